@@ -1,0 +1,117 @@
+# Build helpers shared by every module.
+
+# Exported symbols are marked with QEL_EXPORT (qel/Export.h); everything else stays hidden.
+add_library(QelExport INTERFACE)
+target_include_directories(QelExport INTERFACE ${CMAKE_SOURCE_DIR}/cmake/include)
+
+# Version constants, in place of version resources.
+set(QEL_GENERATED_INCLUDE ${CMAKE_BINARY_DIR}/generated/include)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/Version.h.in ${QEL_GENERATED_INCLUDE}/qel/Version.h @ONLY)
+add_library(QelVersion INTERFACE)
+target_include_directories(QelVersion INTERFACE ${QEL_GENERATED_INCLUDE})
+
+# qel_add_library(<Name> SOURCES ... [LIBS ...] [INCLUDES ...])
+# Builds the shared deliverable <Name> and an object library <Name>_obj from the same sources. Tests of
+# internals link <Name>_obj (never together with <Name>, which would give two copies of its state).
+# The public headers are the module's include/ folder.
+function(qel_add_library name)
+    cmake_parse_arguments(A "" "OUTPUT_NAME;SUFFIX" "SOURCES;LIBS;INCLUDES" ${ARGN})
+    add_library(${name}_obj OBJECT ${A_SOURCES})
+    target_include_directories(${name}_obj PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${A_INCLUDES}
+                                           PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name}_obj PUBLIC QelExport ${A_LIBS})
+    add_library(${name} SHARED $<TARGET_OBJECTS:${name}_obj>)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${A_INCLUDES})
+    target_link_libraries(${name} PUBLIC QelExport ${A_LIBS})
+    if(A_OUTPUT_NAME)
+        set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+    endif()
+    if(A_SUFFIX)
+        set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ${A_SUFFIX})
+    endif()
+    set_target_properties(${name} PROPERTIES LINK_OPTIONS "-Wl,--no-undefined")
+endfunction()
+
+# qel_add_test(<name> SOURCES ... [LIBS ...] [NETNS] [VETH <n>] [LABELS ...] [TIMEOUT <s>] [RUN_SERIAL] [ENV ...])
+# One ctest entry per test program. NETNS runs it inside a private network namespace (loopback up, plus
+# <n> veth pairs); a test that broadcasts, binds a well-known port or probes addresses must say NETNS.
+function(qel_add_test name)
+    cmake_parse_arguments(A "NETNS;RUN_SERIAL;NO_MAIN" "VETH;TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_target_properties(${name} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
+    if(A_NO_MAIN)
+        target_link_libraries(${name} PRIVATE ${A_LIBS} QelTestSupport GTest::gtest GTest::gmock)
+    else()
+        target_link_libraries(${name} PRIVATE ${A_LIBS} QelTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
+    endif()
+    set(cmd $<TARGET_FILE:${name}> ${A_ARGS})
+    if(A_NETNS OR A_VETH)
+        if(NOT A_VETH)
+            set(A_VETH 0)
+        endif()
+        set(cmd ${CMAKE_SOURCE_DIR}/tests/support/netns-run.sh --veth ${A_VETH} -- ${cmd})
+        list(APPEND A_LABELS netns)
+    endif()
+    add_test(NAME ${name} COMMAND ${cmd} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${A_ENV}")
+    if(A_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+    endif()
+    if(A_TIMEOUT)
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+    endif()
+    if(A_RUN_SERIAL)
+        set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+    endif()
+endfunction()
+
+# qel_add_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS <dir>])
+# The sources define LLVMFuzzerTestOneInput. Under the fuzz preset the program is a libFuzzer binary; in every
+# other build it is a replay program that runs the seed corpus and a fixed set of generated inputs, and is
+# registered as a test so that each target keeps building and running.
+function(qel_add_fuzzer name)
+    cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
+                                             BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    if(QEL_FUZZ)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    else()
+        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/support/ReplayMain.cpp)
+        if(QEL_BUILD_TESTS)
+            set(corpus "")
+            if(A_CORPUS)
+                set(corpus ${A_CORPUS})
+            endif()
+            add_test(NAME ${name}_replay COMMAND $<TARGET_FILE:${name}> ${corpus})
+            set_tests_properties(${name}_replay PROPERTIES LABELS fuzz_replay)
+        endif()
+    endif()
+endfunction()
+
+# qel_embed_resources(<target> NAMESPACE <ns> HEADER <name> FILES <file>...)
+# Embeds files at build time, in place of PE resources. Generates <name>.h declaring
+#   std::string_view <ns>::embeddedResource(std::string_view fileName)
+# which returns the bytes of the file with that base name (followed by one NUL not counted), or an empty view.
+function(qel_embed_resources target)
+    cmake_parse_arguments(A "" "NAMESPACE;HEADER" "FILES" ${ARGN})
+    set(outdir ${CMAKE_CURRENT_BINARY_DIR}/embedded_${target})
+    set(out_cpp ${outdir}/${A_HEADER}.cpp)
+    set(abs_files "")
+    foreach(f IN LISTS A_FILES)
+        get_filename_component(af ${f} ABSOLUTE)
+        list(APPEND abs_files ${af})
+    endforeach()
+    string(REPLACE ";" "|" files_arg "${abs_files}")
+    add_custom_command(
+        OUTPUT ${out_cpp} ${outdir}/${A_HEADER}.h
+        COMMAND ${CMAKE_COMMAND} -DOUT_DIR=${outdir} -DHEADER=${A_HEADER} -DNAMESPACE=${A_NAMESPACE}
+                "-DFILES=${files_arg}" -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
+        DEPENDS ${abs_files} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
+        COMMENT "Embedding resources for ${target}")
+    target_sources(${target} PRIVATE ${out_cpp})
+    target_include_directories(${target} PRIVATE ${outdir})
+endfunction()

@@ -1,0 +1,140 @@
+#include "qeltest/ChildProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qeltest {
+
+ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::string> extraEnv)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe2 failed");
+
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e)
+        envStore.emplace_back(*e);
+    for (auto& e : extraEnv)
+        envStore.push_back(e);
+    std::vector<char*> env;
+    for (auto& e : envStore)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+
+    m_pid = fork();
+    if (m_pid < 0)
+        throw std::runtime_error("fork failed");
+    if (m_pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        setpgid(0, 0);
+        execvpe(args[0], args.data(), env.data());
+        const char msg[] = "exec failed\n";
+        (void)!write(STDERR_FILENO, msg, sizeof msg - 1);
+        _exit(127);
+    }
+    close(fds[1]);
+    m_reader = std::thread([this, fd = fds[0]] { readLoop(fd); });
+}
+
+ChildProcess::~ChildProcess()
+{
+    stop();
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+void ChildProcess::readLoop(int fd)
+{
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_output.append(buf, static_cast<size_t>(n));
+        m_cv.notify_all();
+    }
+    close(fd);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_eof = true;
+    m_cv.notify_all();
+}
+
+bool ChildProcess::running()
+{
+    if (m_reaped)
+        return false;
+    pid_t r = waitpid(m_pid, &m_status, WNOHANG);
+    if (r == m_pid)
+        m_reaped = true;
+    return !m_reaped;
+}
+
+bool ChildProcess::waitForOutput(const std::string& text, std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cv.wait_for(lock, timeout, [&] { return m_output.find(text) != std::string::npos || m_eof; }) &&
+           m_output.find(text) != std::string::npos;
+}
+
+std::string ChildProcess::output()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_output;
+}
+
+int ChildProcess::stop(std::chrono::milliseconds grace)
+{
+    if (m_pid <= 0 || m_reaped)
+        return m_status;
+    kill(-m_pid, SIGTERM);
+    kill(m_pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
+            m_reaped = true;
+            return m_status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(-m_pid, SIGKILL);
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, &m_status, 0);
+    m_reaped = true;
+    return m_status;
+}
+
+bool inPrivateNetns()
+{
+    const char* v = std::getenv("QEL_NETNS");
+    return v && std::strcmp(v, "1") == 0;
+}
+
+std::string binPath(const std::string& name)
+{
+    const char* dir = std::getenv("QEL_BIN_DIR");
+    return std::string(dir ? dir : ".") + "/" + name;
+}
+
+std::string sourcePath(const std::string& relative)
+{
+    const char* dir = std::getenv("QEL_SOURCE_DIR");
+    return std::string(dir ? dir : ".") + "/" + relative;
+}
+
+} // namespace qeltest
