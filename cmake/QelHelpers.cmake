@@ -29,7 +29,8 @@ function(qel_add_library name)
     if(A_SUFFIX)
         set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ${A_SUFFIX})
     endif()
-    set_target_properties(${name} PROPERTIES LINK_OPTIONS "-Wl,--no-undefined")
+    # Appended, so that the sanitizer link flags of the build stay in effect.
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
 endfunction()
 
 # qel_add_test(<name> SOURCES ... [LIBS ...] [NETNS] [VETH <n>] [LABELS ...] [TIMEOUT <s>] [RUN_SERIAL] [ENV ...])
