@@ -1,0 +1,234 @@
+#include "internal/NodeMapImpl.h"
+#include "internal/Nodes.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+namespace GenApi {
+
+NodeMapImpl::NodeMapImpl(gcstring deviceName, const std::string& xml)
+    : m_deviceName(std::move(deviceName)), m_model(detail::parseXmlModel(xml.data(), xml.size()))
+{
+    m_device = detail::newPortDevice(this);
+    m_gc = arv_gc_new(m_device, xml.data(), xml.size());
+    if (!m_gc || !arv_dom_document_get_document_element(ARV_DOM_DOCUMENT(m_gc))) {
+        if (m_gc)
+            g_object_unref(m_gc);
+        g_object_unref(m_device);
+        throw GenICam::RuntimeException("The GenICam engine could not read the description", "NodeMap", __LINE__);
+    }
+    arv_gc_set_register_cache_policy(m_gc, ARV_REGISTER_CACHE_POLICY_DISABLE);
+    arv_gc_set_range_check_policy(m_gc, ARV_RANGE_CHECK_POLICY_DISABLE);
+    arv_gc_set_access_check_policy(m_gc, ARV_ACCESS_CHECK_POLICY_DISABLE);
+    m_nodes.reserve(m_model.nodes.size());
+    for (size_t i = 0; i < m_model.nodes.size(); ++i)
+        m_nodes.push_back(detail::makeNode(*this, static_cast<int>(i)));
+}
+
+NodeMapImpl::~NodeMapImpl()
+{
+    {
+        AutoLock lock(m_lock);
+        for (auto& node : m_nodes)
+            node->releaseCallbacks();
+        m_nodes.clear();
+    }
+    g_object_unref(m_gc);
+    g_object_unref(m_device);
+}
+
+// ---- lock and notification
+
+NodeMapImpl::Guard::Guard(const NodeMapImpl& map) : m_map(const_cast<NodeMapImpl&>(map))
+{
+    m_map.m_lock.Lock();
+    ++m_map.m_depth;
+}
+
+NodeMapImpl::Guard::~Guard()
+{
+    std::vector<int> pending;
+    if (--m_map.m_depth == 0)
+        pending.swap(m_map.m_pendingOutside);
+    m_map.m_lock.Unlock();
+    if (!pending.empty())
+        m_map.runOutsideCallbacks(std::move(pending));
+}
+
+void NodeMapImpl::runOutsideCallbacks(std::vector<int> nodes)
+{
+    for (int index : nodes)
+        m_nodes[index]->fire(cbPostOutsideLock);
+}
+
+void NodeMapImpl::notifyChanged(int index, bool written)
+{
+    const size_t n = m_model.nodes.size();
+    std::vector<char> seen(n, 0);
+    std::vector<int> order{index};
+    seen[index] = 1;
+    if (written) {
+        // A write passes through pValue (and its kin) to the nodes below, which change with it.
+        for (size_t i = 0; i < order.size(); ++i)
+            for (int next : m_model.nodes[order[i]].writesTo)
+                if (!seen[next]) {
+                    seen[next] = 1;
+                    order.push_back(next);
+                }
+    }
+    for (size_t i = 0; i < order.size(); ++i)
+        for (int next : m_model.nodes[order[i]].dependents)
+            if (!seen[next]) {
+                seen[next] = 1;
+                order.push_back(next);
+            }
+    for (int i : order)
+        m_nodes[i]->markStale();
+    for (int i : order)
+        m_nodes[i]->fire(cbPostInsideLock);
+    for (int i : order)
+        if (std::find(m_pendingOutside.begin(), m_pendingOutside.end(), i) == m_pendingOutside.end())
+            m_pendingOutside.push_back(i);
+}
+
+// ---- cache
+
+NodeMapImpl::CacheBypass::CacheBypass(NodeMapImpl& map, bool bypass) : m_map(map)
+{
+    if (bypass && m_map.m_caching) {
+        m_active = true;
+        if (m_map.m_bypassDepth++ == 0)
+            arv_gc_set_register_cache_policy(m_map.m_gc, ARV_REGISTER_CACHE_POLICY_DISABLE);
+    }
+}
+
+NodeMapImpl::CacheBypass::~CacheBypass()
+{
+    if (m_active && --m_map.m_bypassDepth == 0 && m_map.m_caching)
+        arv_gc_set_register_cache_policy(m_map.m_gc, ARV_REGISTER_CACHE_POLICY_ENABLE);
+}
+
+void NodeMapImpl::SetCachingEnabled(bool enabled)
+{
+    Guard guard(*this);
+    m_caching = enabled;
+    // Contents cached before caching was switched off may be stale by the time it is switched on again.
+    if (enabled)
+        for (auto& node : m_nodes)
+            node->markStale();
+    if (m_bypassDepth == 0)
+        arv_gc_set_register_cache_policy(m_gc, enabled ? ARV_REGISTER_CACHE_POLICY_ENABLE
+                                                       : ARV_REGISTER_CACHE_POLICY_DISABLE);
+}
+
+bool NodeMapImpl::IsCachingEnabled() const
+{
+    Guard guard(*this);
+    return m_caching;
+}
+
+void NodeMapImpl::InvalidateNodes() const
+{
+    Guard guard(*this);
+    for (auto& node : m_nodes)
+        node->markStale();
+}
+
+void NodeMapImpl::Poll(int64_t)
+{
+    // Nodes with a polling time are read on demand; reads with ignore-cache already see device changes.
+}
+
+// ---- nodes and ports
+
+void NodeMapImpl::GetNodes(NodeList_t& nodes) const
+{
+    nodes.clear();
+    nodes.reserve(m_nodes.size());
+    for (const auto& node : m_nodes)
+        nodes.push_back(node.get());
+}
+
+INode* NodeMapImpl::GetNode(const gcstring& name) const
+{
+    const int index = m_model.indexOf(name);
+    return index < 0 ? nullptr : m_nodes[index].get();
+}
+
+uint32_t NodeMapImpl::GetNumNodes() const
+{
+    return static_cast<uint32_t>(m_nodes.size());
+}
+
+bool NodeMapImpl::Connect(IPort* port, const gcstring& portName) const
+{
+    Guard guard(*this);
+    const int index = m_model.indexOf(portName);
+    if (index < 0 || m_nodes[index]->GetPrincipalInterfaceType() != intfIPort)
+        return false;
+    // The engine routes every port node of the map through one device, so the map has one port.
+    m_port = port;
+    return true;
+}
+
+bool NodeMapImpl::Connect(IPort* port) const
+{
+    Guard guard(*this);
+    for (const auto& node : m_nodes)
+        if (node->GetPrincipalInterfaceType() == intfIPort)
+            return Connect(port, node->GetName());
+    return false;
+}
+
+bool NodeMapImpl::routeFailed(GError** error, uint64_t address, const char* what)
+{
+    g_set_error(error, ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_TRANSFER_ERROR, "%s at address 0x%" PRIx64 " failed", what,
+                address);
+    return false;
+}
+
+bool NodeMapImpl::routeRead(uint64_t address, uint32_t size, void* buffer, GError** error)
+{
+    if (!m_port) {
+        g_set_error(error, ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_NOT_CONNECTED, "No port is connected to the node map");
+        return false;
+    }
+    try {
+        m_port->Read(buffer, static_cast<int64_t>(address), size);
+        return true;
+    } catch (...) {
+        // The engine is C: keep the port's exception and raise it once the engine call has returned.
+        m_portError = std::current_exception();
+        return routeFailed(error, address, "Port read");
+    }
+}
+
+bool NodeMapImpl::routeWrite(uint64_t address, uint32_t size, const void* buffer, GError** error)
+{
+    if (!m_port) {
+        g_set_error(error, ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_NOT_CONNECTED, "No port is connected to the node map");
+        return false;
+    }
+    try {
+        m_port->Write(buffer, static_cast<int64_t>(address), size);
+        return true;
+    } catch (...) {
+        m_portError = std::current_exception();
+        return routeFailed(error, address, "Port write");
+    }
+}
+
+void NodeMapImpl::check(GError* error, const std::string& nodeName)
+{
+    if (m_portError) {
+        std::exception_ptr portError = std::move(m_portError);
+        m_portError = nullptr;
+        g_clear_error(&error);
+        std::rethrow_exception(portError);
+    }
+    if (error)
+        detail::throwEngineError(error, nodeName.c_str());
+}
+
+} // namespace GenApi

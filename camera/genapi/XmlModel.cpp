@@ -1,0 +1,333 @@
+#include "internal/XmlModel.h"
+
+#include <genapi/GCBase.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace GenApi::detail {
+
+namespace {
+
+// Evaluation chains longer than this are refused: the engine evaluates them recursively.
+constexpr int kMaxEvaluationDepth = 200;
+
+struct TypeRow {
+    const char* element;
+    EInterfaceType type;
+};
+
+constexpr TypeRow kTypes[] = {
+    {"Node", intfIBase},
+    {"Category", intfICategory},
+    {"Integer", intfIInteger},
+    {"IntReg", intfIInteger},
+    {"MaskedIntReg", intfIInteger},
+    {"IntSwissKnife", intfIInteger},
+    {"IntConverter", intfIInteger},
+    {"StructEntry", intfIInteger},
+    {"Float", intfIFloat},
+    {"FloatReg", intfIFloat},
+    {"SwissKnife", intfIFloat},
+    {"Converter", intfIFloat},
+    {"Boolean", intfIBoolean},
+    {"Command", intfICommand},
+    {"String", intfIString},
+    {"StringReg", intfIString},
+    {"Register", intfIRegister},
+    {"Enumeration", intfIEnumeration},
+    {"EnumEntry", intfIEnumEntry},
+    {"Port", intfIPort},
+    {"ConfRom", intfIPort},
+    {"TextDesc", intfIPort},
+    {"IntKey", intfIPort},
+    {"AdvFeatureLock", intfIPort},
+    {"SmartFeature", intfIPort},
+};
+
+const TypeRow* typeOf(const char* element)
+{
+    for (const auto& row : kTypes)
+        if (std::strcmp(row.element, element) == 0)
+            return &row;
+    return nullptr;
+}
+
+std::string trimmed(const char* s)
+{
+    std::string t(s);
+    const auto first = t.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = t.find_last_not_of(" \t\r\n");
+    return t.substr(first, last - first + 1);
+}
+
+bool isPointer(const char* name)
+{
+    return name[0] == 'p' && name[1] >= 'A' && name[1] <= 'Z';
+}
+
+class Builder {
+public:
+    explicit Builder(XmlModel& model) : m_model(model) {}
+
+    void walkContainer(const pugi::xml_node& container)
+    {
+        for (pugi::xml_node child = container.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            const char* element = child.name();
+            if (std::strcmp(element, "Group") == 0) {
+                walkContainer(child);
+            } else if (std::strcmp(element, "StructReg") == 0) {
+                for (pugi::xml_node entry = child.child("StructEntry"); entry;
+                     entry = entry.next_sibling("StructEntry"))
+                    addNode(entry, &child);
+            } else if (typeOf(element)) {
+                addNode(child, nullptr);
+            }
+        }
+    }
+
+private:
+    int addNode(const pugi::xml_node& element, const pugi::xml_node* structReg)
+    {
+        const char* name = element.attribute("Name").value();
+        if (!*name)
+            return -1;
+        XmlNode node;
+        node.xmlName = name;
+        node.name = name;
+        node.element = element.name();
+        node.type = typeOf(element.name())->type;
+        const std::string ns = element.attribute("NameSpace").value();
+        node.nameSpace = ns == "Standard" ? Standard : Custom;
+        node.streamable = trimmed(element.child_value("Streamable")) == "Yes";
+        node.hasInc = element.child("Inc") || element.child("pInc");
+        const std::string cachable = trimmed(element.child_value("Cachable"));
+        if (cachable == "NoCache")
+            node.caching = NoCache;
+        else if (cachable == "WriteAround")
+            node.caching = WriteAround;
+        node.commandValue = trimmed(element.child_value("CommandValue"));
+        node.numericValue = trimmed(element.child_value("NumericValue"));
+        node.selfClearing = trimmed(element.child_value("IsSelfClearing")) == "Yes";
+        collectRefs(element, node);
+        if (structReg)
+            collectRefs(*structReg, node);
+
+        const int index = static_cast<int>(m_model.nodes.size());
+        m_model.nodes.push_back(std::move(node));
+        if (m_model.nodes[index].type == intfIEnumeration) {
+            std::vector<std::string> seen;
+            for (pugi::xml_node entry = element.child("EnumEntry"); entry; entry = entry.next_sibling("EnumEntry")) {
+                const int e = addNode(entry, nullptr);
+                if (e < 0)
+                    continue;
+                XmlNode& en = m_model.nodes[e];
+                en.enumeration = index;
+                en.ordinal = static_cast<int>(std::count(seen.begin(), seen.end(), en.xmlName));
+                seen.push_back(en.xmlName);
+                en.name = "EnumEntry_" + m_model.nodes[index].xmlName + "_" + en.xmlName;
+                m_model.nodes[index].entries.push_back(e);
+            }
+        }
+        return index;
+    }
+
+    static void collectRefs(const pugi::xml_node& element, XmlNode& node)
+    {
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element || !isPointer(child.name()))
+                continue;
+            std::string target = trimmed(child.child_value());
+            if (!target.empty())
+                node.refs.push_back({child.name(), std::move(target), -1});
+        }
+    }
+
+    XmlModel& m_model;
+};
+
+void addUnique(std::vector<int>& list, int value)
+{
+    if (std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(value);
+}
+
+bool isWriteThrough(const std::string& kind)
+{
+    return kind == "pValue" || kind == "pValueIndexed" || kind == "pValueDefault";
+}
+
+bool isReadEdge(const std::string& kind)
+{
+    return kind != "pFeature" && kind != "pPort" && kind != "pSelected" && kind != "pInvalidator" && kind != "pAlias" &&
+           kind != "pCastAlias";
+}
+
+void linkGraph(XmlModel& model)
+{
+    auto& nodes = model.nodes;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const int self = static_cast<int>(i);
+        for (auto& ref : nodes[i].refs) {
+            ref.targetIndex = model.indexOf(ref.target);
+            const int t = ref.targetIndex;
+            if (t < 0)
+                continue;
+            if (ref.kind == "pFeature") {
+                addUnique(nodes[i].features, t);
+                addUnique(nodes[t].parents, self);
+            } else if (ref.kind == "pSelected") {
+                addUnique(nodes[i].selected, t);
+                addUnique(nodes[t].selecting, self);
+                addUnique(nodes[i].dependents, t);
+            } else if (ref.kind == "pInvalidator") {
+                addUnique(nodes[i].invalidators, t);
+                addUnique(nodes[t].dependents, self);
+            } else if (isReadEdge(ref.kind)) {
+                addUnique(nodes[i].reads, t);
+                addUnique(nodes[t].dependents, self);
+                if (isWriteThrough(ref.kind))
+                    addUnique(nodes[i].writesTo, t);
+            }
+        }
+        // An enumeration evaluates its entries; an entry's change (availability) changes the enumeration.
+        if (nodes[i].enumeration >= 0) {
+            addUnique(nodes[nodes[i].enumeration].reads, self);
+            addUnique(nodes[i].dependents, nodes[i].enumeration);
+        }
+    }
+}
+
+// Marks every node whose evaluation reaches a cycle of read edges or runs deeper than the limit. Iterative,
+// so that a hostile description cannot exhaust the stack here either.
+void markUnsafe(XmlModel& model)
+{
+    auto& nodes = model.nodes;
+    const size_t n = nodes.size();
+    std::vector<int> state(n, 0); // 0 new, 1 on the path, 2 done
+    std::vector<int> depth(n, 0);
+    struct Frame {
+        int node;
+        size_t next;
+    };
+    std::vector<Frame> stack;
+    for (size_t start = 0; start < n; ++start) {
+        if (state[start] != 0)
+            continue;
+        stack.push_back({static_cast<int>(start), 0});
+        state[start] = 1;
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            XmlNode& node = nodes[f.node];
+            if (f.next < node.reads.size()) {
+                const int child = node.reads[f.next++];
+                if (state[child] == 1) {
+                    node.unsafe = true; // a cycle: every node on the path up to the child is unsafe
+                    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+                        nodes[it->node].unsafe = true;
+                        if (it->node == child)
+                            break;
+                    }
+                } else if (state[child] == 0) {
+                    state[child] = 1;
+                    stack.push_back({child, 0});
+                }
+                continue;
+            }
+            int d = 0;
+            for (int child : node.reads) {
+                if (nodes[child].unsafe)
+                    node.unsafe = true;
+                d = std::max(d, depth[child]);
+            }
+            depth[f.node] = d + 1;
+            if (depth[f.node] > kMaxEvaluationDepth)
+                node.unsafe = true;
+            state[f.node] = 2;
+            stack.pop_back();
+        }
+    }
+    // Nodes that read an unsafe node found unsafe only after they were finished.
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (auto& node : nodes) {
+            if (node.unsafe)
+                continue;
+            for (int child : node.reads)
+                if (nodes[child].unsafe) {
+                    node.unsafe = true;
+                    changed = true;
+                    break;
+                }
+        }
+    }
+}
+
+void markFeatures(XmlModel& model)
+{
+    const int root = model.indexOf("Root");
+    if (root < 0)
+        return;
+    std::vector<int> queue{root};
+    model.nodes[root].feature = true;
+    for (size_t i = 0; i < queue.size(); ++i) {
+        for (int child : model.nodes[queue[i]].features) {
+            if (!model.nodes[child].feature) {
+                model.nodes[child].feature = true;
+                queue.push_back(child);
+            }
+        }
+    }
+}
+
+} // namespace
+
+int XmlModel::indexOf(const std::string& name) const
+{
+    auto it = std::lower_bound(byName.begin(), byName.end(), name,
+                               [](const std::pair<std::string, int>& a, const std::string& b) { return a.first < b; });
+    if (it == byName.end() || it->first != name)
+        return -1;
+    return it->second;
+}
+
+XmlModel parseXmlModel(const char* text, size_t size)
+{
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text, size, pugi::parse_default, pugi::encoding_auto);
+    if (!parsed) {
+        const std::string message = std::string("GenICam description is not well-formed XML: ") + parsed.description() +
+                                    " at offset " + std::to_string(parsed.offset);
+        throw GenICam::RuntimeException(message.c_str(), "XmlModel", __LINE__);
+    }
+    const pugi::xml_node root = doc.document_element();
+    if (std::strcmp(root.name(), "RegisterDescription") != 0)
+        throw GenICam::RuntimeException("GenICam description lacks its RegisterDescription element", "XmlModel",
+                                        __LINE__);
+
+    XmlModel model;
+    Builder(model).walkContainer(root);
+    for (size_t i = 0; i < model.nodes.size(); ++i)
+        model.byName.emplace_back(model.nodes[i].name, static_cast<int>(i));
+    std::sort(model.byName.begin(), model.byName.end());
+    for (size_t i = 1; i < model.byName.size(); ++i) {
+        if (model.byName[i].first == model.byName[i - 1].first) {
+            const std::string message = "GenICam description defines the node " + model.byName[i].first + " twice";
+            throw GenICam::RuntimeException(message.c_str(), "XmlModel", __LINE__);
+        }
+    }
+    linkGraph(model);
+    markUnsafe(model);
+    markFeatures(model);
+    return model;
+}
+
+} // namespace GenApi::detail

@@ -1,0 +1,206 @@
+// Loading descriptions: text and zip, refusals with the exception callers catch, hostile definitions,
+// port failures, empty casts, the legacy register byte order and the cache switch.
+
+#include "MemoryPort.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstring>
+
+using namespace GenApi;
+using genapitest::describe;
+using genapitest::LoadedMap;
+using genapitest::MemoryPort;
+
+namespace {
+
+const char* kSmall = R"(
+<Category Name="Root"><pFeature>Width</pFeature></Category>
+<IntReg Name="Width"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
+  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>)";
+
+// A zip archive in memory with the given members.
+std::string makeZip(const std::vector<std::pair<std::string, std::string>>& members)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(target);
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    for (const auto& [name, content] : members) {
+        zip_source_t* s = zip_source_buffer(archive, content.data(), content.size(), 0);
+        zip_file_add(archive, name.c_str(), s, ZIP_FL_OVERWRITE);
+    }
+    zip_close(archive);
+    zip_source_open(target);
+    zip_source_seek(target, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(target);
+    zip_source_seek(target, 0, SEEK_SET);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    zip_source_read(target, bytes.data(), size);
+    zip_source_close(target);
+    zip_source_free(target);
+    return bytes;
+}
+
+TEST(Load, ZippedDescriptionGivesTheSameMap)
+{
+    const std::string xml = describe(kSmall);
+    const std::string zipped = makeZip({{"readme.txt", "not this"}, {"Device.xml", xml}});
+    CNodeMapRef ref;
+    ref._LoadXMLFromZIPData(zipped.data(), zipped.size());
+    MemoryPort port;
+    ASSERT_TRUE(ref._Connect(&port));
+    port.pokeU32BE(0x8, 321);
+    EXPECT_EQ(CIntegerPtr(ref._GetNode("Width"))->GetValue(), 321);
+    EXPECT_EQ(ref._GetNodeMap()->GetNumNodes(), 3u);
+}
+
+struct BadInput {
+    const char* name;
+    std::string bytes;
+    bool zipped;
+};
+
+class RefusedDescriptions : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(RefusedDescriptions, RaiseAGenICamExceptionAndLoadNothing)
+{
+    const BadInput& input = GetParam();
+    CNodeMapRef ref;
+    try {
+        if (input.zipped)
+            ref._LoadXMLFromZIPData(input.bytes.data(), input.bytes.size());
+        else
+            ref._LoadXMLFromString(input.bytes);
+        FAIL() << "loaded";
+    } catch (const GenICam::GenericException& e) {
+        EXPECT_GT(std::strlen(e.GetDescription()), 0u);
+    }
+    EXPECT_FALSE(ref._IsLoaded());
+    EXPECT_EQ(ref._GetNodeMap(), nullptr);
+    EXPECT_EQ(ref._GetNode("Width"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedDescriptions,
+    ::testing::Values(BadInput{"Truncated", describe(kSmall).substr(0, 300), false},
+                      BadInput{"NotXml", "this is no description", false}, BadInput{"Empty", "", false},
+                      BadInput{"WrongRoot", "<Camera><Integer Name=\"A\"><Value>1</Value></Integer></Camera>", false},
+                      BadInput{"DuplicateNames", describe(std::string(kSmall) + kSmall), false},
+                      BadInput{"ZipWithoutXml", makeZip({{"a.txt", "x"}, {"b.txt", "y"}}), true},
+                      BadInput{"NotAZip", describe(kSmall), true},
+                      BadInput{"ZipOfGarbage", makeZip({{"Device.xml", "<<<"}}), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Load, ASecondLoadIsALogicalError)
+{
+    CNodeMapRef ref;
+    ref._LoadXMLFromString(describe(kSmall));
+    EXPECT_THROW(ref._LoadXMLFromString(describe(kSmall)), GenICam::LogicalErrorException);
+    EXPECT_FALSE(ref._Connect(nullptr, "NoSuchPort"));
+    EXPECT_FALSE(ref._Connect(nullptr, "Width"));
+}
+
+TEST(Load, EmptyCastRaisesNullPointerDereferenced)
+{
+    LoadedMap m(kSmall);
+    CFloatPtr notAFloat = m.node("Width");
+    EXPECT_FALSE(notAFloat.IsValid());
+    try {
+        notAFloat->GetValue();
+        FAIL();
+    } catch (const GenICam::LogicalErrorException& e) {
+        EXPECT_STREQ(e.GetDescription(), "NULL pointer dereferenced");
+    }
+    CIntegerPtr missing = m.node("Missing");
+    EXPECT_THROW(missing->GetValue(), GenICam::LogicalErrorException);
+}
+
+TEST(Load, CircularAndDeepDefinitionsAreRefusedNotEvaluated)
+{
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "<Integer Name=\"Chain" + std::to_string(i) + "\"><pValue>Chain" + std::to_string(i + 1) +
+                "</pValue></Integer>\n";
+    deep += "<Integer Name=\"Chain300\"><Value>7</Value></Integer>\n";
+    LoadedMap m(std::string(R"(
+<IntSwissKnife Name="Loop"><pVariable Name="A">Loop</pVariable><Formula>A+1</Formula></IntSwissKnife>
+<Integer Name="PingA"><pValue>PingB</pValue></Integer>
+<Integer Name="PingB"><pMax>PingA</pMax><Value>1</Value></Integer>
+<Integer Name="UsesLoop"><pMin>Loop</pMin><Value>1</Value></Integer>)") +
+                deep);
+    for (const char* name : {"Loop", "PingA", "PingB", "UsesLoop", "Chain0"}) {
+        EXPECT_EQ(m.node(name)->GetAccessMode(), NI) << name;
+        EXPECT_THROW(CIntegerPtr(m.node(name))->GetValue(), GenICam::LogicalErrorException) << name;
+    }
+    EXPECT_EQ(CIntegerPtr(m.node("Chain200"))->GetValue(), 7);
+}
+
+TEST(Load, PortFailuresSurfaceAsThePortRaisedThem)
+{
+    LoadedMap m(kSmall);
+    CIntegerPtr width = m.node("Width");
+    m.port.failReads = true;
+    try {
+        width->GetValue();
+        FAIL();
+    } catch (const GenICam::GenericException& e) {
+        EXPECT_STREQ(e.GetDescription(), "Read address 0x8 failure");
+        EXPECT_STREQ(e.GetSourceFileName(), "CtiPort");
+    }
+    m.port.failReads = false;
+    m.port.failWrites = true;
+    EXPECT_THROW(width->SetValue(5), GenICam::GenericException);
+    m.port.failWrites = false;
+    width->SetValue(5);
+    EXPECT_EQ(width->GetValue(), 5);
+}
+
+TEST(Load, WithoutAPortRegisterAccessFails)
+{
+    CNodeMapRef ref;
+    ref._LoadXMLFromString(describe(kSmall));
+    EXPECT_THROW(CIntegerPtr(ref._GetNode("Width"))->GetValue(), GenICam::AccessException);
+    EXPECT_EQ(ref._GetNode("Device")->GetAccessMode(), NA);
+}
+
+TEST(Load, OlderSchemaKeepsThePortBytes)
+{
+    LoadedMap m(R"(<IntReg Name="R"><Address>0x0</Address><Length>4</Length><AccessMode>RW</AccessMode>
+  <pPort>Device</pPort><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></IntReg>)",
+                0);
+    m.port.poke(0x0, {0x78, 0x56, 0x34, 0x12});
+    CIntegerPtr r = m.node("R");
+    EXPECT_EQ(r->GetValue(), 0x12345678);
+    r->SetValue(0x0a0b0c0d);
+    EXPECT_EQ(m.port.peek(0x0, 4), (std::vector<uint8_t>{0x0d, 0x0c, 0x0b, 0x0a}));
+}
+
+TEST(Load, CacheSwitchAndIgnoreCache)
+{
+    LoadedMap m(kSmall);
+    CIntegerPtr width = m.node("Width");
+    EXPECT_FALSE(m.map().IsCachingEnabled());
+    m.port.pokeU32BE(0x8, 1);
+    width->GetValue();
+    width->GetValue();
+    EXPECT_EQ(m.port.reads.load(), 2); // no cache: every read reaches the port
+
+    m.map().SetCachingEnabled(true);
+    m.port.reads = 0;
+    EXPECT_EQ(width->GetValue(), 1);
+    m.port.pokeU32BE(0x8, 2); // changed behind the map's back
+    EXPECT_EQ(width->GetValue(), 1);
+    EXPECT_EQ(m.port.reads.load(), 1);
+    EXPECT_EQ(width->GetValue(false, true), 2);
+    EXPECT_EQ(m.port.reads.load(), 2);
+    m.port.pokeU32BE(0x8, 3);
+    m.map().InvalidateNodes();
+    EXPECT_EQ(width->GetValue(), 3);
+    width->SetValue(4);
+    EXPECT_EQ(width->GetValue(), 4);
+}
+
+} // namespace
