@@ -1,0 +1,487 @@
+#include "internal/QelQsshPrivate.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// libssh2_init and libssh2_exit count their callers but are not thread-safe.
+QMutex& libraryLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+} // namespace
+
+QelQssh::QelQssh() : d(std::make_unique<QelQsshPrivate>(this))
+{
+    QMutexLocker lock(&libraryLock());
+    if (libssh2_init(0) != 0)
+        qDebug() << "[QelQssh]ssh2 init fail.";
+    else
+        d->libraryReady = true;
+}
+
+QelQssh::~QelQssh()
+{
+    sshDisConnect();
+    QMutexLocker lock(&libraryLock());
+    if (d->libraryReady)
+        libssh2_exit();
+}
+
+// ---- request hand-over --------------------------------------------------------------------------------------
+
+bool QelQsshPrivate::submit(const std::shared_ptr<QsshRequest>& request, QEventLoop::ProcessEventsFlags flags)
+{
+    {
+        QMutexLocker lock(&requestLock);
+        if (!running || !semaphore)
+            return false;
+        requests.push_back(request);
+    }
+    semaphore->release();
+    QMutexLocker lock(&requestLock);
+    while (!request->done) {
+        lock.unlock();
+        QCoreApplication::processEvents(flags, 100);
+        lock.relock();
+        if (!request->done)
+            requestDone.wait(&requestLock, 5);
+    }
+    return request->result;
+}
+
+void QelQsshPrivate::workerLoop()
+{
+    for (;;) {
+        semaphore->acquire();
+        if (!running)
+            break;
+        std::shared_ptr<QsshRequest> request;
+        {
+            QMutexLocker lock(&requestLock);
+            if (!requests.empty()) {
+                request = requests.front();
+                requests.pop_front();
+            }
+        }
+        if (!request) {
+            shellRead();
+            continue;
+        }
+        {
+            QMutexLocker session(&mutex);
+            mutexOwner = QThread::currentThreadId();
+            runRequest(*request);
+            mutexOwner = nullptr;
+        }
+        QMutexLocker lock(&requestLock);
+        request->done = true;
+        requestDone.wakeAll();
+    }
+    // Requests that the worker will never run are answered as failed, so no caller waits for them.
+    QMutexLocker lock(&requestLock);
+    for (auto& request : requests)
+        request->done = true;
+    requests.clear();
+    requestDone.wakeAll();
+}
+
+void QelQsshPrivate::runRequest(QsshRequest& request)
+{
+    switch (request.kind) {
+    case QsshRequest::Connect:
+        for (int attempt = 0; attempt < 2 && running && !request.result; ++attempt)
+            request.result = connectOnce(request);
+        break;
+    case QsshRequest::Upload:
+        for (int attempt = 0; attempt < 2 && running && !request.result; ++attempt) {
+            if (attempt > 0)
+                QThread::msleep(100);
+            request.result = putPrivate(request);
+        }
+        break;
+    case QsshRequest::Download:
+        request.result = getPrivate(request);
+        break;
+    case QsshRequest::DownloadToMemory:
+        request.result = getFileBufferPrivate(request);
+        break;
+    case QsshRequest::Upgrade:
+        request.result = request.data.contains("rv1106") ? upgradeRv1106Private() : upgradeMcuPrivate(request.data);
+        break;
+    case QsshRequest::List:
+        request.result = listPrivate(request);
+        break;
+    }
+}
+
+void QelQsshPrivate::shellRead()
+{
+    QByteArray output;
+    {
+        QMutexLocker lock(&mutex);
+        mutexOwner = QThread::currentThreadId();
+        LIBSSH2_CHANNEL* channel = shell;
+        if (session && channel) {
+            setBlocking(true, 1000);
+            waitReadable(1000);
+            char buffer[4096];
+            int empty = 0;
+            while (empty < 5 && running) {
+                const ssize_t n = libssh2_channel_read(channel, buffer, sizeof buffer);
+                if (n > 0)
+                    output.append(buffer, static_cast<int>(n));
+                else
+                    ++empty;
+            }
+            setBlocking(false);
+        }
+        mutexOwner = nullptr;
+    }
+    emit q->shellReadData(output);
+}
+
+void QelQsshPrivate::stopWorker()
+{
+    if (!semaphore)
+        return;
+    running = false;
+    semaphore->release();
+    if (worker.joinable())
+        worker.join();
+    semaphore.reset();
+}
+
+bool QelQsshPrivate::lockSession(QEventLoop::ProcessEventsFlags flags)
+{
+    if (mutexOwner == QThread::currentThreadId())
+        return false;
+    while (!mutex.tryLock(5))
+        QCoreApplication::processEvents(flags, 1000);
+    mutexOwner = QThread::currentThreadId();
+    return true;
+}
+
+void QelQsshPrivate::unlockSession()
+{
+    mutexOwner = nullptr;
+    mutex.unlock();
+}
+
+// ---- session --------------------------------------------------------------------------------------------------
+
+bool QelQssh::sshConnect(const QString& ip, int port, const QString& user, const QString& password, int timeoutMs)
+{
+    sshDisConnect();
+    d->semaphore = std::make_unique<QSemaphore>(0);
+    d->running = true;
+    d->disconnectedBySocket = false;
+    d->worker = std::thread([this] { d->workerLoop(); });
+
+    auto request = std::make_shared<QsshRequest>(QsshRequest::Connect);
+    request->ip = ip;
+    request->port = port;
+    request->user = user;
+    request->password = password;
+    request->timeoutMs = timeoutMs;
+    const bool ok = d->submit(request, QEventLoop::ExcludeUserInputEvents);
+    request->password.fill(QChar(u'\0'));
+    if (ok && d->session)
+        d->connected = true;
+    return d->connected;
+}
+
+bool QelQssh::sshDisConnect(int)
+{
+    d->stopWorker();
+    QMutexLocker lock(&d->mutex);
+    d->closeSession();
+    return true;
+}
+
+void QelQsshPrivate::closeSession()
+{
+    connected = false;
+    if (LIBSSH2_SFTP* s = sftp.exchange(nullptr))
+        libssh2_sftp_shutdown(s);
+    if (LIBSSH2_CHANNEL* c = shell.exchange(nullptr)) {
+        libssh2_channel_close(c);
+        libssh2_channel_free(c);
+    }
+    if (LIBSSH2_SESSION* s = session.exchange(nullptr)) {
+        libssh2_session_disconnect(s, "closed");
+        libssh2_session_free(s);
+    }
+    if (sock >= 0) {
+        ::close(sock);
+        sock = -1;
+    }
+}
+
+bool QelQsshPrivate::sessionConnected() const
+{
+    return connected && session && !disconnectedBySocket;
+}
+
+bool QelQssh::sshIsConnect()
+{
+    if (!d->connected || !d->session)
+        return false;
+    // The last error is read only while nothing else uses the session; a busy session keeps the last known state.
+    if (d->mutexOwner != QThread::currentThreadId() && d->mutex.tryLock()) {
+        if (LIBSSH2_SESSION* s = d->session)
+            d->disconnectedBySocket = libssh2_session_last_errno(s) == LIBSSH2_ERROR_SOCKET_DISCONNECT;
+        d->mutex.unlock();
+    }
+    if (d->disconnectedBySocket) {
+        if (d->mutexOwner != QThread::currentThreadId())
+            sshDisConnect();
+        return false;
+    }
+    return true;
+}
+
+bool QelQssh::shellIsConnect()
+{
+    return sshIsConnect() && d->shell && d->running;
+}
+
+void QelQssh::shellClose()
+{
+    if (!shellIsConnect() || !d->lockSession())
+        return;
+    if (LIBSSH2_CHANNEL* c = d->shell.exchange(nullptr)) {
+        libssh2_channel_close(c);
+        libssh2_channel_free(c);
+    }
+    d->unlockSession();
+}
+
+void QelQssh::setKnownHostsFile(const QString& path)
+{
+    QMutexLocker lock(&d->mutex);
+    d->knownHosts.setFile(path);
+}
+
+QString QelQssh::knownHostsFile() const
+{
+    return d->knownHosts.file();
+}
+
+void QelQssh::setTrustOnFirstUse(bool trust)
+{
+    QMutexLocker lock(&d->mutex);
+    d->trustOnFirstUse = trust;
+}
+
+bool QelQssh::forgetHostKey(const QString& ip, int port)
+{
+    QMutexLocker lock(&d->mutex);
+    return d->knownHosts.forget(ip, port);
+}
+
+// ---- connecting (worker) -------------------------------------------------------------------------------------
+
+bool QelQsshPrivate::openTcp(const QString& ip, int port, int timeoutMs)
+{
+    sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0) {
+        qDebug() << "[QelQssh]sock create fail.";
+        return false;
+    }
+    const int one = 1;
+    if (setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
+        qDebug() << "[QelQssh]sock set option reuseaddr fail.";
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (port <= 0 || port > 65535 || inet_pton(AF_INET, ip.toLatin1().constData(), &addr.sin_addr) != 1) {
+        qDebug() << "[QelQssh]sock connect fail." << -1;
+        return false;
+    }
+    // The caller's time-out bounds the connect: a reader that is off must not hold the worker for minutes.
+    const int flags = fcntl(sock, F_GETFL);
+    if (timeoutMs > 0)
+        fcntl(sock, F_SETFL, flags | O_NONBLOCK);
+    int result = ::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    if (result != 0 && errno == EINPROGRESS) {
+        pollfd pfd{sock, POLLOUT, 0};
+        int error = ETIMEDOUT;
+        if (poll(&pfd, 1, timeoutMs) == 1) {
+            socklen_t len = sizeof error;
+            getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &len);
+        }
+        result = error == 0 ? 0 : -1;
+    }
+    fcntl(sock, F_SETFL, flags);
+    if (result != 0) {
+        qDebug() << "[QelQssh]sock connect fail." << result;
+        return false;
+    }
+    return true;
+}
+
+bool QelQsshPrivate::connectOnce(const QsshRequest& request)
+{
+    auto fail = [this] {
+        closeSession();
+        return false;
+    };
+    if (!openTcp(request.ip, request.port, request.timeoutMs))
+        return fail();
+
+    LIBSSH2_SESSION* s = libssh2_session_init_ex(nullptr, nullptr, nullptr, nullptr);
+    if (!s) {
+        qDebug() << "[QelQssh]ssh session init fail.";
+        return fail();
+    }
+    session = s;
+    libssh2_session_set_blocking(s, 1);
+    libssh2_session_set_timeout(s, request.timeoutMs > 0 ? request.timeoutMs : 0);
+    if (libssh2_session_handshake(s, sock) != 0) {
+        qDebug() << "[QelQssh]ssh session handshake fail.";
+        return fail();
+    }
+
+    // The server proves its identity before any credential leaves this machine.
+    switch (knownHosts.check(s, request.ip, request.port, trustOnFirstUse)) {
+    case qssh::KnownHosts::Verdict::Known:
+        break;
+    case qssh::KnownHosts::Verdict::Recorded:
+        qDebug().noquote() << "[QelQssh]host key of" << request.ip + ":" + QString::number(request.port)
+                           << "recorded in" << knownHosts.file();
+        break;
+    case qssh::KnownHosts::Verdict::Changed:
+        qDebug().noquote() << "[QelQssh]ssh session handshake fail. host key mismatch for"
+                           << request.ip + ":" + QString::number(request.port) << "(recorded in" << knownHosts.file()
+                           << ")";
+        return fail();
+    case qssh::KnownHosts::Verdict::Unknown:
+        qDebug().noquote() << "[QelQssh]ssh session handshake fail. unknown host key for"
+                           << request.ip + ":" + QString::number(request.port);
+        return fail();
+    case qssh::KnownHosts::Verdict::Error:
+        qDebug().noquote() << "[QelQssh]ssh session handshake fail. host key not checkable, known hosts"
+                           << knownHosts.file();
+        return fail();
+    }
+
+    const QByteArray user = request.user.toUtf8();
+    QByteArray password = request.password.toUtf8();
+    const int auth = libssh2_userauth_password_ex(s, user.constData(), static_cast<unsigned>(user.size()),
+                                                  password.constData(), static_cast<unsigned>(password.size()),
+                                                  nullptr);
+    password.fill('\0');
+    if (auth != 0) {
+        qDebug() << "[QelQssh]ssh authentication fail.";
+        return fail();
+    }
+
+    LIBSSH2_CHANNEL* channel = libssh2_channel_open_ex(s, "session", sizeof "session" - 1, 0x200000, 0x8000,
+                                                       nullptr, 0);
+    if (!channel) {
+        qDebug() << "[QelQssh]ssh channel open fail.";
+        return fail();
+    }
+    shell = channel;
+    LIBSSH2_SFTP* sftpSession = libssh2_sftp_init(s);
+    if (!sftpSession) {
+        qDebug() << "[QelQssh]ssh sftp init fail.";
+        return fail();
+    }
+    sftp = sftpSession;
+    if (libssh2_channel_request_pty_ex(channel, "vanilla", 7, nullptr, 0, 80, 24, 0, 0) != 0) {
+        qDebug() << "[QelQssh]ssh channel request pty fail.";
+        return fail();
+    }
+    if (libssh2_channel_shell(channel) != 0) {
+        qDebug() << "[QelQssh]ssh channel request shell fail.";
+        return fail();
+    }
+    libssh2_session_set_timeout(s, 0);
+
+    // Login banner and first prompt are not part of any command's answer.
+    setBlocking(false);
+    QElapsedTimer timer;
+    timer.start();
+    char buffer[4096];
+    while (timer.elapsed() < 1000 && running) {
+        while (libssh2_channel_read(channel, buffer, sizeof buffer) > 0) {
+        }
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// ---- socket helpers ------------------------------------------------------------------------------------------
+
+void QelQsshPrivate::setBlocking(bool blocking, int timeoutMs)
+{
+    if (LIBSSH2_SESSION* s = session) {
+        libssh2_session_set_blocking(s, blocking ? 1 : 0);
+        libssh2_session_set_timeout(s, blocking ? timeoutMs : 0);
+    }
+}
+
+bool QelQsshPrivate::waitSocket(int timeoutMs)
+{
+    LIBSSH2_SESSION* s = session;
+    if (!s || sock < 0)
+        return false;
+    const int directions = libssh2_session_block_directions(s);
+    pollfd pfd{sock, 0, 0};
+    if (directions & LIBSSH2_SESSION_BLOCK_INBOUND)
+        pfd.events |= POLLIN;
+    if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND)
+        pfd.events |= POLLOUT;
+    if (pfd.events == 0)
+        pfd.events = POLLIN;
+    return poll(&pfd, 1, timeoutMs) > 0;
+}
+
+bool QelQsshPrivate::waitReadable(int timeoutMs)
+{
+    if (sock < 0)
+        return false;
+    pollfd pfd{sock, POLLIN, 0};
+    return poll(&pfd, 1, timeoutMs) > 0;
+}
+
+LIBSSH2_CHANNEL* QelQsshPrivate::openSessionChannel()
+{
+    LIBSSH2_SESSION* s = session;
+    for (int attempt = 0; s && attempt < 4; ++attempt) {
+        if (LIBSSH2_CHANNEL* channel =
+                libssh2_channel_open_ex(s, "session", sizeof "session" - 1, 0x200000, 0x8000, nullptr, 0))
+            return channel;
+    }
+    qDebug() << "[QelQssh]open channel2 fail.";
+    return nullptr;
+}
+
+bool QelQsshPrivate::writeAll(LIBSSH2_CHANNEL* channel, const QByteArray& data, int maxFailures)
+{
+    int written = 0;
+    int failures = 0;
+    while (written < data.size() && failures < maxFailures) {
+        const ssize_t n = libssh2_channel_write(channel, data.constData() + written, data.size() - written);
+        if (n > 0)
+            written += static_cast<int>(n);
+        else
+            ++failures;
+    }
+    return written == data.size();
+}

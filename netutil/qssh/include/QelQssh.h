@@ -1,0 +1,94 @@
+#pragma once
+
+#include <qel/Export.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <libssh2.h>
+#include <libssh2_sftp.h>
+
+#include <memory>
+
+namespace QSsh {
+// How an upload treats a remote file that already exists.
+enum SftpOverwriteMode : int {
+    SftpOverwriteExisting = 0, // replaced
+    SftpAppendToExisting = 1,  // appended to
+    SftpSkipExisting = 2,      // left alone, the upload fails
+    // any other value: written from its start without truncation; a missing file is not created
+};
+} // namespace QSsh
+
+class QelQsshPrivate;
+
+// SSH access to a reader's embedded system: one session with an interactive shell and an SFTP session. Long
+// operations (connect, listing, transfers, upgrades) run on a worker thread; the calling thread keeps processing
+// Qt events while it waits, so the worker's shellReadData reaches receivers on that thread.
+//
+// The server's host key is checked against a known-hosts file (trust on first use) before the password is sent.
+class QEL_EXPORT QelQssh : public QObject {
+    Q_OBJECT
+public:
+    struct FileInfo_t {
+        bool isDir = false;
+        QByteArray name;
+        LIBSSH2_SFTP_ATTRIBUTES attrs{};
+    };
+
+    QelQssh();
+    ~QelQssh() override;
+
+    // Session and shell.
+    bool sshConnect(const QString& ip, int port, const QString& user, const QString& password, int timeoutMs);
+    bool sshDisConnect(int unused = 0);
+    bool sshIsConnect();
+    bool shellIsConnect();
+    void shellClose();
+    // toShell: the line goes to the interactive shell and the worker reads its answer (shellReadData); otherwise it
+    // runs in a shell of its own whose output is read for waitMs and dropped. -1 when there is no shell.
+    int shellWriteData(const QByteArray& data, bool toShell, int waitMs);
+    void shell_getFilesName(const QString& dir, QStringList& names, int waitMs);
+    bool ls(bool run, const QString& dir, QList<QString>& names, int waitMs);
+    bool rm(const QString& path, int waitMs);
+    bool checkFileAccess(const QString& path, bool& written);
+    int catFile(const QString& path, QString& contents);
+
+    // SFTP.
+    bool sftpIsConnect();
+    void sftpConnect();
+    void sftpClose();
+    bool ls(const QString& dir, QList<FileInfo_t>& entries);
+    bool mkdir(const QString& path, int timeoutMs);
+    bool rmdir(const QString& path, int timeoutMs);
+    bool rename(const QString& from, const QString& to, int timeoutMs);
+    bool ln(const QString& first, const QString& second, int timeoutMs);
+    bool touch(const QString& localPath, QSsh::SftpOverwriteMode mode, int timeoutMs);
+    bool put(bool skip, const QString& remotePath, const QString& localPath, QSsh::SftpOverwriteMode mode,
+             int timeoutMs);
+    bool get(const QString& remotePath, const QString& localPath, QSsh::SftpOverwriteMode mode, int timeoutMs);
+    bool getFileBuffer(const QString& remotePath, QString& contents, QSsh::SftpOverwriteMode mode, int timeoutMs);
+
+    // Device upgrades over the shell.
+    bool upgradeMcu(const QByteArray& command);
+    bool upgradeRV1106();
+
+    // Host keys. The default file is "QelQssh/known_hosts" in the user's configuration folder; with trust on first
+    // use (the default) an unknown server's key is recorded, otherwise the connection is refused. A reader whose key
+    // changed (new firmware) is reached again after its recorded key has been forgotten.
+    void setKnownHostsFile(const QString& path);
+    QString knownHostsFile() const;
+    void setTrustOnFirstUse(bool trust);
+    bool forgetHostKey(const QString& ip, int port);
+
+signals:
+    void shellReadData(QByteArray data);
+    void sshClose();
+
+private:
+    friend class QelQsshPrivate;
+    std::unique_ptr<QelQsshPrivate> d;
+};

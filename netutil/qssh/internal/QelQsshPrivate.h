@@ -1,0 +1,110 @@
+#pragma once
+
+#include "QelQssh.h"
+#include "internal/KnownHosts.h"
+
+#include <QEventLoop>
+#include <QMutex>
+#include <QSemaphore>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// One piece of work for the worker thread, handed over with its arguments and taken back with its result.
+struct QsshRequest {
+    enum Kind { Connect, Upload, Download, DownloadToMemory, Upgrade, List };
+
+    explicit QsshRequest(Kind k) : kind(k) {}
+
+    Kind kind;
+    bool result = false;
+    bool done = false; // guarded by the request lock
+    QString ip;
+    int port = 22;
+    QString user;
+    QString password;
+    bool skip = false;
+    QString localPath;
+    QString remotePath;
+    int mode = 0;
+    QByteArray data;
+    int timeoutMs = 0;
+    QByteArray contents;                 // download into memory
+    QList<QelQssh::FileInfo_t> entries; // listing
+};
+
+class QelQsshPrivate {
+public:
+    explicit QelQsshPrivate(QelQssh* owner) : q(owner) {}
+
+    // Hand-over: the request goes to the worker; the caller processes events (with `flags`) until it is done.
+    bool submit(const std::shared_ptr<QsshRequest>& request, QEventLoop::ProcessEventsFlags flags);
+    void workerLoop();
+    void runRequest(QsshRequest& request);
+    void shellRead();
+    void stopWorker();
+    void closeSession();
+
+    // Session mutex for operations on the calling thread: tried every 5 ms with event processing in between.
+    // False when this thread already holds it (an operation started from an event handler of another one).
+    bool lockSession(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+    void unlockSession();
+
+    // Connecting (worker).
+    bool connectOnce(const QsshRequest& request);
+    bool openTcp(const QString& ip, int port, int timeoutMs);
+
+    // Socket helpers.
+    void setBlocking(bool blocking, int timeoutMs = 0);
+    bool waitSocket(int timeoutMs);           // the directions libssh2 is blocked on
+    bool waitReadable(int timeoutMs);         // plain readability of the TCP socket
+    LIBSSH2_CHANNEL* openSessionChannel();    // up to four attempts
+    bool writeAll(LIBSSH2_CHANNEL* channel, const QByteArray& data, int maxFailures);
+    void drainShell();
+    // Reads the shell (non-blocking) for `ms`, processing events between reads; appends to `out` when given.
+    void collectShell(QByteArray* out, int ms);
+    // Reads the shell in blocking reads of `chunk` bytes until `done` holds or `ms` passed; false on time-out.
+    bool readShellUntil(QByteArray& out, int ms, int chunk, const std::function<bool(const QByteArray&)>& done);
+    bool writeShell(const QByteArray& command);
+
+    // SFTP on the worker.
+    bool listPrivate(QsshRequest& request);
+    bool putPrivate(const QsshRequest& request);
+    bool getPrivate(const QsshRequest& request);
+    bool getFileBufferPrivate(QsshRequest& request);
+    // SFTP on the calling thread: mkdir, rmdir, rename, ln.
+    bool sftpCall(int timeoutMs, const std::function<int()>& call);
+
+    // Upgrades on the worker.
+    bool upgradeMcuPrivate(const QByteArray& command);
+    bool upgradeRv1106Private();
+
+    bool sessionConnected() const;
+
+    QelQssh* q;
+    bool libraryReady = false;
+
+    QMutex mutex; // the session: held by the worker for each request or shell read, and by every shell operation
+    std::atomic<Qt::HANDLE> mutexOwner{nullptr};
+    std::atomic<bool> connected{false};
+    std::atomic<bool> disconnectedBySocket{false};
+    std::atomic<bool> lastOk{false};
+    std::atomic<LIBSSH2_SESSION*> session{nullptr};
+    std::atomic<LIBSSH2_CHANNEL*> shell{nullptr};
+    std::atomic<LIBSSH2_SFTP*> sftp{nullptr};
+    int sock = -1;
+
+    std::thread worker;
+    std::unique_ptr<QSemaphore> semaphore;
+    std::atomic<bool> running{false};
+    QMutex requestLock;
+    QWaitCondition requestDone;
+    std::deque<std::shared_ptr<QsshRequest>> requests;
+
+    qssh::KnownHosts knownHosts;
+    bool trustOnFirstUse = true;
+};

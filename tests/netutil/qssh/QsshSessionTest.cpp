@@ -1,0 +1,196 @@
+// Connecting to a real sshd: authentication, host-key checks, and the shell operations on the device's shell.
+#include "QsshTestSupport.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Every debug line the library writes during a test.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LogCapture::handler);
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    static QStringList lines()
+    {
+        QMutexLocker lock(&s_lock);
+        return s_lines;
+    }
+    static bool contains(const QString& text)
+    {
+        for (const QString& line : lines()) {
+            if (line.contains(text))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        QMutexLocker lock(&s_lock);
+        s_lines.append(message);
+    }
+    QtMessageHandler m_previous;
+    static inline QMutex s_lock;
+    static inline QStringList s_lines;
+};
+
+} // namespace
+
+TEST_F(QsshTest, WrongPasswordFailsAfterTwoTriesAndIsNeverLogged)
+{
+    LogCapture log;
+    QelQssh client;
+    client.setKnownHostsFile(knownHosts());
+    const QString wrong = "Wr0ng-" + QString::fromStdString(s_sshd->password());
+    EXPECT_FALSE(client.sshConnect("127.0.0.1", s_sshd->port(), QString::fromStdString(s_sshd->user()), wrong, 10000));
+    EXPECT_FALSE(client.sshIsConnect());
+    EXPECT_FALSE(client.shellIsConnect());
+    EXPECT_EQ(log.lines().count("[QelQssh]ssh authentication fail."), 2) << log.lines().join("\n").toStdString();
+
+    // A good login afterwards, on the same object: neither password appears in any line.
+    EXPECT_TRUE(client.sshConnect("127.0.0.1", s_sshd->port(), QString::fromStdString(s_sshd->user()),
+                                  QString::fromStdString(s_sshd->password()), 10000));
+    EXPECT_TRUE(client.shellIsConnect());
+    EXPECT_FALSE(log.contains(wrong));
+    EXPECT_FALSE(log.contains(QString::fromStdString(s_sshd->password())));
+}
+
+TEST_F(QsshTest, RefusedPortAndUnparsableAddressFailQuickly)
+{
+    QelQssh client;
+    client.setKnownHostsFile(knownHosts());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.sshConnect("127.0.0.1", 1, "u", "p", 3000));
+    EXPECT_FALSE(client.sshConnect("not an address", s_sshd->port(), "u", "p", 3000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    EXPECT_EQ(client.shellWriteData("echo x", true, 100), -1);
+}
+
+TEST_F(QsshTest, ChangedHostKeyIsRefusedBeforeThePasswordIsSent)
+{
+    qeltest::TempDir home("qssh-keys");
+    const QString file = QString::fromStdString((home / "sub/known_hosts").string());
+    {
+        QelQssh first;
+        first.setKnownHostsFile(file);
+        ASSERT_TRUE(first.sshConnect("127.0.0.1", s_sshd->port(), QString::fromStdString(s_sshd->user()),
+                                     QString::fromStdString(s_sshd->password()), 10000));
+    }
+    // Trust on first use recorded the key, readable by its owner only.
+    struct stat st {};
+    ASSERT_EQ(stat(file.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    s_sshd->regenerateHostKey();
+    ASSERT_TRUE(s_sshd->start());
+    LogCapture log;
+    QelQssh client;
+    client.setKnownHostsFile(file);
+    EXPECT_FALSE(client.sshConnect("127.0.0.1", s_sshd->port(), QString::fromStdString(s_sshd->user()),
+                                   QString::fromStdString(s_sshd->password()), 10000));
+    EXPECT_TRUE(log.contains("host key mismatch")) << log.lines().join("\n").toStdString();
+    EXPECT_FALSE(log.contains("authentication fail"));
+    const std::string serverLog = s_sshd->serverLog();
+    EXPECT_EQ(serverLog.find("method password"), std::string::npos) << serverLog;
+    EXPECT_EQ(serverLog.find("password for"), std::string::npos) << serverLog;
+
+    // Without trust on first use an unknown server is refused as well; a forgotten key is learnt again.
+    QelQssh strict;
+    strict.setKnownHostsFile(file);
+    strict.setTrustOnFirstUse(false);
+    ASSERT_TRUE(strict.forgetHostKey("127.0.0.1", s_sshd->port()));
+    EXPECT_FALSE(strict.sshConnect("127.0.0.1", s_sshd->port(), QString::fromStdString(s_sshd->user()),
+                                   QString::fromStdString(s_sshd->password()), 10000));
+    EXPECT_TRUE(client.sshConnect("127.0.0.1", s_sshd->port(), QString::fromStdString(s_sshd->user()),
+                                  QString::fromStdString(s_sshd->password()), 10000));
+    // The other tests' known-hosts file holds the old key.
+    QelQssh other;
+    other.setKnownHostsFile(knownHosts());
+    EXPECT_TRUE(other.forgetHostKey("127.0.0.1", s_sshd->port()));
+}
+
+TEST_F(QsshTest, ShellWriteDataEmitsTheShellsAnswerOnce)
+{
+    auto client = connectedClient();
+    ASSERT_TRUE(client);
+    QList<QByteArray> answers;
+    QObject::connect(client.get(), &QelQssh::shellReadData, [&](const QByteArray& data) { answers.append(data); });
+    EXPECT_EQ(client->shellWriteData("echo hello-$((6*7))", true, 0), int(sizeof "echo hello-$((6*7))"));
+    ASSERT_TRUE(qeltest::waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return !answers.isEmpty();
+        },
+        30s));
+    // One read cycle ends with five empty reads; nothing else is emitted meanwhile.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_TRUE(answers[0].contains("hello-42")) << answers[0].toStdString();
+
+    // A command in a shell of its own: its effect shows, its output is not emitted.
+    EXPECT_GT(client->shellWriteData("echo side > /userdata/side.txt", false, 1500), 0);
+    EXPECT_EQ(qeltest::readFile(s_sshd->devicePath("/userdata/side.txt")), "side\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.size(), 1);
+}
+
+TEST_F(QsshTest, ShellOperationsQuoteRemotePaths)
+{
+    auto client = connectedClient();
+    ASSERT_TRUE(client);
+    // A name that would run a second command if it were pasted into the line unquoted.
+    const std::string odd = "/userdata/o'dd; touch pwned";
+    s_sshd->writeDeviceFile(odd, "one line");
+    s_sshd->writeDeviceFile("/userdata/dir/a b.txt", "x");
+    s_sshd->writeDeviceFile("/userdata/dir/c.txt", "y");
+
+    bool written = false;
+    EXPECT_TRUE(client->checkFileAccess(QString::fromStdString(odd), written));
+    EXPECT_TRUE(written);
+    EXPECT_FALSE(client->checkFileAccess("/userdata/missing", written));
+
+    QString contents = "unchanged";
+    const int n = client->catFile(QString::fromStdString(odd), contents);
+    EXPECT_EQ(n, int(std::string("cat '/userdata/o'\\''dd; touch pwned'\n").size()));
+    EXPECT_EQ(contents, "one line");
+    contents = "unchanged";
+    client->catFile("/userdata/missing", contents);
+    EXPECT_EQ(contents, "unchanged");
+
+    QList<QString> names;
+    EXPECT_TRUE(client->ls(true, "/userdata/dir", names, 3000));
+    EXPECT_EQ(QStringList(names), (QStringList{"a b.txt", "c.txt"})) << QStringList(names).join("|").toStdString();
+    QList<QString> untouched{"keep"};
+    EXPECT_FALSE(client->ls(false, "/userdata/dir", untouched, 100));
+    EXPECT_EQ(untouched, QList<QString>{"keep"});
+
+    QStringList newestFirst;
+    client->shell_getFilesName("/userdata/dir", newestFirst, 1500);
+    EXPECT_TRUE(newestFirst.contains("c.txt")) << newestFirst.join("|").toStdString();
+
+    EXPECT_TRUE(client->rm(QString::fromStdString(odd), 1000));
+    EXPECT_FALSE(std::filesystem::exists(s_sshd->devicePath(odd)));
+    EXPECT_FALSE(std::filesystem::exists(s_sshd->devicePath("/userdata/pwned")));
+    EXPECT_FALSE(std::filesystem::exists(s_sshd->devicePath("/userdata/touch")));
+
+    // Line breaks would split the command: such paths are refused before anything is written.
+    s_sshd->writeDeviceFile("/userdata/victim", "v");
+    EXPECT_FALSE(client->rm("/userdata/x\nrm -f /userdata/victim", 500));
+    EXPECT_FALSE(client->checkFileAccess("/userdata/x\r", written));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(client->catFile(QString("/userdata/x") + QChar(u'\0'), contents), -1);
+    EXPECT_TRUE(std::filesystem::exists(s_sshd->devicePath("/userdata/victim")));
+}

@@ -1,0 +1,154 @@
+// SFTP operations against a real sshd: uploads with their overwrite modes, downloads, listing and folder calls.
+#include "QsshTestSupport.h"
+
+#include <filesystem>
+#include <random>
+
+namespace fs = std::filesystem;
+
+class QsshSftpTest : public QsshTest {
+protected:
+    void SetUp() override
+    {
+        QsshTest::SetUp();
+        if (IsSkipped())
+            return;
+        client = connectedClient();
+        ASSERT_TRUE(client);
+        ASSERT_TRUE(client->sftpIsConnect());
+    }
+
+    QString local(const std::string& name, const std::string& content)
+    {
+        const fs::path file = m_local / name;
+        qeltest::writeFile(file, content);
+        return QString::fromStdString(file.string());
+    }
+    std::string device(const std::string& path) { return qeltest::readFile(s_sshd->devicePath(path)); }
+
+    std::unique_ptr<QelQssh> client;
+    qeltest::TempDir m_local{"qssh-local"};
+};
+
+TEST_F(QsshSftpTest, PutHonoursTheOverwriteMode)
+{
+    struct Case {
+        int mode;
+        bool existing;
+        bool ok;
+        std::string after;
+    };
+    const Case cases[] = {
+        {QSsh::SftpOverwriteExisting, true, true, "new"},
+        {QSsh::SftpAppendToExisting, true, true, "old-contentnew"},
+        {QSsh::SftpSkipExisting, true, false, "old-content"},
+        {QSsh::SftpSkipExisting, false, true, "new"},
+        {7, true, true, "new-content"}, // written from the start, not truncated
+        {7, false, false, ""},         // ... and a missing file is not created
+    };
+    const QString source = local("new.txt", "new");
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        const std::string remote = "/userdata/put" + std::to_string(i++) + ".txt";
+        if (c.existing)
+            s_sshd->writeDeviceFile(remote, "old-content");
+        EXPECT_EQ(client->put(false, QString::fromStdString(remote), source,
+                              static_cast<QSsh::SftpOverwriteMode>(c.mode), 5000),
+                  c.ok);
+        EXPECT_EQ(fs::exists(s_sshd->devicePath(remote)), c.existing || c.ok);
+        if (fs::exists(s_sshd->devicePath(remote))) {
+            EXPECT_EQ(device(remote), c.after);
+        }
+    }
+
+    // skip: nothing is created.
+    EXPECT_FALSE(client->put(true, "/userdata/skipped.txt", source, QSsh::SftpOverwriteExisting, 5000));
+    EXPECT_FALSE(fs::exists(s_sshd->devicePath("/userdata/skipped.txt")));
+    // Missing local file, path with a line break.
+    EXPECT_FALSE(client->put(false, "/userdata/nolocal.txt", local("x", "") + "-missing", QSsh::SftpOverwriteExisting,
+                             5000));
+    EXPECT_FALSE(client->put(false, "/userdata/a\nb", source, QSsh::SftpOverwriteExisting, 5000));
+}
+
+TEST_F(QsshSftpTest, LargeFilesTravelByteForByteBothWays)
+{
+    std::string content(300000, '\0');
+    std::mt19937 rng(7);
+    for (auto& c : content)
+        c = static_cast<char>(rng());
+    ASSERT_TRUE(client->put(false, "/userdata/big.bin", local("big.bin", content), QSsh::SftpOverwriteExisting, 10000));
+    EXPECT_EQ(device("/userdata/big.bin"), content);
+
+    const fs::path back = m_local.path() / "back.bin";
+    ASSERT_TRUE(client->get("/userdata/big.bin", QString::fromStdString(back.string()), QSsh::SftpOverwriteExisting,
+                            10000));
+    EXPECT_EQ(qeltest::readFile(back), content);
+}
+
+TEST_F(QsshSftpTest, FailedDownloadsLeaveLocalFilesAlone)
+{
+    s_sshd->writeDeviceFile("/userdata/remote.txt", "remote");
+    const QString existing = local("existing.txt", "precious");
+    // Missing remote file: the local file is not touched.
+    EXPECT_FALSE(client->get("/userdata/missing.txt", existing, QSsh::SftpOverwriteExisting, 3000));
+    EXPECT_EQ(qeltest::readFile(m_local.path() / "existing.txt"), "precious");
+    // Local folder that does not exist: false, remote untouched.
+    EXPECT_FALSE(client->get("/userdata/remote.txt", QString::fromStdString((m_local.path() / "no/such/x").string()),
+                             QSsh::SftpOverwriteExisting, 3000));
+    EXPECT_EQ(device("/userdata/remote.txt"), "remote");
+    // A good download replaces the local file whatever the mode.
+    EXPECT_TRUE(client->get("/userdata/remote.txt", existing, QSsh::SftpSkipExisting, 3000));
+    EXPECT_EQ(qeltest::readFile(m_local.path() / "existing.txt"), "remote");
+}
+
+TEST_F(QsshSftpTest, GetFileBufferReadsIntoMemory)
+{
+    s_sshd->writeDeviceFile("/userdata/empty.txt", "");
+    s_sshd->writeDeviceFile("/userdata/text.txt", "Grüße\nline two\n");
+    QString contents = "x";
+    EXPECT_TRUE(client->getFileBuffer("/userdata/empty.txt", contents, QSsh::SftpOverwriteExisting, 1000));
+    EXPECT_TRUE(contents.isEmpty());
+    EXPECT_TRUE(client->getFileBuffer("/userdata/text.txt", contents, QSsh::SftpOverwriteExisting, 1000));
+    EXPECT_EQ(contents, QString::fromUtf8("Grüße\nline two\n"));
+    EXPECT_FALSE(client->getFileBuffer("/userdata/missing.txt", contents, QSsh::SftpOverwriteExisting, 1000));
+}
+
+TEST_F(QsshSftpTest, ListingAndFolderCalls)
+{
+    for (const char* name : {"f1", "f2", "f3"})
+        s_sshd->writeDeviceFile(std::string("/userdata/list/") + name, name);
+    fs::create_directories(s_sshd->devicePath("/userdata/list/sub"));
+
+    QList<QelQssh::FileInfo_t> entries;
+    ASSERT_TRUE(client->ls("/userdata/list", entries));
+    ASSERT_EQ(entries.size(), 6);
+    for (const auto& entry : entries) {
+        const bool folder = entry.name == "." || entry.name == ".." || entry.name == "sub";
+        EXPECT_EQ(entry.isDir, folder) << entry.name.toStdString();
+        if (entry.name == "f2") {
+            EXPECT_EQ(entry.attrs.filesize, 2u);
+        }
+    }
+    QList<QelQssh::FileInfo_t> none;
+    EXPECT_FALSE(client->ls("/userdata/no-such-folder", none));
+
+    EXPECT_TRUE(client->mkdir("/userdata/made", 2000));
+    EXPECT_TRUE(fs::is_directory(s_sshd->devicePath("/userdata/made")));
+    EXPECT_FALSE(client->mkdir("/userdata/made", 2000));
+    EXPECT_TRUE(client->rmdir("/userdata/made", 2000));
+    EXPECT_FALSE(fs::exists(s_sshd->devicePath("/userdata/made")));
+
+    s_sshd->writeDeviceFile("/userdata/from.txt", "from");
+    EXPECT_TRUE(client->rename("/userdata/from.txt", "/userdata/to.txt", 2000));
+    EXPECT_EQ(device("/userdata/to.txt"), "from");
+
+    // OpenSSH's server reads the two paths of a symlink request the other way round: the link is made at the
+    // second text and points to the first.
+    EXPECT_TRUE(client->ln("/userdata/to.txt", "/userdata/link", 2000));
+    EXPECT_EQ(fs::read_symlink(s_sshd->devicePath("/userdata/link")), "/userdata/to.txt");
+
+    // touch copies under the file's own name into the session's start folder.
+    EXPECT_TRUE(client->touch(local("touched.txt", "t"), QSsh::SftpOverwriteExisting, 2000));
+    EXPECT_EQ(device("/userdata/touched.txt"), "t");
+}

@@ -1,0 +1,11 @@
+// Test programs of QelQssh run with a QCoreApplication: the client processes events while it waits for its worker.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
