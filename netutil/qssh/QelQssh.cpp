@@ -381,17 +381,17 @@ bool QelQsshPrivate::connectOnce(const QsshRequest& request)
 
     const QByteArray user = request.user.toUtf8();
     QByteArray password = request.password.toUtf8();
-    const int auth = libssh2_userauth_password_ex(s, user.constData(), static_cast<unsigned>(user.size()),
-                                                  password.constData(), static_cast<unsigned>(password.size()),
-                                                  nullptr);
+    const int auth =
+        libssh2_userauth_password_ex(s, user.constData(), static_cast<unsigned>(user.size()), password.constData(),
+                                     static_cast<unsigned>(password.size()), nullptr);
     password.fill('\0');
     if (auth != 0) {
         qDebug() << "[QelQssh]ssh authentication fail.";
         return fail();
     }
 
-    LIBSSH2_CHANNEL* channel = libssh2_channel_open_ex(s, "session", sizeof "session" - 1, 0x200000, 0x8000,
-                                                       nullptr, 0);
+    LIBSSH2_CHANNEL* channel =
+        libssh2_channel_open_ex(s, "session", sizeof "session" - 1, 0x200000, 0x8000, nullptr, 0);
     if (!channel) {
         qDebug() << "[QelQssh]ssh channel open fail.";
         return fail();

@@ -24,8 +24,8 @@ unsigned long openFlagsFor(int mode)
 }
 
 // Files created on the device stay readable and writable by their owner (and readable by others).
-constexpr long kCreatedFileMode = LIBSSH2_SFTP_S_IRUSR | LIBSSH2_SFTP_S_IWUSR | LIBSSH2_SFTP_S_IRGRP |
-                                  LIBSSH2_SFTP_S_IROTH;
+constexpr long kCreatedFileMode =
+    LIBSSH2_SFTP_S_IRUSR | LIBSSH2_SFTP_S_IWUSR | LIBSSH2_SFTP_S_IRGRP | LIBSSH2_SFTP_S_IROTH;
 
 bool refusePath(const QString& path)
 {
@@ -171,9 +171,8 @@ bool QelQssh::rmdir(const QString& path, int timeoutMs)
     if (refusePath(path))
         return false;
     const QByteArray p = path.toUtf8();
-    return d->sftpCall(timeoutMs, [&] {
-        return libssh2_sftp_rmdir_ex(d->sftp, p.constData(), static_cast<unsigned>(p.size()));
-    });
+    return d->sftpCall(timeoutMs,
+                       [&] { return libssh2_sftp_rmdir_ex(d->sftp, p.constData(), static_cast<unsigned>(p.size())); });
 }
 
 bool QelQssh::rename(const QString& from, const QString& to, int timeoutMs)
@@ -183,10 +182,9 @@ bool QelQssh::rename(const QString& from, const QString& to, int timeoutMs)
     const QByteArray f = from.toUtf8();
     const QByteArray t = to.toUtf8();
     return d->sftpCall(timeoutMs, [&] {
-        return libssh2_sftp_rename_ex(d->sftp, f.constData(), static_cast<unsigned>(f.size()), t.constData(),
-                                      static_cast<unsigned>(t.size()),
-                                      LIBSSH2_SFTP_RENAME_OVERWRITE | LIBSSH2_SFTP_RENAME_ATOMIC |
-                                          LIBSSH2_SFTP_RENAME_NATIVE);
+        return libssh2_sftp_rename_ex(
+            d->sftp, f.constData(), static_cast<unsigned>(f.size()), t.constData(), static_cast<unsigned>(t.size()),
+            LIBSSH2_SFTP_RENAME_OVERWRITE | LIBSSH2_SFTP_RENAME_ATOMIC | LIBSSH2_SFTP_RENAME_NATIVE);
     });
 }
 
@@ -197,9 +195,27 @@ bool QelQssh::ln(const QString& first, const QString& second, int timeoutMs)
     QByteArray f = first.toUtf8();
     QByteArray t = second.toUtf8();
     return d->sftpCall(timeoutMs, [&] {
-        return libssh2_sftp_symlink_ex(d->sftp, f.constData(), static_cast<unsigned>(f.size()), t.data(),
-                                       static_cast<unsigned>(t.size()), LIBSSH2_SFTP_SYMLINK);
+        const int result = libssh2_sftp_symlink_ex(d->sftp, f.constData(), static_cast<unsigned>(f.size()), t.data(),
+                                                   static_cast<unsigned>(t.size()), LIBSSH2_SFTP_SYMLINK);
+        if (result != LIBSSH2_ERROR_SFTP_PROTOCOL)
+            return result;
+        // libssh2 1.10 reads the request id of the server's answer as its status, so a made link comes back as a
+        // protocol error: ask the server whether one of the two paths is now a link to the other.
+        return d->isLinkTo(f, t) || d->isLinkTo(t, f) ? 0 : result;
     });
+}
+
+bool QelQsshPrivate::isLinkTo(const QByteArray& link, const QByteArray& target)
+{
+    LIBSSH2_SFTP_ATTRIBUTES attrs{};
+    if (libssh2_sftp_stat_ex(sftp, link.constData(), static_cast<unsigned>(link.size()), LIBSSH2_SFTP_LSTAT, &attrs) !=
+            0 ||
+        (attrs.permissions & LIBSSH2_SFTP_S_IFMT) != LIBSSH2_SFTP_S_IFLNK)
+        return false;
+    char buffer[4096];
+    const int n = libssh2_sftp_symlink_ex(sftp, link.constData(), static_cast<unsigned>(link.size()), buffer,
+                                          sizeof buffer, LIBSSH2_SFTP_READLINK);
+    return n >= 0 && QByteArray(buffer, n) == target;
 }
 
 bool QelQssh::touch(const QString& localPath, QSsh::SftpOverwriteMode mode, int timeoutMs)
@@ -211,10 +227,11 @@ bool QelQssh::touch(const QString& localPath, QSsh::SftpOverwriteMode mode, int 
     bool ok = false;
     // The copy lands in the session's start folder under the local file's name (not its whole local path).
     const QByteArray remote = "./" + QFileInfo(localPath).fileName().toUtf8();
-    LIBSSH2_SFTP_HANDLE* handle = openRemote(d->sftp, remote, openFlagsFor(mode), kCreatedFileMode,
-                                             LIBSSH2_SFTP_OPENFILE);
     QFile local(localPath);
-    if (handle && local.open(QIODevice::ReadOnly)) {
+    LIBSSH2_SFTP_HANDLE* handle = local.open(QIODevice::ReadOnly) ? openRemote(d->sftp, remote, openFlagsFor(mode),
+                                                                               kCreatedFileMode, LIBSSH2_SFTP_OPENFILE)
+                                                                  : nullptr;
+    if (handle) {
         ok = true;
         char buffer[4096];
         for (;;) {
@@ -270,19 +287,19 @@ bool QelQsshPrivate::putPrivate(const QsshRequest& request)
         return false;
     // The caller's time-out bounds every blocking step of the upload.
     setBlocking(true, request.timeoutMs > 0 ? request.timeoutMs : 0);
+    // The local file is opened first: a missing one must not truncate or create the device file.
+    QFile local(request.localPath);
+    if (!local.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << "[QelQssh]file open fail." << request.localPath;
+        setBlocking(false);
+        return false;
+    }
     const QByteArray path = request.remotePath.toUtf8();
     LIBSSH2_SFTP_HANDLE* handle = nullptr;
     for (int attempt = 0; attempt < 4 && !handle; ++attempt)
         handle = openRemote(s, path, openFlagsFor(request.mode), kCreatedFileMode, LIBSSH2_SFTP_OPENFILE);
     if (!handle) {
         qDebug().noquote() << "[QelQssh]remote file open fail." << request.remotePath;
-        setBlocking(false);
-        return false;
-    }
-    QFile local(request.localPath);
-    if (!local.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << "[QelQssh]file open fail." << request.localPath;
-        libssh2_sftp_close_handle(handle);
         setBlocking(false);
         return false;
     }
@@ -334,8 +351,7 @@ bool QelQssh::get(const QString& remotePath, const QString& localPath, QSsh::Sft
     return d->lastOk;
 }
 
-bool QelQssh::getFileBuffer(const QString& remotePath, QString& contents, QSsh::SftpOverwriteMode mode,
-                            int timeoutMs)
+bool QelQssh::getFileBuffer(const QString& remotePath, QString& contents, QSsh::SftpOverwriteMode mode, int timeoutMs)
 {
     if (refusePath(remotePath))
         return false;

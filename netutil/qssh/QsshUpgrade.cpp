@@ -36,9 +36,7 @@ bool QelQsshPrivate::upgradeRv1106Private()
     if (!sessionConnected() || !channel)
         return false;
     setBlocking(true, 1000);
-    auto write = [channel](const QByteArray& line) {
-        libssh2_channel_write(channel, line.constData(), line.size());
-    };
+    auto write = [channel](const QByteArray& line) { libssh2_channel_write(channel, line.constData(), line.size()); };
 
     write("mkdir /userdata/update_ota -p\n");
     QThread::msleep(200);
@@ -55,9 +53,8 @@ bool QelQsshPrivate::upgradeRv1106Private()
     QThread::msleep(200);
     write("/userdata/update_ota/RK_OTA_update.sh\n");
     QByteArray result;
-    readShellUntil(result, 30000, 1024, [](const QByteArray& out) {
-        return out.contains("failed") || out.contains("Succeed to upgrade");
-    });
+    readShellUntil(result, 30000, 1024,
+                   [](const QByteArray& out) { return out.contains("failed") || out.contains("Succeed to upgrade"); });
     const bool ok = !result.contains("failed") && result.contains("Succeed to upgrade");
 
     write("rm -rf /userdata/update_ota /userdata/update_ota.tar\n");

@@ -2,7 +2,6 @@
 
 #include <QRegExp>
 
-
 namespace qssh {
 
 bool isUsableRemotePath(const QString& path)

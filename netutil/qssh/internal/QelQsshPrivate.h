@@ -33,7 +33,7 @@ struct QsshRequest {
     int mode = 0;
     QByteArray data;
     int timeoutMs = 0;
-    QByteArray contents;                 // download into memory
+    QByteArray contents;                // download into memory
     QList<QelQssh::FileInfo_t> entries; // listing
 };
 
@@ -60,9 +60,9 @@ public:
 
     // Socket helpers.
     void setBlocking(bool blocking, int timeoutMs = 0);
-    bool waitSocket(int timeoutMs);           // the directions libssh2 is blocked on
-    bool waitReadable(int timeoutMs);         // plain readability of the TCP socket
-    LIBSSH2_CHANNEL* openSessionChannel();    // up to four attempts
+    bool waitSocket(int timeoutMs);        // the directions libssh2 is blocked on
+    bool waitReadable(int timeoutMs);      // plain readability of the TCP socket
+    LIBSSH2_CHANNEL* openSessionChannel(); // up to four attempts
     bool writeAll(LIBSSH2_CHANNEL* channel, const QByteArray& data, int maxFailures);
     void drainShell();
     // Reads the shell (non-blocking) for `ms`, processing events between reads; appends to `out` when given.
@@ -78,6 +78,7 @@ public:
     bool getFileBufferPrivate(QsshRequest& request);
     // SFTP on the calling thread: mkdir, rmdir, rename, ln.
     bool sftpCall(int timeoutMs, const std::function<int()>& call);
+    bool isLinkTo(const QByteArray& link, const QByteArray& target);
 
     // Upgrades on the worker.
     bool upgradeMcuPrivate(const QByteArray& command);

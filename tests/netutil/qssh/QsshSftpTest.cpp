@@ -44,7 +44,7 @@ TEST_F(QsshSftpTest, PutHonoursTheOverwriteMode)
         {QSsh::SftpSkipExisting, true, false, "old-content"},
         {QSsh::SftpSkipExisting, false, true, "new"},
         {7, true, true, "new-content"}, // written from the start, not truncated
-        {7, false, false, ""},         // ... and a missing file is not created
+        {7, false, false, ""},          // ... and a missing file is not created
     };
     const QString source = local("new.txt", "new");
     int i = 0;
@@ -65,9 +65,12 @@ TEST_F(QsshSftpTest, PutHonoursTheOverwriteMode)
     // skip: nothing is created.
     EXPECT_FALSE(client->put(true, "/userdata/skipped.txt", source, QSsh::SftpOverwriteExisting, 5000));
     EXPECT_FALSE(fs::exists(s_sshd->devicePath("/userdata/skipped.txt")));
-    // Missing local file, path with a line break.
-    EXPECT_FALSE(client->put(false, "/userdata/nolocal.txt", local("x", "") + "-missing", QSsh::SftpOverwriteExisting,
-                             5000));
+    // A missing local file fails before the device file is opened (and emptied).
+    s_sshd->writeDeviceFile("/userdata/kept.txt", "kept");
+    EXPECT_FALSE(
+        client->put(false, "/userdata/kept.txt", local("x", "") + "-missing", QSsh::SftpOverwriteExisting, 5000));
+    EXPECT_EQ(device("/userdata/kept.txt"), "kept");
+    // A path with a line break is refused.
     EXPECT_FALSE(client->put(false, "/userdata/a\nb", source, QSsh::SftpOverwriteExisting, 5000));
 }
 
@@ -81,8 +84,8 @@ TEST_F(QsshSftpTest, LargeFilesTravelByteForByteBothWays)
     EXPECT_EQ(device("/userdata/big.bin"), content);
 
     const fs::path back = m_local.path() / "back.bin";
-    ASSERT_TRUE(client->get("/userdata/big.bin", QString::fromStdString(back.string()), QSsh::SftpOverwriteExisting,
-                            10000));
+    ASSERT_TRUE(
+        client->get("/userdata/big.bin", QString::fromStdString(back.string()), QSsh::SftpOverwriteExisting, 10000));
     EXPECT_EQ(qeltest::readFile(back), content);
 }
 
@@ -146,6 +149,7 @@ TEST_F(QsshSftpTest, ListingAndFolderCalls)
     // OpenSSH's server reads the two paths of a symlink request the other way round: the link is made at the
     // second text and points to the first.
     EXPECT_TRUE(client->ln("/userdata/to.txt", "/userdata/link", 2000));
+    EXPECT_FALSE(client->ln("/userdata/missing-target", "/userdata/to.txt", 2000)); // the link path is taken
     EXPECT_EQ(fs::read_symlink(s_sshd->devicePath("/userdata/link")), "/userdata/to.txt");
 
     // touch copies under the file's own name into the session's start folder.

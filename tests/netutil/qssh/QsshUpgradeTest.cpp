@@ -31,8 +31,8 @@ protected:
         qeltest::writeFile(dir / "rootfs.img", "image");
         fs::permissions(dir / "RK_OTA_update.sh", fs::perms::owner_all);
         const fs::path archive = m_local.path() / "update_ota.tar";
-        qeltest::ChildProcess tar({"tar", "-cf", archive.string(), "-C", dir.string(), "RK_OTA_update.sh",
-                                   "rootfs.img"});
+        qeltest::ChildProcess tar(
+            {"tar", "-cf", archive.string(), "-C", dir.string(), "RK_OTA_update.sh", "rootfs.img"});
         ASSERT_TRUE(qeltest::waitUntil([&] { return !tar.running(); }, 10s));
         ASSERT_TRUE(client->put(false, "/userdata/update_ota.tar", QString::fromStdString(archive.string()),
                                 QSsh::SftpOverwriteExisting, 5000));

@@ -55,9 +55,9 @@ private:
                    bool recursive = false);
 
     std::string m_prompt;
-    std::filesystem::path m_base;   // tmpfs folder of this fixture (root, 0755)
-    std::filesystem::path m_server; // host key, config, account files (root, 0700)
-    std::filesystem::path m_root;   // the device's "/"
+    std::filesystem::path m_base;                // tmpfs folder of this fixture (root, 0755)
+    std::filesystem::path m_server;              // host key, config, account files (root, 0700)
+    std::filesystem::path m_root;                // the device's "/"
     std::vector<std::filesystem::path> m_mounts; // undone in reverse order
     std::string m_user;
     std::string m_password;
