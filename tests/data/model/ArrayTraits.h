@@ -52,3 +52,43 @@ template <> struct ArrayTraits<QelImageArray> {
     }
     static int Key(const Element& e) { return e.ImageData() ? e.ImageData()[0] - 1 : -1; }
 };
+
+template <> struct ArrayTraits<QelRunArray> {
+    using Element = QelRun;
+    static Element Make(int k) { return QelRun(k + 1, 0, k); }
+    static int Key(const Element& e) { return e[0] - 1; }
+};
+
+template <> struct ArrayTraits<QelRegionArray> {
+    using Element = QelRegion;
+    static Element Make(int k)
+    {
+        QelRunArray runs;
+        QelRun run(0, 0, k);
+        runs.Append(run);
+        return QelRegion(k + 1, 1, runs);
+    }
+    static int Key(const Element& e) { return e.Width() - 1; }
+};
+
+template <> struct ArrayTraits<QelROIArray> {
+    using Element = QelROI;
+    static Element Make(int k)
+    {
+        QelROI roi;
+        QelPoint centre(1, 1);
+        roi.GenCircle(centre, k + 1);
+        return roi;
+    }
+    static int Key(const Element& e)
+    {
+        double radius = 0;
+        return e.GetCircle(nullptr, &radius) ? static_cast<int>(radius) - 1 : -1;
+    }
+};
+
+template <> struct ArrayTraits<QelMatrixArray> {
+    using Element = QelMatrix;
+    static Element Make(int k) { return QelMatrix(k + 1, 1, QelData_8U); }
+    static int Key(const Element& e) { return e.Rows() - 1; }
+};
