@@ -1,0 +1,365 @@
+#include "TcpServer.h"
+
+#include "NetEngine.h"
+#include "QelTcpServer.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace QelBase {
+
+CServerClient::CServerClient(CTcpServer* server, int id, int fd, std::string ip, int port)
+    : m_server(server), m_id(id), m_ip(std::move(ip)), m_port(port)
+{
+    KeepAliveOn(fd);
+    m_handle.set(fd);
+}
+
+CServerClient::~CServerClient()
+{
+    std::lock_guard<std::mutex> state(m_handle.stateMutex());
+    m_handle.close();
+}
+
+bool CServerClient::CloseSocket()
+{
+    std::lock_guard<std::mutex> state(m_handle.stateMutex());
+    return m_handle.close();
+}
+
+int CServerClient::Send(const char* data, int len)
+{
+    auto use = m_handle.useLock();
+    const int fd = m_handle.get();
+    if (fd < 0)
+        return -1;
+    std::lock_guard<std::mutex> sending(m_handle.sendMutex());
+    return SendAll(fd, data, len) == len ? len : -3;
+}
+
+void CServerClient::OnReadable()
+{
+    ssize_t n;
+    int err = 0;
+    {
+        auto use = m_handle.useLock();
+        const int fd = m_handle.get();
+        if (fd < 0)
+            return;
+        n = ::recv(fd, m_buffer, kReceiveBufferSize, MSG_DONTWAIT);
+        err = errno;
+    }
+    if (n > 0) {
+        m_server->ClientData(this, m_buffer, static_cast<int>(n));
+        return;
+    }
+    if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK || err == EINTR || err == EINPROGRESS))
+        return;
+    m_server->ClientClosed(this, nullptr, 0);
+}
+
+CTcpServer::CTcpServer(ITcpServerListener* listener, bool ownThread) : m_listener(listener), m_ownThread(ownThread)
+{
+}
+
+CTcpServer::~CTcpServer()
+{
+    std::lock_guard<std::mutex> state(m_handle.stateMutex());
+    m_handle.close();
+}
+
+int CTcpServer::Create(int port, const char* ip, bool freePort)
+{
+    in_addr address{};
+    address.s_addr = htonl(INADDR_ANY);
+    if (port < 1 || port > 65535 || (ip && ::inet_pton(AF_INET, ip, &address) != 1))
+        return -1;
+    std::lock_guard<std::mutex> state(m_handle.stateMutex());
+    if (m_handle.get() >= 0)
+        return -2;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -3;
+    if (freePort)
+        FreePort(FreePortKind::Tcp, port);
+    // Linux refuses a port that another socket listens on in any case; SO_REUSEADDR only lets a restarted
+    // server bind while old connections linger in TIME_WAIT, as it could on the original platform.
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr = address;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -3;
+    }
+    if (::listen(fd, 5) != 0) {
+        ::close(fd);
+        return -4;
+    }
+    {
+        std::lock_guard<std::mutex> info(m_infoMutex);
+        m_ip = ip ? ip : "";
+        m_port = port;
+    }
+    m_handle.set(fd);
+    EnginePool().AddSocket(this, m_ownThread);
+    return 0;
+}
+
+void CTcpServer::OnReadable()
+{
+    CServerClient* client = nullptr;
+    std::string ip;
+    int port = 0;
+    int id = 0;
+    {
+        auto use = m_handle.useLock();
+        const int fd = m_handle.get();
+        if (fd < 0)
+            return;
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        int accepted = ::accept4(fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+        if (accepted >= 0) {
+            id = m_nextId.fetch_add(1);
+            AddressText(&peer, ip, port);
+            client = new CServerClient(this, id, accepted, ip, port);
+            std::lock_guard<std::mutex> table(m_tableMutex);
+            m_clients[id] = client;
+        }
+    }
+    if (!client)
+        return;
+    m_listener->OnClientConnected(this, id, ip.c_str(), port);
+    // The listener may have closed the connection (or the whole server) already: then it is gone from the table,
+    // may be deleted, and is never polled. While it is in the table, the table's reference keeps it alive.
+    std::lock_guard<std::mutex> table(m_tableMutex);
+    auto it = m_clients.find(id);
+    if (it != m_clients.end())
+        EnginePool().AddSocket(it->second, m_ownThread);
+}
+
+void CTcpServer::ClientData(CServerClient* client, const char* data, int len)
+{
+    m_listener->OnClientData(this, client->Id(), data, len);
+}
+
+void CTcpServer::ClientClosed(CServerClient* client, const char*, int)
+{
+    bool wasInTable = false;
+    {
+        std::lock_guard<std::mutex> table(m_tableMutex);
+        wasInTable = m_clients.erase(client->Id()) > 0;
+    }
+    if (!wasInTable)
+        return; // closed meanwhile by CloseClient or Close: nothing is reported
+    const std::string ip = client->Ip();
+    const int port = client->Port();
+    const int id = client->Id();
+    EnginePool().RemoveSocket(client);
+    client->CloseSocket();
+    client->Release(false); // the table's reference; the running pass still holds its own
+    m_listener->OnClientClosed(this, id, ip.c_str(), port);
+}
+
+bool CTcpServer::CloseClient(int clientId)
+{
+    CServerClient* client = nullptr;
+    {
+        std::lock_guard<std::mutex> table(m_tableMutex);
+        auto it = m_clients.find(clientId);
+        if (it == m_clients.end())
+            return false;
+        client = it->second;
+        m_clients.erase(it);
+    }
+    EnginePool().RemoveSocket(client);
+    client->CloseSocket();
+    client->Release(false);
+    return true;
+}
+
+bool CTcpServer::Close()
+{
+    bool wasListening;
+    {
+        std::lock_guard<std::mutex> state(m_handle.stateMutex());
+        EnginePool().RemoveSocket(this);
+        wasListening = m_handle.close();
+    }
+    std::unordered_map<int, CServerClient*> clients;
+    {
+        std::lock_guard<std::mutex> table(m_tableMutex);
+        clients.swap(m_clients);
+    }
+    for (auto& entry : clients) {
+        EnginePool().RemoveSocket(entry.second);
+        entry.second->CloseSocket();
+        entry.second->Destroy(0); // waits for a handler that another thread is running
+    }
+    return wasListening;
+}
+
+std::set<int> CTcpServer::GetClients()
+{
+    std::set<int> ids;
+    std::lock_guard<std::mutex> table(m_tableMutex);
+    for (auto& entry : m_clients)
+        ids.insert(entry.first);
+    return ids;
+}
+
+int CTcpServer::Send(int clientId, const char* data, int len)
+{
+    if (!data || len <= 0)
+        return -1;
+    CServerClient* client = nullptr;
+    {
+        std::lock_guard<std::mutex> table(m_tableMutex);
+        auto it = m_clients.find(clientId);
+        if (it == m_clients.end() || !it->second->AddRef(false))
+            return -2;
+        client = it->second;
+    }
+    const int r = client->Send(data, len);
+    client->Release(false);
+    return r;
+}
+
+int CTcpServer::Broadcast(const char* data, int len)
+{
+    if (!data || len <= 0)
+        return 0;
+    std::vector<CServerClient*> targets;
+    {
+        std::lock_guard<std::mutex> table(m_tableMutex);
+        for (auto& entry : m_clients) {
+            if (entry.second->AddRef(false))
+                targets.push_back(entry.second);
+        }
+    }
+    int count = 0;
+    for (CServerClient* client : targets) {
+        if (client->Send(data, len) == len)
+            ++count;
+        client->Release(false);
+    }
+    return count;
+}
+
+bool CTcpServer::GetServerInfo(std::string& ip, int& port)
+{
+    if (m_handle.get() < 0)
+        return false;
+    std::lock_guard<std::mutex> info(m_infoMutex);
+    ip = m_ip;
+    port = m_port;
+    return true;
+}
+
+bool CTcpServer::GetClientInfo(int clientId, std::string& ip, int& port)
+{
+    std::lock_guard<std::mutex> table(m_tableMutex);
+    auto it = m_clients.find(clientId);
+    if (it == m_clients.end())
+        return false;
+    ip = it->second->Ip();
+    port = it->second->Port();
+    return true;
+}
+
+class QelTcpServerImp final : public ITcpServerListener {
+public:
+    QelTcpServerImp(QelTcpServer* owner, IQelTcpServerListener* listener, bool ownThread)
+        : m_owner(owner), m_listener(listener), m_server(new CTcpServer(this, ownThread))
+    {
+    }
+    ~QelTcpServerImp()
+    {
+        m_server->Close();
+        m_server->Destroy(0);
+    }
+
+    void OnClientConnected(CTcpServer*, int clientId, const char* ip, int port) override
+    {
+        if (m_listener)
+            m_listener->OnClientConnect(m_owner, clientId, ip, port);
+    }
+    void OnClientClosed(CTcpServer*, int clientId, const char* ip, int port) override
+    {
+        if (m_listener)
+            m_listener->OnClientClose(m_owner, clientId, ip, port);
+    }
+    void OnClientData(CTcpServer*, int clientId, const char* data, int len) override
+    {
+        if (m_listener)
+            m_listener->OnClientRecv(m_owner, clientId, data, len);
+    }
+
+    QelTcpServer* m_owner;
+    IQelTcpServerListener* m_listener;
+    CTcpServer* m_server;
+};
+
+QelTcpServer::QelTcpServer(IQelTcpServerListener* listener, bool ownThread)
+    : m_imp(new QelTcpServerImp(this, listener, ownThread))
+{
+}
+
+QelTcpServer::~QelTcpServer()
+{
+    delete m_imp;
+}
+
+int QelTcpServer::Create(int port, const char* ip, bool freePort)
+{
+    return m_imp->m_server->Create(port, ip, freePort);
+}
+
+std::set<int> QelTcpServer::GetClients()
+{
+    return m_imp->m_server->GetClients();
+}
+
+bool QelTcpServer::Close()
+{
+    return m_imp->m_server->Close();
+}
+
+bool QelTcpServer::CloseClient(int clientId)
+{
+    return m_imp->m_server->CloseClient(clientId);
+}
+
+int QelTcpServer::Broadcast(const char* data, int len)
+{
+    return m_imp->m_server->Broadcast(data, len);
+}
+
+int QelTcpServer::Send(int clientId, const char* data, int len)
+{
+    return m_imp->m_server->Send(clientId, data, len);
+}
+
+bool QelTcpServer::GetServerInfo(std::string& ip, int& port)
+{
+    return m_imp->m_server->GetServerInfo(ip, port);
+}
+
+bool QelTcpServer::GetClientInfo(int clientId, std::string& ip, int& port)
+{
+    return m_imp->m_server->GetClientInfo(clientId, ip, port);
+}
+
+bool QelTcpServer::IsListening()
+{
+    return m_imp->m_server->IsListening();
+}
+
+} // namespace QelBase

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "SockBase.h"
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace QelBase {
+
+class CTcpServer;
+
+class ITcpServerListener {
+public:
+    virtual void OnClientConnected(CTcpServer* server, int clientId, const char* ip, int port) = 0;
+    virtual void OnClientClosed(CTcpServer* server, int clientId, const char* ip, int port) = 0;
+    virtual void OnClientData(CTcpServer* server, int clientId, const char* data, int len) = 0;
+};
+
+// One accepted connection of a CTcpServer.
+class CServerClient : public CSockBase {
+public:
+    static constexpr int kReceiveBufferSize = 65536;
+
+    CServerClient(CTcpServer* server, int id, int fd, std::string ip, int port);
+
+    int GetSocket() override { return m_handle.get(); }
+    void OnReadable() override;
+
+    bool CloseSocket();
+    int Send(const char* data, int len);
+    int Id() const { return m_id; }
+    const std::string& Ip() const { return m_ip; }
+    int Port() const { return m_port; }
+
+protected:
+    ~CServerClient() override;
+
+private:
+    CTcpServer* m_server;
+    const int m_id;
+    SocketHandle m_handle;
+    const std::string m_ip;
+    const int m_port;
+    char m_buffer[kReceiveBufferSize];
+};
+
+// The socket object behind QelTcpServer.
+class CTcpServer : public CSockBase {
+public:
+    CTcpServer(ITcpServerListener* listener, bool ownThread);
+
+    int Create(int port, const char* ip, bool freePort);
+    bool Close();
+    bool CloseClient(int clientId);
+    std::set<int> GetClients();
+    int Broadcast(const char* data, int len);
+    int Send(int clientId, const char* data, int len);
+    bool GetServerInfo(std::string& ip, int& port);
+    bool GetClientInfo(int clientId, std::string& ip, int& port);
+    bool IsListening() { return m_handle.get() >= 0; }
+
+    int GetSocket() override { return m_handle.get(); }
+    void OnReadable() override;
+
+    // From a connection's read handler: the peer closed it or it failed.
+    void ClientClosed(CServerClient* client, const char* data, int len);
+    void ClientData(CServerClient* client, const char* data, int len);
+
+protected:
+    ~CTcpServer() override;
+
+private:
+    ITcpServerListener* m_listener;
+    const bool m_ownThread;
+    SocketHandle m_handle;
+    std::mutex m_infoMutex;
+    std::string m_ip;
+    int m_port = 0;
+    std::mutex m_tableMutex;
+    std::unordered_map<int, CServerClient*> m_clients; // each entry holds the table's reference
+    std::atomic<int> m_nextId{1};
+};
+
+} // namespace QelBase

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <qel/Export.h>
+
+#include <set>
+#include <string>
+
+namespace QelBase {
+
+class QelTcpServer;
+class QelTcpServerImp;
+
+// Receives what happens on a QelTcpServer, on the engine's task threads. Not owned; it must outlive the server.
+class IQelTcpServerListener {
+public:
+    // A connection was accepted; always called before any OnClientRecv of that client.
+    virtual void OnClientConnect(QelTcpServer* server, int clientId, const char* ip, int port) = 0;
+    // The peer closed the connection or it failed (not called for CloseClient or Close).
+    virtual void OnClientClose(QelTcpServer* server, int clientId, const char* ip, int port) = 0;
+    // Bytes arrived from that client (at most 65536 per call).
+    virtual void OnClientRecv(QelTcpServer* server, int clientId, const char* data, int len) = 0;
+};
+
+// One IPv4 listening socket and the connections it accepts, each known by a client id (1, 2, 3, ... never
+// reused while the object lives). Nothing throws; any operation may be called from any thread, also from
+// inside a listener call.
+class QEL_EXPORT QelTcpServer {
+public:
+    // ownThread: the listening socket and every accepted connection get a task thread of their own.
+    QelTcpServer(IQelTcpServerListener* listener, bool ownThread);
+    virtual ~QelTcpServer();
+    QelTcpServer(const QelTcpServer&) = delete;
+    QelTcpServer& operator=(const QelTcpServer&) = delete;
+
+    // 0 listening; -1 bad port or ip (null ip: every local address); -2 already listening; -3 no socket or bind
+    // failed; -4 listen failed. freePort ends other processes of this user that hold the port (never this one).
+    int Create(int port, const char* ip, bool freePort);
+    std::set<int> GetClients();
+    // Stops listening and closes every connection without listener calls; true when it was listening.
+    bool Close();
+    bool CloseClient(int clientId);
+    // Number of connections that took all len bytes.
+    int Broadcast(const char* data, int len);
+    // len when all was sent; -1 bad arguments or connection already closed; -2 no such client; -3 send failed.
+    int Send(int clientId, const char* data, int len);
+    bool GetServerInfo(std::string& ip, int& port);
+    bool GetClientInfo(int clientId, std::string& ip, int& port);
+    bool IsListening();
+
+private:
+    QelTcpServerImp* m_imp;
+};
+
+} // namespace QelBase

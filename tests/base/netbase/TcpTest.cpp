@@ -1,0 +1,394 @@
+// TCP client and server on loopback, inside the test's own network namespace.
+#include "QelTcpClient.h"
+#include "QelTcpServer.h"
+
+#include "qeltest/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace QelBase;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Collects events; tests wait on them with deadlines.
+class Events {
+public:
+    void add(const std::string& e)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_events.push_back(e);
+        }
+        m_cv.notify_all();
+    }
+    bool waitFor(const std::string& e, std::chrono::milliseconds timeout = 10s)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, timeout, [&] { return count(e) > 0; });
+    }
+    int count(const std::string& e)
+    {
+        int n = 0;
+        for (auto& x : m_events)
+            n += x == e;
+        return n;
+    }
+    int countLocked(const std::string& e)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return count(e);
+    }
+    std::vector<std::string> all()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_events;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<std::string> m_events;
+};
+
+class ServerListener : public IQelTcpServerListener {
+public:
+    void OnClientConnect(QelTcpServer* server, int id, const char* ip, int port) override
+    {
+        if (onConnect)
+            onConnect(server, id);
+        events.add("connect " + std::to_string(id) + " " + ip);
+    }
+    void OnClientClose(QelTcpServer*, int id, const char*, int) override { events.add("close " + std::to_string(id)); }
+    void OnClientRecv(QelTcpServer* server, int id, const char* data, int len) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            received[id].append(data, static_cast<size_t>(len));
+            maxChunk = std::max(maxChunk, len);
+        }
+        if (onRecv)
+            onRecv(server, id, std::string(data, static_cast<size_t>(len)));
+        events.add("recv " + std::to_string(id));
+    }
+    std::string receivedFrom(int id)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return received[id];
+    }
+
+    Events events;
+    std::mutex mutex;
+    std::map<int, std::string> received;
+    int maxChunk = 0;
+    std::function<void(QelTcpServer*, int)> onConnect;
+    std::function<void(QelTcpServer*, int, const std::string&)> onRecv;
+};
+
+class ClientListener : public IQelTcpClientListener {
+public:
+    void OnClose(QelTcpClient* client) override
+    {
+        events.add("close");
+        if (onClose)
+            onClose(client);
+    }
+    void OnRecv(QelTcpClient* client, const char* data, int len) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            received.append(data, static_cast<size_t>(len));
+            maxChunk = std::max(maxChunk, len);
+        }
+        events.add("recv");
+        if (onRecv)
+            onRecv(client);
+    }
+    size_t receivedSize()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return received.size();
+    }
+
+    Events events;
+    std::mutex mutex;
+    std::string received;
+    int maxChunk = 0;
+    std::function<void(QelTcpClient*)> onClose;
+    std::function<void(QelTcpClient*)> onRecv;
+};
+
+constexpr int kPort = 40100;
+
+class TcpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qeltest::inPrivateNetns())
+            GTEST_SKIP() << "needs the namespace runner";
+    }
+};
+
+TEST_F(TcpTest, ArgumentAndStateCodes)
+{
+    QelTcpClient client(nullptr, false);
+    struct {
+        const char* ip;
+        int port;
+        int expected;
+    } cases[] = {
+        {"127.0.0.1", 0, -1}, {"127.0.0.1", 70000, -1}, {"localhost", kPort, -1},
+        {"", kPort, -1},      {nullptr, kPort, -1},     {"127.0.0.1", kPort, -4}, // nothing listens
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(client.Connect(c.ip, c.port, 2000), c.expected) << (c.ip ? c.ip : "null") << ":" << c.port;
+    EXPECT_EQ(client.Connect("127.0.0.1", kPort, nullptr, 1000), -1) << "null local address";
+    EXPECT_EQ(client.Connect("127.0.0.1", kPort, "10.9.9.9", 1000), -3) << "local address not ours";
+    EXPECT_EQ(client.Send("x", 1), -2);
+    EXPECT_EQ(client.Send(nullptr, 1), -1);
+    EXPECT_FALSE(client.Close());
+
+    QelTcpServer server(nullptr, false);
+    EXPECT_EQ(server.Create(0, nullptr, false), -1);
+    EXPECT_EQ(server.Create(kPort, "not-an-ip", false), -1);
+    std::string ip;
+    int port = 0;
+    EXPECT_FALSE(server.GetServerInfo(ip, port));
+    ASSERT_EQ(server.Create(kPort, "127.0.0.1", false), 0);
+    EXPECT_EQ(server.Create(kPort, nullptr, false), -2);
+    EXPECT_TRUE(server.GetServerInfo(ip, port));
+    EXPECT_EQ(ip, "127.0.0.1");
+    EXPECT_EQ(port, kPort);
+
+    // The port is held by this process: a second server cannot have it, and freePort never ends this process.
+    QelTcpServer second(nullptr, false);
+    EXPECT_EQ(second.Create(kPort, nullptr, false), -3);
+    EXPECT_EQ(second.Create(kPort, nullptr, true), -3);
+    EXPECT_EQ(server.Send(1, "x", 1), -2);
+    EXPECT_EQ(server.Broadcast("x", 1), 0);
+    EXPECT_FALSE(server.CloseClient(1));
+
+    ASSERT_EQ(client.Connect("127.0.0.1", kPort, "127.0.0.1", 2000), 0);
+    EXPECT_EQ(client.Connect("127.0.0.1", kPort, 2000), -2);
+    std::string localIp, remoteIp;
+    int localPort = 0, remotePort = 0;
+    EXPECT_TRUE(client.GetInfo(localIp, localPort, remoteIp, remotePort));
+    EXPECT_EQ(localIp, "127.0.0.1");
+    EXPECT_GT(localPort, 0);
+    EXPECT_EQ(remoteIp, "127.0.0.1");
+    EXPECT_EQ(remotePort, kPort);
+    EXPECT_TRUE(server.Close());
+    EXPECT_FALSE(server.IsListening());
+}
+
+TEST_F(TcpTest, TimedConnectGivesUpAtTheTimeout)
+{
+    // A listener whose backlog is full (and never accepts) leaves further connects hanging.
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(kPort + 1);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(fd, 0), 0);
+    std::vector<std::unique_ptr<QelTcpClient>> fillers;
+    int result = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 8 && result == 0; ++i) {
+        fillers.push_back(std::make_unique<QelTcpClient>(nullptr, false));
+        start = std::chrono::steady_clock::now();
+        result = fillers.back()->Connect("127.0.0.1", kPort + 1, 300);
+    }
+    EXPECT_EQ(result, -4);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    close(fd);
+}
+
+TEST_F(TcpTest, RoundTripIdsAndBroadcast)
+{
+    ServerListener serverEvents;
+    serverEvents.onRecv = [](QelTcpServer* server, int id, const std::string& text) {
+        if (text == "ping")
+            server->Send(id, "pong", 4);
+    };
+    QelTcpServer server(&serverEvents, false);
+    ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+
+    ClientListener e1, e2, e3;
+    QelTcpClient c1(&e1, false), c2(&e2, true), c3(&e3, false);
+    ASSERT_EQ(c1.Connect("127.0.0.1", kPort, 2000), 0);
+    ASSERT_TRUE(serverEvents.events.waitFor("connect 1 127.0.0.1"));
+    ASSERT_EQ(c2.Connect("127.0.0.1", kPort, 0), 0);
+    ASSERT_TRUE(serverEvents.events.waitFor("connect 2 127.0.0.1"));
+    c2.Close();
+    ASSERT_TRUE(serverEvents.events.waitFor("close 2"));
+    ASSERT_EQ(c3.Connect("127.0.0.1", kPort, 2000), 0);
+    ASSERT_TRUE(serverEvents.events.waitFor("connect 3 127.0.0.1")) << "ids are never reused";
+    EXPECT_EQ(server.GetClients(), (std::set<int>{1, 3}));
+    EXPECT_EQ(e2.events.countLocked("close"), 0) << "Close by the program reports nothing";
+
+    ASSERT_EQ(c1.Send("ping", 4), 4);
+    ASSERT_TRUE(e1.events.waitFor("recv"));
+    EXPECT_EQ(e1.received, "pong");
+    EXPECT_EQ(server.Broadcast("all", 3), 2);
+    ASSERT_TRUE(qeltest::waitUntil([&] { return e3.receivedSize() == 3; }, 10s));
+    std::string ip;
+    int port = 0;
+    EXPECT_TRUE(server.GetClientInfo(3, ip, port));
+    EXPECT_EQ(ip, "127.0.0.1");
+    EXPECT_FALSE(server.GetClientInfo(2, ip, port));
+    EXPECT_EQ(server.Send(2, "x", 1), -2);
+}
+
+TEST_F(TcpTest, PeerCloseIsReportedOnceOnEachSide)
+{
+    ServerListener serverEvents;
+    QelTcpServer server(&serverEvents, false);
+    ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+    ClientListener clientEvents;
+    QelTcpClient client(&clientEvents, false);
+    ASSERT_EQ(client.Connect("127.0.0.1", kPort, 2000), 0);
+    ASSERT_TRUE(serverEvents.events.waitFor("connect 1 127.0.0.1"));
+
+    // The server drops the connection: the client sees exactly one OnClose and is unconnected.
+    EXPECT_TRUE(server.CloseClient(1));
+    ASSERT_TRUE(clientEvents.events.waitFor("close"));
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(serverEvents.events.countLocked("close 1"), 0) << "CloseClient reports nothing";
+
+    // It can connect again; now the client goes away and the server reports it once.
+    ASSERT_EQ(client.Connect("127.0.0.1", kPort, 2000), 0);
+    ASSERT_TRUE(serverEvents.events.waitFor("connect 2 127.0.0.1"));
+    {
+        ClientListener otherEvents;
+        QelTcpClient other(&otherEvents, false);
+        ASSERT_EQ(other.Connect("127.0.0.1", kPort, 2000), 0);
+        ASSERT_TRUE(serverEvents.events.waitFor("connect 3 127.0.0.1"));
+    } // destroyed: closed by the program
+    ASSERT_TRUE(serverEvents.events.waitFor("close 3"));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(clientEvents.events.countLocked("close"), 1);
+    EXPECT_EQ(serverEvents.events.countLocked("close 3"), 1);
+    EXPECT_EQ(server.GetClients(), (std::set<int>{2}));
+}
+
+TEST_F(TcpTest, LargeTransfersArriveWholeInChunksOfAtMost64KiB)
+{
+    ServerListener serverEvents;
+    QelTcpServer server(&serverEvents, true);
+    ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+    ClientListener clientEvents;
+    QelTcpClient client(&clientEvents, true);
+    ASSERT_EQ(client.Connect("127.0.0.1", kPort, 2000), 0);
+    ASSERT_TRUE(serverEvents.events.waitFor("connect 1 127.0.0.1"));
+
+    std::string big(1 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7);
+    ASSERT_EQ(client.Send(big.data(), static_cast<int>(big.size())), static_cast<int>(big.size()));
+    ASSERT_TRUE(qeltest::waitUntil([&] { return serverEvents.receivedFrom(1).size() == big.size(); }, 20s));
+    EXPECT_EQ(serverEvents.receivedFrom(1), big);
+    EXPECT_LE(serverEvents.maxChunk, 65536);
+
+    ASSERT_EQ(server.Send(1, big.data(), static_cast<int>(big.size())), static_cast<int>(big.size()));
+    ASSERT_TRUE(qeltest::waitUntil([&] { return clientEvents.receivedSize() == big.size(); }, 20s));
+    EXPECT_EQ(clientEvents.received, big);
+    EXPECT_LE(clientEvents.maxChunk, 65536);
+}
+
+TEST_F(TcpTest, CloseClientInsideConnectKeepsItFromBeingPolled)
+{
+    ServerListener serverEvents;
+    serverEvents.onConnect = [](QelTcpServer* server, int id) { EXPECT_TRUE(server->CloseClient(id)); };
+    QelTcpServer server(&serverEvents, false);
+    ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+    ClientListener clientEvents;
+    QelTcpClient client(&clientEvents, false);
+    ASSERT_EQ(client.Connect("127.0.0.1", kPort, 2000), 0);
+    ASSERT_TRUE(serverEvents.events.waitFor("connect 1 127.0.0.1"));
+    client.Send("data", 4);
+    ASSERT_TRUE(clientEvents.events.waitFor("close"));
+    EXPECT_EQ(serverEvents.events.countLocked("recv 1"), 0);
+    EXPECT_TRUE(server.GetClients().empty());
+}
+
+TEST_F(TcpTest, ListenersMayDestroyTheirOwnObjects)
+{
+    // The server is deleted from inside its own OnClientRecv, the client from inside its OnRecv and,
+    // in a second round, from inside OnClose.
+    ServerListener serverEvents;
+    auto* server = new QelTcpServer(&serverEvents, false);
+    std::atomic<bool> serverDeleted{false};
+    serverEvents.onRecv = [&](QelTcpServer* s, int id, const std::string&) {
+        s->Send(id, "bye", 3);
+        delete s;
+        serverDeleted = true;
+    };
+    ASSERT_EQ(server->Create(kPort, nullptr, false), 0);
+
+    ClientListener clientEvents;
+    auto* client = new QelTcpClient(&clientEvents, false);
+    std::atomic<bool> clientDeleted{false};
+    clientEvents.onRecv = [&](QelTcpClient* c) {
+        delete c;
+        clientDeleted = true;
+    };
+    ASSERT_EQ(client->Connect("127.0.0.1", kPort, 2000), 0);
+    ASSERT_TRUE(serverEvents.events.waitFor("connect 1 127.0.0.1"));
+    ASSERT_EQ(client->Send("hi", 2), 2);
+    EXPECT_TRUE(qeltest::waitUntil([&] { return serverDeleted && clientDeleted; }, 10s));
+
+    ServerListener secondEvents;
+    QelTcpServer second(&secondEvents, false);
+    ASSERT_EQ(second.Create(kPort, nullptr, false), 0) << "the deleted server let go of its port";
+    ClientListener closingEvents;
+    auto* closing = new QelTcpClient(&closingEvents, false);
+    std::atomic<bool> closingDeleted{false};
+    closingEvents.onClose = [&](QelTcpClient* c) {
+        delete c;
+        closingDeleted = true;
+    };
+    ASSERT_EQ(closing->Connect("127.0.0.1", kPort, 2000), 0);
+    ASSERT_TRUE(secondEvents.events.waitFor("connect 1 127.0.0.1"));
+    second.Close();
+    EXPECT_TRUE(qeltest::waitUntil([&] { return closingDeleted.load(); }, 10s));
+}
+
+TEST_F(TcpTest, ManyClientsShareThreadsAndAllTalk)
+{
+    ServerListener serverEvents;
+    serverEvents.onRecv = [](QelTcpServer* server, int id, const std::string& text) {
+        server->Send(id, text.data(), static_cast<int>(text.size()));
+    };
+    QelTcpServer server(&serverEvents, false);
+    ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+    constexpr int kClients = 70; // more than one task thread's worth
+    std::vector<std::unique_ptr<ClientListener>> listeners;
+    std::vector<std::unique_ptr<QelTcpClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        listeners.push_back(std::make_unique<ClientListener>());
+        clients.push_back(std::make_unique<QelTcpClient>(listeners.back().get(), false));
+        ASSERT_EQ(clients.back()->Connect("127.0.0.1", kPort, 2000), 0);
+    }
+    for (int i = 0; i < kClients; ++i) {
+        const std::string text = "msg" + std::to_string(i);
+        ASSERT_EQ(clients[i]->Send(text.data(), static_cast<int>(text.size())), static_cast<int>(text.size()));
+    }
+    for (int i = 0; i < kClients; ++i) {
+        const std::string text = "msg" + std::to_string(i);
+        EXPECT_TRUE(qeltest::waitUntil([&] { return listeners[i]->receivedSize() == text.size(); }, 10s)) << i;
+    }
+    clients.clear(); // destroyed from this thread while the server's handlers may run
+    EXPECT_TRUE(qeltest::waitUntil([&] { return server.GetClients().empty(); }, 10s));
+}
+
+} // namespace
