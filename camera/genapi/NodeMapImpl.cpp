@@ -7,11 +7,22 @@
 
 namespace GenApi {
 
+namespace {
+
+// XML text cannot hold a NUL; both parsers see the text up to the first one, so that they read the same document.
+size_t textLength(const std::string& xml)
+{
+    const size_t nul = xml.find('\0');
+    return nul == std::string::npos ? xml.size() : nul;
+}
+
+} // namespace
+
 NodeMapImpl::NodeMapImpl(gcstring deviceName, const std::string& xml)
-    : m_deviceName(std::move(deviceName)), m_model(detail::parseXmlModel(xml.data(), xml.size()))
+    : m_deviceName(std::move(deviceName)), m_model(detail::parseXmlModel(xml.data(), textLength(xml)))
 {
     m_device = detail::newPortDevice(this);
-    m_gc = arv_gc_new(m_device, xml.data(), xml.size());
+    m_gc = arv_gc_new(m_device, xml.data(), textLength(xml));
     if (!m_gc || !arv_dom_document_get_document_element(ARV_DOM_DOCUMENT(m_gc))) {
         if (m_gc)
             g_object_unref(m_gc);

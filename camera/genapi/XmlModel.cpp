@@ -302,12 +302,18 @@ int XmlModel::indexOf(const std::string& name) const
 XmlModel parseXmlModel(const char* text, size_t size)
 {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(text, size, pugi::parse_default, pugi::encoding_auto);
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(text, size, pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
     if (!parsed) {
         const std::string message = std::string("GenICam description is not well-formed XML: ") + parsed.description() +
                                     " at offset " + std::to_string(parsed.offset);
         throw GenICam::RuntimeException(message.c_str(), "XmlModel", __LINE__);
     }
+    // GenICam descriptions declare no document type; one would let the engine's parser expand entities
+    // that come from the device.
+    for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling())
+        if (top.type() == pugi::node_doctype)
+            throw GenICam::RuntimeException("GenICam description declares a document type", "XmlModel", __LINE__);
     const pugi::xml_node root = doc.document_element();
     if (std::strcmp(root.name(), "RegisterDescription") != 0)
         throw GenICam::RuntimeException("GenICam description lacks its RegisterDescription element", "XmlModel",

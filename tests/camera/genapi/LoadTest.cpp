@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RefusedDescriptions,
     ::testing::Values(BadInput{"Truncated", describe(kSmall).substr(0, 300), false},
                       BadInput{"NotXml", "this is no description", false}, BadInput{"Empty", "", false},
+                      BadInput{"DocumentType",
+                               "<?xml version=\"1.0\"?><!DOCTYPE RegisterDescription [<!ENTITY a \"aaaa\">]>"
+                               "<RegisterDescription>&a;</RegisterDescription>",
+                               false},
                       BadInput{"WrongRoot", "<Camera><Integer Name=\"A\"><Value>1</Value></Integer></Camera>", false},
                       BadInput{"DuplicateNames", describe(std::string(kSmall) + kSmall), false},
                       BadInput{"ZipWithoutXml", makeZip({{"a.txt", "x"}, {"b.txt", "y"}}), true},
