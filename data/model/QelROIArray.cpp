@@ -74,6 +74,16 @@ const QelROIArray& QelROIArray::operator=(const QelROIArray& other)
     return *this;
 }
 
+const QelROIArray& QelROIArray::operator=(QelROIArray&& other)
+{
+    if (this != &other) {
+        std::vector<IQelROIArrayPara> taken;
+        taken.swap(*other.m_records);
+        m_records->swap(taken);
+    }
+    return *this;
+}
+
 QelROI QelROIArray::operator[](int index) const
 {
     QelROI roi;

@@ -29,8 +29,9 @@ protected:
     }
 };
 
-using FamilyTypes =
-    ::testing::Types<QelVarArray, Qel2DVarArray, QelPointArray, Qel3DPointArray, QelContourArray, QelImageArray>;
+using FamilyTypes = ::testing::Types<QelVarArray, Qel2DVarArray, QelPointArray, Qel3DPointArray, QelContourArray,
+                                     QelImageArray, QelRunArray, QelRegionArray, QelROIArray, QelMatrixArray,
+                                     Qel1DCodeArray, QelDMCodeArray, QelQRCodeArray, QelPDF417CodeArray, QelVCodeArray>;
 TYPED_TEST_SUITE(ArrayFamily, FamilyTypes);
 
 TYPED_TEST(ArrayFamily, InvalidIndicesChangeNothing)

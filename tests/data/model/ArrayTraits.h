@@ -92,3 +92,26 @@ template <> struct ArrayTraits<QelMatrixArray> {
     static Element Make(int k) { return QelMatrix(k + 1, 1, QelData_8U); }
     static int Key(const Element& e) { return e.Rows() - 1; }
 };
+
+// The decode records: Make(k) marks the first plain field.
+template <class Record> struct RecordTraits {
+    using Element = Record;
+    static Element Make(int k)
+    {
+        Record r;
+        r.i0 = k + 1;
+        return r;
+    }
+    static int Key(const Element& e) { return e.i0 - 1; }
+};
+
+template <> struct ArrayTraits<Qel1DCodeArray> : RecordTraits<Qel1DCode> {
+};
+template <> struct ArrayTraits<QelDMCodeArray> : RecordTraits<QelDMCode> {
+};
+template <> struct ArrayTraits<QelQRCodeArray> : RecordTraits<QelQRCode> {
+};
+template <> struct ArrayTraits<QelPDF417CodeArray> : RecordTraits<QelPDF417Code> {
+};
+template <> struct ArrayTraits<QelVCodeArray> : RecordTraits<QelVCode> {
+};

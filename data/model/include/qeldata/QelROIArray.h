@@ -27,6 +27,8 @@ public:
     QelROIArray(const QelROIArray& other);
     ~QelROIArray();
     const QelROIArray& operator=(const QelROIArray& other);
+    // Takes over the other's elements; the other is left empty and usable.
+    const QelROIArray& operator=(QelROIArray&& other);
 
     // A copy of element i; an empty ROI out of range.
     QelROI operator[](int index) const;
