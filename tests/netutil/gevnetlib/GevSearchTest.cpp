@@ -1,0 +1,59 @@
+// SearchCamera against aravis's fake GigE Vision camera, on loopback and behind a veth pair, in a private network
+// namespace.
+#include "GevNetLib.h"
+
+#include "qeltest/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <string>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string text(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+std::list<GevCameraInfo> searchUntil(size_t count)
+{
+    std::list<GevCameraInfo> cameras;
+    qeltest::waitUntil(
+        [&] {
+            cameras.clear();
+            SearchCamera(cameras);
+            return cameras.size() >= count;
+        },
+        20s, 0ms);
+    return cameras;
+}
+
+} // namespace
+
+TEST(GevSearch, FindsCamerasSortedWithTheLastOctetMostSignificant)
+{
+    if (!qeltest::inPrivateNetns())
+        GTEST_SKIP() << "broadcasts: runs in a private network namespace only";
+    qeltest::ChildProcess loopback({"arv-fake-gv-camera-0.8", "-i", "127.0.0.1"});
+    qeltest::ChildProcess veth({"arv-fake-gv-camera-0.8", "-i", "10.77.1.2"});
+
+    const auto cameras = searchUntil(2);
+    ASSERT_EQ(cameras.size(), 2u);
+    // 127.0.0.1 comes before 10.77.1.2: its last octet (1) is smaller.
+    auto it = cameras.begin();
+    EXPECT_EQ(it->ip, inet_addr("127.0.0.1"));
+    EXPECT_EQ(it->adapterIp, inet_addr("127.0.0.1"));
+    EXPECT_EQ(text(it->adapterName, sizeof it->adapterName), "lo");
+    ++it;
+    EXPECT_EQ(it->ip, inet_addr("10.77.1.2"));
+    // Seen through every adapter (it announces no subnet mask), it is listed once.
+    for (const auto& camera : cameras) {
+        EXPECT_EQ(text(camera.manufacturer, 32), "Aravis");
+        EXPECT_EQ(text(camera.model, 32), "Fake");
+        EXPECT_EQ(text(camera.serial, 16), "GV01");
+        EXPECT_EQ(camera.status, 0) << "free: its CCP register reads 0";
+    }
+}
