@@ -1,0 +1,1400 @@
+#include "vykreadersim/VirtualReader.h"
+
+#include "ByteOrder.h"
+#include "DeviceMemory.h"
+#include "GvcpDevice.h"
+#include "GvspSender.h"
+#include "MemoryMap.h"
+#include "NetAddress.h"
+#include "ReaderDiscovery.h"
+#include "ResultChunks.h"
+#include "Scene.h"
+#include "vykreadersim/GevProtocol.h"
+
+#include <qelplatform/SocketUtil.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace vykreadersim {
+
+using namespace gev;
+using namespace std::chrono;
+
+namespace {
+
+constexpr uint16_t kDiscoveryPorts[2] = {5165, 55165};
+constexpr uint32_t kMaxPacketSize = 9000;
+constexpr uint32_t kDescriptionTimeoutMs = 5000;
+
+std::string errnoText(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// A UDP socket bound to ip:port (host order). -1 with `error` filled on failure.
+int openUdp(uint32_t ip, uint16_t port, bool reuse, bool broadcast, bool pktinfo, std::string& error)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = errnoText("socket");
+        return -1;
+    }
+    const int one = 1;
+    if (reuse)
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (broadcast)
+        setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    if (pktinfo)
+        setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(ip);
+    a.sin_port = htons(port);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
+        const int saved = errno;
+        error = errnoText(("binding " + formatIp(ip) + ":" + std::to_string(port)).c_str());
+        close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+uint16_t localPort(int fd)
+{
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    return ntohs(a.sin_port);
+}
+
+void sendTo(int fd, const std::vector<uint8_t>& bytes, Endpoint to)
+{
+    if (fd < 0 || bytes.empty())
+        return;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(to.ip);
+    a.sin_port = htons(to.port);
+    sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+}
+
+struct Datagram {
+    uint8_t data[9216];
+    std::size_t length = 0;
+    Endpoint source;
+    uint32_t destination = 0; // host order, from IP_PKTINFO
+    unsigned ifIndex = 0;
+};
+
+bool receive(int fd, Datagram& d)
+{
+    sockaddr_in from{};
+    iovec iov{d.data, sizeof d.data};
+    alignas(cmsghdr) char control[128];
+    msghdr msg{};
+    msg.msg_name = &from;
+    msg.msg_namelen = sizeof from;
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(fd, &msg, MSG_DONTWAIT);
+    if (n < 0)
+        return false;
+    d.length = static_cast<std::size_t>(n);
+    d.source = {ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
+    d.destination = 0;
+    d.ifIndex = 0;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info;
+            std::memcpy(&info, CMSG_DATA(c), sizeof info);
+            d.destination = ntohl(info.ipi_addr.s_addr);
+            d.ifIndex = static_cast<unsigned>(info.ipi_ifindex);
+        }
+    }
+    return true;
+}
+
+// 16-bit Galois LFSR filling of a test packet (start 0xFFFF, taps 0x8016).
+void lfsrFill(uint8_t* p, std::size_t n)
+{
+    uint16_t r = 0xFFFF;
+    for (std::size_t i = 0; i < n; ++i) {
+        p[i] = static_cast<uint8_t>(r);
+        const bool out = r & 1;
+        r >>= 1;
+        if (out)
+            r ^= 0x8016;
+    }
+}
+
+} // namespace
+
+bool parseIp(const std::string& text, uint32_t& ip)
+{
+    in_addr a{};
+    if (inet_pton(AF_INET, text.c_str(), &a) != 1)
+        return false;
+    ip = ntohl(a.s_addr);
+    return true;
+}
+
+std::string formatIp(uint32_t ip)
+{
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF);
+    return buf;
+}
+
+uint32_t WriteRecord::value() const
+{
+    return data.size() >= 4 ? get32(data.data()) : 0;
+}
+
+class VirtualReader::Impl : public DeviceHooks {
+public:
+    explicit Impl(ReaderConfig config);
+    ~Impl() override;
+
+    bool start(std::string* error);
+    void stop();
+
+    // DeviceHooks
+    void featureWritten(const FeatureDef& f) override;
+    void controlLost() override;
+    uint64_t timestampTicks() override;
+    void resetTimestamp() override { m_epoch = Clock::now(); }
+
+    bool applyAddress(uint32_t ip, uint32_t mask, uint32_t gateway, std::string& error);
+    bool sendMessage(std::vector<uint8_t> bytes, bool ackRequired);
+    std::vector<uint8_t> eventDatagram(uint16_t command, uint16_t eventId, const std::vector<uint8_t>& data,
+                                       const EventOptions& o);
+    void updatePayloadSize();
+    void wake();
+
+    ReaderConfig m_config;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_streamCv;
+    mutable std::condition_variable m_writeCv;
+    DeviceMemory m_memory;
+    GvcpDevice m_gvcp;
+    GvspSender m_gvsp;
+
+    uint32_t m_ip = 0, m_mask = 0, m_gateway = 0;
+    uint32_t m_initialIp = 0, m_initialMask = 0, m_initialGateway = 0;
+    InterfaceInfo m_if;
+    std::array<uint8_t, 6> m_mac{};
+
+    int m_ctrlFd = -1, m_bcastFd = -1, m_msgFd = -1, m_streamFd = -1, m_discSendFd = -1, m_wakeFd = -1;
+    int m_discFd[2] = {-1, -1};
+    std::vector<int> m_retiredFds; // sockets of an earlier address, closed at stop (another thread may still poll)
+
+    std::thread m_control;
+    std::thread m_stream;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_unplugged{false};
+
+    struct Deferred {
+        Clock::time_point due;
+        Endpoint to;
+        std::vector<uint8_t> bytes;
+        uint16_t requestId;
+    };
+    std::vector<Deferred> m_deferred;
+    struct PendingEvent {
+        Clock::time_point due;
+        Endpoint to;
+        std::vector<uint8_t> bytes;
+        uint16_t requestId;
+        uint32_t retriesLeft;
+    };
+    std::vector<PendingEvent> m_events;
+    uint16_t m_eventRequestId = 0;
+
+    bool m_acquiring = false;
+    uint64_t m_framesLeft = 0; // 0: until stopped
+    uint32_t m_pendingTriggers = 0;
+    Clock::time_point m_nextFrameDue{};
+    uint64_t m_nextBlockId = 1;
+    bool m_chunkMode = true;
+    StreamFaults m_faults;
+    DecodeCounters m_counters;
+    uint32_t m_imageNumber = 0;
+    Clock::time_point m_epoch = Clock::now();
+    int m_dontFragment = -1; // what the stream socket was last set to
+
+    ReaderStats m_stats;
+    std::vector<ResendRequest> m_resendLog;
+
+    // Features the reader reacts to.
+    const FeatureDef* fWidth = findFeature("Width");
+    const FeatureDef* fHeight = findFeature("Height");
+    const FeatureDef* fPayloadSize = findFeature("PayloadSize");
+    const FeatureDef* fAcqStart = findFeature("AcquisitionStart");
+    const FeatureDef* fAcqStop = findFeature("AcquisitionStop");
+    const FeatureDef* fAcqMode = findFeature("AcquisitionMode");
+    const FeatureDef* fFrameCount = findFeature("AcquisitionFrameCount");
+    const FeatureDef* fFrameRate = findFeature("AcquisitionFrameRate");
+    const FeatureDef* fResultingRate = findFeature("ResultingFrameRate");
+    const FeatureDef* fTriggerMode = findFeature("TriggerMode");
+    const FeatureDef* fTriggerSoftware = findFeature("TriggerSoftware");
+    const FeatureDef* fReaderTrigger = findFeature("InputSoftwareTrigger");
+    const FeatureDef* fChunkMode = findFeature("ChunkModeActive");
+    const FeatureDef* fResetStatistics = findFeature("ResetStatistics");
+
+private:
+    void initialiseMemory();
+    void controlLoop();
+    void streamLoop();
+    void handleControl(int fd, bool broadcastSocket, Datagram& d);
+    void handleDiscovery(uint16_t port, Datagram& d);
+    void handleMessageAck(const Datagram& d);
+    void deliver(const GvcpReply& reply, Endpoint to, Clock::time_point now);
+    void runTimers(Clock::time_point now);
+    bool forMe(const Datagram& d) const;
+    void sendTestPacket();
+    void restartIpConfiguration();
+    void closeAll();
+};
+
+VirtualReader::Impl::Impl(ReaderConfig config)
+    : m_config(std::move(config)),
+      m_gvcp(m_memory, *this, GvcpDevice::Setup{m_config.gevVersionMajor, m_config.gevVersionMinor, kMaxPacketSize}),
+      m_gvsp(m_config.historyFrames, m_config.seed)
+{
+    m_mac = m_config.identity.mac;
+    parseIp(m_config.ip, m_ip);
+    parseIp(m_config.netmask, m_mask);
+    parseIp(m_config.gateway, m_gateway);
+    m_initialIp = m_ip;
+    m_initialMask = m_mask;
+    m_initialGateway = m_gateway;
+    initialiseMemory();
+}
+
+VirtualReader::Impl::~Impl()
+{
+    stop();
+}
+
+void VirtualReader::Impl::initialiseMemory()
+{
+    DeviceMemory& m = m_memory;
+    const ReaderIdentity& id = m_config.identity;
+    m.setReg(reg::Version, (uint32_t(m_config.gevVersionMajor) << 16) | m_config.gevVersionMinor);
+    m.setReg(reg::DeviceMode, 0x80000001); // big-endian registers, UTF-8 strings
+    m.setReg(reg::MacHigh, (uint32_t(m_mac[0]) << 8) | m_mac[1]);
+    m.setReg(reg::MacLow, get32(m_mac.data() + 2));
+    m.setReg(reg::NetworkCapability, 0x7);
+    m.setReg(reg::NetworkConfiguration, 0x5);
+    m.setReg(reg::CurrentIp, m_ip);
+    m.setReg(reg::CurrentSubnetMask, m_mask);
+    m.setReg(reg::CurrentGateway, m_gateway);
+    m.setString(reg::ManufacturerName, 32, id.manufacturer);
+    m.setString(reg::ModelName, 32, id.model);
+    m.setString(reg::DeviceVersion, 32, id.deviceVersion);
+    m.setString(reg::ManufacturerInfo, 48, id.manufacturerInfo);
+    m.setString(reg::SerialNumber, 16, id.serial.substr(0, 15));
+    m.setString(reg::UserDefinedName, 16, id.userName.substr(0, 15));
+    char first[96], second[96];
+    const bool zipFirst = m_config.firstUrl == XmlUrl::Zipped;
+    std::snprintf(first, sizeof first, "Local:%s;%X;%zX", zipFirst ? memmap::kZipFileName : memmap::kXmlFileName,
+                  zipFirst ? memmap::kZipBase : memmap::kXmlBase, zipFirst ? readerZip().size() : readerXml().size());
+    std::snprintf(second, sizeof second, "Local:%s;%X;%zX", zipFirst ? memmap::kXmlFileName : memmap::kZipFileName,
+                  zipFirst ? memmap::kXmlBase : memmap::kZipBase, zipFirst ? readerXml().size() : readerZip().size());
+    m.setDescriptionUrls(first, second);
+    m.setReg(reg::NumberOfInterfaces, 1);
+    m.setReg(reg::PersistentIp, m_ip);
+    m.setReg(reg::PersistentSubnetMask, m_mask);
+    m.setReg(reg::PersistentGateway, m_gateway);
+    m.setReg(reg::LinkSpeed, 1000);
+    m.setReg(reg::NumberOfMessageChannels, 1);
+    m.setReg(reg::NumberOfStreamChannels, 1);
+    m.setReg(reg::NumberOfActiveLinks, 1);
+    const bool gev2 = m_config.gevVersionMajor >= 2;
+    m.setReg(reg::GvspCapability, 0x80000000 | (gev2 ? 0x40000000 : 0));
+    m.setReg(reg::MessageChannelCapability, 0x80000000);
+    m.setReg(reg::GvcpCapability, cap::UserDefinedName | cap::SerialNumber | cap::HeartbeatDisable | cap::LinkSpeed |
+                                      cap::CcpApplicationPortIp | cap::TestData | cap::ExtendedStatusCodes |
+                                      cap::PendingAck | cap::EventData | cap::Event | cap::PacketResend |
+                                      cap::WriteMem | cap::Concatenation);
+    m.setReg(reg::HeartbeatTimeout, std::max<uint32_t>(500, m_config.heartbeatTimeoutMs));
+    m.setReg(reg::TimestampFrequencyHigh, 0);
+    m.setReg(reg::TimestampFrequencyLow, 1000000000);
+    m.setReg(reg::PendingTimeout, kDescriptionTimeoutMs);
+    m.setReg(reg::GvspConfiguration, gev2 && m_config.extendedIds ? 0x40000000 : 0);
+    m.setReg(reg::Mctt, 300);
+    m.setReg(reg::Mcrc, 2);
+    m.setReg(reg::Scps0, 1500);
+
+    if (fWidth)
+        m.setIntValue(*fWidth, m_config.width);
+    if (fHeight)
+        m.setIntValue(*fHeight, m_config.height);
+    if (fFrameRate)
+        m.setFloatValue(*fFrameRate, m_config.frameRate);
+    if (fResultingRate)
+        m.setFloatValue(*fResultingRate, m_config.frameRate);
+    if (const FeatureDef* f = findFeature("DeviceFirmwareVersion"))
+        m.setStringValue(*f, id.firmware);
+    if (fChunkMode)
+        m_chunkMode = m.intValue(*fChunkMode) != 0;
+    updatePayloadSize();
+}
+
+void VirtualReader::Impl::updatePayloadSize()
+{
+    if (!fWidth || !fHeight || !fPayloadSize)
+        return;
+    const int64_t image = m_memory.intValue(*fWidth) * m_memory.intValue(*fHeight);
+    m_memory.setIntValue(*fPayloadSize, image + (m_chunkMode ? chunkTailSize(m_config.maxDecodeRecords) : 0));
+    if (fChunkMode)
+        m_memory.setIntValue(*fChunkMode, m_chunkMode ? 1 : 0);
+}
+
+uint64_t VirtualReader::Impl::timestampTicks()
+{
+    return static_cast<uint64_t>(duration_cast<nanoseconds>(Clock::now() - m_epoch).count());
+}
+
+void VirtualReader::Impl::wake()
+{
+    if (m_wakeFd >= 0) {
+        const uint64_t one = 1;
+        ssize_t r = write(m_wakeFd, &one, sizeof one);
+        (void)r;
+    }
+}
+
+bool VirtualReader::Impl::start(std::string* error)
+{
+    std::string why;
+    auto fail = [&](const std::string& what) {
+        closeAll();
+        if (error)
+            *error = what;
+        return false;
+    };
+    if (m_running)
+        return true;
+    if (m_ip == 0 || m_ip == 0xFFFFFFFF)
+        return fail("no usable reader address: " + m_config.ip);
+    if (!interfaceFor(m_ip, m_mask, m_if))
+        return fail("no interface holds or reaches " + formatIp(m_ip));
+
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_bcastFd = openUdp(INADDR_ANY, kGvcpPort, true, true, true, why);
+    if (m_bcastFd < 0)
+        return fail(why);
+    if (m_config.readerDiscovery) {
+        for (int i = 0; i < 2; ++i) {
+            m_discFd[i] = openUdp(INADDR_ANY, kDiscoveryPorts[i], true, true, true, why);
+            if (m_discFd[i] < 0)
+                return fail(why);
+        }
+    }
+    if (!applyAddress(m_ip, m_mask, m_gateway, why))
+        return fail(why);
+
+    m_running = true;
+    m_control = std::thread([this] { controlLoop(); });
+    m_stream = std::thread([this] { streamLoop(); });
+    return true;
+}
+
+void VirtualReader::Impl::stop()
+{
+    if (!m_running.exchange(false)) {
+        closeAll();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_streamCv.notify_all();
+    }
+    wake();
+    if (m_control.joinable())
+        m_control.join();
+    if (m_stream.joinable())
+        m_stream.join();
+    closeAll();
+}
+
+void VirtualReader::Impl::closeAll()
+{
+    for (int* fd :
+         {&m_ctrlFd, &m_bcastFd, &m_msgFd, &m_streamFd, &m_discSendFd, &m_wakeFd, &m_discFd[0], &m_discFd[1]}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
+    for (int fd : m_retiredFds)
+        close(fd);
+    m_retiredFds.clear();
+}
+
+bool VirtualReader::Impl::applyAddress(uint32_t ip, uint32_t mask, uint32_t gateway, std::string& error)
+{
+    int ctrl = openUdp(ip, kGvcpPort, true, true, false, error);
+    if (ctrl < 0 && errno == EADDRNOTAVAIL && m_config.manageAddresses) {
+        InterfaceInfo target = m_if;
+        InterfaceInfo found;
+        if (interfaceFor(ip, mask, found))
+            target = found;
+        if (target.index == 0 || !addInterfaceAddress(target.index, ip, mask, error))
+            return false;
+        ctrl = openUdp(ip, kGvcpPort, true, true, false, error);
+    }
+    if (ctrl < 0)
+        return false;
+    const int msg = openUdp(ip, 0, false, false, false, error);
+    const int stream = openUdp(ip, 0, false, false, false, error);
+    const int disc = openUdp(ip, 0, false, true, false, error);
+    if (msg < 0 || stream < 0 || disc < 0) {
+        for (int fd : {ctrl, msg, stream, disc}) {
+            if (fd >= 0)
+                close(fd);
+        }
+        return false;
+    }
+    // Stream sockets keep up with a fast sender.
+    const int sendBuffer = 4 << 20;
+    setsockopt(stream, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int* fd : {&m_ctrlFd, &m_msgFd, &m_streamFd, &m_discSendFd}) {
+        if (*fd >= 0)
+            m_retiredFds.push_back(*fd);
+    }
+    m_ctrlFd = ctrl;
+    m_msgFd = msg;
+    m_streamFd = stream;
+    m_discSendFd = disc;
+    m_dontFragment = -1;
+    m_ip = ip;
+    m_mask = mask;
+    m_gateway = gateway;
+    InterfaceInfo now;
+    if (interfaceFor(ip, mask, now))
+        m_if = now;
+    m_memory.setReg(reg::CurrentIp, ip);
+    m_memory.setReg(reg::CurrentSubnetMask, mask);
+    m_memory.setReg(reg::CurrentGateway, gateway);
+    m_memory.setReg(reg::Mcsp, localPort(msg));
+    m_memory.setReg(reg::Scsp0, localPort(stream));
+    wake();
+    return true;
+}
+
+void VirtualReader::Impl::restartIpConfiguration()
+{
+    uint32_t ip = m_initialIp, mask = m_initialMask, gateway = m_initialGateway;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const uint32_t config = m_memory.reg(reg::NetworkConfiguration);
+        uint32_t lease = 0;
+        if ((config & 0x1) && m_memory.reg(reg::PersistentIp) != 0) {
+            ip = m_memory.reg(reg::PersistentIp);
+            mask = m_memory.reg(reg::PersistentSubnetMask);
+            gateway = m_memory.reg(reg::PersistentGateway);
+        } else if ((config & 0x2) && parseIp(m_config.dhcpAddress, lease) && lease != 0) {
+            ip = lease;
+        }
+    }
+    std::string error;
+    if (!applyAddress(ip, mask, gateway, error))
+        std::fprintf(stderr, "vykreadersim %s: restarting the IP configuration: %s\n", m_config.identity.serial.c_str(),
+                     error.c_str());
+}
+
+bool VirtualReader::Impl::forMe(const Datagram& d) const
+{
+    // Broadcasts count when they arrived on the reader's own wire; unicasts when they name its address.
+    if (d.destination == m_ip)
+        return true;
+    const bool broadcast = d.destination == 0xFFFFFFFF || d.destination == (m_ip | ~m_mask);
+    return broadcast && (d.ifIndex == 0 || d.ifIndex == m_if.index);
+}
+
+void VirtualReader::Impl::controlLoop()
+{
+    Datagram d;
+    while (m_running) {
+        std::vector<pollfd> fds;
+        int ctrl, bcast, msg, stream, disc0, disc1;
+        Clock::time_point next = Clock::now() + milliseconds(500);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ctrl = m_ctrlFd;
+            bcast = m_bcastFd;
+            msg = m_msgFd;
+            stream = m_streamFd;
+            disc0 = m_discFd[0];
+            disc1 = m_discFd[1];
+            for (const Deferred& x : m_deferred)
+                next = std::min(next, x.due);
+            for (const PendingEvent& e : m_events)
+                next = std::min(next, e.due);
+            if (auto hb = m_gvcp.heartbeatDeadline())
+                next = std::min(next, *hb + milliseconds(1));
+        }
+        for (int fd : {m_wakeFd, ctrl, bcast, msg, stream, disc0, disc1})
+            fds.push_back({fd, POLLIN, 0});
+        const auto wait = duration_cast<milliseconds>(next - Clock::now()).count();
+        const int r = poll(fds.data(), fds.size(), static_cast<int>(std::max<int64_t>(0, wait) + 1));
+        if (!m_running)
+            break;
+        if (r > 0) {
+            if (fds[0].revents & POLLIN) {
+                uint64_t v;
+                ssize_t n = read(m_wakeFd, &v, sizeof v);
+                (void)n;
+            }
+            for (int k = 0; k < 32 && (fds[1].revents & POLLIN) && receive(ctrl, d); ++k)
+                handleControl(ctrl, false, d);
+            for (int k = 0; k < 32 && (fds[2].revents & POLLIN) && receive(bcast, d); ++k)
+                handleControl(ctrl, true, d);
+            for (int k = 0; k < 32 && (fds[3].revents & POLLIN) && receive(msg, d); ++k)
+                handleMessageAck(d);
+            for (int k = 0; k < 32 && (fds[4].revents & POLLIN) && receive(stream, d); ++k) {
+                // keep-alives of the host's stream socket: nothing to do
+            }
+            for (int i = 0; i < 2; ++i) {
+                const int fd = i == 0 ? disc0 : disc1;
+                for (int k = 0; k < 32 && (fds[5 + i].revents & POLLIN) && receive(fd, d); ++k)
+                    handleDiscovery(kDiscoveryPorts[i], d);
+            }
+        }
+        runTimers(Clock::now());
+    }
+}
+
+void VirtualReader::Impl::runTimers(Clock::time_point now)
+{
+    std::vector<Deferred> due;
+    std::vector<std::pair<Endpoint, std::vector<uint8_t>>> events;
+    int ctrl, msg;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_gvcp.checkHeartbeat(now);
+        for (auto it = m_deferred.begin(); it != m_deferred.end();) {
+            if (it->due <= now) {
+                m_gvcp.markDelivered(it->to, it->requestId);
+                due.push_back(std::move(*it));
+                it = m_deferred.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = m_events.begin(); it != m_events.end();) {
+            if (it->due > now) {
+                ++it;
+                continue;
+            }
+            if (it->retriesLeft == 0) {
+                it = m_events.erase(it);
+                continue;
+            }
+            --it->retriesLeft;
+            it->due = now + milliseconds(std::max<uint32_t>(10, m_memory.reg(reg::Mctt)));
+            events.emplace_back(it->to, it->bytes);
+            ++it;
+        }
+        ctrl = m_ctrlFd;
+        msg = m_msgFd;
+    }
+    if (m_unplugged)
+        return;
+    for (const Deferred& x : due)
+        sendTo(ctrl, x.bytes, x.to);
+    for (const auto& [to, bytes] : events)
+        sendTo(msg, bytes, to);
+}
+
+void VirtualReader::Impl::deliver(const GvcpReply& reply, Endpoint to, Clock::time_point now)
+{
+    switch (reply.delivery) {
+    case GvcpReply::Delivery::None:
+        return;
+    case GvcpReply::Delivery::Now: {
+        int fd;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            fd = m_ctrlFd;
+        }
+        sendTo(fd, reply.ack, to);
+        return;
+    }
+    case GvcpReply::Delivery::Pending: {
+        int fd;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            fd = m_ctrlFd;
+            m_deferred.push_back({now + milliseconds(reply.delayMs), to, reply.ack, reply.requestId});
+        }
+        sendTo(
+            fd,
+            GvcpDevice::pendingAck(reply.requestId, static_cast<uint16_t>(std::min<uint32_t>(reply.pendingMs, 0xFFFF))),
+            to);
+        return;
+    }
+    case GvcpReply::Delivery::Late: {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_deferred.push_back({now + milliseconds(reply.delayMs), to, reply.ack, reply.requestId});
+        return;
+    }
+    }
+}
+
+void VirtualReader::Impl::handleControl(int /*fd*/, bool broadcastSocket, Datagram& d)
+{
+    if (m_unplugged)
+        return;
+    const auto now = Clock::now();
+    GvcpActions actions;
+    GvcpReply reply;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (broadcastSocket && !forMe(d))
+            return;
+        reply = m_gvcp.handle(d.data, d.length, d.source, now, actions);
+        m_stats.gvcpCommands = m_gvcp.commands();
+        m_stats.discoveries = m_gvcp.discoveries();
+        m_writeCv.notify_all();
+        m_streamCv.notify_all();
+    }
+    if (actions.forceIp) {
+        std::string error;
+        if (!applyAddress(actions.forceIp->ip, actions.forceIp->mask, actions.forceIp->gateway, error)) {
+            std::fprintf(stderr, "vykreadersim %s: FORCEIP to %s: %s\n", m_config.identity.serial.c_str(),
+                         formatIp(actions.forceIp->ip).c_str(), error.c_str());
+            if (reply.ack.size() >= 2)
+                put16(reply.ack.data(), Error);
+        }
+    }
+    if (actions.restartIpConfiguration)
+        restartIpConfiguration();
+    if (actions.fireTestPacket)
+        sendTestPacket();
+    if (!actions.resends.empty()) {
+        int fd;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            fd = m_streamFd;
+            for (const ResendRequest& r : actions.resends) {
+                if (m_resendLog.size() < 100000)
+                    m_resendLog.push_back(r);
+            }
+        }
+        for (const ResendRequest& r : actions.resends)
+            m_gvsp.resend(fd, r);
+    }
+    deliver(reply, d.source, now);
+}
+
+void VirtualReader::Impl::sendTestPacket()
+{
+    uint32_t dest, size, ip;
+    uint16_t port;
+    bool dontFragment;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        dest = m_memory.reg(reg::Scda0);
+        port = static_cast<uint16_t>(m_memory.reg(reg::Scp0));
+        const uint32_t scps = m_memory.reg(reg::Scps0);
+        size = scps & 0xFFFF;
+        dontFragment = scps & 0x40000000;
+        ip = m_ip;
+    }
+    if (dest == 0 || port == 0 || size <= kIpUdpHeader + kGvspHeaderStandard)
+        return;
+    std::string error;
+    const int fd = openUdp(ip, 0, false, false, false, error);
+    if (fd < 0)
+        return;
+    const int mode = dontFragment ? IP_PMTUDISC_DO : IP_PMTUDISC_DONT;
+    setsockopt(fd, IPPROTO_IP, IP_MTU_DISCOVER, &mode, sizeof mode);
+    std::vector<uint8_t> packet(size - kIpUdpHeader, 0);
+    lfsrFill(packet.data() + kGvspHeaderStandard, packet.size() - kGvspHeaderStandard);
+    sendTo(fd, packet, {dest, port}); // too big for the path with do-not-fragment: lost, as on a wire
+    close(fd);
+}
+
+void VirtualReader::Impl::handleMessageAck(const Datagram& d)
+{
+    if (m_unplugged || d.length < 8)
+        return;
+    const uint16_t code = get16(d.data + 2);
+    const uint16_t id = get16(d.data + 6);
+    if (code != EventAck && code != EventDataAck)
+        return; // keep-alives and anything else
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto it = m_events.begin(); it != m_events.end(); ++it) {
+        if (it->requestId == id) {
+            m_events.erase(it);
+            ++m_stats.eventAcks;
+            return;
+        }
+    }
+}
+
+void VirtualReader::Impl::handleDiscovery(uint16_t port, Datagram& d)
+{
+    if (m_unplugged)
+        return;
+    const std::string text(reinterpret_cast<const char*>(d.data), d.length);
+    const DiscoveryRequest request = parseDiscoveryRequest(text);
+    if (request.kind == DiscoveryRequest::Kind::None)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!forMe(d))
+            return;
+    }
+    const bool ipChange = request.kind == DiscoveryRequest::Kind::IpConfigure ||
+                          request.kind == DiscoveryRequest::Kind::IpConfigureDynamic;
+    if (ipChange || request.kind == DiscoveryRequest::Kind::Dhcp) {
+        uint32_t dest = 0;
+        if (!parseIp(request.destination, dest) || dest != m_ip)
+            return;
+        if (!request.mac.empty() && !macMatches(request.mac, m_mac.data()))
+            return;
+    }
+    if (ipChange) {
+        uint32_t ip = 0, mask = 0, gateway = 0;
+        if (!parseIp(request.ipv4, ip) || !parseIp(request.netmask, mask) || !parseIp(request.gateway, gateway))
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const bool dynamic = request.kind == DiscoveryRequest::Kind::IpConfigureDynamic;
+            m_memory.setReg(reg::NetworkConfiguration, (dynamic ? 0x2 : 0x1) | 0x4);
+            m_memory.setReg(reg::PersistentIp, ip);
+            m_memory.setReg(reg::PersistentSubnetMask, mask);
+            m_memory.setReg(reg::PersistentGateway, gateway);
+        }
+        std::string error;
+        if (!applyAddress(ip, mask, gateway, error)) {
+            std::fprintf(stderr, "vykreadersim %s: IP setting to %s: %s\n", m_config.identity.serial.c_str(),
+                         request.ipv4.c_str(), error.c_str());
+            return;
+        }
+    } else if (request.kind == DiscoveryRequest::Kind::Dhcp) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_memory.setReg(reg::NetworkConfiguration, (request.dhcp ? 0x2 : 0x1) | 0x4);
+        }
+        uint32_t lease = 0;
+        if (request.dhcp && parseIp(m_config.dhcpAddress, lease) && lease != 0 && lease != m_ip) {
+            std::string error;
+            if (!applyAddress(lease, m_mask, m_gateway, error))
+                std::fprintf(stderr, "vykreadersim %s: DHCP address %s: %s\n", m_config.identity.serial.c_str(),
+                             m_config.dhcpAddress.c_str(), error.c_str());
+        }
+    }
+
+    ReaderReport report;
+    int sendFd;
+    unsigned ifIndex;
+    uint32_t ip;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const ReaderIdentity& id = m_config.identity;
+        report.ipv4 = formatIp(m_ip);
+        report.netmask = formatIp(m_mask);
+        report.gateway = formatIp(m_gateway);
+        report.mac = formatMac(m_mac.data());
+        report.adapter = formatIp(d.source.ip);
+        report.serial = m_memory.string(reg::SerialNumber, 16);
+        report.alias = m_memory.string(reg::UserDefinedName, 16);
+        report.maker = m_memory.string(reg::ManufacturerName, 32);
+        report.productType = id.productType;
+        report.deviceType = id.deviceType;
+        report.deviceFullType = id.deviceFullType;
+        report.firmware = id.firmware;
+        report.codeVersion = id.codeVersion;
+        report.chip = id.chip;
+        if (fWidth && fHeight) {
+            report.imageWidth = static_cast<uint32_t>(m_memory.intValue(*fWidth));
+            report.imageHeight = static_cast<uint32_t>(m_memory.intValue(*fHeight));
+        }
+        report.busy = m_gvcp.primary().has_value();
+        report.dhcp = m_memory.reg(reg::NetworkConfiguration) & 0x2;
+        ++m_stats.readerDiscoveries;
+        sendFd = m_discSendFd;
+        ifIndex = m_if.index;
+        ip = m_ip;
+    }
+    const std::string answer = buildDiscoveryAnswer(report);
+    qelplatform::sendToVia(sendFd, answer.data(), answer.size(), htonl(0xFFFFFFFF), static_cast<uint16_t>(port + 1),
+                           ifIndex, htonl(ip));
+}
+
+void VirtualReader::Impl::featureWritten(const FeatureDef& f)
+{
+    const auto now = Clock::now();
+    if (&f == fAcqStart) {
+        m_acquiring = true;
+        m_pendingTriggers = 0;
+        m_nextFrameDue = now;
+        const int64_t mode = fAcqMode ? m_memory.intValue(*fAcqMode) : 0;
+        m_framesLeft = mode == 1                  ? 1
+                       : mode == 2 && fFrameCount ? static_cast<uint64_t>(m_memory.intValue(*fFrameCount))
+                                                  : 0;
+    } else if (&f == fAcqStop) {
+        m_acquiring = false;
+    } else if (&f == fTriggerSoftware || &f == fReaderTrigger) {
+        if (m_acquiring && fTriggerMode && m_memory.intValue(*fTriggerMode) == 1)
+            m_pendingTriggers = std::min<uint32_t>(m_pendingTriggers + 1, 1000);
+    } else if (&f == fFrameRate) {
+        if (fResultingRate)
+            m_memory.setFloatValue(*fResultingRate, m_memory.floatValue(f));
+        m_nextFrameDue = now;
+    } else if (&f == fResetStatistics) {
+        m_counters = DecodeCounters{};
+    } else if (&f == fChunkMode) {
+        m_chunkMode = m_memory.intValue(f) != 0;
+        updatePayloadSize();
+    }
+    if (f.type == FeatureType::Command)
+        m_memory.setIntValue(f, 0); // commands clear themselves
+    m_streamCv.notify_all();
+}
+
+void VirtualReader::Impl::controlLost()
+{
+    m_acquiring = false;
+    m_pendingTriggers = 0;
+    m_memory.setReg(reg::Scp0, 0);
+    m_memory.setReg(reg::Mcp, 0);
+    m_events.clear();
+    m_streamCv.notify_all();
+}
+
+std::vector<uint8_t> VirtualReader::Impl::eventDatagram(uint16_t command, uint16_t eventId,
+                                                        const std::vector<uint8_t>& data, const EventOptions& o)
+{
+    const std::size_t head = o.extendedIds ? 24 : 16;
+    std::vector<uint8_t> b(8 + head + data.size(), 0);
+    b[0] = kGvcpKey;
+    b[1] = static_cast<uint8_t>((o.ackRequired ? kFlagAckRequired : 0) | (o.extendedIds ? kFlagExtendedIds : 0));
+    put16(b.data() + 2, command);
+    put16(b.data() + 4, static_cast<uint16_t>(head + data.size()));
+    m_eventRequestId = static_cast<uint16_t>(m_eventRequestId == 0xFFFF ? 1 : m_eventRequestId + 1);
+    put16(b.data() + 6, m_eventRequestId);
+    uint8_t* p = b.data() + 8;
+    put16(p + 2, eventId);
+    put16(p + 4, o.streamChannel);
+    const uint64_t ts = timestampTicks();
+    if (o.extendedIds) {
+        put64(p + 8, o.blockId);
+        put64(p + 16, ts);
+    } else {
+        put16(p + 6, static_cast<uint16_t>(o.blockId));
+        put64(p + 8, ts);
+    }
+    std::memcpy(p + head, data.data(), data.size());
+    return b;
+}
+
+bool VirtualReader::Impl::sendMessage(std::vector<uint8_t> bytes, bool ackRequired)
+{
+    Endpoint to;
+    int fd;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        to = {m_memory.reg(reg::Mcda), static_cast<uint16_t>(m_memory.reg(reg::Mcp) & 0xFFFF)};
+        if (to.ip == 0 || to.port == 0 || m_unplugged)
+            return false;
+        fd = m_msgFd;
+        ++m_stats.eventsSent;
+        if (ackRequired && bytes.size() >= 8) {
+            m_events.push_back({Clock::now() + milliseconds(std::max<uint32_t>(10, m_memory.reg(reg::Mctt))), to, bytes,
+                                get16(bytes.data() + 6), m_memory.reg(reg::Mcrc)});
+        }
+    }
+    wake();
+    sendTo(fd, bytes, to);
+    return true;
+}
+
+void VirtualReader::Impl::streamLoop()
+{
+    std::vector<std::shared_ptr<const Scene>> scenes;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (m_running) {
+        const uint32_t destIp = m_memory.reg(reg::Scda0);
+        const uint16_t destPort = static_cast<uint16_t>(m_memory.reg(reg::Scp0) & 0xFFFF);
+        if (!m_acquiring || m_unplugged || destIp == 0 || destPort == 0) {
+            m_streamCv.wait_for(lock, milliseconds(100));
+            continue;
+        }
+        const bool triggered = fTriggerMode && m_memory.intValue(*fTriggerMode) == 1;
+        const auto now = Clock::now();
+        if (triggered) {
+            if (m_pendingTriggers == 0) {
+                m_streamCv.wait_for(lock, milliseconds(100));
+                continue;
+            }
+            --m_pendingTriggers;
+        } else {
+            if (now < m_nextFrameDue) {
+                m_streamCv.wait_until(lock, m_nextFrameDue);
+                continue;
+            }
+            const double rate = fFrameRate ? std::max(0.01, m_memory.floatValue(*fFrameRate)) : 10.0;
+            const auto period = duration_cast<Clock::duration>(duration<double>(1.0 / rate));
+            m_nextFrameDue += period;
+            if (m_nextFrameDue + period < now)
+                m_nextFrameDue = now + period; // fell behind (slow receiver, link pacing): do not catch up
+        }
+
+        // Snapshot the stream channel and the frame's content.
+        StreamSetup setup;
+        setup.destIp = destIp;
+        setup.destPort = destPort;
+        const uint32_t scps = m_memory.reg(reg::Scps0);
+        setup.packetSize = std::max<uint32_t>(576, scps & 0xFFFF);
+        setup.extendedIds = m_config.gevVersionMajor >= 2 && (m_memory.reg(reg::GvspConfiguration) & 0x40000000);
+        setup.packetDelayNs = m_memory.reg(reg::Scpd0);
+        setup.linkMbps = m_config.linkMbps;
+        setup.faults = m_faults;
+        const int fd = m_streamFd;
+        const int dontFragment = (scps & 0x40000000) ? 1 : 0;
+        const uint32_t width = fWidth ? static_cast<uint32_t>(m_memory.intValue(*fWidth)) : m_config.width;
+        const uint32_t height = fHeight ? static_cast<uint32_t>(m_memory.intValue(*fHeight)) : m_config.height;
+        const bool chunks = m_chunkMode;
+        const uint32_t image = m_imageNumber++;
+        uint64_t blockId;
+        if (setup.extendedIds) {
+            blockId = m_nextBlockId++;
+        } else {
+            if ((m_nextBlockId & 0xFFFF) == 0)
+                ++m_nextBlockId; // block id 0 is never used
+            blockId = m_nextBlockId++ & 0xFFFF;
+        }
+        if (m_dontFragment != dontFragment) {
+            const int mode = dontFragment ? IP_PMTUDISC_DO : IP_PMTUDISC_DONT;
+            setsockopt(fd, IPPROTO_IP, IP_MTU_DISCOVER, &mode, sizeof mode);
+            m_dontFragment = dontFragment;
+        }
+        if (m_framesLeft > 0 && --m_framesLeft == 0)
+            m_acquiring = false; // single and multi frame acquisitions end by themselves
+        lock.unlock();
+
+        if (scenes.empty() || scenes.front()->width != width || scenes.front()->height != height) {
+            scenes.clear();
+            for (int v = 0; v < kSceneVariants; ++v)
+                scenes.push_back(makeScene(width, height, v));
+        }
+        FrameContent content;
+        content.blockId = blockId;
+        content.timestamp = timestampTicks();
+        content.scene = scenes[image % kSceneVariants];
+        content.payloadType = chunks ? kPayloadImageExtendedChunk : kPayloadImage;
+        if (chunks) {
+            CycleInfo cycle;
+            cycle.triggerTimeMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+            cycle.imageNumber = image + 1;
+            cycle.triggerNumber = image + 1;
+            DecodeCounters counters;
+            {
+                std::lock_guard<std::mutex> relock(m_mutex);
+                ++m_counters.decodeCount;
+                if (content.scene->results.empty())
+                    ++m_counters.ngCount;
+                else
+                    ++m_counters.okCount;
+                counters = m_counters;
+            }
+            content.tail =
+                chunkTail(width * height, counters, cycle, content.scene->results, m_config.maxDecodeRecords);
+        }
+        m_gvsp.sendFrame(fd, setup, std::move(content));
+
+        lock.lock();
+        ++m_stats.framesSent;
+    }
+}
+
+// ---- VirtualReader --------------------------------------------------------------------------------------------
+
+VirtualReader::VirtualReader(ReaderConfig config) : m_impl(std::make_unique<Impl>(std::move(config)))
+{
+}
+
+VirtualReader::~VirtualReader() = default;
+
+bool VirtualReader::start(std::string* error)
+{
+    return m_impl->start(error);
+}
+
+void VirtualReader::stop()
+{
+    m_impl->stop();
+}
+
+bool VirtualReader::running() const
+{
+    return m_impl->m_running;
+}
+
+const ReaderConfig& VirtualReader::config() const
+{
+    return m_impl->m_config;
+}
+
+std::string VirtualReader::ip() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    return formatIp(m_impl->m_ip);
+}
+
+std::array<uint8_t, 6> VirtualReader::mac() const
+{
+    return m_impl->m_mac;
+}
+
+uint32_t VirtualReader::readRegister(uint32_t address) const
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    uint8_t b[4] = {0, 0, 0, 0};
+    m_impl->m_memory.readRaw(address, b, 4);
+    return get32(b);
+}
+
+void VirtualReader::writeRegister(uint32_t address, uint32_t value)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_memory.setReg(address, value);
+}
+
+std::vector<uint8_t> VirtualReader::readMemory(uint32_t address, uint32_t length) const
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    std::vector<uint8_t> out(length);
+    m_impl->m_memory.readRaw(address, out.data(), length);
+    return out;
+}
+
+bool VirtualReader::featureInt(const std::string& name, int64_t& value) const
+{
+    const FeatureDef* f = findFeature(name);
+    if (!f || f->type == FeatureType::Float || f->type == FeatureType::String)
+        return false;
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    value = m_impl->m_memory.intValue(*f);
+    return true;
+}
+
+bool VirtualReader::featureFloat(const std::string& name, double& value) const
+{
+    const FeatureDef* f = findFeature(name);
+    if (!f || f->type != FeatureType::Float)
+        return false;
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    value = m_impl->m_memory.floatValue(*f);
+    return true;
+}
+
+bool VirtualReader::featureString(const std::string& name, std::string& value) const
+{
+    const FeatureDef* f = findFeature(name);
+    if (!f || f->type != FeatureType::String)
+        return false;
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    value = m_impl->m_memory.stringValue(*f);
+    return true;
+}
+
+bool VirtualReader::featureEnum(const std::string& name, std::string& entry) const
+{
+    const FeatureDef* f = findFeature(name);
+    if (!f || f->type != FeatureType::Enumeration)
+        return false;
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    const int64_t v = m_impl->m_memory.intValue(*f);
+    for (uint32_t i = 0; i < f->entryCount; ++i) {
+        if (f->entries[i].value == v) {
+            entry = f->entries[i].name;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VirtualReader::setFeatureInt(const std::string& name, int64_t value)
+{
+    const FeatureDef* f = findFeature(name);
+    if (!f || f->type == FeatureType::Float || f->type == FeatureType::String)
+        return false;
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_memory.setIntValue(*f, value);
+    if (f == m_impl->fWidth || f == m_impl->fHeight)
+        m_impl->updatePayloadSize();
+    return true;
+}
+
+bool VirtualReader::setFeatureFloat(const std::string& name, double value)
+{
+    const FeatureDef* f = findFeature(name);
+    if (!f || f->type != FeatureType::Float)
+        return false;
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_memory.setFloatValue(*f, value);
+    return true;
+}
+
+bool VirtualReader::setFeatureString(const std::string& name, const std::string& value)
+{
+    const FeatureDef* f = findFeature(name);
+    if (!f || f->type != FeatureType::String)
+        return false;
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_memory.setStringValue(*f, value);
+    return true;
+}
+
+bool VirtualReader::setFeatureEnum(const std::string& name, const std::string& entry)
+{
+    const FeatureDef* f = findFeature(name);
+    if (!f || f->type != FeatureType::Enumeration)
+        return false;
+    for (uint32_t i = 0; i < f->entryCount; ++i) {
+        if (entry == f->entries[i].name) {
+            std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+            m_impl->m_memory.setIntValue(*f, f->entries[i].value);
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t VirtualReader::featureAddress(const std::string& name) const
+{
+    const FeatureDef* f = findFeature(name);
+    return f ? f->address : 0;
+}
+
+std::string VirtualReader::genicamXml()
+{
+    return std::string(readerXml());
+}
+
+std::string VirtualReader::genicamZip()
+{
+    return std::string(readerZip());
+}
+
+void VirtualReader::setUnplugged(bool unplugged)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_unplugged = unplugged;
+    m_impl->m_streamCv.notify_all();
+}
+
+void VirtualReader::addAckRule(const AckRule& rule)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_gvcp.addRule(rule);
+}
+
+void VirtualReader::clearAckRules()
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_gvcp.clearRules();
+}
+
+void VirtualReader::dropPrivilege()
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_gvcp.dropPrivilege();
+}
+
+void VirtualReader::takeControl(uint32_t ccpValue)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_gvcp.dropPrivilege();
+    if (ccpValue & 0x3) {
+        // A heartbeat far in the future: the other application never goes silent.
+        m_impl->m_gvcp.takeControl(ccpValue, Endpoint{0x00000001, 1}, Clock::now() + hours(24 * 365));
+    }
+}
+
+bool VirtualReader::setAddress(const std::string& ip, const std::string& netmask, const std::string& gateway,
+                               std::string* error)
+{
+    uint32_t a = 0, m = 0, g = 0;
+    std::string why = "not a dotted IPv4 address";
+    if (!parseIp(ip, a) || !parseIp(netmask, m) || !parseIp(gateway, g) || !m_impl->applyAddress(a, m, g, why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    return true;
+}
+
+bool VirtualReader::sendEvent(uint16_t eventId, const EventOptions& options)
+{
+    std::vector<uint8_t> bytes;
+    {
+        std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+        bytes = m_impl->eventDatagram(EventCmd, eventId, {}, options);
+    }
+    return m_impl->sendMessage(std::move(bytes), options.ackRequired);
+}
+
+bool VirtualReader::sendEventData(uint16_t eventId, const std::vector<uint8_t>& data, const EventOptions& options)
+{
+    const std::size_t limit = kMaxGvcpPayload - (options.extendedIds ? 24 : 16);
+    if (data.size() > limit)
+        return false;
+    std::vector<uint8_t> bytes;
+    {
+        std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+        bytes = m_impl->eventDatagram(EventDataCmd, eventId, data, options);
+    }
+    return m_impl->sendMessage(std::move(bytes), options.ackRequired);
+}
+
+bool VirtualReader::sendMessageRaw(const std::vector<uint8_t>& datagram)
+{
+    return m_impl->sendMessage(datagram, false);
+}
+
+void VirtualReader::setStreamFaults(const StreamFaults& faults)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_faults = faults;
+}
+
+void VirtualReader::setFrameRate(double framesPerSecond)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    if (m_impl->fFrameRate)
+        m_impl->m_memory.setFloatValue(*m_impl->fFrameRate, framesPerSecond);
+    if (m_impl->fResultingRate)
+        m_impl->m_memory.setFloatValue(*m_impl->fResultingRate, framesPerSecond);
+    m_impl->m_nextFrameDue = Clock::now();
+    m_impl->m_streamCv.notify_all();
+}
+
+void VirtualReader::setImageSize(uint32_t width, uint32_t height)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    if (m_impl->fWidth)
+        m_impl->m_memory.setIntValue(*m_impl->fWidth, width);
+    if (m_impl->fHeight)
+        m_impl->m_memory.setIntValue(*m_impl->fHeight, height);
+    m_impl->updatePayloadSize();
+}
+
+void VirtualReader::setChunkMode(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_chunkMode = on;
+    m_impl->updatePayloadSize();
+}
+
+void VirtualReader::setNextBlockId(uint64_t blockId)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_nextBlockId = blockId;
+}
+
+bool VirtualReader::triggerFrame()
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    if (!m_impl->m_acquiring)
+        return false;
+    m_impl->m_pendingTriggers = std::min<uint32_t>(m_impl->m_pendingTriggers + 1, 1000);
+    m_impl->m_streamCv.notify_all();
+    return true;
+}
+
+bool VirtualReader::acquiring() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    return m_impl->m_acquiring;
+}
+
+std::vector<SentFrame> VirtualReader::recentFrames() const
+{
+    return m_impl->m_gvsp.history();
+}
+
+std::vector<WriteRecord> VirtualReader::writes() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    return m_impl->m_gvcp.writes();
+}
+
+void VirtualReader::clearWrites()
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_gvcp.clearWrites();
+}
+
+bool VirtualReader::waitForWrite(uint32_t address, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_impl->m_mutex);
+    return m_impl->m_writeCv.wait_for(lock, timeout, [&] {
+        const auto& w = m_impl->m_gvcp.writes();
+        return std::any_of(w.begin(), w.end(), [&](const WriteRecord& r) { return r.address == address; });
+    });
+}
+
+std::vector<ResendRequest> VirtualReader::resendRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    return m_impl->m_resendLog;
+}
+
+ReaderStats VirtualReader::stats() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    ReaderStats s = m_impl->m_stats;
+    s.packetsSent = m_impl->m_gvsp.packetsSent();
+    s.packetsResent = m_impl->m_gvsp.packetsResent();
+    s.packetsDropped = m_impl->m_gvsp.packetsDropped();
+    s.heartbeatExpiries = m_impl->m_gvcp.heartbeatExpiries();
+    return s;
+}
+
+uint32_t VirtualReader::ccp() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    return m_impl->m_gvcp.ccp();
+}
+
+uint32_t VirtualReader::primaryIp() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    const auto p = m_impl->m_gvcp.primary();
+    return p ? p->ip : 0;
+}
+
+uint16_t VirtualReader::primaryPort() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    const auto p = m_impl->m_gvcp.primary();
+    return p ? p->port : 0;
+}
+
+} // namespace vykreadersim

@@ -1,0 +1,237 @@
+// vykreadersim: runs one or many virtual code readers until SIGINT or SIGTERM.
+//
+//   vykreadersim [--count N] [--interface IP]... [options]
+//
+// Reader i lives on interface i modulo the number of --interface options, at that address plus i divided by
+// that number (so two readers on one interface get consecutive addresses). Each reader has its own serial
+// number and MAC address. "ready" is printed once all readers listen.
+
+#include <vykreadersim/VirtualReader.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pthread.h>
+
+using namespace vykreadersim;
+
+namespace {
+
+void usage(FILE* out)
+{
+    std::fprintf(out, "usage: vykreadersim [options]\n"
+                      "  --count N              readers to run (default 1)\n"
+                      "  --interface IP         address of the first reader on an interface (repeatable;\n"
+                      "                         default 127.0.0.1)\n"
+                      "  --netmask MASK         subnet mask of the readers (default 255.0.0.0 on 127/8,\n"
+                      "                         else 255.255.255.0)\n"
+                      "  --gateway IP           default gateway the readers report (default 0.0.0.0)\n"
+                      "  --serial-prefix TEXT   serial numbers are TEXT followed by a 6-digit index\n"
+                      "                         (default VYKSIM)\n"
+                      "  --mac XX:XX:XX:XX:XX:XX  MAC address of the first reader; the others count up\n"
+                      "  --model TEXT           model name (default LxD2-M05)\n"
+                      "  --user-name TEXT       user-defined name of every reader\n"
+                      "  --width N --height N   image size (default 1280 x 1024)\n"
+                      "  --fps RATE             frame rate while acquiring (default 10)\n"
+                      "  --loss N               stream packets lost per thousand\n"
+                      "  --reorder N            stream packets swapped with the next one per thousand\n"
+                      "  --duplicate N          stream packets sent twice per thousand\n"
+                      "  --link-mbps RATE       stream pacing (default 1000; 0 = as fast as possible)\n"
+                      "  --heartbeat MS         heartbeat timeout at power-up (default 3000)\n"
+                      "  --plain-xml            the first URL names the plain description (default: zipped)\n"
+                      "  --gev1                 behave as a GigE Vision 1.2 device (16-bit block ids only)\n"
+                      "  --no-extended-ids      GigE Vision 2 device with 64-bit block ids off at power-up\n"
+                      "  --no-chunks            plain images (payload type 0x0001) without result chunks\n"
+                      "  --no-reader-discovery  do not answer on UDP 5165/55165\n"
+                      "  --manage-addresses     add addresses that are not local yet to the interface\n"
+                      "                         (FORCEIP, IP setting; needs CAP_NET_ADMIN)\n"
+                      "  --dhcp-address IP      address a DHCP request of the first reader yields\n"
+                      "  --seed N               seed of the loss/reorder/duplicate dice\n");
+}
+
+bool parseMac(const char* text, std::array<uint8_t, 6>& mac)
+{
+    unsigned v[6];
+    if (std::sscanf(text, "%x:%x:%x:%x:%x:%x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6)
+        return false;
+    for (int i = 0; i < 6; ++i) {
+        if (v[i] > 0xFF)
+            return false;
+        mac[i] = static_cast<uint8_t>(v[i]);
+    }
+    return true;
+}
+
+bool parseNumber(const char* text, double min, double max, double& out)
+{
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end && *end == '\0' && out >= min && out <= max;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ReaderConfig base;
+    std::vector<uint32_t> interfaces;
+    std::string netmask, serialPrefix = "VYKSIM";
+    double count = 1;
+    bool chunks = true;
+    StreamFaults faults;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "vykreadersim: %s needs a value\n", arg.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        auto number = [&](double min, double max) {
+            const char* text = value();
+            double v;
+            if (!parseNumber(text, min, max, v)) {
+                std::fprintf(stderr, "vykreadersim: %s: '%s' is not a number from %g to %g\n", arg.c_str(), text, min,
+                             max);
+                std::exit(2);
+            }
+            return v;
+        };
+        auto address = [&]() {
+            const char* text = value();
+            uint32_t ip;
+            if (!parseIp(text, ip)) {
+                std::fprintf(stderr, "vykreadersim: %s: '%s' is not an IPv4 address\n", arg.c_str(), text);
+                std::exit(2);
+            }
+            return std::string(text);
+        };
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        } else if (arg == "--count") {
+            count = number(1, 250);
+        } else if (arg == "--interface") {
+            uint32_t ip;
+            parseIp(address(), ip);
+            interfaces.push_back(ip);
+        } else if (arg == "--netmask") {
+            netmask = address();
+        } else if (arg == "--gateway") {
+            base.gateway = address();
+        } else if (arg == "--serial-prefix") {
+            serialPrefix = value();
+            if (serialPrefix.size() > 9) {
+                std::fprintf(stderr, "vykreadersim: --serial-prefix: at most 9 characters\n");
+                return 2;
+            }
+        } else if (arg == "--mac") {
+            if (!parseMac(value(), base.identity.mac)) {
+                std::fprintf(stderr, "vykreadersim: --mac: expected XX:XX:XX:XX:XX:XX\n");
+                return 2;
+            }
+        } else if (arg == "--model") {
+            base.identity.model = value();
+        } else if (arg == "--user-name") {
+            base.identity.userName = value();
+        } else if (arg == "--width") {
+            base.width = static_cast<uint32_t>(number(64, 4096));
+        } else if (arg == "--height") {
+            base.height = static_cast<uint32_t>(number(64, 4096));
+        } else if (arg == "--fps") {
+            base.frameRate = number(0.1, 10000);
+        } else if (arg == "--loss") {
+            faults.lossPerMille = static_cast<uint32_t>(number(0, 1000));
+        } else if (arg == "--reorder") {
+            faults.reorderPerMille = static_cast<uint32_t>(number(0, 1000));
+        } else if (arg == "--duplicate") {
+            faults.duplicatePerMille = static_cast<uint32_t>(number(0, 1000));
+        } else if (arg == "--link-mbps") {
+            base.linkMbps = number(0, 1e6);
+        } else if (arg == "--heartbeat") {
+            base.heartbeatTimeoutMs = static_cast<uint32_t>(number(500, 3600000));
+        } else if (arg == "--plain-xml") {
+            base.firstUrl = XmlUrl::Plain;
+        } else if (arg == "--gev1") {
+            base.gevVersionMajor = 1;
+            base.gevVersionMinor = 2;
+            base.extendedIds = false;
+        } else if (arg == "--no-extended-ids") {
+            base.extendedIds = false;
+        } else if (arg == "--no-chunks") {
+            chunks = false;
+        } else if (arg == "--no-reader-discovery") {
+            base.readerDiscovery = false;
+        } else if (arg == "--manage-addresses") {
+            base.manageAddresses = true;
+        } else if (arg == "--dhcp-address") {
+            base.dhcpAddress = address();
+        } else if (arg == "--seed") {
+            base.seed = static_cast<uint64_t>(number(0, 1e15));
+        } else {
+            std::fprintf(stderr, "vykreadersim: unknown option %s\n", arg.c_str());
+            usage(stderr);
+            return 2;
+        }
+    }
+    if (interfaces.empty())
+        interfaces.push_back(0x7F000001);
+
+    // Block the stop signals before any thread starts, so that only sigwait below sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::vector<std::unique_ptr<VirtualReader>> readers;
+    const auto n = static_cast<uint32_t>(count);
+    for (uint32_t i = 0; i < n; ++i) {
+        ReaderConfig c = base;
+        const uint32_t ip = interfaces[i % interfaces.size()] + i / interfaces.size();
+        c.ip = formatIp(ip);
+        c.netmask = !netmask.empty() ? netmask : ((ip >> 24) == 127 ? "255.0.0.0" : "255.255.255.0");
+        char serial[32];
+        std::snprintf(serial, sizeof serial, "%s%06u", serialPrefix.c_str(), i + 1);
+        c.identity.serial = serial;
+        uint64_t mac = 0;
+        for (uint8_t b : base.identity.mac)
+            mac = (mac << 8) | b;
+        mac += i;
+        for (int k = 5; k >= 0; --k, mac >>= 8)
+            c.identity.mac[k] = static_cast<uint8_t>(mac);
+        if (i > 0)
+            c.dhcpAddress.clear();
+        c.seed = base.seed + i;
+        auto reader = std::make_unique<VirtualReader>(c);
+        std::string error;
+        if (!reader->start(&error)) {
+            std::fprintf(stderr, "vykreadersim: reader %u at %s: %s\n", i + 1, c.ip.c_str(), error.c_str());
+            return 1;
+        }
+        reader->setStreamFaults(faults);
+        reader->setChunkMode(chunks);
+        const auto m = reader->mac();
+        std::printf("reader %u: serial %s, MAC %02X:%02X:%02X:%02X:%02X:%02X, address %s\n", i + 1, serial, m[0], m[1],
+                    m[2], m[3], m[4], m[5], c.ip.c_str());
+        readers.push_back(std::move(reader));
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    std::printf("stopping on %s\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    for (auto& r : readers)
+        r->stop();
+    readers.clear();
+    std::printf("stopped\n");
+    return 0;
+}

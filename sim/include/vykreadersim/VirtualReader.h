@@ -1,0 +1,230 @@
+#pragma once
+
+#include <qel/Export.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The virtual reader: one simulated code reader that speaks GigE Vision (GVCP on UDP 3956, GVSP, message
+// channel) and the reader discovery protocol (UDP 5165/55165) on a local IPv4 address. Tests link it to get a
+// device on loopback or inside their network namespace; the program vykreadersim runs many of them.
+//
+// Test-facing API in short (all calls are thread-safe; addresses and IPv4 values are in host byte order):
+//   identity and addressing    ReaderConfig (serial, MAC, names, address), setAddress()
+//   device memory              readRegister/writeRegister/readMemory, feature getters and setters by name
+//   faults                     setUnplugged(), addAckRule() (drop, late, PENDING_ACK), dropPrivilege(),
+//                              takeControl() (another application takes CCP)
+//   message channel            sendEvent(), sendEventData(), sendMessageRaw() (garbage)
+//   stream                     setStreamFaults() (loss, reordering, duplication per thousand packets),
+//                              setFrameRate(), setImageSize(), triggerFrame(), recentFrames()
+//   observation                writes() (writes received), clearWrites(), stats(), resendRequests()
+namespace vykreadersim {
+
+struct ReaderIdentity {
+    std::string manufacturer = "VYK";
+    std::string model = "LxD2-M05";
+    std::string deviceVersion = "1.0.0";
+    std::string manufacturerInfo = "Virtual code reader";
+    std::string serial = "VYKSIM000001";
+    std::string userName; // user-defined name (DeviceUserID), at most 15 bytes
+    std::array<uint8_t, 6> mac{0x02, 0x56, 0x59, 0x4B, 0x00, 0x01};
+    // Reader discovery answers.
+    std::string firmware = "V1.2.3.20240101";
+    std::string codeVersion = "1.2.3";
+    std::string productType = "LxD2";
+    std::string deviceType = "VYK-LxD2";
+    std::string deviceFullType = "VYK-LxD2-M05-12-E";
+    std::string chip = "SIM";
+};
+
+enum class XmlUrl { Zipped, Plain };
+
+struct ReaderConfig {
+    ReaderIdentity identity;
+    std::string ip = "127.0.0.1"; // the reader's address; must be local (127/8 always is)
+    std::string netmask = "255.0.0.0";
+    std::string gateway = "0.0.0.0";
+    // Addresses that are not local yet (FORCEIP, discovery IP setting, startup) are added to the interface of
+    // the reader's first address (needs CAP_NET_ADMIN; meant for test namespaces). Off: such a change fails.
+    bool manageAddresses = false;
+    uint16_t gevVersionMajor = 2; // 1: 16-bit block ids only, 36-byte headers
+    uint16_t gevVersionMinor = 0;
+    bool extendedIds = true;          // 64-bit block ids enabled at power-up (GigE Vision 2 only)
+    XmlUrl firstUrl = XmlUrl::Zipped; // the second URL register names the other form
+    uint32_t width = 1280;
+    uint32_t height = 1024;
+    double frameRate = 10.0;
+    uint32_t heartbeatTimeoutMs = 3000;
+    uint32_t maxDecodeRecords = 8; // PayloadSize leaves room for this many decode records
+    double linkMbps = 1000.0;      // stream pacing like a GigE link; 0 sends as fast as possible
+    uint32_t historyFrames = 16;   // frames kept for packet resend
+    uint64_t seed = 1;             // of the loss/reorder/duplicate dice
+    bool readerDiscovery = true;   // answer on UDP 5165/55165
+    std::string dhcpAddress;       // address a DHCP request yields (empty: keep the current one)
+};
+
+// What the reader does with the acknowledge of a matching command (fault injection).
+struct AckRule {
+    enum class Action {
+        Drop,    // execute, never answer (the host's retry is answered from the acknowledge cache)
+        Late,    // execute, answer after delayMs without announcing it
+        Pending, // execute, answer PENDING_ACK(pendingMs) at once and the real acknowledge after delayMs
+        Ignore,  // neither execute nor answer (the command is lost on the way)
+    };
+    uint16_t command = 0;           // GVCP command code; 0 = any
+    uint32_t address = kAnyAddress; // register or memory address the command touches; kAnyAddress = any
+    Action action = Action::Drop;
+    uint32_t delayMs = 0;
+    uint32_t pendingMs = 0;
+    int count = -1; // how many commands it applies to; -1 = until removed
+    static constexpr uint32_t kAnyAddress = 0xFFFFFFFFu;
+};
+
+struct StreamFaults {
+    uint32_t lossPerMille = 0;      // first transmissions dropped
+    uint32_t reorderPerMille = 0;   // first transmissions swapped with the next packet
+    uint32_t duplicatePerMille = 0; // first transmissions sent twice
+};
+
+struct WriteRecord {
+    uint32_t address = 0;
+    std::vector<uint8_t> data; // as written, big-endian register bytes
+    uint16_t status = 0;       // what the reader answered
+    uint32_t sourceIp = 0;
+    uint16_t sourcePort = 0;
+    uint32_t value() const; // the first 32-bit word, for register writes
+};
+
+struct ResendRequest {
+    uint64_t blockId = 0;
+    uint32_t firstPacket = 0;
+    uint32_t lastPacket = 0;
+    bool extendedIds = false;
+};
+
+struct DecodeResult {
+    uint64_t codeType = 0; // 1 Code 128, 26 Data Matrix, 27 QR Code
+    std::string text;
+    std::array<std::array<float, 2>, 4> corners{}; // P0 bottom right, P1 bottom left, P2 top left, P3 top right
+    float ppm = 0;                                 // pixels per module
+    uint32_t roi = 1;
+};
+
+struct SentFrame {
+    uint64_t blockId = 0;
+    uint64_t timestamp = 0; // device ticks (1 GHz)
+    uint32_t width = 0, height = 0;
+    uint16_t payloadType = 0;
+    uint32_t dataPackets = 0;  // packets between leader and trailer
+    uint32_t payloadBytes = 0; // image, or image and chunks with their trailers
+    std::vector<DecodeResult> results;
+};
+
+struct ReaderStats {
+    uint64_t gvcpCommands = 0;
+    uint64_t discoveries = 0;
+    uint64_t framesSent = 0;
+    uint64_t packetsSent = 0;
+    uint64_t packetsResent = 0;
+    uint64_t packetsDropped = 0; // by the loss knob
+    uint64_t eventsSent = 0;
+    uint64_t eventAcks = 0;
+    uint64_t heartbeatExpiries = 0;
+    uint64_t readerDiscoveries = 0; // requests answered on 5165/55165
+};
+
+struct EventOptions {
+    uint16_t streamChannel = 0;
+    uint64_t blockId = 0;
+    bool extendedIds = false; // 24-byte event header with a 64-bit block id
+    bool ackRequired = true;
+};
+
+class QEL_EXPORT VirtualReader {
+public:
+    explicit VirtualReader(ReaderConfig config = {});
+    ~VirtualReader();
+    VirtualReader(const VirtualReader&) = delete;
+    VirtualReader& operator=(const VirtualReader&) = delete;
+
+    // Binds the sockets and starts the threads. False with a reason when the address is not local, a port is
+    // taken, etc.
+    bool start(std::string* error = nullptr);
+    void stop();
+    bool running() const;
+
+    const ReaderConfig& config() const;
+    std::string ip() const; // current address, dotted
+    std::array<uint8_t, 6> mac() const;
+
+    // Device memory as the host sees it, without access checks or side effects (for assertions and set-up).
+    uint32_t readRegister(uint32_t address) const;
+    void writeRegister(uint32_t address, uint32_t value); // bootstrap or feature register, no side effects
+    std::vector<uint8_t> readMemory(uint32_t address, uint32_t length) const;
+
+    // Features by name (device-side: read-only features may be set; false for unknown names or wrong types).
+    bool featureInt(const std::string& name, int64_t& value) const;
+    bool featureFloat(const std::string& name, double& value) const;
+    bool featureString(const std::string& name, std::string& value) const;
+    bool featureEnum(const std::string& name, std::string& entry) const;
+    bool setFeatureInt(const std::string& name, int64_t value);
+    bool setFeatureFloat(const std::string& name, double value);
+    bool setFeatureString(const std::string& name, const std::string& value);
+    bool setFeatureEnum(const std::string& name, const std::string& entry);
+    uint32_t featureAddress(const std::string& name) const; // 0 when unknown
+
+    // The GenICam description this reader serves.
+    static std::string genicamXml();
+    static std::string genicamZip();
+
+    // Faults.
+    void setUnplugged(bool unplugged); // answers nothing, streams nothing
+    void addAckRule(const AckRule& rule);
+    void clearAckRules();
+    void dropPrivilege();                // as if the heartbeat had expired
+    void takeControl(uint32_t ccpValue); // another application (0.0.0.1) holds CCP with this value
+    bool setAddress(const std::string& ip, const std::string& netmask, const std::string& gateway,
+                    std::string* error = nullptr);
+
+    // Message channel (to the host and port in MCDA/MCP). False when the channel is closed.
+    bool sendEvent(uint16_t eventId, const EventOptions& options = {});
+    bool sendEventData(uint16_t eventId, const std::vector<uint8_t>& data, const EventOptions& options = {});
+    bool sendMessageRaw(const std::vector<uint8_t>& datagram);
+
+    // Stream.
+    void setStreamFaults(const StreamFaults& faults);
+    void setFrameRate(double framesPerSecond);
+    void setImageSize(uint32_t width, uint32_t height);
+    void setChunkMode(bool on);            // payload type 0x4001 with result chunks (on) or plain 0x0001
+    void setNextBlockId(uint64_t blockId); // to test wrap-around of 16-bit block ids
+    bool triggerFrame();                   // as a software trigger (TriggerMode On)
+    bool acquiring() const;
+    std::vector<SentFrame> recentFrames() const; // frames still held for resend, oldest first
+
+    // Observation.
+    std::vector<WriteRecord> writes() const;
+    void clearWrites();
+    // Waits until a write to `address` has been received (counting those already recorded).
+    bool waitForWrite(uint32_t address, std::chrono::milliseconds timeout) const;
+    std::vector<ResendRequest> resendRequests() const;
+    ReaderStats stats() const;
+    uint32_t ccp() const;
+    // The primary application's address and control port, 0 when nobody holds CCP.
+    uint32_t primaryIp() const;
+    uint16_t primaryPort() const;
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Address helpers (host byte order).
+QEL_EXPORT bool parseIp(const std::string& text, uint32_t& ip);
+QEL_EXPORT std::string formatIp(uint32_t ip);
+
+} // namespace vykreadersim
