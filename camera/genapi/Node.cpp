@@ -34,9 +34,26 @@ void NodeBase::fail(const char* exceptionKind, const std::string& text) const
 void NodeBase::requireUsable() const
 {
     if (xml().unsafe)
-        fail("logic", "The node's definition is circular or nested too deeply");
+        fail("logic", "The node cannot be evaluated safely: its definition is circular, nested too deeply or has a "
+                      "register length out of range");
     if (!m_engine)
         fail("access", "The node is not implemented");
+    if (!lengthsUsable())
+        fail("range", "A register the node reads has a length outside 1 to its maximum");
+}
+
+bool NodeBase::lengthsUsable() const
+{
+    for (int index : xml().lengthChecks) {
+        const NodeBase* reg = m_map.node(index);
+        if (!reg->m_engine || !ARV_IS_GC_REGISTER(reg->m_engine))
+            return false;
+        auto* r = ARV_GC_REGISTER(reg->m_engine);
+        const guint64 length = reg->engine([&](GError** e) { return arv_gc_register_get_length(r, e); });
+        if (length < 1 || length > static_cast<guint64>(reg->xml().maxLength))
+            return false;
+    }
+    return true;
 }
 
 void NodeBase::requireReadable() const
@@ -63,7 +80,7 @@ bool NodeBase::takeStale(bool ignoreCache) const
 EAccessMode NodeBase::GetAccessMode() const
 {
     NodeMapImpl::Guard guard(m_map);
-    if (xml().unsafe || !m_engine)
+    if (xml().unsafe || !m_engine || !lengthsUsable())
         return NI;
     if (m_type == intfIPort)
         return m_map.portConnected() ? m_map.port()->GetAccessMode() : NA;

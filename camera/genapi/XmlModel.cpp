@@ -14,6 +14,8 @@ namespace {
 
 // Evaluation chains longer than this are refused: the engine evaluates them recursively.
 constexpr int kMaxEvaluationDepth = 200;
+// Longest register the runtime reads in one piece.
+constexpr long long kMaxRegisterLength = 64LL * 1024 * 1024;
 
 struct TypeRow {
     const char* element;
@@ -119,6 +121,7 @@ private:
         collectRefs(element, node);
         if (structReg)
             collectRefs(*structReg, node);
+        checkLength(element, structReg, node);
 
         const int index = static_cast<int>(m_model.nodes.size());
         m_model.nodes.push_back(std::move(node));
@@ -137,6 +140,34 @@ private:
             }
         }
         return index;
+    }
+
+    // The engine allocates and copies by a register's length; refuse lengths it cannot handle before it sees
+    // them, and note registers whose length is only known when it is read.
+    static void checkLength(const pugi::xml_node& element, const pugi::xml_node* structReg, XmlNode& node)
+    {
+        const std::string& e = node.element;
+        const bool numeric = e == "IntReg" || e == "MaskedIntReg" || e == "FloatReg" || e == "StructEntry";
+        if (!numeric && e != "StringReg" && e != "Register")
+            return;
+        node.maxLength = numeric ? 8 : static_cast<int64_t>(kMaxRegisterLength);
+        pugi::xml_node length = element.child("Length");
+        pugi::xml_node pLength = element.child("pLength");
+        if (structReg && !length && !pLength) {
+            length = structReg->child("Length");
+            pLength = structReg->child("pLength");
+        }
+        if (pLength) {
+            node.dynamicLength = true;
+            return;
+        }
+        if (!length)
+            return;
+        const std::string text = trimmed(length.child_value());
+        char* end = nullptr;
+        const long long value = std::strtoll(text.c_str(), &end, 0);
+        if (text.empty() || *end != '\0' || value < 1 || value > node.maxLength)
+            node.unsafe = true;
     }
 
     static void collectRefs(const pugi::xml_node& element, XmlNode& node)
@@ -271,6 +302,31 @@ void markUnsafe(XmlModel& model)
     }
 }
 
+// Every node whose evaluation reaches a register of dynamic length checks that length before it is evaluated.
+void markLengthChecks(XmlModel& model)
+{
+    auto& nodes = model.nodes;
+    std::vector<std::vector<int>> readers(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        for (int target : nodes[i].reads)
+            readers[target].push_back(static_cast<int>(i));
+    for (size_t d = 0; d < nodes.size(); ++d) {
+        if (!nodes[d].dynamicLength)
+            continue;
+        std::vector<char> seen(nodes.size(), 0);
+        std::vector<int> queue{static_cast<int>(d)};
+        seen[d] = 1;
+        for (size_t i = 0; i < queue.size(); ++i) {
+            nodes[queue[i]].lengthChecks.push_back(static_cast<int>(d));
+            for (int reader : readers[queue[i]])
+                if (!seen[reader]) {
+                    seen[reader] = 1;
+                    queue.push_back(reader);
+                }
+        }
+    }
+}
+
 void markFeatures(XmlModel& model)
 {
     const int root = model.indexOf("Root");
@@ -332,6 +388,7 @@ XmlModel parseXmlModel(const char* text, size_t size)
     }
     linkGraph(model);
     markUnsafe(model);
+    markLengthChecks(model);
     markFeatures(model);
     return model;
 }

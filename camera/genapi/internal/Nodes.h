@@ -52,6 +52,8 @@ protected:
     ArvGcFeatureNode* feature() const { return ARV_GC_FEATURE_NODE(m_engine); }
     // Refuses evaluation of a node whose definition is circular or nested too deeply.
     void requireUsable() const;
+    // Whether every dynamic-length register the node reaches has a length the runtime accepts.
+    bool lengthsUsable() const;
     void requireReadable() const;
     void requireWritable() const;
     // Whether a read should skip cached contents; clears the stale mark, since the read refreshes them.

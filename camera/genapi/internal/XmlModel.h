@@ -6,6 +6,7 @@
 
 #include <genapi/Types.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,9 @@ struct XmlNode {
     std::vector<int> parents;       // categories listing it
     bool feature = false;           // reachable from "Root"
     bool unsafe = false;            // evaluation could loop or recurse without bound
+    bool dynamicLength = false;     // a register whose length comes from another node (pLength)
+    int64_t maxLength = 0;          // for registers: the longest length the node may have
+    std::vector<int> lengthChecks;  // dynamic-length registers this node's evaluation reaches
     std::string commandValue;       // Command: CommandValue text
     std::string numericValue;       // EnumEntry: NumericValue text
     bool selfClearing = false;      // EnumEntry: IsSelfClearing

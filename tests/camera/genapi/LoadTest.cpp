@@ -208,3 +208,28 @@ TEST(Load, CacheSwitchAndIgnoreCache)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Load, RegisterLengthsOutsideTheirRangeAreRefused)
+{
+    LoadedMap m(R"(
+<StringReg Name="Negative"><Address>0x0</Address><Length>-2</Length><AccessMode>RO</AccessMode><pPort>Device</pPort></StringReg>
+<IntReg Name="TooWide"><Address>0x0</Address><Length>9</Length><AccessMode>RO</AccessMode><pPort>Device</pPort></IntReg>
+<Integer Name="ViaTooWide"><pValue>TooWide</pValue></Integer>
+<Integer Name="LabelLength"><Value>16</Value></Integer>
+<StringReg Name="Label"><Address>0x0</Address><pLength>LabelLength</pLength><AccessMode>RW</AccessMode><pPort>Device</pPort></StringReg>
+<String Name="LabelValue"><pValue>Label</pValue></String>)");
+    for (const char* name : {"Negative", "TooWide", "ViaTooWide"}) {
+        EXPECT_EQ(m.node(name)->GetAccessMode(), NI) << name;
+        EXPECT_THROW(CValuePtr(m.node(name))->ToString(), GenICam::LogicalErrorException) << name;
+    }
+    m.port.poke(0x0, {'o', 'k', 0});
+    EXPECT_EQ(CStringPtr(m.node("Label"))->GetValue(), "ok");
+    CIntegerPtr(m.node("LabelLength"))->SetValue(-2);
+    EXPECT_EQ(m.node("Label")->GetAccessMode(), NI);
+    EXPECT_EQ(m.node("LabelValue")->GetAccessMode(), NI);
+    EXPECT_THROW(CStringPtr(m.node("LabelValue"))->GetValue(), GenICam::OutOfRangeException);
+}
+
+} // namespace
