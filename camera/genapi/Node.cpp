@@ -82,6 +82,8 @@ EAccessMode NodeBase::GetAccessMode() const
     NodeMapImpl::Guard guard(m_map);
     if (xml().unsafe || !m_engine || !lengthsUsable())
         return NI;
+    if (xml().onDataPort || xml().dataPort)
+        return NA;
     if (m_type == intfIPort)
         return m_map.portConnected() ? m_map.port()->GetAccessMode() : NA;
     ArvGcFeatureNode* f = feature();

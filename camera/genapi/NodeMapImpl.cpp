@@ -176,7 +176,8 @@ bool NodeMapImpl::Connect(IPort* port, const gcstring& portName) const
 {
     Guard guard(*this);
     const int index = m_model.indexOf(portName);
-    if (index < 0 || m_nodes[index]->GetPrincipalInterfaceType() != intfIPort)
+    // Chunk and event ports take their data from buffers and events, not from a device.
+    if (index < 0 || m_nodes[index]->GetPrincipalInterfaceType() != intfIPort || m_model.nodes[index].dataPort)
         return false;
     // The engine routes every port node of the map through one device, so the map has one port.
     m_port = port;
@@ -187,7 +188,7 @@ bool NodeMapImpl::Connect(IPort* port) const
 {
     Guard guard(*this);
     for (const auto& node : m_nodes)
-        if (node->GetPrincipalInterfaceType() == intfIPort)
+        if (node->GetPrincipalInterfaceType() == intfIPort && !m_model.nodes[node->index()].dataPort)
             return Connect(port, node->GetName());
     return false;
 }

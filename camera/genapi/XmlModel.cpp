@@ -118,6 +118,7 @@ private:
         node.commandValue = trimmed(element.child_value("CommandValue"));
         node.numericValue = trimmed(element.child_value("NumericValue"));
         node.selfClearing = trimmed(element.child_value("IsSelfClearing")) == "Yes";
+        node.dataPort = node.type == intfIPort && (element.child("ChunkID") || element.child("EventID"));
         collectRefs(element, node);
         if (structReg)
             collectRefs(*structReg, node);
@@ -302,14 +303,43 @@ void markUnsafe(XmlModel& model)
     }
 }
 
+// For each node, the nodes that read it.
+std::vector<std::vector<int>> readersOf(const XmlModel& model)
+{
+    std::vector<std::vector<int>> readers(model.nodes.size());
+    for (size_t i = 0; i < model.nodes.size(); ++i)
+        for (int target : model.nodes[i].reads)
+            readers[target].push_back(static_cast<int>(i));
+    return readers;
+}
+
+// Nodes whose registers sit on a chunk or event port have no value until such data is attached, which this
+// runtime does not offer: they are not available, and neither is anything that reads them.
+void markDataPortNodes(XmlModel& model)
+{
+    auto& nodes = model.nodes;
+    const auto readers = readersOf(model);
+    std::vector<int> queue;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        for (const auto& ref : nodes[i].refs)
+            if (ref.kind == "pPort" && ref.targetIndex >= 0 && nodes[ref.targetIndex].dataPort &&
+                !nodes[i].onDataPort) {
+                nodes[i].onDataPort = true;
+                queue.push_back(static_cast<int>(i));
+            }
+    for (size_t i = 0; i < queue.size(); ++i)
+        for (int reader : readers[queue[i]])
+            if (!nodes[reader].onDataPort) {
+                nodes[reader].onDataPort = true;
+                queue.push_back(reader);
+            }
+}
+
 // Every node whose evaluation reaches a register of dynamic length checks that length before it is evaluated.
 void markLengthChecks(XmlModel& model)
 {
     auto& nodes = model.nodes;
-    std::vector<std::vector<int>> readers(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i)
-        for (int target : nodes[i].reads)
-            readers[target].push_back(static_cast<int>(i));
+    const auto readers = readersOf(model);
     for (size_t d = 0; d < nodes.size(); ++d) {
         if (!nodes[d].dynamicLength)
             continue;
@@ -389,6 +419,7 @@ XmlModel parseXmlModel(const char* text, size_t size)
     linkGraph(model);
     markUnsafe(model);
     markLengthChecks(model);
+    markDataPortNodes(model);
     markFeatures(model);
     return model;
 }

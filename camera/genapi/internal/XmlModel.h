@@ -42,6 +42,8 @@ struct XmlNode {
     std::vector<int> parents;       // categories listing it
     bool feature = false;           // reachable from "Root"
     bool unsafe = false;            // evaluation could loop or recurse without bound
+    bool dataPort = false;          // a port fed from chunk or event data (ChunkID, EventID)
+    bool onDataPort = false;        // its value comes from such a port: not available without that data
     bool dynamicLength = false;     // a register whose length comes from another node (pLength)
     int64_t maxLength = 0;          // for registers: the longest length the node may have
     std::vector<int> lengthChecks;  // dynamic-length registers this node's evaluation reaches

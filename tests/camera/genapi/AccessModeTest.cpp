@@ -228,3 +228,24 @@ TEST(NodeProperties, NodesComeInDocumentOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AccessModes, NodesOnAChunkPortAreNotAvailableWithoutChunkData)
+{
+    LoadedMap m(R"(
+<Port Name="ChunkPort"><ChunkID>0A000001</ChunkID></Port>
+<IntReg Name="ChunkWidthReg"><Address>0x0</Address><Length>4</Length><AccessMode>RO</AccessMode><pPort>ChunkPort</pPort>
+  <Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></IntReg>
+<Integer Name="ChunkWidth"><pValue>ChunkWidthReg</pValue></Integer>
+<IntReg Name="Plain"><Address>0x0</Address><Length>4</Length><AccessMode>RO</AccessMode><pPort>Device</pPort>
+  <Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></IntReg>)");
+    for (const char* name : {"ChunkPort", "ChunkWidthReg", "ChunkWidth"})
+        EXPECT_EQ(m.node(name)->GetAccessMode(), NA) << name;
+    EXPECT_THROW(CIntegerPtr(m.node("ChunkWidth"))->GetValue(), GenICam::AccessException);
+    EXPECT_EQ(m.node("Plain")->GetAccessMode(), RO);
+    genapitest::MemoryPort other;
+    EXPECT_FALSE(m.ref._Connect(&other, "ChunkPort"));
+}
+
+} // namespace
