@@ -47,11 +47,8 @@ std::string numberText(double v)
 
 int64_t IntegerNode::GetValue(bool verify, bool ignoreCache)
 {
-    NodeMapImpl::Guard guard(m_map);
-    requireReadable();
-    NodeMapImpl::CacheBypass bypass(m_map, takeStale(ignoreCache));
     auto* n = ARV_GC_INTEGER(m_engine);
-    return engine([&](GError** e) { return arv_gc_integer_get_value(n, e); });
+    return readValue(ignoreCache, [&](GError** e) { return arv_gc_integer_get_value(n, e); });
 }
 
 void IntegerNode::SetValue(int64_t value, bool verify)
@@ -72,26 +69,19 @@ void IntegerNode::SetValue(int64_t value, bool verify)
                               " plus a multiple of Inc " + numberText(inc));
     }
     auto* n = ARV_GC_INTEGER(m_engine);
-    engine([&](GError** e) { arv_gc_integer_set_value(n, value, e); });
-    m_map.notifyChanged(m_index, true);
+    writeValue([&](GError** e) { arv_gc_integer_set_value(n, value, e); });
 }
 
 int64_t IntegerNode::GetMin()
 {
-    NodeMapImpl::Guard guard(m_map);
-    requireUsable();
-    NodeMapImpl::CacheBypass bypass(m_map, m_stale);
     auto* n = ARV_GC_INTEGER(m_engine);
-    return engine([&](GError** e) { return arv_gc_integer_get_min(n, e); });
+    return evaluate([&](GError** e) { return arv_gc_integer_get_min(n, e); });
 }
 
 int64_t IntegerNode::GetMax()
 {
-    NodeMapImpl::Guard guard(m_map);
-    requireUsable();
-    NodeMapImpl::CacheBypass bypass(m_map, m_stale);
     auto* n = ARV_GC_INTEGER(m_engine);
-    return engine([&](GError** e) { return arv_gc_integer_get_max(n, e); });
+    return evaluate([&](GError** e) { return arv_gc_integer_get_max(n, e); });
 }
 
 int64_t IntegerNode::GetInc()
@@ -160,11 +150,8 @@ void IntegerNode::FromString(const gcstring& text, bool verify)
 
 double FloatNode::GetValue(bool verify, bool ignoreCache)
 {
-    NodeMapImpl::Guard guard(m_map);
-    requireReadable();
-    NodeMapImpl::CacheBypass bypass(m_map, takeStale(ignoreCache));
     auto* n = ARV_GC_FLOAT(m_engine);
-    return engine([&](GError** e) { return arv_gc_float_get_value(n, e); });
+    return readValue(ignoreCache, [&](GError** e) { return arv_gc_float_get_value(n, e); });
 }
 
 void FloatNode::SetValue(double value, bool verify)
@@ -191,26 +178,19 @@ void FloatNode::SetValue(double value, bool verify)
         }
     }
     auto* n = ARV_GC_FLOAT(m_engine);
-    engine([&](GError** e) { arv_gc_float_set_value(n, value, e); });
-    m_map.notifyChanged(m_index, true);
+    writeValue([&](GError** e) { arv_gc_float_set_value(n, value, e); });
 }
 
 double FloatNode::GetMin()
 {
-    NodeMapImpl::Guard guard(m_map);
-    requireUsable();
-    NodeMapImpl::CacheBypass bypass(m_map, m_stale);
     auto* n = ARV_GC_FLOAT(m_engine);
-    return engine([&](GError** e) { return arv_gc_float_get_min(n, e); });
+    return evaluate([&](GError** e) { return arv_gc_float_get_min(n, e); });
 }
 
 double FloatNode::GetMax()
 {
-    NodeMapImpl::Guard guard(m_map);
-    requireUsable();
-    NodeMapImpl::CacheBypass bypass(m_map, m_stale);
     auto* n = ARV_GC_FLOAT(m_engine);
-    return engine([&](GError** e) { return arv_gc_float_get_max(n, e); });
+    return evaluate([&](GError** e) { return arv_gc_float_get_max(n, e); });
 }
 
 double FloatNode::GetInc()
@@ -283,11 +263,8 @@ void FloatNode::FromString(const gcstring& text, bool verify)
 
 bool BooleanNode::GetValue(bool verify, bool ignoreCache) const
 {
-    NodeMapImpl::Guard guard(m_map);
-    requireReadable();
-    NodeMapImpl::CacheBypass bypass(m_map, takeStale(ignoreCache));
     auto* n = ARV_GC_BOOLEAN(m_engine);
-    return engine([&](GError** e) { return arv_gc_boolean_get_value(n, e); }) != FALSE;
+    return readValue(ignoreCache, [&](GError** e) { return arv_gc_boolean_get_value(n, e); }) != FALSE;
 }
 
 void BooleanNode::SetValue(bool value, bool verify)
@@ -295,8 +272,7 @@ void BooleanNode::SetValue(bool value, bool verify)
     NodeMapImpl::Guard guard(m_map);
     requireWritable();
     auto* n = ARV_GC_BOOLEAN(m_engine);
-    engine([&](GError** e) { arv_gc_boolean_set_value(n, value ? TRUE : FALSE, e); });
-    m_map.notifyChanged(m_index, true);
+    writeValue([&](GError** e) { arv_gc_boolean_set_value(n, value ? TRUE : FALSE, e); });
 }
 
 gcstring BooleanNode::ToString(bool verify, bool ignoreCache)
@@ -335,8 +311,7 @@ void StringNode::SetValue(const gcstring& value, bool verify)
                               std::to_string(max));
     }
     auto* n = ARV_GC_STRING(m_engine);
-    engine([&](GError** e) { arv_gc_string_set_value(n, value.c_str(), e); });
-    m_map.notifyChanged(m_index, true);
+    writeValue([&](GError** e) { arv_gc_string_set_value(n, value.c_str(), e); });
 }
 
 int64_t StringNode::GetMaxLength()
@@ -501,11 +476,8 @@ IEnumEntry* EnumerationNode::GetEntry(int64_t intValue)
 
 int64_t EnumerationNode::GetIntValue(bool verify, bool ignoreCache)
 {
-    NodeMapImpl::Guard guard(m_map);
-    requireReadable();
-    NodeMapImpl::CacheBypass bypass(m_map, takeStale(ignoreCache));
     auto* n = ARV_GC_ENUMERATION(m_engine);
-    return engine([&](GError** e) { return arv_gc_enumeration_get_int_value(n, e); });
+    return readValue(ignoreCache, [&](GError** e) { return arv_gc_enumeration_get_int_value(n, e); });
 }
 
 IEnumEntry* EnumerationNode::GetCurrentEntry(bool verify, bool ignoreCache)
@@ -525,8 +497,7 @@ void EnumerationNode::select(EnumEntryNode* e, bool verify)
         fail("access", "Entry " + e->xml().xmlName + " is not available");
     const int64_t value = e->GetValue();
     auto* n = ARV_GC_ENUMERATION(m_engine);
-    engine([&](GError** err) { arv_gc_enumeration_set_int_value(n, value, err); });
-    m_map.notifyChanged(m_index, true);
+    writeValue([&](GError** err) { arv_gc_enumeration_set_int_value(n, value, err); });
 }
 
 void EnumerationNode::SetIntValue(int64_t value, bool verify)

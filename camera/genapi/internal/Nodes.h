@@ -59,6 +59,30 @@ protected:
     // Whether a read should skip cached contents; clears the stale mark, since the read refreshes them.
     bool takeStale(bool ignoreCache) const;
     template <class F> auto engine(F&& call) const { return m_map.engine(xml().xmlName, std::forward<F>(call)); }
+    // One evaluation by the engine under the map's lock: refused for unusable nodes; an invalidated node
+    // is read from the port.
+    template <class F> auto evaluate(F&& call) const
+    {
+        NodeMapImpl::Guard guard(m_map);
+        requireUsable();
+        NodeMapImpl::CacheBypass bypass(m_map, m_stale);
+        return engine(std::forward<F>(call));
+    }
+    // A value read: refused unless the node is readable; with ignore-cache (or after invalidation) the
+    // registers are read from the port.
+    template <class F> auto readValue(bool ignoreCache, F&& call) const
+    {
+        NodeMapImpl::Guard guard(m_map);
+        requireReadable();
+        NodeMapImpl::CacheBypass bypass(m_map, takeStale(ignoreCache));
+        return engine(std::forward<F>(call));
+    }
+    // A value write, after the caller's checks and under its guard: the engine call, then the change report.
+    template <class F> void writeValue(F&& call)
+    {
+        engine(std::forward<F>(call));
+        m_map.notifyChanged(m_index, true);
+    }
     [[noreturn]] void fail(const char* exceptionKind, const std::string& text) const;
 
     NodeMapImpl& m_map;

@@ -14,17 +14,7 @@ using genapitest::LoadedMap;
 
 namespace {
 
-const char* kNodes = R"(
-<IntReg Name="SensorWidth"><Address>0x0</Address><Length>4</Length><AccessMode>RO</AccessMode><pPort>Device</pPort>
-  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
-<IntReg Name="OffsetXReg"><Address>0x4</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
-  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
-<IntReg Name="WidthReg"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
-  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
-<Integer Name="OffsetX"><pValue>OffsetXReg</pValue><Min>0</Min><Max>1000</Max></Integer>
-<IntSwissKnife Name="WidthMax"><pVariable Name="S">SensorWidth</pVariable><pVariable Name="O">OffsetXReg</pVariable>
-  <Formula>S-O</Formula></IntSwissKnife>
-<Integer Name="Width"><pValue>WidthReg</pValue><Min>1</Min><pMax>WidthMax</pMax></Integer>
+const std::string kNodes = genapitest::kImageFormatNodes + R"(
 <Integer Name="Unrelated"><Value>3</Value></Integer>
 <IntReg Name="PayloadReg"><Address>0x10</Address><Length>4</Length><AccessMode>RO</AccessMode><pPort>Device</pPort>
   <pInvalidator>Width</pInvalidator><Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
@@ -52,7 +42,7 @@ TEST(Callbacks, WriteReportsTheNodeAndEveryNodeDependingOnIt)
     LoadedMap m(kNodes);
     m.port.pokeU32BE(0x0, 1024);
     Recorder r(m, {"OffsetX", "OffsetXReg", "WidthMax", "Width", "Unrelated", "WidthReg"});
-    CIntegerPtr(m.node("OffsetX"))->SetValue(10);
+    CIntegerPtr(m.node("OffsetX"))->SetValue(12);
     ASSERT_FALSE(r.changed.empty());
     EXPECT_EQ(r.changed.front(), "OffsetX");
     EXPECT_TRUE(r.saw("OffsetXReg"));
@@ -68,7 +58,7 @@ TEST(Callbacks, InvalidatorsReportTheNodesTheyInvalidate)
     LoadedMap m(kNodes);
     m.port.pokeU32BE(0x0, 1024);
     Recorder r(m, {"PayloadReg", "PayloadSize", "Start"});
-    CIntegerPtr(m.node("Width"))->SetValue(100);
+    CIntegerPtr(m.node("Width"))->SetValue(102);
     EXPECT_TRUE(r.saw("PayloadReg"));
     EXPECT_TRUE(r.saw("PayloadSize"));
     r.changed.clear();
@@ -121,7 +111,7 @@ TEST(Callbacks, RunOnTheChangingThreadInsideThenOutsideTheLock)
     const CallbackHandleType insideHandle = width->RegisterCallback(inside);
     const CallbackHandleType outsideHandle = width->RegisterCallback(outside);
 
-    std::thread writer([&] { CIntegerPtr(width)->SetValue(64); });
+    std::thread writer([&] { CIntegerPtr(width)->SetValue(66); });
     const std::thread::id writerId = writer.get_id();
     writer.join();
     EXPECT_EQ(inside->calls, 1);
@@ -134,7 +124,7 @@ TEST(Callbacks, RunOnTheChangingThreadInsideThenOutsideTheLock)
     EXPECT_TRUE(width->DeregisterCallback(insideHandle));
     EXPECT_EQ(destroyed, 1);
     EXPECT_FALSE(width->DeregisterCallback(insideHandle));
-    CIntegerPtr(width)->SetValue(65);
+    CIntegerPtr(width)->SetValue(70);
     EXPECT_EQ(outside->calls, 2);
     (void)outsideHandle;
     m.ref._Destroy(); // the node map releases what is still registered

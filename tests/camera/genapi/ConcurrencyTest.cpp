@@ -13,17 +13,7 @@ using genapitest::LoadedMap;
 
 namespace {
 
-const char* kNodes = R"(
-<IntReg Name="SensorWidth"><Address>0x0</Address><Length>4</Length><AccessMode>RO</AccessMode><pPort>Device</pPort>
-  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
-<IntReg Name="OffsetXReg"><Address>0x4</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
-  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
-<IntReg Name="WidthReg"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
-  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
-<Integer Name="OffsetX"><pValue>OffsetXReg</pValue><Min>0</Min><Max>512</Max></Integer>
-<IntSwissKnife Name="WidthMax"><pVariable Name="S">SensorWidth</pVariable><pVariable Name="O">OffsetXReg</pVariable>
-  <Formula>S-O</Formula></IntSwissKnife>
-<Integer Name="Width"><pValue>WidthReg</pValue><Min>1</Min><pMax>WidthMax</pMax></Integer>
+const std::string kNodes = genapitest::kImageFormatNodes + R"(
 <SwissKnife Name="Area"><pVariable Name="W">WidthReg</pVariable><Formula>W*2</Formula></SwissKnife>
 <Enumeration Name="Mode"><EnumEntry Name="A"><Value>0</Value></EnumEntry><EnumEntry Name="B"><Value>1</Value></EnumEntry>
   <pValue>ModeReg</pValue></Enumeration>
@@ -56,8 +46,8 @@ TEST(Concurrency, AWriterAndAReaderShareOneMap)
         writerId = std::this_thread::get_id(); // read only by the callbacks, which run on this thread
         try {
             for (int i = 0; i < kRounds; ++i) {
-                offset->SetValue(i % 256);
-                width->SetValue(1 + i % 512);
+                offset->SetValue(4 * (i % 64));
+                width->SetValue(2 + 4 * (i % 128));
                 mode->FromString(i % 2 ? "B" : "A");
             }
         } catch (const std::exception&) {
@@ -83,7 +73,7 @@ TEST(Concurrency, AWriterAndAReaderShareOneMap)
     EXPECT_FALSE(failed);
     EXPECT_FALSE(callbackOnOtherThread);
     EXPECT_GE(widthChanges.load(), 2 * kRounds); // Width itself and through OffsetX (its maximum)
-    EXPECT_EQ(width->GetValue(true, true), 1 + (kRounds - 1) % 512);
+    EXPECT_EQ(width->GetValue(true, true), 2 + 4 * ((kRounds - 1) % 128));
 }
 
 } // namespace

@@ -123,3 +123,22 @@ struct LoadedMap {
 };
 
 } // namespace genapitest
+
+namespace genapitest {
+
+// Image-format nodes that several tests share: a read-only sensor width, an offset, and a width whose
+// maximum is a formula over both (so writing the offset changes the width's range).
+inline const std::string kImageFormatNodes = R"(
+<IntReg Name="SensorWidth"><Address>0x0</Address><Length>4</Length><AccessMode>RO</AccessMode><pPort>Device</pPort>
+  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
+<IntReg Name="OffsetXReg"><Address>0x4</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
+  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
+<IntReg Name="WidthReg"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
+  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
+<Integer Name="OffsetX"><pValue>OffsetXReg</pValue><Min>0</Min><Max>1000</Max><Inc>4</Inc></Integer>
+<IntSwissKnife Name="WidthMax"><pVariable Name="S">SensorWidth</pVariable><pVariable Name="O">OffsetXReg</pVariable>
+  <Formula>S-O</Formula></IntSwissKnife>
+<Integer Name="Width"><pValue>WidthReg</pValue><Min>2</Min><pMax>WidthMax</pMax><Inc>4</Inc></Integer>
+)";
+
+} // namespace genapitest

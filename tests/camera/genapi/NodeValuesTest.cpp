@@ -100,19 +100,9 @@ TEST(NodeValues, StringRegHoldsTextUpToItsLength)
     EXPECT_EQ(label->GetValue(), "reader-01");
 }
 
-const char* kFormulaNodes = R"(
-<IntReg Name="SensorWidth"><Address>0x0</Address><Length>4</Length><AccessMode>RO</AccessMode><pPort>Device</pPort>
-  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
-<IntReg Name="OffsetXReg"><Address>0x4</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
-  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
-<IntReg Name="WidthReg"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
-  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
+const std::string kFormulaNodes = genapitest::kImageFormatNodes + R"(
 <IntReg Name="RawGain"><Address>0xc</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
   <Sign>Signed</Sign><Endianess>BigEndian</Endianess></IntReg>
-<Integer Name="OffsetX"><pValue>OffsetXReg</pValue><Min>0</Min><Max>1000</Max><Inc>4</Inc></Integer>
-<IntSwissKnife Name="WidthMax"><pVariable Name="S">SensorWidth</pVariable><pVariable Name="O">OffsetXReg</pVariable>
-  <Formula>S-O</Formula></IntSwissKnife>
-<Integer Name="Width"><pValue>WidthReg</pValue><Min>2</Min><pMax>WidthMax</pMax><Inc>4</Inc></Integer>
 <SwissKnife Name="HalfWidth"><pVariable Name="W">WidthReg</pVariable><Formula>W/2</Formula></SwissKnife>
 <Converter Name="Gain"><pVariable Name="R">RawGain</pVariable><FormulaTo>FROM*10</FormulaTo>
   <FormulaFrom>TO/10</FormulaFrom><pValue>RawGain</pValue><Slope>Increasing</Slope></Converter>
