@@ -193,42 +193,34 @@ bool NodeMapImpl::Connect(IPort* port) const
     return false;
 }
 
-bool NodeMapImpl::routeFailed(GError** error, uint64_t address, const char* what)
-{
-    g_set_error(error, ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_TRANSFER_ERROR, "%s at address 0x%" PRIx64 " failed", what,
-                address);
-    return false;
-}
-
-bool NodeMapImpl::routeRead(uint64_t address, uint32_t size, void* buffer, GError** error)
+bool NodeMapImpl::route(uint64_t address, const char* what, GError** error, const std::function<void()>& access)
 {
     if (!m_port) {
         g_set_error(error, ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_NOT_CONNECTED, "No port is connected to the node map");
         return false;
     }
     try {
-        m_port->Read(buffer, static_cast<int64_t>(address), size);
+        access();
         return true;
     } catch (...) {
         // The engine is C: keep the port's exception and raise it once the engine call has returned.
         m_portError = std::current_exception();
-        return routeFailed(error, address, "Port read");
+        g_set_error(error, ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_TRANSFER_ERROR, "%s at address 0x%" PRIx64 " failed",
+                    what, address);
+        return false;
     }
+}
+
+bool NodeMapImpl::routeRead(uint64_t address, uint32_t size, void* buffer, GError** error)
+{
+    return route(address, "Port read", error,
+                 [&] { m_port->Read(buffer, static_cast<int64_t>(address), static_cast<int64_t>(size)); });
 }
 
 bool NodeMapImpl::routeWrite(uint64_t address, uint32_t size, const void* buffer, GError** error)
 {
-    if (!m_port) {
-        g_set_error(error, ARV_DEVICE_ERROR, ARV_DEVICE_ERROR_NOT_CONNECTED, "No port is connected to the node map");
-        return false;
-    }
-    try {
-        m_port->Write(buffer, static_cast<int64_t>(address), size);
-        return true;
-    } catch (...) {
-        m_portError = std::current_exception();
-        return routeFailed(error, address, "Port write");
-    }
+    return route(address, "Port write", error,
+                 [&] { m_port->Write(buffer, static_cast<int64_t>(address), static_cast<int64_t>(size)); });
 }
 
 void NodeMapImpl::check(GError* error, const std::string& nodeName)

@@ -12,6 +12,7 @@
 #include <arv.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -96,7 +97,7 @@ public:
 private:
     bool routeRead(uint64_t address, uint32_t size, void* buffer, GError** error) override;
     bool routeWrite(uint64_t address, uint32_t size, const void* buffer, GError** error) override;
-    bool routeFailed(GError** error, uint64_t address, const char* what);
+    bool route(uint64_t address, const char* what, GError** error, const std::function<void()>& access);
     void check(GError* error, const std::string& nodeName);
     void runOutsideCallbacks(std::vector<int> nodes);
 
