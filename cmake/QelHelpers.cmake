@@ -29,8 +29,11 @@ function(qel_add_library name)
     if(A_SUFFIX)
         set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ${A_SUFFIX})
     endif()
-    # Appended, so that the sanitizer link flags of the build stay in effect.
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    # Appended, so that the sanitizer link flags of the build stay in effect. Not under the fuzz preset: clang
+    # links its sanitizer runtimes into programs only, so a shared library has them undefined until load.
+    if(NOT QEL_FUZZ)
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
 endfunction()
 
 # qel_add_test(<name> SOURCES ... [LIBS ...] [NETNS] [VETH <n>] [LABELS ...] [TIMEOUT <s>] [RUN_SERIAL] [ENV ...])

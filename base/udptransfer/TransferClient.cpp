@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -28,11 +29,11 @@ constexpr size_t kMaxNameBytes = 1024;
 
 class QelUdpTransferClientImpl final : public QelBase::IQelUdpListener {
 public:
-    QelUdpTransferClientImpl() : m_udp(this, true) { m_udp.Create(nullptr, 0, false); }
+    QelUdpTransferClientImpl() : m_udp(new QelBase::QelUdp(this, true)) { m_udp->Create(nullptr, 0, false); }
 
     ~QelUdpTransferClientImpl()
     {
-        m_udp.Close(); // no reply is handled after this
+        delete m_udp; // waits for a reply being handled; none follows
         std::lock_guard<std::mutex> lock(m_mutex);
         closeFile();
     }
@@ -56,7 +57,7 @@ private:
                                             static_cast<uint16_t>(m_blockId), field12, field16, data, size);
         if (length == 0)
             return -1;
-        return m_udp.SendTo(m_peerIp.c_str(), m_peerPort, m_buffer, static_cast<int>(length));
+        return m_udp->SendTo(m_peerIp.c_str(), m_peerPort, m_buffer, static_cast<int>(length));
     }
     // Under m_mutex: reads packet `id` from the file into the buffer and sends it.
     void sendPacket(uint32_t id)
@@ -84,7 +85,8 @@ private:
                a == b;
     }
 
-    QelBase::QelUdp m_udp;
+    // Deleted by hand: the deletion waits for a running handler, which still uses the pointer meanwhile.
+    QelBase::QelUdp* m_udp;
     std::mutex m_mutex;
     std::condition_variable m_replied;
     IQelUdpTransferClinetNotify* m_notify = nullptr;
@@ -213,7 +215,7 @@ int QelUdpTransferClientImpl::sendData(const char* ip, int port, const char* dat
     const size_t length =
         buildDatagram(m_buffer, kToServer, static_cast<uint16_t>(++m_sequence), 'U', kKindRaw,
                       static_cast<uint16_t>(m_blockId), 0, static_cast<uint32_t>(len), data, static_cast<size_t>(len));
-    const int sent = m_udp.SendTo(ip, port, m_buffer, static_cast<int>(length));
+    const int sent = m_udp->SendTo(ip, port, m_buffer, static_cast<int>(length));
     return sent > 0 ? len : sent;
 }
 

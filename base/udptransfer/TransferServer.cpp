@@ -40,7 +40,7 @@ public:
     int setReceiveModel(bool toFile, const char* path);
     void setReadyToReceive();
     void setReceiveRefuse();
-    bool GetInfo(std::string& ip, int& port) { return m_udp.GetInfo(ip, port); }
+    bool GetInfo(std::string& ip, int& port) { return m_udp->GetInfo(ip, port); }
 
     void OnRecvFrom(QelBase::QelUdp* udp, const char* ip, int port, const char* data, int len) override;
 
@@ -72,7 +72,8 @@ private:
     bool pause(std::chrono::milliseconds period);
 
     IQelUdpTransferServerNotify* m_notify;
-    QelBase::QelUdp m_udp;
+    // Deleted by hand: the deletion waits for a running handler, which still uses the pointer meanwhile.
+    QelBase::QelUdp* m_udp;
 
     std::mutex m_mutex;
     int m_packetSize = kDefaultPacketSize;
@@ -110,9 +111,9 @@ private:
 
 QelUdpTransferServerImpl::QelUdpTransferServerImpl(IQelUdpTransferServerNotify* notify, const char* ip, int port,
                                                    bool freePort)
-    : m_notify(notify), m_udp(this, true)
+    : m_notify(notify), m_udp(new QelBase::QelUdp(this, true))
 {
-    m_udp.Create(ip, port, freePort);
+    m_udp->Create(ip, port, freePort);
     m_silenceThread = std::thread(&QelUdpTransferServerImpl::silenceCheck, this);
     m_resendThread = std::thread(&QelUdpTransferServerImpl::resendLoop, this);
     m_progressThread = std::thread(&QelUdpTransferServerImpl::progressCheck, this);
@@ -120,7 +121,8 @@ QelUdpTransferServerImpl::QelUdpTransferServerImpl(IQelUdpTransferServerNotify* 
 
 QelUdpTransferServerImpl::~QelUdpTransferServerImpl()
 {
-    m_udp.Close(); // waits for a datagram being handled; none follows
+    // The check threads send through the endpoint: they end first. A datagram handled meanwhile may still wake
+    // them, which finds them stopped.
     {
         std::lock_guard<std::mutex> lock(m_wakeMutex);
         m_stop = true;
@@ -129,6 +131,7 @@ QelUdpTransferServerImpl::~QelUdpTransferServerImpl()
     m_silenceThread.join();
     m_resendThread.join();
     m_progressThread.join();
+    delete m_udp; // waits for a datagram being handled; none follows
     std::lock_guard<std::mutex> lock(m_mutex);
     closeFile();
 }
@@ -138,7 +141,7 @@ void QelUdpTransferServerImpl::replyTo(const std::string& ip, int port, uint8_t 
 {
     const size_t length =
         buildDatagram(m_reply, kToClient, m_sequence, command, 0, field10, field12, field16, nullptr, 0);
-    m_udp.SendTo(ip.c_str(), port, m_reply, static_cast<int>(length));
+    m_udp->SendTo(ip.c_str(), port, m_reply, static_cast<int>(length));
 }
 
 void QelUdpTransferServerImpl::replyToClient(uint8_t command, uint16_t field10, uint32_t field12, uint32_t field16)

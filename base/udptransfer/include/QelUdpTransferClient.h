@@ -20,7 +20,7 @@ public:
 class QEL_EXPORT QelUdpTransferClient {
 public:
     QelUdpTransferClient();
-    // Closes the endpoint (waiting for a reply being handled); must not run during sendFile.
+    // Closes the endpoint (waiting for a reply being handled); not during sendFile nor from a notify call.
     ~QelUdpTransferClient();
     QelUdpTransferClient(const QelUdpTransferClient&) = delete;
     QelUdpTransferClient& operator=(const QelUdpTransferClient&) = delete;

@@ -28,7 +28,7 @@ public:
 class QEL_EXPORT QelUdpTransferServer {
 public:
     QelUdpTransferServer(IQelUdpTransferServerNotify* notify, const char* ip, int port, bool freePort);
-    // Stops the endpoint and joins the server's threads.
+    // Stops the endpoint and joins the server's threads. Not from inside a notify call.
     ~QelUdpTransferServer();
     QelUdpTransferServer(const QelUdpTransferServer&) = delete;
     QelUdpTransferServer& operator=(const QelUdpTransferServer&) = delete;

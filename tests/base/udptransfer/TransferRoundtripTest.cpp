@@ -19,9 +19,10 @@ public:
     explicit Receiver(std::string folder) : m_folder(std::move(folder)) {}
 
     QelUdpTransferServer* server = nullptr;
-    bool toFile = true;
-    bool refuse = false;
-    bool answer = true;
+    // Changed by the test between transfers, read on the server's thread.
+    std::atomic<bool> toFile{true};
+    std::atomic<bool> refuse{false};
+    std::atomic<bool> answer{true};
 
     void onReceiveRequest(bool, const char*) override
     {

@@ -17,13 +17,24 @@ namespace {
 // Records what the server reports; answers requests as told.
 class Notify : public IQelUdpTransferServerNotify {
 public:
-    std::function<void(const char*)> onRequest;
+    // Set from the test's thread, called on the server's: the hand-over goes through the mutex, since the
+    // datagram that triggers the call is no ordering a race detector can see.
+    void setOnRequest(std::function<void(const char*)> fn)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_onRequest = std::move(fn);
+    }
 
     void onReceiveRequest(bool isFile, const char* fileName) override
     {
         add("request " + std::string(isFile ? "file " : "raw ") + fileName);
-        if (onRequest)
-            onRequest(fileName);
+        std::function<void(const char*)> fn;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            fn = m_onRequest;
+        }
+        if (fn)
+            fn(fileName);
     }
     void onReceiveFinished(bool complete) override { add(complete ? "finished" : "abandoned"); }
     void onReceiveData(const char* ip, int, const char* data, int len) override
@@ -55,6 +66,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::vector<std::string> m_events;
+    std::function<void(const char*)> m_onRequest;
 };
 
 class TransferServerTest : public ::testing::Test {
@@ -119,10 +131,10 @@ TEST_F(TransferServerTest, FilesLandInTheReceiveFolderUnderTheirLastNameComponen
     QelUdpTransferServer server(&notify, "127.0.0.1", kPort, false);
     const std::string folder = (dir / "in").string();
     std::filesystem::create_directories(folder);
-    notify.onRequest = [&](const char*) {
+    notify.setOnRequest([&](const char*) {
         server.setReceiveModel(true, (folder + "/").c_str()); // a trailing '/' gets no second one
         server.setReadyToReceive();
-    };
+    });
     const struct {
         std::string announced;
         std::string stored;
@@ -157,10 +169,10 @@ TEST_F(TransferServerTest, FilesLandInTheReceiveFolderUnderTheirLastNameComponen
 TEST_F(TransferServerTest, DatagramsThatClaimMoreThanTheyCarryAreDropped)
 {
     QelUdpTransferServer server(&notify, "127.0.0.1", kPort, false);
-    notify.onRequest = [&](const char*) {
+    notify.setOnRequest([&](const char*) {
         server.setReceiveModel(false, nullptr);
         server.setReadyToReceive();
-    };
+    });
     RawPeer peer;
     announce(peer, 2500, "mem.bin");
     Received r;
@@ -216,10 +228,10 @@ TEST_F(TransferServerTest, DatagramsThatClaimMoreThanTheyCarryAreDropped)
 TEST_F(TransferServerTest, SilentClientIsAbandonedAndTheServerBecomesIdle)
 {
     QelUdpTransferServer server(&notify, "127.0.0.1", kPort, false);
-    notify.onRequest = [&](const char*) {
+    notify.setOnRequest([&](const char*) {
         server.setReceiveModel(true, dir.path().c_str());
         server.setReadyToReceive();
-    };
+    });
     RawPeer peer;
     announce(peer, 5000, "stalled.bin");
     Received r;
