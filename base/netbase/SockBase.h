@@ -38,6 +38,12 @@ public:
     // Under stateMutex: shuts the socket down, waits for users of the handle and closes it. True when one was open.
     bool close();
 
+    // One receive of a read handler: the byte count; 0 when there is nothing to read (or no socket any more);
+    // -1 when the peer closed the connection or it failed.
+    int receiveSome(char* buffer, int size);
+    // The whole buffer under the send lock: len; -1 without a socket; -3 when the send failed.
+    int sendAll(const char* data, int len);
+
 private:
     std::atomic<int> m_fd{-1};
     std::mutex m_stateMutex;

@@ -7,18 +7,6 @@
 
 namespace QelBase {
 
-bool SocketHandle::close()
-{
-    const int fd = m_fd.load();
-    if (fd < 0)
-        return false;
-    ::shutdown(fd, SHUT_RDWR);
-    std::unique_lock<std::shared_mutex> lock(m_use);
-    m_fd.store(-1);
-    ::close(fd);
-    return true;
-}
-
 void CTaskExecutor::Execute(const std::vector<CSockBase*>& sockets, IPollPhase* phase)
 {
     pollfd fds[kMaxHandles + 1];

@@ -91,12 +91,8 @@ int CTcpClient::Send(const char* data, int len)
 {
     if (!data || len <= 0)
         return -1;
-    auto use = m_handle.useLock();
-    const int fd = m_handle.get();
-    if (fd < 0)
-        return -2;
-    std::lock_guard<std::mutex> sending(m_handle.sendMutex());
-    return SendAll(fd, data, len) == len ? len : -3;
+    const int r = m_handle.sendAll(data, len);
+    return r == -1 ? -2 : r;
 }
 
 bool CTcpClient::GetInfo(std::string& localIp, int& localPort, std::string& remoteIp, int& remotePort)
@@ -111,22 +107,13 @@ bool CTcpClient::GetInfo(std::string& localIp, int& localPort, std::string& remo
 
 void CTcpClient::OnReadable()
 {
-    ssize_t n;
-    int err = 0;
-    {
-        auto use = m_handle.useLock();
-        const int fd = m_handle.get();
-        if (fd < 0)
-            return;
-        n = ::recv(fd, m_buffer, kReceiveBufferSize, MSG_DONTWAIT);
-        err = errno;
-    }
+    const int n = m_handle.receiveSome(m_buffer, kReceiveBufferSize);
     if (n > 0) {
         // The listener may destroy this client: nothing of it is used after the call.
-        m_listener->OnClientData(this, m_buffer, static_cast<int>(n));
+        m_listener->OnClientData(this, m_buffer, n);
         return;
     }
-    if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK || err == EINTR || err == EINPROGRESS))
+    if (n == 0)
         return;
     ITcpClientListener* listener = m_listener;
     if (Close())

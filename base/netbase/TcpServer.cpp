@@ -33,33 +33,16 @@ bool CServerClient::CloseSocket()
 
 int CServerClient::Send(const char* data, int len)
 {
-    auto use = m_handle.useLock();
-    const int fd = m_handle.get();
-    if (fd < 0)
-        return -1;
-    std::lock_guard<std::mutex> sending(m_handle.sendMutex());
-    return SendAll(fd, data, len) == len ? len : -3;
+    return m_handle.sendAll(data, len);
 }
 
 void CServerClient::OnReadable()
 {
-    ssize_t n;
-    int err = 0;
-    {
-        auto use = m_handle.useLock();
-        const int fd = m_handle.get();
-        if (fd < 0)
-            return;
-        n = ::recv(fd, m_buffer, kReceiveBufferSize, MSG_DONTWAIT);
-        err = errno;
-    }
-    if (n > 0) {
-        m_server->ClientData(this, m_buffer, static_cast<int>(n));
-        return;
-    }
-    if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK || err == EINTR || err == EINPROGRESS))
-        return;
-    m_server->ClientClosed(this, nullptr, 0);
+    const int n = m_handle.receiveSome(m_buffer, kReceiveBufferSize);
+    if (n > 0)
+        m_server->ClientData(this, m_buffer, n);
+    else if (n < 0)
+        m_server->ClientClosed(this, nullptr, 0);
 }
 
 CTcpServer::CTcpServer(ITcpServerListener* listener, bool ownThread) : m_listener(listener), m_ownThread(ownThread)
