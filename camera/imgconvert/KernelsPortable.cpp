@@ -4,6 +4,15 @@
 
 namespace qel::imgconv {
 namespace portable {
+#include "internal/SampleXf.h"
+
+// No hand-vectorised columns: the pair loop does the whole row.
+template <bool GreenFirst, int XChan, int Mode, class S, class D>
+static int bayerVector(const S*, const S*, const S*, D*, int, SampleXf)
+{
+    return 1;
+}
+
 #include "internal/PortableKernels.inl"
 } // namespace portable
 

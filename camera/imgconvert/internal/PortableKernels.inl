@@ -1,4 +1,4 @@
-// Plain loops the compiler vectorises on its own. Included inside a namespace by each instruction-set build
+// Plain loops the compiler vectorises on its own. The including file defines bayerVector() (and SampleXf) first. Included inside a namespace by each instruction-set build
 // (KernelsPortable.cpp, KernelsAvx2.cpp), so every function here must stay internal to that namespace: no
 // templates or inline functions from outside are instantiated with this code's target flags.
 
@@ -121,12 +121,6 @@ static inline uint32_t absDiff(uint32_t a, uint32_t b)
     return a > b ? a - b : b - a;
 }
 
-struct SampleXf {
-    unsigned l, r;
-    uint32_t mask;
-    uint32_t operator()(uint32_t v) const { return ((v << l) >> r) & mask; }
-};
-
 // One output pixel at column x of an interior column range; Green tells whether the pixel's own sample is green.
 template <bool Green, int XChan, int Mode, class S, class D>
 static inline void bayerPixel(const S* n, const S* c, const S* s, D* o, int x, SampleXf xf)
@@ -159,7 +153,8 @@ static inline void bayerPixel(const S* n, const S* c, const S* s, D* o, int x, S
 template <bool GreenFirst, int XChan, int Mode, class S, class D>
 static void bayerInterior(const S* n, const S* c, const S* s, D* o, int width, SampleXf xf)
 {
-    for (int x = 1; x < width - 1; x += 2) {
+    // A vectorised build handles a leading run of columns itself and says where the pairs go on.
+    for (int x = bayerVector<GreenFirst, XChan, Mode>(n, c, s, o, width, xf); x < width - 1; x += 2) {
         bayerPixel<!GreenFirst, XChan, Mode>(n, c, s, o, x, xf);
         bayerPixel<GreenFirst, XChan, Mode>(n, c, s, o, x + 1, xf);
     }
