@@ -2,6 +2,7 @@
 // same run, with one thread and with all processors.
 //
 //   build/default/bin/bench_imgconvert [--benchmark_filter=...]
+//   QEL_BENCH_THREADS=1,4,16 build/default/bin/bench_imgconvert
 #include "imgconvert/PfncFormats.h"
 #include "imgconvert/QelCamImgConvert.h"
 
@@ -10,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -46,8 +48,8 @@ cv::Mat randomWords(int bits, uint32_t seed)
 
 void report(benchmark::State& state)
 {
-    state.counters["MP/s"] = benchmark::Counter(MegaPixels * static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(MegaPixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 struct Case {
@@ -100,8 +102,8 @@ int main(int argc, char** argv)
     const std::vector<Case> cases = {
         {"Mono12Packed_Mono16", pfnc::Mono12Packed, pfnc::Mono16, n * 3 / 2, n * 2,
          [] { mono8.convertTo(wide, CV_16U, 16); }, "Mat::convertTo 8U->16U"},
-        {"Mono10p_Mono8", pfnc::Mono10p, pfnc::Mono8, n * 5 / 4, n,
-         [] { mono16.convertTo(narrow, CV_8U, 0.25); }, "Mat::convertTo 16U->8U"},
+        {"Mono10p_Mono8", pfnc::Mono10p, pfnc::Mono8, n * 5 / 4, n, [] { mono16.convertTo(narrow, CV_8U, 0.25); },
+         "Mat::convertTo 16U->8U"},
         {"BayerRG8_BGR8", pfnc::BayerRG8, pfnc::BGR8, n, n * 3,
          [] { cv::cvtColor(bayer8, bgr8, cv::COLOR_BayerBG2BGR); }, "cvtColor BayerBG2BGR 8U"},
         {"BayerRG12_BGR16", pfnc::BayerRG12, pfnc::BGR16, n * 2, n * 6,
@@ -114,16 +116,28 @@ int main(int argc, char** argv)
          "cvtColor RGB2BGR"},
     };
 
-    const int all = static_cast<int>(std::thread::hardware_concurrency());
-    for (int threads : {1, all}) {
+    // Thread counts: 1 and all processors, or the list in QEL_BENCH_THREADS (e.g. "1,4,16").
+    std::vector<int> threadCounts = {1, static_cast<int>(std::thread::hardware_concurrency())};
+    if (const char* list = std::getenv("QEL_BENCH_THREADS")) {
+        threadCounts.clear();
+        for (const char* p = list; *p;) {
+            char* end = nullptr;
+            const long v = std::strtol(p, &end, 10);
+            if (end == p)
+                break;
+            if (v > 0)
+                threadCounts.push_back(static_cast<int>(v));
+            p = *end ? end + 1 : end;
+        }
+    }
+    for (int threads : threadCounts) {
         for (const Case& c : cases) {
             benchmark::RegisterBenchmark((c.name + "/ours/threads:" + std::to_string(threads)).c_str(),
                                          [c, threads](benchmark::State& s) { runOurs(s, c, threads); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
-            benchmark::RegisterBenchmark(
-                (c.name + "/opencv/threads:" + std::to_string(threads)).c_str(),
-                [c, threads](benchmark::State& s) { runOpenCv(s, c, threads); })
+            benchmark::RegisterBenchmark((c.name + "/opencv/threads:" + std::to_string(threads)).c_str(),
+                                         [c, threads](benchmark::State& s) { runOpenCv(s, c, threads); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }

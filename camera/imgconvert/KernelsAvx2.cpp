@@ -56,7 +56,6 @@ struct Reverse3 {
 // Built by the compiler: nothing of this file may run before the processor has been checked for AVX2.
 constexpr Interleave3 g_interleave8(1);
 constexpr Interleave3 g_interleave16(2);
-constexpr Reverse3 g_reverse8(1);
 constexpr Reverse3 g_reverse16(2);
 
 inline __m128i ld(const uint8_t (&m)[16])
@@ -277,11 +276,63 @@ static int bayerVector(const S* n, const S* c, const S* s, D* o, int width, Samp
 
 // ---- Channel reversal ----
 
+// Every byte of a reversed pixel comes from at most two bytes away. Each 16-byte lane of output is shuffled from
+// two overlapping 16-byte windows of input, starting two bytes before and two bytes after it.
+struct ReverseWindows {
+    alignas(16) uint8_t lo[6][16]; // window from 2 bytes before the output lane
+    alignas(16) uint8_t hi[6][16]; // window from 2 bytes after it
+
+    constexpr ReverseWindows() : lo{}, hi{}
+    {
+        for (unsigned lane = 0; lane < 6; ++lane) {
+            const unsigned c = 16 * lane; // output lane start, within a 96-byte step that starts on a pixel
+            for (unsigned k = 0; k < 16; ++k) {
+                const unsigned i = c + k;
+                const unsigned j = i + 2 - 2 * (i % 3); // its source byte
+                lo[lane][k] = j + 2 <= c + 15 ? static_cast<uint8_t>(j + 2 - c) : 0x80;
+                hi[lane][k] = j + 2 > c + 15 ? static_cast<uint8_t>(j - c - 2) : 0x80;
+            }
+        }
+    }
+};
+
+constexpr ReverseWindows g_reverseWindows;
+
 static void swapRB8Avx2(const uint8_t* in, uint8_t* out, size_t pixels)
 {
-    size_t i = 0;
-    for (; i + 16 <= pixels; i += 16)
-        reverse3(in + 3 * i, out + 3 * i, g_reverse8);
+    const auto window = [](const uint8_t* p) {
+        return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 16), reinterpret_cast<const __m128i*>(p));
+    };
+    const auto mask = [](const uint8_t(&a)[16], const uint8_t(&b)[16]) {
+        return _mm256_setr_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(a)),
+                                 _mm_load_si128(reinterpret_cast<const __m128i*>(b)));
+    };
+    // The first pixel and the last ones go through the plain loop: the windows reach two bytes before a step and
+    // eighteen after it. All loads of a step precede its stores, so the reversal also works in place.
+    if (pixels < 72) {
+        swapRB8(in, out, pixels);
+        return;
+    }
+    // Start where the output is 32-byte aligned (each step is 96 bytes, so it stays so): stores that split cache
+    // lines cost more than the few pixels done one by one.
+    size_t i = 1;
+    while ((reinterpret_cast<uintptr_t>(out + 3 * i) & 31) != 0)
+        ++i;
+    swapRB8(in, out, i);
+    const ReverseWindows& t = g_reverseWindows;
+    for (; i + 38 <= pixels; i += 32) {
+        const uint8_t* p = in + 3 * i;
+        __m256i r[3];
+        for (int k = 0; k < 3; ++k) {
+            const __m256i a = window(p + 32 * k - 2), b = window(p + 32 * k + 2);
+            r[k] = _mm256_or_si256(_mm256_shuffle_epi8(a, mask(t.lo[2 * k], t.lo[2 * k + 1])),
+                                   _mm256_shuffle_epi8(b, mask(t.hi[2 * k], t.hi[2 * k + 1])));
+        }
+        auto* o = reinterpret_cast<__m256i*>(out + 3 * i);
+        _mm256_store_si256(o, r[0]);
+        _mm256_store_si256(o + 1, r[1]);
+        _mm256_store_si256(o + 2, r[2]);
+    }
     swapRB8(in + 3 * i, out + 3 * i, pixels - i);
 }
 
