@@ -344,6 +344,63 @@ static void swapRB16Avx2(const uint16_t* in, uint16_t* out, size_t pixels)
     swapRB16(in + 3 * i, out + 3 * i, pixels - i);
 }
 
+// ---- Packed mono ----
+
+// GigE Vision Packed to words: 8 pairs (24 bytes) a step, each 128-bit lane holding four pairs (12 bytes). Every
+// sample is first gathered as the word (upper byte, shared byte) and then its low bits are moved into place.
+static void gevPacked16Avx2(const uint8_t* in, uint16_t* out, size_t pairs, unsigned b, bool msbAlign)
+{
+    const unsigned s = b - 8;
+    const __m256i gather = _mm256_setr_epi8(1, 0, 1, 2, 4, 3, 4, 5, 7, 6, 7, 8, 10, 9, 10, 11, 1, 0, 1, 2, 4, 3, 4, 5,
+                                            7, 6, 7, 8, 10, 9, 10, 11);
+    const __m256i high = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    const __m256i top = _mm256_set1_epi16(static_cast<short>((0xFF << (8 - s)) & 0xFF));
+    const __m128i evenShift = _mm_cvtsi32_si128(static_cast<int>(8 - s));
+    const __m128i oddShift = _mm_cvtsi32_si128(static_cast<int>(4 - s));
+    const __m128i down = _mm_cvtsi32_si128(msbAlign ? 0 : static_cast<int>(16 - b));
+    size_t i = 0;
+    // Each step reads 4 bytes past its 24, so keep two pairs in hand for the plain loop.
+    for (; i + 10 <= pairs; i += 8) {
+        const uint8_t* p = in + 3 * i;
+        const __m256i w = _mm256_shuffle_epi8(
+            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12), reinterpret_cast<const __m128i*>(p)), gather);
+        // Even words carry their low bits at the bottom of the shared byte, odd words from bit 4.
+        const __m256i low = _mm256_and_si256(
+            _mm256_blend_epi16(_mm256_sll_epi16(w, evenShift), _mm256_sll_epi16(w, oddShift), 0xAA), top);
+        const __m256i v = _mm256_srl_epi16(_mm256_or_si256(_mm256_and_si256(w, high), low), down);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), v);
+    }
+    gevPacked16(in + 3 * i, out + 2 * i, pairs - i, b, msbAlign);
+}
+
+// 10-bit lsb-first groups to bytes: 4 groups (20 bytes) a step, two per 128-bit lane. Each output byte is cut
+// from the 16-bit word that holds it, shifted by a per-lane multiply (AVX2 has no per-lane 16-bit shift).
+static void lsbPacked8Avx2(const uint8_t* in, uint8_t* out, size_t groups, unsigned b, bool msbAlign)
+{
+    if (b != 10) {
+        lsbPacked8(in, out, groups, b, msbAlign);
+        return;
+    }
+    // Sample k of a group starts at bit 10k (+2 to keep its upper 8 bits).
+    const __m256i gather = msbAlign ? _mm256_setr_epi8(0, 1, 1, 2, 2, 3, 4, 5, 5, 6, 6, 7, 7, 8, 9, 10, 0, 1, 1, 2, 2,
+                                                       3, 4, 5, 5, 6, 6, 7, 7, 8, 9, 10)
+                                    : _mm256_setr_epi8(0, 1, 1, 2, 2, 3, 3, 4, 5, 6, 6, 7, 7, 8, 8, 9, 0, 1, 1, 2, 2, 3,
+                                                       3, 4, 5, 6, 6, 7, 7, 8, 8, 9);
+    const __m256i scale = msbAlign ? _mm256_setr_epi16(64, 16, 4, 256, 64, 16, 4, 256, 64, 16, 4, 256, 64, 16, 4, 256)
+                                   : _mm256_setr_epi16(256, 64, 16, 4, 256, 64, 16, 4, 256, 64, 16, 4, 256, 64, 16, 4);
+    size_t g = 0;
+    // Each step reads 6 bytes past its 20, so keep two groups in hand for the plain loop.
+    for (; g + 6 <= groups; g += 4) {
+        const uint8_t* p = in + 5 * g;
+        const __m256i w = _mm256_shuffle_epi8(
+            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 10), reinterpret_cast<const __m128i*>(p)), gather);
+        const __m256i v = _mm256_srli_epi16(_mm256_mullo_epi16(w, scale), 8);
+        const __m128i bytes = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * g), bytes);
+    }
+    lsbPacked8(in + 5 * g, out + 4 * g, groups - g, b, msbAlign);
+}
+
 // ---- YUV 4:2:2 ----
 
 // table[c] == sign(c - 128) * ((|c - 128| * k) >> 15), exact for the sets whose multipliers were verified at load.
@@ -404,6 +461,8 @@ const KernelSet* avx2Kernels()
         k.swapRB8 = avx2::swapRB8Avx2;
         k.swapRB16 = avx2::swapRB16Avx2;
         k.yuv = avx2::yuvAvx2;
+        k.gevPacked16 = avx2::gevPacked16Avx2;
+        k.lsbPacked8 = avx2::lsbPacked8Avx2;
         return k;
     }();
     return &set;

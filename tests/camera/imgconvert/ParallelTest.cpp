@@ -17,7 +17,7 @@ namespace pfnc = qel::pfnc;
 namespace {
 
 // Large enough to be split into bands; not a multiple of any vector width.
-constexpr uint64_t W = 1022, H = 770;
+constexpr uint64_t W = 1022, H = 386;
 
 std::vector<uint8_t> randomSource(uint32_t format, uint32_t seed)
 {
@@ -43,19 +43,20 @@ TEST_F(ThreadsAndKernels, EveryPairGivesTheSameBytesOnePortableThreadOrAllBestTh
         const auto src = randomSource(format, format);
         for (uint32_t target : imgconv_test::targets()) {
             const size_t bytes = imgconv_test::targetBytes(target, W, H);
-            for (int mode : {0, 2}) {
+            // msbAlign set with every mode, clear with the plain one: each selects different kernel arithmetic.
+            for (auto [msb, mode] : {std::pair<uint8_t, int>{1, 0}, {1, 2}, {0, 0}}) {
                 if (mode == 2 && imgconv_test::targetBytes(target, 1, 1) < 3)
                     continue; // only colour targets demosaic
                 std::vector<uint8_t> single(bytes, 0xEE), parallel(bytes, 0xEE);
                 qel::imgconv::usePortableKernels(true);
                 QelCam_Img_SetMaxThreads(1);
-                const uint8_t a = QelCam_Img_ConvertEx(format, src.data(), W, H, target, single.data(), 1, mode);
+                const uint8_t a = QelCam_Img_ConvertEx(format, src.data(), W, H, target, single.data(), msb, mode);
                 qel::imgconv::usePortableKernels(false);
                 QelCam_Img_SetMaxThreads(0);
-                const uint8_t b = QelCam_Img_ConvertEx(format, src.data(), W, H, target, parallel.data(), 1, mode);
+                const uint8_t b = QelCam_Img_ConvertEx(format, src.data(), W, H, target, parallel.data(), msb, mode);
                 ASSERT_EQ(a, b) << std::hex << format << " -> " << target;
                 ASSERT_TRUE(single == parallel)
-                    << std::hex << format << " -> " << target << std::dec << " mode " << mode;
+                    << std::hex << format << " -> " << target << std::dec << " msb " << int(msb) << " mode " << mode;
             }
         }
     }
