@@ -129,6 +129,7 @@ public:
     void run(const std::shared_ptr<Job>& job)
     {
         size_t wake = 0;
+        bool wakeAll = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             startWorkers(job->maxHelpers);
@@ -136,8 +137,9 @@ public:
             m_wanted.store(job->maxHelpers, std::memory_order_relaxed);
             m_posted.fetch_add(1, std::memory_order_release);
             wake = std::min<size_t>(m_sleepers, job->maxHelpers);
+            wakeAll = wake == m_sleepers;
         }
-        if (wake == static_cast<size_t>(m_sleepers))
+        if (wakeAll)
             m_work.notify_all();
         else
             for (size_t i = 0; i < wake; ++i)
@@ -220,7 +222,7 @@ private:
     std::vector<std::thread> m_threads;
     std::atomic<uint64_t> m_posted{0}; // bumped whenever a job is queued, for spinning workers
     std::atomic<size_t> m_wanted{0};   // helpers the last job asked for
-    int m_sleepers = 0;
+    size_t m_sleepers = 0;
     bool m_stop = false;
 };
 
