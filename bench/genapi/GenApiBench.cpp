@@ -1,11 +1,13 @@
 // Load time of GenICam descriptions and the speed of a full feature walk over an in-memory port.
 //
-// Descriptions: the one aravis's fake GigE Vision camera serves (taken from the fake camera object, the
-// largest real description at hand), a generated one with 2400 nodes shaped like a camera's, and any file
-// named in QEL_GENAPI_BENCH_XML. The walk reads every readable feature with verify and ignore-cache, as the
-// node access layer does; items/s is features per second.
+// Descriptions: the one aravis's fake GigE Vision camera serves (a real description nobody here wrote),
+// the virtual reader's (the largest at hand), a generated one with 2400 nodes shaped like a camera's, and any
+// file named in QEL_GENAPI_BENCH_XML. The walk reads every readable feature with verify and ignore-cache, as
+// the node access layer does; items/s is features per second.
 
 #include <genapi/GenApi.h>
+
+#include <vykreadersim/VirtualReader.h>
 
 #include <arv.h>
 #include <benchmark/benchmark.h>
@@ -101,6 +103,7 @@ const std::string& description(int which)
 {
     static const std::string fake = fakeCameraXml();
     static const std::string synthetic = syntheticXml();
+    static const std::string reader = vykreadersim::VirtualReader::genicamXml();
     static const std::string file = [] {
         const char* path = std::getenv("QEL_GENAPI_BENCH_XML");
         if (!path)
@@ -108,10 +111,19 @@ const std::string& description(int which)
         std::ifstream in(path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }();
-    return which == 0 ? fake : which == 1 ? synthetic : file;
+    switch (which) {
+    case 0:
+        return fake;
+    case 1:
+        return synthetic;
+    case 2:
+        return reader;
+    default:
+        return file;
+    }
 }
 
-const char* kNames[] = {"fake-camera", "synthetic-2400", "file"};
+const char* kNames[] = {"fake-camera", "synthetic-2400", "virtual-reader", "file"};
 
 void BM_Load(benchmark::State& state)
 {
@@ -166,6 +178,6 @@ void BM_WalkReadable(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Load)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WalkReadable)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkReadable)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
