@@ -114,25 +114,28 @@ std::shared_ptr<const Scene> makeScene(uint32_t width, uint32_t height, int vari
     if (variant == kSceneVariants - 1)
         return scene;
 
-    // Module size grows with the picture so that codes stay readable at any size.
+    // Module size grows with the picture so that codes stay readable at any size; quiet zones as the symbologies
+    // ask for (4 modules for the 2D codes, 10 for Code 128).
     const int scale = std::max(2, static_cast<int>(std::min(width, height) / 160));
+    const uint32_t quiet2d = static_cast<uint32_t>(4 * scale);
     char text[64];
     Rendered r;
     uint32_t roi = 1;
-    const uint32_t margin = static_cast<uint32_t>(4 * scale);
 
     std::snprintf(text, sizeof text, "VYK-QR-%04d", variant + 1);
     if (variant != 2 && render(BARCODE_QRCODE, text, scale, r))
-        place(*scene, r, width / 10 + margin, height / 8 + margin, margin, 27, text, roi++);
+        place(*scene, r, width / 10 + quiet2d, height / 8 + quiet2d, quiet2d, 27, text, roi++);
 
     std::snprintf(text, sizeof text, "DM%06d", 1000 + variant);
     if (render(BARCODE_DATAMATRIX, text, scale, r))
-        place(*scene, r, width / 2 + margin, height / 8 + margin, margin, 26, text, roi++);
+        place(*scene, r, width / 2 + quiet2d, height / 8 + quiet2d, quiet2d, 26, text, roi++);
 
+    const int barModule = std::max(1, scale / 2);
     std::snprintf(text, sizeof text, "C128-%05d", 42 + variant);
-    if (variant != 1 && render(BARCODE_CODE128, text, std::max(1, scale / 2), r)) {
-        const uint32_t x = width / 10 + margin + static_cast<uint32_t>(variant) * width / 20;
-        place(*scene, r, x, height * 5 / 8, margin * 2, 1, text, roi++);
+    if (variant != 1 && render(BARCODE_CODE128, text, barModule, r)) {
+        const uint32_t quiet = static_cast<uint32_t>(10 * barModule);
+        const uint32_t x = width / 10 + quiet + static_cast<uint32_t>(variant) * width / 20;
+        place(*scene, r, x, height * 5 / 8, quiet, 1, text, roi++);
     }
     return scene;
 }

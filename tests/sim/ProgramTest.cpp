@@ -1,0 +1,70 @@
+// The vykreadersim program: many readers with distinct serials, MACs and addresses over several interfaces, and
+// a clean stop on SIGINT.
+
+#include "GvcpClient.h"
+
+#include <qeltest/ChildProcess.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <set>
+#include <sys/wait.h>
+
+using namespace simtest;
+using namespace vykreadersim;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::map<uint32_t, Bytes> discover(const std::string& local)
+{
+    UdpSocket s(local, 0, true);
+    s.sendTo(GvcpClient::command(gev::DiscoveryCmd, {}, 1, 0x11), "255.255.255.255", gev::kGvcpPort);
+    std::map<uint32_t, Bytes> answers;
+    uint32_t from = 0;
+    while (auto b = s.receive(400ms, &from))
+        answers[from] = *b;
+    return answers;
+}
+
+TEST(Program, RunsManyReadersAcrossInterfacesAndStopsOnSigint)
+{
+    qeltest::ChildProcess sim({qeltest::binPath("vykreadersim"), "--count", "4", "--interface", "127.0.0.10",
+                               "--interface", "10.77.1.2", "--manage-addresses", "--serial-prefix", "LINE"});
+    ASSERT_TRUE(sim.waitForOutput("ready", 10s)) << sim.output();
+
+    const auto loopback = discover("127.0.0.1");
+    const auto veth = discover("10.77.1.1");
+    EXPECT_EQ(loopback.size(), 2u);
+    EXPECT_TRUE(loopback.count(ipOf("127.0.0.10")) && loopback.count(ipOf("127.0.0.11")));
+    EXPECT_EQ(veth.size(), 2u);
+    EXPECT_TRUE(veth.count(ipOf("10.77.1.2")) && veth.count(ipOf("10.77.1.3")));
+
+    std::set<std::string> serials;
+    std::set<uint64_t> macs;
+    for (const auto* answers : {&loopback, &veth}) {
+        for (const auto& [ip, a] : *answers) {
+            serials.insert(std::string(reinterpret_cast<const char*>(a.data() + 224)));
+            macs.insert((uint64_t(rd16(a.data() + 18)) << 32) | rd32(a.data() + 20));
+        }
+    }
+    EXPECT_EQ(serials, (std::set<std::string>{"LINE000001", "LINE000002", "LINE000003", "LINE000004"}));
+    EXPECT_EQ(macs.size(), 4u);
+
+    kill(sim.pid(), SIGINT);
+    ASSERT_TRUE(sim.waitForOutput("stopped", 10s)) << sim.output();
+    const int status = sim.stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(Program, RefusesBadOptionsWithAMessage)
+{
+    qeltest::ChildProcess sim({qeltest::binPath("vykreadersim"), "--count", "many"});
+    EXPECT_TRUE(sim.waitForOutput("--count: 'many' is not a number", 5s)) << sim.output();
+    const int status = sim.stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+}
+
+} // namespace
