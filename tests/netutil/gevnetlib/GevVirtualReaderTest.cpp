@@ -1,0 +1,110 @@
+// GevNetLib against the virtual reader and aravis's fake camera together, in a private network namespace with a
+// veth pair: the search finds both in order, and the reader takes static, persistent and DHCP settings.
+#include "GevNetLib.h"
+
+#include "qeltest/ChildProcess.h"
+
+#include <vykreadersim/VirtualReader.h>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstring>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class GevVirtualReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qeltest::inPrivateNetns())
+            GTEST_SKIP() << "binds UDP 3956 and broadcasts: runs in a private network namespace only";
+        vykreadersim::ReaderConfig config;
+        config.ip = "10.77.1.2";
+        config.netmask = "255.255.255.0";
+        config.gateway = "10.77.1.254";
+        config.manageAddresses = true;
+        config.dhcpAddress = "10.77.1.99";
+        reader = std::make_unique<vykreadersim::VirtualReader>(config);
+        std::string error;
+        ASSERT_TRUE(reader->start(&error)) << error;
+    }
+
+    static std::list<GevCameraInfo> searchUntil(size_t count)
+    {
+        std::list<GevCameraInfo> cameras;
+        qeltest::waitUntil(
+            [&] {
+                cameras.clear();
+                SearchCamera(cameras);
+                return cameras.size() >= count;
+            },
+            20s, 0ms);
+        return cameras;
+    }
+
+    std::unique_ptr<vykreadersim::VirtualReader> reader;
+};
+
+std::string text(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+} // namespace
+
+TEST_F(GevVirtualReaderTest, SearchFindsTheReaderAndTheFakeCameraInOrder)
+{
+    qeltest::ChildProcess fake({"arv-fake-gv-camera-0.8", "-i", "127.0.0.1"});
+    const auto cameras = searchUntil(2);
+    ASSERT_EQ(cameras.size(), 2u);
+    // Last octet most significant: 127.0.0.1 before 10.77.1.2.
+    EXPECT_EQ(cameras.front().ip, inet_addr("127.0.0.1"));
+    EXPECT_EQ(text(cameras.front().manufacturer, 32), "Aravis");
+    const GevCameraInfo& vyk = cameras.back();
+    EXPECT_EQ(vyk.ip, inet_addr("10.77.1.2"));
+    EXPECT_EQ(vyk.mask, inet_addr("255.255.255.0"));
+    EXPECT_EQ(vyk.gateway, inet_addr("10.77.1.254"));
+    EXPECT_EQ(text(vyk.serial, 16), "VYKSIM000001");
+    EXPECT_EQ(text(vyk.model, 32), "LxD2-M05");
+    EXPECT_EQ(vyk.adapterIp & vyk.adapterMask, inet_addr("10.77.1.0"));
+    const uint8_t mac[6] = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x01};
+    EXPECT_EQ(std::memcmp(vyk.mac, mac, 6), 0);
+
+    // Held by another application: exclusive or control access shows in the status.
+    reader->takeControl(2);
+    const auto busy = searchUntil(2);
+    ASSERT_EQ(busy.size(), 2u);
+    EXPECT_EQ(busy.back().status, 3);
+}
+
+TEST_F(GevVirtualReaderTest, StaticPersistentAndDhcpSettings)
+{
+    EXPECT_EQ(SetCameraIP("VYKSIM000001", "10.77.1.20", "255.255.255.0", "10.77.1.1", 1), GEV_SETIP_OK);
+    EXPECT_EQ(reader->ip(), "10.77.1.20");
+    EXPECT_EQ(reader->readRegister(0x064C), ntohl(inet_addr("10.77.1.20")));
+    EXPECT_EQ(reader->readRegister(0x065C), ntohl(inet_addr("255.255.255.0")));
+    EXPECT_EQ(reader->readRegister(0x066C), ntohl(inet_addr("10.77.1.1")));
+    EXPECT_EQ(reader->readRegister(0x0014) & 3u, 1u);
+    EXPECT_EQ(reader->ccp(), 0u);
+
+    EXPECT_EQ(SetCameraIP("VYKSIM000001", "0.0.0.0", "255.255.255.0", "0.0.0.0", 0), GEV_SETIP_OK);
+    EXPECT_EQ(reader->readRegister(0x0014) & 3u, 2u);
+
+    EXPECT_EQ(SetCameraIP("NOSUCHREADER", "10.77.1.21", "255.255.255.0", "10.77.1.1", 0), GEV_SETIP_NOT_FOUND);
+}
+
+TEST_F(GevVirtualReaderTest, ForceIpAckThatNeverArrivesStillChangesTheAddress)
+{
+    // The reader takes the address but its acknowledges come too late for every try.
+    vykreadersim::AckRule rule;
+    rule.command = 0x0004;
+    rule.action = vykreadersim::AckRule::Action::Late;
+    rule.delayMs = 30000;
+    reader->addAckRule(rule);
+    EXPECT_EQ(SetCameraIP("VYKSIM000001", "10.77.1.30", "255.255.255.0", "10.77.1.1", 1), GEV_SETIP_OK);
+    EXPECT_EQ(reader->ip(), "10.77.1.30");
+    EXPECT_EQ(reader->readRegister(0x064C), ntohl(inet_addr("10.77.1.30")));
+}
