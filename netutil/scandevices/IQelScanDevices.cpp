@@ -224,14 +224,16 @@ std::vector<std::string> IQelScanDevices::collectAnswers(int timeoutMs)
     return answers;
 }
 
-void IQelScanDevices::scan(std::list<QelScanDevices::DeviceInfo_t>& devices, int timeoutMs)
+namespace {
+
+// Appends the readers parsed from the answers, one per ipv4 and MAC (entries already in the list count too).
+template <class Device, class Parse>
+void mergeAnswers(const std::vector<std::string>& answers, const std::vector<scan::AdapterInfo_t>& table,
+                  std::list<Device>& devices, Parse parse)
 {
-    std::lock_guard<std::mutex> scanLock(m_scanLock);
-    const auto answers = collectAnswers(timeoutMs);
-    const auto table = adapters();
     for (const auto& text : answers) {
-        QelScanDevices::DeviceInfo_t device;
-        if (!scan::parseDeviceInfo(text, table, device))
+        Device device;
+        if (!parse(text, table, device))
             continue;
         bool listed = false;
         for (const auto& d : devices)
@@ -241,21 +243,20 @@ void IQelScanDevices::scan(std::list<QelScanDevices::DeviceInfo_t>& devices, int
     }
 }
 
+} // namespace
+
+void IQelScanDevices::scan(std::list<QelScanDevices::DeviceInfo_t>& devices, int timeoutMs)
+{
+    std::lock_guard<std::mutex> scanLock(m_scanLock);
+    const auto answers = collectAnswers(timeoutMs);
+    mergeAnswers(answers, adapters(), devices, scan::parseDeviceInfo);
+}
+
 void IQelScanDevices::scan2(std::list<QelScanDevices::DeviceInfo2_t>& devices, int timeoutMs)
 {
     std::lock_guard<std::mutex> scanLock(m_scanLock);
     const auto answers = collectAnswers(timeoutMs);
-    const auto table = adapters();
-    for (const auto& text : answers) {
-        QelScanDevices::DeviceInfo2_t device;
-        if (!scan::parseDeviceInfo2(text, table, device))
-            continue;
-        bool listed = false;
-        for (const auto& d : devices)
-            listed |= d.ipv4 == device.ipv4 && d.macaddress == device.macaddress;
-        if (!listed)
-            devices.push_back(device);
-    }
+    mergeAnswers(answers, adapters(), devices, scan::parseDeviceInfo2);
 }
 
 void IQelScanDevices::scanAsync(QelScanDevices::ScanCallback callback, QelScanDevices::ScanCallback2 callback2,

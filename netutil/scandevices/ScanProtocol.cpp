@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <type_traits>
 
 using QELBASE::QelScanDevices;
 
@@ -204,6 +205,37 @@ void interfaceLetters(const std::string& model, const std::vector<std::string>& 
     }
 }
 
+// The steps both records share: the answer's object, its ipv4, the named adapter (one of the table's first
+// addresses) and, for a reader in one of that adapter's subnets (reader address AND `readerMask`), the matching
+// address. False when the answer is incomplete.
+template <class Device>
+bool readCommonHead(const std::string& text, const std::vector<AdapterInfo_t>& adapters, Json::Value& object, Device& d,
+                    const AdapterAddress_t** matched)
+{
+    if (!answerObject(text, object))
+        return false;
+    if (!member(object, "ipv4", d.ipv4) || d.ipv4.empty())
+        return false;
+    std::string netmask = "255.255.255.0";
+    // The extended record tests the subnet with the reader's own mask, when it names one.
+    if constexpr (std::is_same_v<Device, QelScanDevices::DeviceInfo2_t>) {
+        if (member(object, "netmask", netmask))
+            d.netmask = netmask;
+    }
+    if (!member(object, "adapter", d.adapter))
+        return false;
+    const AdapterInfo_t* adapter = adapterWithIp(adapters, d.adapter);
+    if (!adapter)
+        return false;
+    d.adapternetmask = adapter->netmask;
+    d.adaptergateway = adapter->gateway;
+    d.adaptermac = adapter->mac;
+    *matched = addressInSubnet(*adapter, ipValue(d.ipv4) & ipValue(netmask));
+    if (*matched)
+        d.adapter = (*matched)->ip;
+    return member(object, "macaddress", d.macaddress) && !d.macaddress.empty();
+}
+
 } // namespace
 
 std::vector<std::string> splitDash(const std::string& text)
@@ -298,21 +330,8 @@ bool parseDeviceInfo(const std::string& text, const std::vector<AdapterInfo_t>& 
                      QelScanDevices::DeviceInfo_t& d)
 {
     Json::Value object;
-    if (!answerObject(text, object))
-        return false;
-    if (!member(object, "ipv4", d.ipv4) || d.ipv4.empty())
-        return false;
-    if (!member(object, "adapter", d.adapter))
-        return false;
-    const AdapterInfo_t* adapter = adapterWithIp(adapters, d.adapter);
-    if (!adapter)
-        return false;
-    d.adapternetmask = adapter->netmask;
-    d.adaptergateway = adapter->gateway;
-    d.adaptermac = adapter->mac;
-    if (const auto* address = addressInSubnet(*adapter, ipValue(d.ipv4) & ipValue("255.255.255.0")))
-        d.adapter = address->ip;
-    if (!member(object, "macaddress", d.macaddress) || d.macaddress.empty())
+    const AdapterAddress_t* matched = nullptr;
+    if (!readCommonHead(text, adapters, object, d, &matched))
         return false;
     member(object, "codeversion", d.codeversion);
     member(object, "devicealias", d.devicealias);
@@ -331,27 +350,11 @@ bool parseDeviceInfo2(const std::string& text, const std::vector<AdapterInfo_t>&
                       QelScanDevices::DeviceInfo2_t& d)
 {
     Json::Value object;
-    if (!answerObject(text, object))
+    const AdapterAddress_t* matched = nullptr;
+    if (!readCommonHead(text, adapters, object, d, &matched))
         return false;
-    if (!member(object, "ipv4", d.ipv4) || d.ipv4.empty())
-        return false;
-    member(object, "netmask", d.netmask);
-    if (!member(object, "adapter", d.adapter))
-        return false;
-    const AdapterInfo_t* adapter = adapterWithIp(adapters, d.adapter);
-    if (!adapter)
-        return false;
-    d.adapternetmask = adapter->netmask;
-    d.adaptergateway = adapter->gateway;
-    d.adaptermac = adapter->mac;
-    const uint32_t readerMask = ipValue(object.isMember("netmask") ? d.netmask : "255.255.255.0");
-    if (const auto* address = addressInSubnet(*adapter, ipValue(d.ipv4) & readerMask)) {
-        d.adapter = address->ip;
-        d.adapternetmask = address->netmask;
-    }
-    if (!member(object, "macaddress", d.macaddress) || d.macaddress.empty())
-        return false;
-
+    if (matched)
+        d.adapternetmask = matched->netmask;
     member(object, "codeversion", d.codeversion);
     member(object, "devicealias", d.devicealias);
     member(object, "devicemaker", d.devicemaker);

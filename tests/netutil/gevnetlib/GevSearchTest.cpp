@@ -1,6 +1,7 @@
 // SearchCamera against aravis's fake GigE Vision camera, on loopback and behind a veth pair, in a private network
 // namespace.
 #include "GevNetLib.h"
+#include "GevTestSearch.h"
 
 #include "qeltest/ChildProcess.h"
 
@@ -10,28 +11,6 @@
 #include <string>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-std::string text(const char* field, size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
-
-std::list<GevCameraInfo> searchUntil(size_t count)
-{
-    std::list<GevCameraInfo> cameras;
-    qeltest::waitUntil(
-        [&] {
-            cameras.clear();
-            SearchCamera(cameras);
-            return cameras.size() >= count;
-        },
-        20s, 0ms);
-    return cameras;
-}
-
-} // namespace
 
 TEST(GevSearch, FindsCamerasSortedWithTheLastOctetMostSignificant)
 {

@@ -1,6 +1,7 @@
 // GevNetLib against the virtual reader and aravis's fake camera together, in a private network namespace with a
 // veth pair: the search finds both in order, and the reader takes static, persistent and DHCP settings.
 #include "GevNetLib.h"
+#include "GevTestSearch.h"
 
 #include "qeltest/ChildProcess.h"
 
@@ -32,26 +33,8 @@ protected:
         ASSERT_TRUE(reader->start(&error)) << error;
     }
 
-    static std::list<GevCameraInfo> searchUntil(size_t count)
-    {
-        std::list<GevCameraInfo> cameras;
-        qeltest::waitUntil(
-            [&] {
-                cameras.clear();
-                SearchCamera(cameras);
-                return cameras.size() >= count;
-            },
-            20s, 0ms);
-        return cameras;
-    }
-
     std::unique_ptr<vykreadersim::VirtualReader> reader;
 };
-
-std::string text(const char* field, size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
 
 } // namespace
 
