@@ -97,7 +97,11 @@ template <class Interface> class ValueNode : public NodeBase, public virtual Int
 public:
     using NodeBase::NodeBase;
     INode* GetNode() override { return this; }
-    bool IsValueCacheValid() const override { return m_map.cachingEnabled() && !m_stale; }
+    bool IsValueCacheValid() const override
+    {
+        NodeMapImpl::Guard guard(m_map);
+        return m_map.cachingEnabled() && !m_stale;
+    }
 };
 
 class IntegerNode final : public ValueNode<IInteger> {

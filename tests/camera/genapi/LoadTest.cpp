@@ -3,6 +3,8 @@
 
 #include "MemoryPort.h"
 
+#include <qeltest/TempDir.h>
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -230,6 +232,25 @@ TEST(Load, RegisterLengthsOutsideTheirRangeAreRefused)
     EXPECT_EQ(m.node("Label")->GetAccessMode(), NI);
     EXPECT_EQ(m.node("LabelValue")->GetAccessMode(), NI);
     EXPECT_THROW(CStringPtr(m.node("LabelValue"))->GetValue(), GenICam::OutOfRangeException);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Load, FromAFileAsTextOrZip)
+{
+    qeltest::TempDir dir("genapi");
+    const std::string xml = describe(kSmall);
+    qeltest::writeFile(dir / "Device.xml", xml);
+    qeltest::writeFile(dir / "Device.zip", makeZip({{"Device.xml", xml}}));
+    for (const char* name : {"Device.xml", "Device.zip"}) {
+        CNodeMapRef ref;
+        ref._LoadXMLFromFile((dir / name).string());
+        EXPECT_NE(ref._GetNode("Width"), nullptr) << name;
+    }
+    CNodeMapRef missing;
+    EXPECT_THROW(missing._LoadXMLFromFile((dir / "absent.xml").string()), GenICam::RuntimeException);
 }
 
 } // namespace
