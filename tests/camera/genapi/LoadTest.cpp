@@ -204,7 +204,9 @@ TEST(Load, CacheSwitchAndIgnoreCache)
     EXPECT_EQ(m.port.reads.load(), 2);
     m.port.pokeU32BE(0x8, 3);
     m.map().InvalidateNodes();
+    EXPECT_FALSE(width->IsValueCacheValid());
     EXPECT_EQ(width->GetValue(), 3);
+    EXPECT_TRUE(width->IsValueCacheValid());
     width->SetValue(4);
     EXPECT_EQ(width->GetValue(), 4);
 }
