@@ -16,9 +16,9 @@
 namespace {
 
 // libssh2_init and libssh2_exit count their callers but are not thread-safe.
-QMutex& libraryLock()
+std::mutex& libraryLock()
 {
-    static QMutex lock;
+    static std::mutex lock;
     return lock;
 }
 
@@ -26,7 +26,7 @@ QMutex& libraryLock()
 
 QelQssh::QelQssh() : d(std::make_unique<QelQsshPrivate>(this))
 {
-    QMutexLocker lock(&libraryLock());
+    std::lock_guard<std::mutex> lock(libraryLock());
     if (libssh2_init(0) != 0)
         qDebug() << "[QelQssh]ssh2 init fail.";
     else
@@ -36,7 +36,7 @@ QelQssh::QelQssh() : d(std::make_unique<QelQsshPrivate>(this))
 QelQssh::~QelQssh()
 {
     sshDisConnect();
-    QMutexLocker lock(&libraryLock());
+    std::lock_guard<std::mutex> lock(libraryLock());
     if (d->libraryReady)
         libssh2_exit();
 }
@@ -46,19 +46,18 @@ QelQssh::~QelQssh()
 bool QelQsshPrivate::submit(const std::shared_ptr<QsshRequest>& request, QEventLoop::ProcessEventsFlags flags)
 {
     {
-        QMutexLocker lock(&requestLock);
+        std::lock_guard<std::mutex> lock(requestLock);
         if (!running || !semaphore)
             return false;
         requests.push_back(request);
     }
     semaphore->release();
-    QMutexLocker lock(&requestLock);
+    std::unique_lock<std::mutex> lock(requestLock);
     while (!request->done) {
         lock.unlock();
         QCoreApplication::processEvents(flags, 100);
-        lock.relock();
-        if (!request->done)
-            requestDone.wait(&requestLock, 5);
+        lock.lock();
+        requestDone.wait_for(lock, std::chrono::milliseconds(5), [&] { return request->done; });
     }
     return request->result;
 }
@@ -71,7 +70,7 @@ void QelQsshPrivate::workerLoop()
             break;
         std::shared_ptr<QsshRequest> request;
         {
-            QMutexLocker lock(&requestLock);
+            std::lock_guard<std::mutex> lock(requestLock);
             if (!requests.empty()) {
                 request = requests.front();
                 requests.pop_front();
@@ -82,21 +81,21 @@ void QelQsshPrivate::workerLoop()
             continue;
         }
         {
-            QMutexLocker session(&mutex);
+            std::lock_guard<std::mutex> session(mutex);
             mutexOwner = QThread::currentThreadId();
             runRequest(*request);
             mutexOwner = nullptr;
         }
-        QMutexLocker lock(&requestLock);
+        std::lock_guard<std::mutex> lock(requestLock);
         request->done = true;
-        requestDone.wakeAll();
+        requestDone.notify_all();
     }
     // Requests that the worker will never run are answered as failed, so no caller waits for them.
-    QMutexLocker lock(&requestLock);
+    std::lock_guard<std::mutex> lock(requestLock);
     for (auto& request : requests)
         request->done = true;
     requests.clear();
-    requestDone.wakeAll();
+    requestDone.notify_all();
 }
 
 void QelQsshPrivate::runRequest(QsshRequest& request)
@@ -132,7 +131,7 @@ void QelQsshPrivate::shellRead()
 {
     QByteArray output;
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         mutexOwner = QThread::currentThreadId();
         LIBSSH2_CHANNEL* channel = shell;
         if (session && channel) {
@@ -169,8 +168,10 @@ bool QelQsshPrivate::lockSession(QEventLoop::ProcessEventsFlags flags)
 {
     if (mutexOwner == QThread::currentThreadId())
         return false;
-    while (!mutex.tryLock(5))
+    while (!mutex.try_lock()) {
         QCoreApplication::processEvents(flags, 1000);
+        QThread::msleep(5);
+    }
     mutexOwner = QThread::currentThreadId();
     return true;
 }
@@ -186,7 +187,7 @@ void QelQsshPrivate::unlockSession()
 bool QelQssh::sshConnect(const QString& ip, int port, const QString& user, const QString& password, int timeoutMs)
 {
     sshDisConnect();
-    d->semaphore = std::make_unique<QSemaphore>(0);
+    d->semaphore = std::make_unique<RequestSemaphore>();
     d->running = true;
     d->disconnectedBySocket = false;
     d->worker = std::thread([this] { d->workerLoop(); });
@@ -207,7 +208,7 @@ bool QelQssh::sshConnect(const QString& ip, int port, const QString& user, const
 bool QelQssh::sshDisConnect(int)
 {
     d->stopWorker();
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::mutex> lock(d->mutex);
     d->closeSession();
     return true;
 }
@@ -241,7 +242,7 @@ bool QelQssh::sshIsConnect()
     if (!d->connected || !d->session)
         return false;
     // The last error is read only while nothing else uses the session; a busy session keeps the last known state.
-    if (d->mutexOwner != QThread::currentThreadId() && d->mutex.tryLock()) {
+    if (d->mutexOwner != QThread::currentThreadId() && d->mutex.try_lock()) {
         if (LIBSSH2_SESSION* s = d->session)
             d->disconnectedBySocket = libssh2_session_last_errno(s) == LIBSSH2_ERROR_SOCKET_DISCONNECT;
         d->mutex.unlock();
@@ -272,7 +273,7 @@ void QelQssh::shellClose()
 
 void QelQssh::setKnownHostsFile(const QString& path)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::mutex> lock(d->mutex);
     d->knownHosts.setFile(path);
 }
 
@@ -283,13 +284,13 @@ QString QelQssh::knownHostsFile() const
 
 void QelQssh::setTrustOnFirstUse(bool trust)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::mutex> lock(d->mutex);
     d->trustOnFirstUse = trust;
 }
 
 bool QelQssh::forgetHostKey(const QString& ip, int port)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard<std::mutex> lock(d->mutex);
     return d->knownHosts.forget(ip, port);
 }
 

@@ -4,14 +4,13 @@
 #include "internal/KnownHosts.h"
 
 #include <QEventLoop>
-#include <QMutex>
-#include <QSemaphore>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 // One piece of work for the worker thread, handed over with its arguments and taken back with its result.
@@ -35,6 +34,28 @@ struct QsshRequest {
     int timeoutMs = 0;
     QByteArray contents;                // download into memory
     QList<QelQssh::FileInfo_t> entries; // listing
+};
+
+// Counts the worker's wake-ups: one per request and one per shell read.
+class RequestSemaphore {
+public:
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        ++m_count;
+        m_cv.notify_one();
+    }
+    void acquire()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_cv.wait(lock, [this] { return m_count > 0; });
+        --m_count;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    int m_count = 0;
 };
 
 class QelQsshPrivate {
@@ -89,7 +110,7 @@ public:
     QelQssh* q;
     bool libraryReady = false;
 
-    QMutex mutex; // the session: held by the worker for each request or shell read, and by every shell operation
+    std::mutex mutex; // the session: held by the worker for each request or shell read, and by every shell operation
     std::atomic<Qt::HANDLE> mutexOwner{nullptr};
     std::atomic<bool> connected{false};
     std::atomic<bool> disconnectedBySocket{false};
@@ -100,10 +121,10 @@ public:
     int sock = -1;
 
     std::thread worker;
-    std::unique_ptr<QSemaphore> semaphore;
+    std::unique_ptr<RequestSemaphore> semaphore;
     std::atomic<bool> running{false};
-    QMutex requestLock;
-    QWaitCondition requestDone;
+    std::mutex requestLock;
+    std::condition_variable requestDone;
     std::deque<std::shared_ptr<QsshRequest>> requests;
 
     qssh::KnownHosts knownHosts;

@@ -127,7 +127,9 @@ TEST_F(QsshTest, ShellWriteDataEmitsTheShellsAnswerOnce)
     auto client = connectedClient();
     ASSERT_TRUE(client);
     QList<QByteArray> answers;
-    QObject::connect(client.get(), &QelQssh::shellReadData, [&](const QByteArray& data) { answers.append(data); });
+    // Queued to this thread, as a GUI receiver would get it.
+    QObject::connect(client.get(), &QelQssh::shellReadData, client.get(),
+                     [&](const QByteArray& data) { answers.append(data); });
     EXPECT_EQ(client->shellWriteData("echo hello-$((6*7))", true, 0), int(sizeof "echo hello-$((6*7))"));
     ASSERT_TRUE(qeltest::waitUntil(
         [&] {
