@@ -166,11 +166,7 @@ bool CImageUtil::ConvertBayer()
         return false;
     void* const target = m_dst;
     m_dst = scratch.get();
-    bool unpacked = false;
-    if (info.family == Family::GevPacked)
-        unpacked = m_dstDepth == 8 ? UnpackGevPacked8(info.bits) : UnpackGevPacked16(info.bits);
-    else if (info.family == Family::LsbPacked)
-        unpacked = m_dstDepth == 8 ? UnpackLsbPacked8(info.bits) : UnpackLsbPacked16(info.bits);
+    const bool unpacked = info.family == Family::GevPacked ? UnpackGevPacked(info.bits) : UnpackLsbPacked(info.bits);
     m_dst = target;
     if (!unpacked)
         return false;

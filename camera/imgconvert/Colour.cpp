@@ -52,7 +52,7 @@ bool CImageUtil::ConvertColor(bool bgrTarget)
         ConvertWords(info.bits);
         break;
     case Family::RgbLsbPacked:
-        if (!(m_dstDepth == 8 ? UnpackLsbPacked8(info.bits) : UnpackLsbPacked16(info.bits)))
+        if (!UnpackLsbPacked(info.bits))
             return false;
         break;
     case Family::Rgb565:

@@ -70,26 +70,15 @@ void CImageUtil::ConvertBytes()
 
 bool CImageUtil::ConvertToMono8()
 {
-    const FormatInfo info = describeFormat(m_srcFormat);
-    if (info.bayer)
-        return false;
-    switch (info.family) {
-    case Family::Mono8:
-        ConvertBytes();
-        return true;
-    case Family::MonoWords:
-        ConvertWords(info.bits);
-        return true;
-    case Family::GevPacked:
-        return UnpackGevPacked8(info.bits);
-    case Family::LsbPacked:
-        return UnpackLsbPacked8(info.bits);
-    default:
-        return false;
-    }
+    return ConvertMono();
 }
 
 bool CImageUtil::ConvertToMono16()
+{
+    return ConvertMono();
+}
+
+bool CImageUtil::ConvertMono()
 {
     const FormatInfo info = describeFormat(m_srcFormat);
     if (info.bayer)
@@ -102,9 +91,9 @@ bool CImageUtil::ConvertToMono16()
         ConvertWords(info.bits);
         return true;
     case Family::GevPacked:
-        return UnpackGevPacked16(info.bits);
+        return UnpackGevPacked(info.bits);
     case Family::LsbPacked:
-        return UnpackLsbPacked16(info.bits);
+        return UnpackLsbPacked(info.bits);
     default:
         return false;
     }

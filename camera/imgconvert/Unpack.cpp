@@ -30,56 +30,51 @@ bool lsbGroup(unsigned b, LsbGroup& g)
 
 } // namespace
 
-bool CImageUtil::UnpackGevPacked8(unsigned b)
+template <class Out>
+bool CImageUtil::UnpackGev(unsigned b, void (*kernel)(const uint8_t*, Out*, size_t, unsigned, bool))
 {
     if ((b != 10 && b != 12) || m_count % 2 != 0)
         return false;
     const auto* in = static_cast<const uint8_t*>(m_src);
-    auto* out = static_cast<uint8_t*>(m_dst);
+    auto* out = static_cast<Out*>(m_dst);
     const bool msb = m_msbAlign != 0;
-    const KernelSet& k = kernels();
-    forBands(m_count / 2, 5, [&](size_t s, size_t e) { k.gevPacked8(in + 3 * s, out + 2 * s, e - s, b, msb); });
+    forBands(m_count / 2, 3 + 2 * sizeof(Out),
+             [&](size_t s, size_t e) { kernel(in + 3 * s, out + 2 * s, e - s, b, msb); });
     return true;
+}
+
+template <class Out>
+bool CImageUtil::UnpackLsb(unsigned b, void (*kernel)(const uint8_t*, Out*, size_t, unsigned, bool))
+{
+    LsbGroup g;
+    if (!lsbGroup(b, g) || m_count % g.samples != 0)
+        return false;
+    const auto* in = static_cast<const uint8_t*>(m_src);
+    auto* out = static_cast<Out*>(m_dst);
+    const bool msb = m_msbAlign != 0;
+    forBands(m_count / g.samples, g.bytes + g.samples * sizeof(Out),
+             [&](size_t s, size_t e) { kernel(in + g.bytes * s, out + g.samples * s, e - s, b, msb); });
+    return true;
+}
+
+bool CImageUtil::UnpackGevPacked8(unsigned b)
+{
+    return UnpackGev(b, kernels().gevPacked8);
 }
 
 bool CImageUtil::UnpackGevPacked16(unsigned b)
 {
-    if ((b != 10 && b != 12) || m_count % 2 != 0)
-        return false;
-    const auto* in = static_cast<const uint8_t*>(m_src);
-    auto* out = static_cast<uint16_t*>(m_dst);
-    const bool msb = m_msbAlign != 0;
-    const KernelSet& k = kernels();
-    forBands(m_count / 2, 7, [&](size_t s, size_t e) { k.gevPacked16(in + 3 * s, out + 2 * s, e - s, b, msb); });
-    return true;
+    return UnpackGev(b, kernels().gevPacked16);
 }
 
 bool CImageUtil::UnpackLsbPacked8(unsigned b)
 {
-    LsbGroup g;
-    if (!lsbGroup(b, g) || m_count % g.samples != 0)
-        return false;
-    const auto* in = static_cast<const uint8_t*>(m_src);
-    auto* out = static_cast<uint8_t*>(m_dst);
-    const bool msb = m_msbAlign != 0;
-    const KernelSet& k = kernels();
-    forBands(m_count / g.samples, g.bytes + g.samples,
-             [&](size_t s, size_t e) { k.lsbPacked8(in + g.bytes * s, out + g.samples * s, e - s, b, msb); });
-    return true;
+    return UnpackLsb(b, kernels().lsbPacked8);
 }
 
 bool CImageUtil::UnpackLsbPacked16(unsigned b)
 {
-    LsbGroup g;
-    if (!lsbGroup(b, g) || m_count % g.samples != 0)
-        return false;
-    const auto* in = static_cast<const uint8_t*>(m_src);
-    auto* out = static_cast<uint16_t*>(m_dst);
-    const bool msb = m_msbAlign != 0;
-    const KernelSet& k = kernels();
-    forBands(m_count / g.samples, g.bytes + 2 * g.samples,
-             [&](size_t s, size_t e) { k.lsbPacked16(in + g.bytes * s, out + g.samples * s, e - s, b, msb); });
-    return true;
+    return UnpackLsb(b, kernels().lsbPacked16);
 }
 
 } // namespace qel::imgconv

@@ -35,7 +35,14 @@ public:
     bool UnpackRgb565();
 
 private:
+    // Mono targets; m_dstDepth tells Mono8 (and Mono8s) from Mono16.
+    bool ConvertMono();
     bool ConvertColor(bool bgrTarget);
+    // The unpacker of m_dstDepth's width.
+    bool UnpackGevPacked(unsigned b) { return m_dstDepth == 8 ? UnpackGevPacked8(b) : UnpackGevPacked16(b); }
+    bool UnpackLsbPacked(unsigned b) { return m_dstDepth == 8 ? UnpackLsbPacked8(b) : UnpackLsbPacked16(b); }
+    template <class Out> bool UnpackGev(unsigned b, void (*kernel)(const uint8_t*, Out*, size_t, unsigned, bool));
+    template <class Out> bool UnpackLsb(unsigned b, void (*kernel)(const uint8_t*, Out*, size_t, unsigned, bool));
     // Words of b significant bits to the target depth, m_count samples.
     void ConvertWords(unsigned b);
     // Bytes to the target depth, m_count samples.

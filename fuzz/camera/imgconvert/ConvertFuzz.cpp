@@ -2,7 +2,7 @@
 // arbitrary sizes, into buffers of exactly the size the layouts need: any read or write beyond them is a
 // sanitizer report. A refused conversion must leave the destination untouched; an accepted one must not write
 // past the pixels it converts.
-#include "SourceSize.h"
+#include "ImgConvTestSupport.h"
 
 #include "imgconvert/QelCamImgConvert.h"
 

@@ -1,7 +1,7 @@
 // Bayer demosaicing: every phase, storage and sample width against a literal per-pixel model, on both kernel
 // sets; the border and size rules; the gradient modes; and the interior against OpenCV's bilinear demosaic.
 #include "BayerReference.h"
-#include "SourceSize.h"
+#include "ImgConvTestSupport.h"
 
 #include "imgconvert/PfncFormats.h"
 #include "imgconvert/QelCamImgConvert.h"

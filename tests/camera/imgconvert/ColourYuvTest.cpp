@@ -1,5 +1,8 @@
 // Colour targets from RGB/BGR, 5-6-5 and YUV/YCbCr sources: channel order, narrowing, packed colour, the YUV
 // tables' byte examples and partial groups.
+#include "ByteExample.h"
+#include "ImgConvTestSupport.h"
+
 #include "imgconvert/PfncFormats.h"
 #include "imgconvert/QelCamImgConvert.h"
 
@@ -12,6 +15,8 @@
 #include <vector>
 
 namespace pfnc = qel::pfnc;
+using imgconv_test::ByteExample;
+using imgconv_test::words;
 
 namespace {
 
@@ -144,79 +149,55 @@ TEST(Yuv, PartialGroupsStayUnwritten)
     }
 }
 
-std::vector<uint8_t> words(std::initializer_list<uint16_t> w)
-{
-    std::vector<uint8_t> b;
-    for (uint16_t v : w) {
-        b.push_back(static_cast<uint8_t>(v));
-        b.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    return b;
-}
-
-struct ColourCase {
-    const char* name;
-    uint32_t src;
-    std::vector<uint8_t> in;
-    uint64_t width;
-    uint32_t dst;
-    uint8_t msbAlign;
-    std::vector<uint8_t> out;
-};
-
-class ColourExamples : public ::testing::TestWithParam<ColourCase> {};
+class ColourExamples : public ::testing::TestWithParam<imgconv_test::ByteExample> {};
 
 TEST_P(ColourExamples, GivesTheBytes)
 {
-    const ColourCase& c = GetParam();
-    std::vector<uint8_t> dst(c.out.size() + 4, 0xEE);
-    ASSERT_EQ(1, QelCam_Img_ConvertEx(c.src, c.in.data(), c.width, 1, c.dst, dst.data(), c.msbAlign, 0));
-    EXPECT_EQ(c.out, std::vector<uint8_t>(dst.begin(), dst.begin() + c.out.size()));
-    EXPECT_EQ(std::vector<uint8_t>(4, 0xEE), std::vector<uint8_t>(dst.end() - 4, dst.end()));
+    EXPECT_TRUE(imgconv_test::convertsTo(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, ColourExamples,
     ::testing::Values(
-        ColourCase{"RGB8Copy", pfnc::RGB8, {1, 2, 3, 4, 5, 6}, 2, pfnc::RGB8, 0, {1, 2, 3, 4, 5, 6}},
-        ColourCase{"RGB8Swap", pfnc::RGB8, {1, 2, 3, 4, 5, 6}, 2, pfnc::BGR8, 0, {3, 2, 1, 6, 5, 4}},
-        ColourCase{"BGR8ToRGB8", pfnc::BGR8, {1, 2, 3}, 1, pfnc::RGB8, 0, {3, 2, 1}},
-        ColourCase{
+        ByteExample{"RGB8Copy", pfnc::RGB8, {1, 2, 3, 4, 5, 6}, 2, pfnc::RGB8, 0, {1, 2, 3, 4, 5, 6}},
+        ByteExample{"RGB8Swap", pfnc::RGB8, {1, 2, 3, 4, 5, 6}, 2, pfnc::BGR8, 0, {3, 2, 1, 6, 5, 4}},
+        ByteExample{"BGR8ToRGB8", pfnc::BGR8, {1, 2, 3}, 1, pfnc::RGB8, 0, {3, 2, 1}},
+        ByteExample{
             "BGR12ToRGB8Msb", pfnc::BGR12, words({0x0ABC, 0x0123, 0x0FFF}), 1, pfnc::RGB8, 1, {0xFF, 0x12, 0xAB}},
-        ColourCase{
+        ByteExample{
             "RGB12ToRGB8Lsb", pfnc::RGB12, words({0x0ABC, 0x0123, 0x0FFF}), 1, pfnc::RGB8, 0, {0xBC, 0x23, 0xFF}},
-        ColourCase{"RGB10ToBGR16Msb", pfnc::RGB10, words({0x03FF, 0x0001, 0x0200}), 1, pfnc::BGR16, 1,
-                   words({0x8000, 0x0040, 0xFFC0})},
-        ColourCase{"RGB14ToRGB16Lsb", pfnc::RGB14, words({0x3FFF, 0x0001, 0x1234}), 1, pfnc::RGB16, 0,
-                   words({0x3FFF, 0x0001, 0x1234})},
-        ColourCase{"RGB16ToBGR16Msb", pfnc::RGB16, words({0x1234, 0x5678, 0x9ABC}), 1, pfnc::BGR16, 1,
-                   words({0x9ABC, 0x5678, 0x1234})},
-        ColourCase{"RGB16ToBGR16Lsb", pfnc::RGB16, words({0x1234, 0x5678, 0x9ABC}), 1, pfnc::BGR16, 0,
-                   words({0x9ABC, 0x5678, 0x1234})},
-        ColourCase{
+        ByteExample{"RGB10ToBGR16Msb", pfnc::RGB10, words({0x03FF, 0x0001, 0x0200}), 1, pfnc::BGR16, 1,
+                    words({0x8000, 0x0040, 0xFFC0})},
+        ByteExample{"RGB14ToRGB16Lsb", pfnc::RGB14, words({0x3FFF, 0x0001, 0x1234}), 1, pfnc::RGB16, 0,
+                    words({0x3FFF, 0x0001, 0x1234})},
+        ByteExample{"RGB16ToBGR16Msb", pfnc::RGB16, words({0x1234, 0x5678, 0x9ABC}), 1, pfnc::BGR16, 1,
+                    words({0x9ABC, 0x5678, 0x1234})},
+        ByteExample{"RGB16ToBGR16Lsb", pfnc::RGB16, words({0x1234, 0x5678, 0x9ABC}), 1, pfnc::BGR16, 0,
+                    words({0x9ABC, 0x5678, 0x1234})},
+        ByteExample{
             "BGR16ToRGB8Msb", pfnc::BGR16, words({0x1234, 0x5678, 0x9ABC}), 1, pfnc::RGB8, 1, {0x9A, 0x56, 0x12}},
-        ColourCase{"RGB8ToRGB16Msb", pfnc::RGB8, {1, 2, 3}, 1, pfnc::RGB16, 1, words({0x0100, 0x0200, 0x0300})},
-        ColourCase{"RGB8ToBGR16Lsb", pfnc::RGB8, {1, 2, 3}, 1, pfnc::BGR16, 0, words({3, 2, 1})},
-        ColourCase{"RGB565Clear", pfnc::RGB565p, words({0xF81F}), 1, pfnc::RGB8, 0, {31, 0, 31}},
-        ColourCase{
+        ByteExample{"RGB8ToRGB16Msb", pfnc::RGB8, {1, 2, 3}, 1, pfnc::RGB16, 1, words({0x0100, 0x0200, 0x0300})},
+        ByteExample{"RGB8ToBGR16Lsb", pfnc::RGB8, {1, 2, 3}, 1, pfnc::BGR16, 0, words({3, 2, 1})},
+        ByteExample{"RGB565Clear", pfnc::RGB565p, words({0xF81F}), 1, pfnc::RGB8, 0, {31, 0, 31}},
+        ByteExample{
             "RGB565Fields", pfnc::RGB565p, words({0x07E0 | 0x0003 | (0x05 << 11)}), 1, pfnc::BGR8, 0, {5, 63, 3}},
-        ColourCase{"BGR565ToRGB16Msb", pfnc::BGR565p, words({0xFFFF}), 1, pfnc::RGB16, 1,
-                   words({0xF800, 0xFC00, 0xF800})},
+        ByteExample{"BGR565ToRGB16Msb", pfnc::BGR565p, words({0xFFFF}), 1, pfnc::RGB16, 1,
+                    words({0xF800, 0xFC00, 0xF800})},
         // RGB10p: 12 samples 1..12 of 10 bits in three 5-byte groups.
-        ColourCase{"RGB10pTo16",
-                   pfnc::RGB10p,
-                   {0x01, 0x08, 0x30, 0x00, 0x01, 0x05, 0x18, 0x70, 0x00, 0x02, 0x09, 0x28, 0xB0, 0x00, 0x03},
-                   4,
-                   pfnc::RGB16,
-                   0,
-                   words({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})},
-        ColourCase{"BGR12pToRGB8Msb",
-                   pfnc::BGR12p,
-                   {0xBC, 0x5A, 0x12, 0xFF, 0x0F, 0x00, 0x00, 0xF0, 0xFF},
-                   2,
-                   pfnc::RGB8,
-                   1,
-                   {0xFF, 0x12, 0xAB, 0xFF, 0x00, 0x00}}),
+        ByteExample{"RGB10pTo16",
+                    pfnc::RGB10p,
+                    {0x01, 0x08, 0x30, 0x00, 0x01, 0x05, 0x18, 0x70, 0x00, 0x02, 0x09, 0x28, 0xB0, 0x00, 0x03},
+                    4,
+                    pfnc::RGB16,
+                    0,
+                    words({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})},
+        ByteExample{"BGR12pToRGB8Msb",
+                    pfnc::BGR12p,
+                    {0xBC, 0x5A, 0x12, 0xFF, 0x0F, 0x00, 0x00, 0xF0, 0xFF},
+                    2,
+                    pfnc::RGB8,
+                    1,
+                    {0xFF, 0x12, 0xAB, 0xFF, 0x00, 0x00}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ColourPaths, RefuseIncompleteGroupsWithoutWriting)

@@ -1,5 +1,8 @@
 // Mono targets: the entry points' dispatch, narrowing and widening under msbAlign, the packed layouts' byte
 // examples, and refusals that must leave the destination untouched.
+#include "ByteExample.h"
+#include "ImgConvTestSupport.h"
+
 #include "imgconvert/PfncFormats.h"
 #include "imgconvert/QelCamImgConvert.h"
 
@@ -9,92 +12,69 @@
 #include <vector>
 
 namespace pfnc = qel::pfnc;
+using imgconv_test::ByteExample;
+using imgconv_test::words;
 
 namespace {
 
-std::vector<uint8_t> words(std::initializer_list<uint16_t> w)
-{
-    std::vector<uint8_t> b;
-    for (uint16_t v : w) {
-        b.push_back(static_cast<uint8_t>(v));
-        b.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    return b;
-}
-
-struct MonoCase {
-    const char* name;
-    uint32_t src;
-    std::vector<uint8_t> in;
-    uint64_t width;
-    uint32_t dst;
-    uint8_t msbAlign;
-    std::vector<uint8_t> out; // little-endian words for Mono16
-};
-
-class MonoExamples : public ::testing::TestWithParam<MonoCase> {};
+class MonoExamples : public ::testing::TestWithParam<imgconv_test::ByteExample> {};
 
 TEST_P(MonoExamples, GivesTheBytes)
 {
-    const MonoCase& c = GetParam();
-    std::vector<uint8_t> dst(c.out.size() + 4, 0xEE);
-    ASSERT_EQ(1, QelCam_Img_ConvertEx(c.src, c.in.data(), c.width, 1, c.dst, dst.data(), c.msbAlign, 0));
-    EXPECT_EQ(c.out, std::vector<uint8_t>(dst.begin(), dst.begin() + c.out.size()));
-    // Nothing beyond the image is touched.
-    EXPECT_EQ(std::vector<uint8_t>(4, 0xEE), std::vector<uint8_t>(dst.end() - 4, dst.end()));
+    EXPECT_TRUE(imgconv_test::convertsTo(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, MonoExamples,
     ::testing::Values(
-        MonoCase{"Mono12Packed8Msb", pfnc::Mono12Packed, {0xAB, 0x5C, 0x12}, 2, pfnc::Mono8, 1, {0xAB, 0x12}},
-        MonoCase{"Mono12Packed8Lsb", pfnc::Mono12Packed, {0xAB, 0x5C, 0x12}, 2, pfnc::Mono8, 0, {0xBC, 0x25}},
-        MonoCase{
+        ByteExample{"Mono12Packed8Msb", pfnc::Mono12Packed, {0xAB, 0x5C, 0x12}, 2, pfnc::Mono8, 1, {0xAB, 0x12}},
+        ByteExample{"Mono12Packed8Lsb", pfnc::Mono12Packed, {0xAB, 0x5C, 0x12}, 2, pfnc::Mono8, 0, {0xBC, 0x25}},
+        ByteExample{
             "Mono12Packed16Msb", pfnc::Mono12Packed, {0xAB, 0x5C, 0x12}, 2, pfnc::Mono16, 1, words({0xABC0, 0x1250})},
-        MonoCase{
+        ByteExample{
             "Mono12Packed16Lsb", pfnc::Mono12Packed, {0xAB, 0x5C, 0x12}, 2, pfnc::Mono16, 0, words({0x0ABC, 0x0125})},
-        MonoCase{
+        ByteExample{
             "Mono10Packed16Msb", pfnc::Mono10Packed, {0xAB, 0x31, 0x12}, 2, pfnc::Mono16, 1, words({0xAB40, 0x12C0})},
-        MonoCase{
+        ByteExample{
             "Mono10Packed16Lsb", pfnc::Mono10Packed, {0xAB, 0x31, 0x12}, 2, pfnc::Mono16, 0, words({0x02AD, 0x004B})},
-        MonoCase{
+        ByteExample{
             "Mono10p8Lsb", pfnc::Mono10p, {0x01, 0x08, 0x30, 0xC0, 0xFF}, 4, pfnc::Mono8, 0, {0x01, 0x02, 0x03, 0xFF}},
-        MonoCase{
+        ByteExample{
             "Mono10p8Msb", pfnc::Mono10p, {0x01, 0x08, 0x30, 0xC0, 0xFF}, 4, pfnc::Mono8, 1, {0x00, 0x00, 0x00, 0xFF}},
-        MonoCase{"Mono10p16Msb",
-                 pfnc::Mono10p,
-                 {0x01, 0x08, 0x30, 0xC0, 0xFF},
-                 4,
-                 pfnc::Mono16,
-                 1,
-                 words({0x0040, 0x0080, 0x00C0, 0xFFC0})},
-        MonoCase{"Mono14p16Msb",
-                 pfnc::Mono14p,
-                 {0x34, 0x12, 0xAF, 0x1E, 0x00, 0xFC, 0xFF},
-                 4,
-                 pfnc::Mono16,
-                 1,
-                 words({0x48D0, 0xEAF0, 0x0004, 0xFFFC})},
-        MonoCase{"Mono14p16Lsb",
-                 pfnc::Mono14p,
-                 {0x34, 0x12, 0xAF, 0x1E, 0x00, 0xFC, 0xFF},
-                 4,
-                 pfnc::Mono16,
-                 0,
-                 words({0x1234, 0x3ABC, 0x0001, 0x3FFF})},
-        MonoCase{"Mono12p16Lsb", pfnc::Mono12p, {0xBC, 0x5A, 0x12}, 2, pfnc::Mono16, 0, words({0x0ABC, 0x0125})},
-        MonoCase{"Mono8sTo16Lsb", pfnc::Mono8s, {0x80}, 1, pfnc::Mono16, 0, words({0x0080})},
-        MonoCase{"Mono8sTo16Msb", pfnc::Mono8s, {0x80}, 1, pfnc::Mono16, 1, words({0x8000})},
-        MonoCase{"Mono8Copy", pfnc::Mono8, {0x00, 0x7F, 0xFF}, 3, pfnc::Mono8s, 1, {0x00, 0x7F, 0xFF}},
-        MonoCase{"Mono10To8Msb", pfnc::Mono10, words({0x03FF, 0x0200}), 2, pfnc::Mono8, 1, {0xFF, 0x80}},
-        MonoCase{"Mono10To8Lsb", pfnc::Mono10, words({0x03FF, 0x0200}), 2, pfnc::Mono8, 0, {0xFF, 0x00}},
+        ByteExample{"Mono10p16Msb",
+                    pfnc::Mono10p,
+                    {0x01, 0x08, 0x30, 0xC0, 0xFF},
+                    4,
+                    pfnc::Mono16,
+                    1,
+                    words({0x0040, 0x0080, 0x00C0, 0xFFC0})},
+        ByteExample{"Mono14p16Msb",
+                    pfnc::Mono14p,
+                    {0x34, 0x12, 0xAF, 0x1E, 0x00, 0xFC, 0xFF},
+                    4,
+                    pfnc::Mono16,
+                    1,
+                    words({0x48D0, 0xEAF0, 0x0004, 0xFFFC})},
+        ByteExample{"Mono14p16Lsb",
+                    pfnc::Mono14p,
+                    {0x34, 0x12, 0xAF, 0x1E, 0x00, 0xFC, 0xFF},
+                    4,
+                    pfnc::Mono16,
+                    0,
+                    words({0x1234, 0x3ABC, 0x0001, 0x3FFF})},
+        ByteExample{"Mono12p16Lsb", pfnc::Mono12p, {0xBC, 0x5A, 0x12}, 2, pfnc::Mono16, 0, words({0x0ABC, 0x0125})},
+        ByteExample{"Mono8sTo16Lsb", pfnc::Mono8s, {0x80}, 1, pfnc::Mono16, 0, words({0x0080})},
+        ByteExample{"Mono8sTo16Msb", pfnc::Mono8s, {0x80}, 1, pfnc::Mono16, 1, words({0x8000})},
+        ByteExample{"Mono8Copy", pfnc::Mono8, {0x00, 0x7F, 0xFF}, 3, pfnc::Mono8s, 1, {0x00, 0x7F, 0xFF}},
+        ByteExample{"Mono10To8Msb", pfnc::Mono10, words({0x03FF, 0x0200}), 2, pfnc::Mono8, 1, {0xFF, 0x80}},
+        ByteExample{"Mono10To8Lsb", pfnc::Mono10, words({0x03FF, 0x0200}), 2, pfnc::Mono8, 0, {0xFF, 0x00}},
         // Bits above the format's width are not masked on input.
-        MonoCase{"Mono12To8MsbHighBits", pfnc::Mono12, words({0xFABC}), 1, pfnc::Mono8, 1, {0xAB}},
-        MonoCase{"Mono12To16Msb", pfnc::Mono12, words({0xFABC}), 1, pfnc::Mono16, 1, words({0xABC0})},
-        MonoCase{"Mono14To16Lsb", pfnc::Mono14, words({0xFABC}), 1, pfnc::Mono16, 0, words({0xFABC})},
-        MonoCase{"Mono16To8Msb", pfnc::Mono16, words({0x1234}), 1, pfnc::Mono8, 1, {0x12}},
-        MonoCase{"Mono16To8Lsb", pfnc::Mono16, words({0x1234}), 1, pfnc::Mono8, 0, {0x34}},
-        MonoCase{"Mono16To16Msb", pfnc::Mono16, words({0x1234}), 1, pfnc::Mono16, 1, words({0x1234})}),
+        ByteExample{"Mono12To8MsbHighBits", pfnc::Mono12, words({0xFABC}), 1, pfnc::Mono8, 1, {0xAB}},
+        ByteExample{"Mono12To16Msb", pfnc::Mono12, words({0xFABC}), 1, pfnc::Mono16, 1, words({0xABC0})},
+        ByteExample{"Mono14To16Lsb", pfnc::Mono14, words({0xFABC}), 1, pfnc::Mono16, 0, words({0xFABC})},
+        ByteExample{"Mono16To8Msb", pfnc::Mono16, words({0x1234}), 1, pfnc::Mono8, 1, {0x12}},
+        ByteExample{"Mono16To8Lsb", pfnc::Mono16, words({0x1234}), 1, pfnc::Mono8, 0, {0x34}},
+        ByteExample{"Mono16To16Msb", pfnc::Mono16, words({0x1234}), 1, pfnc::Mono16, 1, words({0x1234})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MonoTargets, Mono8sGivesTheSameBytesAsMono8)

@@ -1,6 +1,6 @@
 // Results never depend on the kernel set or on how many threads share the work, and overlapping calls from
 // several threads each get their own correct result.
-#include "SourceSize.h"
+#include "ImgConvTestSupport.h"
 
 #include "imgconvert/PfncFormats.h"
 #include "imgconvert/QelCamImgConvert.h"

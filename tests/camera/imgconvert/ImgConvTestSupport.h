@@ -1,14 +1,27 @@
 #pragma once
-// Bytes a source image of each accepted format occupies, worked out from the layouts themselves (not from the
-// library), so that tests and the fuzz target can hand the library buffers of exactly the right size.
+// Shared by the conversion tests and the fuzz target: the bytes a source image of each accepted format occupies,
+// worked out from the layouts themselves (not from the library), so that the library gets buffers of exactly the
+// right size.
 
 #include "imgconvert/PfncFormats.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace imgconv_test {
+
+// 16-bit samples as the little-endian bytes a source buffer holds.
+inline std::vector<uint8_t> words(std::initializer_list<uint16_t> w)
+{
+    std::vector<uint8_t> b;
+    for (uint16_t v : w) {
+        b.push_back(static_cast<uint8_t>(v));
+        b.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    return b;
+}
 
 // Bits per pixel as stored; 0 for a code the library does not accept.
 inline unsigned storedBitsPerPixel(uint32_t f)
