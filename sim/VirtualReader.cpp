@@ -179,7 +179,7 @@ public:
     void featureWritten(const FeatureDef& f) override;
     void controlLost() override;
     uint64_t timestampTicks() override;
-    void resetTimestamp() override { m_epoch = Clock::now(); }
+    void resetTimestamp() override { m_epoch = Clock::now().time_since_epoch().count(); }
 
     bool applyAddress(uint32_t ip, uint32_t mask, uint32_t gateway, std::string& error);
     bool sendMessage(std::vector<uint8_t> bytes, bool ackRequired);
@@ -236,7 +236,7 @@ public:
     StreamFaults m_faults;
     DecodeCounters m_counters;
     uint32_t m_imageNumber = 0;
-    Clock::time_point m_epoch = Clock::now();
+    std::atomic<Clock::rep> m_epoch{Clock::now().time_since_epoch().count()}; // read by the stream thread
     int m_dontFragment = -1; // what the stream socket was last set to
 
     ReaderStats m_stats;
@@ -370,7 +370,8 @@ void VirtualReader::Impl::updatePayloadSize()
 
 uint64_t VirtualReader::Impl::timestampTicks()
 {
-    return static_cast<uint64_t>(duration_cast<nanoseconds>(Clock::now() - m_epoch).count());
+    const Clock::time_point epoch{Clock::duration(m_epoch.load())};
+    return static_cast<uint64_t>(duration_cast<nanoseconds>(Clock::now() - epoch).count());
 }
 
 void VirtualReader::Impl::wake()
@@ -908,7 +909,8 @@ std::vector<uint8_t> VirtualReader::Impl::eventDatagram(uint16_t command, uint16
         put16(p + 6, static_cast<uint16_t>(o.blockId));
         put64(p + 8, ts);
     }
-    std::memcpy(p + head, data.data(), data.size());
+    if (!data.empty())
+        std::memcpy(p + head, data.data(), data.size());
     return b;
 }
 

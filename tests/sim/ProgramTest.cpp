@@ -63,6 +63,7 @@ TEST(Program, RefusesBadOptionsWithAMessage)
 {
     qeltest::ChildProcess sim({qeltest::binPath("vykreadersim"), "--count", "many"});
     EXPECT_TRUE(sim.waitForOutput("--count: 'many' is not a number", 5s)) << sim.output();
+    EXPECT_TRUE(qeltest::waitUntil([&] { return !sim.running(); }, 5000ms));
     const int status = sim.stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
 }
