@@ -49,6 +49,20 @@ bool bootstrapWritable(uint32_t address)
 
 constexpr uint32_t kBootstrapReadable = 0x1000;
 
+// Every byte of [address, end) in the feature window must belong to a feature whose access is not `refused`.
+uint16_t featureWindowAccess(uint64_t address, uint64_t end, FeatureAccess refused, uint16_t refusal)
+{
+    for (uint64_t a = address; a < end;) {
+        const FeatureDef* f = findFeatureAt(static_cast<uint32_t>(a));
+        if (!f)
+            return InvalidAddress;
+        if (f->access == refused)
+            return refusal;
+        a = uint64_t(f->address) + f->length;
+    }
+    return Success;
+}
+
 struct Index {
     std::unordered_map<std::string_view, const FeatureDef*> byName;
     std::vector<const FeatureDef*> byAddress; // features of the feature window, sorted by address
@@ -179,17 +193,10 @@ uint16_t DeviceMemory::hostRead(uint32_t address, uint8_t* out, uint32_t length)
     }
     if (address < memmap::kFeatureBase || end > uint64_t(memmap::kFeatureBase) + memmap::kFeatureSize)
         return InvalidAddress;
-    // Every byte must belong to a readable feature.
-    for (uint64_t a = address; a < end;) {
-        const FeatureDef* f = findFeatureAt(static_cast<uint32_t>(a));
-        if (!f)
-            return InvalidAddress;
-        if (f->access == FeatureAccess::WO)
-            return AccessDenied;
-        a = uint64_t(f->address) + f->length;
-    }
-    std::memcpy(out, span(address, length), length);
-    return Success;
+    const uint16_t status = featureWindowAccess(address, end, FeatureAccess::WO, AccessDenied);
+    if (status == Success)
+        std::memcpy(out, span(address, length), length);
+    return status;
 }
 
 uint16_t DeviceMemory::checkHostWrite(uint32_t address, uint32_t length) const
@@ -211,15 +218,7 @@ uint16_t DeviceMemory::checkHostWrite(uint32_t address, uint32_t length) const
         return WriteProtect;
     if (address < memmap::kFeatureBase || end > uint64_t(memmap::kFeatureBase) + memmap::kFeatureSize)
         return InvalidAddress;
-    for (uint64_t a = address; a < end;) {
-        const FeatureDef* f = findFeatureAt(static_cast<uint32_t>(a));
-        if (!f)
-            return InvalidAddress;
-        if (f->access == FeatureAccess::RO)
-            return WriteProtect;
-        a = uint64_t(f->address) + f->length;
-    }
-    return Success;
+    return featureWindowAccess(address, end, FeatureAccess::RO, WriteProtect);
 }
 
 uint16_t DeviceMemory::hostWrite(uint32_t address, const uint8_t* data, uint32_t length)

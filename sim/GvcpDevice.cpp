@@ -25,6 +25,15 @@ std::vector<uint8_t> ackHeader(uint16_t status, uint16_t ackCode, uint16_t lengt
     return a;
 }
 
+// WRITEREG_ACK and WRITEMEM_ACK: two reserved bytes and the index of the register or byte count reached.
+std::vector<uint8_t> indexAck(uint16_t status, uint16_t ackCode, uint16_t index, uint16_t requestId)
+{
+    std::vector<uint8_t> a = ackHeader(status, ackCode, 4, requestId);
+    a.resize(12, 0);
+    put16(a.data() + 10, index);
+    return a;
+}
+
 void setAckLength(std::vector<uint8_t>& ack)
 {
     put16(ack.data() + 4, static_cast<uint16_t>(ack.size() - 8));
@@ -262,9 +271,7 @@ GvcpReply GvcpDevice::handle(const uint8_t* data, std::size_t length, Endpoint s
     case WriteRegCmd: {
         uint16_t index = 0;
         const uint16_t status = writeRegisters(payload, payloadLength, source, now, actions, index, pendingMs);
-        reply.ack = ackHeader(status, WriteRegAck, 4, requestId);
-        reply.ack.resize(12, 0);
-        put16(reply.ack.data() + 10, index);
+        reply.ack = indexAck(status, WriteRegAck, index, requestId);
         break;
     }
     case ReadMemCmd: {
@@ -281,9 +288,7 @@ GvcpReply GvcpDevice::handle(const uint8_t* data, std::size_t length, Endpoint s
     case WriteMemCmd: {
         uint16_t index = 0;
         const uint16_t status = writeMemory(payload, payloadLength, source, now, actions, index, pendingMs);
-        reply.ack = ackHeader(status, WriteMemAck, 4, requestId);
-        reply.ack.resize(12, 0);
-        put16(reply.ack.data() + 10, index);
+        reply.ack = indexAck(status, WriteMemAck, index, requestId);
         break;
     }
     case PacketResendCmd:

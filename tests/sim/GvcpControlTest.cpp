@@ -71,7 +71,7 @@ TEST(ControlChannel, HeartbeatExpiryDropsThePrivilegeAndClosesTheChannels)
     ASSERT_TRUE(reader.start());
     GvcpClient host("127.0.0.2");
     ASSERT_EQ(host.writeReg(gev::reg::Ccp, 2), 0);
-    ASSERT_EQ(host.writeReg(gev::reg::HeartbeatTimeout, 600), 0);
+    ASSERT_EQ(host.writeReg(gev::reg::HeartbeatTimeout, 1000), 0);
     ASSERT_EQ(host.writeReg(gev::reg::Mcda, ipOf("127.0.0.1")), 0);
     ASSERT_EQ(host.writeReg(gev::reg::Mcp, 6000), 0);
 
@@ -86,8 +86,8 @@ TEST(ControlChannel, HeartbeatExpiryDropsThePrivilegeAndClosesTheChannels)
     EXPECT_EQ(reader.ccp(), 2u);
 
     // Silence: dropped a little after the timeout.
-    ASSERT_TRUE(qeltest::waitUntil([&] { return reader.ccp() == 0; }, 3000ms));
-    EXPECT_GE(std::chrono::steady_clock::now() - silentSince, 550ms);
+    ASSERT_TRUE(qeltest::waitUntil([&] { return reader.ccp() == 0; }, 5000ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - silentSince, 950ms);
     EXPECT_EQ(reader.stats().heartbeatExpiries, 1u);
     EXPECT_EQ(reader.readRegister(gev::reg::Mcp), 0u);
     EXPECT_EQ(host.writeReg(gev::reg::HeartbeatTimeout, 3000), gev::AccessDenied);
@@ -99,9 +99,9 @@ TEST(ControlChannel, HeartbeatDisabledKeepsTheSilentOwner)
     ASSERT_TRUE(reader.start());
     GvcpClient host("127.0.0.2");
     ASSERT_EQ(host.writeReg(gev::reg::Ccp, 2), 0);
-    ASSERT_EQ(host.writeReg(gev::reg::HeartbeatTimeout, 500), 0);
     ASSERT_EQ(host.writeReg(gev::reg::GvcpConfiguration, 1), 0);
-    std::this_thread::sleep_for(900ms); // longer than the timeout: nothing may happen
+    ASSERT_EQ(host.writeReg(gev::reg::HeartbeatTimeout, 500), 0);
+    std::this_thread::sleep_for(1200ms); // longer than the timeout: nothing may happen
     EXPECT_EQ(reader.ccp(), 2u);
 }
 

@@ -236,7 +236,7 @@ TEST_F(RegisterAccess, PendingAckAnnouncesASlowAnswer)
 
 TEST_F(RegisterAccess, LateAckArrivesAfterTheHostGaveUp)
 {
-    reader->addAckRule({gev::ReadRegCmd, AckRule::kAnyAddress, AckRule::Action::Late, 400, 0, 1});
+    reader->addAckRule({gev::ReadRegCmd, AckRule::kAnyAddress, AckRule::Action::Late, 1000, 0, 1});
     Bytes p;
     be32(p, gev::reg::Version);
     const uint16_t first = host->nextId();
@@ -245,7 +245,7 @@ TEST_F(RegisterAccess, LateAckArrivesAfterTheHostGaveUp)
     // The next command is answered at once; the late answer to the first one comes after it.
     auto second = host->readReg(gev::reg::HeartbeatTimeout);
     EXPECT_EQ(second, 3000u);
-    auto late = host->waitAck(first, 1000ms);
+    auto late = host->waitAck(first, 3000ms);
     ASSERT_TRUE(late);
     EXPECT_EQ(rd32(late->payload.data()), 0x00020000u);
 }

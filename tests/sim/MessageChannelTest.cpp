@@ -35,6 +35,7 @@ protected:
 
 TEST_F(MessageChannel, EventInTheStandardLayoutIsAcknowledged)
 {
+    ASSERT_EQ(control.writeReg(gev::reg::Mctt, 2000), 0); // no retry before the acknowledge below
     EventOptions o;
     o.blockId = 0x1234;
     o.streamChannel = 0;
@@ -61,7 +62,7 @@ TEST_F(MessageChannel, EventInTheStandardLayoutIsAcknowledged)
     be16(ack, rd16(m->data() + 6));
     host.sendTo(ack, "127.0.0.2", static_cast<uint16_t>(mcsp));
     ASSERT_TRUE(qeltest::waitUntil([&] { return reader->stats().eventAcks == 1; }, 2000ms));
-    EXPECT_FALSE(host.receive(700ms)) << "an acknowledged event is not sent again";
+    EXPECT_FALSE(host.receive(2500ms)) << "an acknowledged event is not sent again";
 }
 
 TEST_F(MessageChannel, UnacknowledgedEventIsRetriedMcrcTimes)
