@@ -115,7 +115,8 @@ function(qel_embed_resources target)
         COMMAND ${CMAKE_COMMAND} -DOUT_DIR=${outdir} -DHEADER=${A_HEADER} -DNAMESPACE=${A_NAMESPACE}
                 "-DFILES=${files_arg}" -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
         DEPENDS ${abs_files} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
-        COMMENT "Embedding resources for ${target}")
+        COMMENT "Embedding resources for ${target}"
+        VERBATIM)
     target_sources(${target} PRIVATE ${out_cpp})
     target_include_directories(${target} PRIVATE ${outdir})
 endfunction()

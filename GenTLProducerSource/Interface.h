@@ -1,0 +1,95 @@
+#pragma once
+
+// The GenTL interface module "GigE": discovers the cameras reachable through the host's adapters, lists them,
+// answers device information without opening anything, opens devices under engine camera numbers, and serves
+// the interface's own port (the INTERFACEREGS description and the registers behind its features).
+
+#include "CommonBase.h"
+#include "DeviceInfo.h"
+#include "DeviceModule.h"
+#include "EventError.h"
+#include "RegisterMap.h"
+#include "InterfaceInfo.h"
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace GenTL {
+
+class CTL;
+
+class CInterface : public ICommonBase, public std::enable_shared_from_this<CInterface> {
+public:
+    // Called by the system module with a copy of the interface-list entry.
+    static std::shared_ptr<CInterface> Create(std::shared_ptr<CInterfaceInfo> info, const std::shared_ptr<CTL>& system);
+    ~CInterface() override;
+
+    // How devices are built once their camera is open; set by the device module (and by tests).
+    static void SetDeviceFactory(DeviceFactory factory);
+
+    int64_t ReadPort(uint64_t iAddress, void* pBuffer, size_t* piSize) override;
+    int64_t WritePort(uint64_t iAddress, const void* pBuffer, size_t* piSize) override;
+    uint32_t ReadRegister(uint64_t iAddress, uint32_t* piValue) override;
+    void WriteRegister(uint64_t iAddress, uint32_t iValue) override;
+    void GetPortURL(char* sURL, size_t* piSize) override;
+    void GetPortInfo(PORT_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize) override;
+    void GetNumPortURLs(uint32_t* piNumURLs) override;
+    void GetPortURLInfo(uint32_t iURLIndex, URL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer,
+                        size_t* piSize) override;
+    ICommonBase* GetParent() override;
+    void RegisterEvent(EVENT_TYPE iEventID, EVENT_HANDLE* phEvent) override;
+    void UnregisterEvent(EVENT_TYPE iEventID) override;
+
+    // Opens the device the ID names; an empty reference when another host holds the camera's control channel.
+    std::weak_ptr<CDeviceModule> OpenDevice(const char* deviceID, int32_t accessFlags);
+    // Closes the camera of a listed open device, gives its number back and drops the interface's reference.
+    void CloseDevice(const std::weak_ptr<CDeviceModule>& device);
+    void CloseDeviceByID(const std::string& deviceID);
+    uint32_t GetNumDevices();
+    void GetDeviceID(uint32_t index, std::string& deviceID);
+    // One discovery, merged into the device list; changed may be null.
+    void UpdateDeviceList(bool8_t* changed, uint64_t timeout);
+    void GetDeviceInfo(const char* deviceID, DEVICE_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer,
+                       size_t* piSize);
+    std::shared_ptr<CDeviceInfo> GetPointerToDeviceInfo(const char* deviceID);
+    std::shared_ptr<CInterfaceInfo> GetInterfaceInfo() const { return m_pInterfaceInfo; }
+    // Closes every open device, empties both lists and lets the system module drop the interface.
+    void Close();
+
+    std::shared_ptr<CTL> GetSystem() const { return m_pSystem.lock(); }
+    CEventError& GetErrorEvent() { return *m_pErrorEvent; }
+    CRegisterMap& GetRegisterMap() { return m_RegisterMap; }
+    uint32_t GetXmlLength() const { return m_iXmlLength; }
+    std::vector<std::shared_ptr<CDeviceModule>> GetOpenDevices();
+
+private:
+    CInterface(std::shared_ptr<CInterfaceInfo> info, const std::shared_ptr<CTL>& system);
+    void InitRegisters();
+    static void OnRegisterWrite(uint64_t address, uint32_t* value, void* context);
+    static void OnRegisterRead(uint64_t address, uint32_t* value, void* context);
+    void LoadSelectedDevice(uint32_t index);
+    uint32_t SelectedDeviceValue(uint64_t address);
+    void ForceIP();
+    void CloseOpenDevice(const std::shared_ptr<CDeviceModule>& device);
+    std::string FormatUrl() const;
+
+    const std::shared_ptr<CInterfaceInfo> m_pInterfaceInfo;
+    const std::weak_ptr<CTL> m_pSystem;
+    std::list<std::shared_ptr<CDeviceModule>> m_OpenDevices;
+    std::vector<std::shared_ptr<CDeviceInfo>> m_DeviceList;
+    CRegisterMap m_RegisterMap{100};
+    uint32_t m_iXmlLength = 0;
+    std::unique_ptr<GEVDiscoveryList> m_Discovery;
+    uint8_t m_CurrentDevice = 0;
+    uint32_t m_SelectedIndex = 0;
+    std::unique_ptr<CEventError> m_pErrorEvent;
+    // Held for every list operation, discovery and device opening included (which may take seconds).
+    std::recursive_mutex m_Lock;
+    // Guards m_DeviceList and m_SelectedIndex for the register hooks, which must not wait for a discovery.
+    std::mutex m_ListMutex;
+};
+
+} // namespace GenTL
