@@ -36,8 +36,7 @@ bool CDataStreamEventNewBuffer::GetData(void* pBuffer, size_t* piSize, uint64_t 
     return m_stream->GetFilledBuffer(pBuffer, piSize, iTimeout);
 }
 
-void CDataStreamEventNewBuffer::GetInfo(EVENT_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer,
-                                        size_t* piSize)
+void CDataStreamEventNewBuffer::GetInfo(EVENT_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize)
 {
     CheckRegistered();
     switch (iInfoCmd) {

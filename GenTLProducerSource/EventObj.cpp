@@ -32,7 +32,9 @@ void CEventObj::Close()
 void CEventObj::WakeAll()
 {
     // Taking the mutex orders the wake after a waiter's predicate check, so no waiter misses it.
-    { std::lock_guard<std::mutex> lock(m_mutex); }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+    }
     m_condition.notify_all();
 }
 

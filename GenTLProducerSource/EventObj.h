@@ -26,8 +26,8 @@ public:
     // size query (a null pBuffer), which reports the size and leaves the event queued.
     virtual bool GetData(void* pBuffer, size_t* piSize, uint64_t iTimeout) = 0;
     virtual void GetInfo(EVENT_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize) = 0;
-    virtual void GetDataInfo(const void* pInBuffer, size_t iInSize, EVENT_DATA_INFO_CMD iInfoCmd,
-                             INFO_DATATYPE* piType, void* pOutBuffer, size_t* piOutSize) = 0;
+    virtual void GetDataInfo(const void* pInBuffer, size_t iInSize, EVENT_DATA_INFO_CMD iInfoCmd, INFO_DATATYPE* piType,
+                             void* pOutBuffer, size_t* piOutSize) = 0;
     virtual void Flush() = 0;
 
     virtual void Kill();

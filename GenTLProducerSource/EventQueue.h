@@ -11,8 +11,7 @@
 
 namespace GenTL {
 
-template <class T>
-class CEventQueue : public CEventObj {
+template <class T> class CEventQueue : public CEventObj {
 public:
     static constexpr size_t kMaxEntries = 1024;
 

@@ -338,7 +338,9 @@ void CEventRemoteDevice::Unregister()
     if (!m_registered.compare_exchange_strong(expected, 0))
         throw invalid_handle_exception(FormatString("Event feature has been disabled."));
     RemoteDeviceEventQueue& queue = RemoteDeviceEventQueue::Instance();
-    { std::lock_guard<std::mutex> lock(queue.mutex); }
+    {
+        std::lock_guard<std::mutex> lock(queue.mutex);
+    }
     queue.condition.notify_all();
 }
 

@@ -20,7 +20,7 @@ std::string MessageChannelText(uint8_t camera, uint16_t eventId);
 
 class CEventRemoteDevice : public CEventObj {
 public:
-    static constexpr size_t kMaxQueued = 1024;    // entries of all devices together
+    static constexpr size_t kMaxQueued = 1024;     // entries of all devices together
     static constexpr size_t kEventDataSize = 1024; // largest rebuilt message
 
     // Reads the camera's GigE Vision major version (bootstrap register 0x0000), which picks the message layout.

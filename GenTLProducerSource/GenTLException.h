@@ -28,10 +28,10 @@ private:
     GC_ERROR m_code = GC_ERR_SUCCESS;
 };
 
-#define QEL_GENTL_EXCEPTION(name, code)                                                                             \
+#define QEL_GENTL_EXCEPTION(name, code)                                                                                \
     class name : public gentl_exception {                                                                              \
     public:                                                                                                            \
-        explicit name(std::string message) : gentl_exception(std::move(message), code) {}                             \
+        explicit name(std::string message) : gentl_exception(std::move(message), code) {}                              \
     };
 
 QEL_GENTL_EXCEPTION(implementation_exception, GC_ERR_NOT_IMPLEMENTED)

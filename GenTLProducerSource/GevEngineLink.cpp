@@ -11,7 +11,6 @@ namespace {
 
 std::atomic<IGevEngine*> g_installed{nullptr};
 
-
 class DirectEngine : public IGevEngine {
 public:
     GEV_STATUS GEVDiscovery(GEVDiscoveryList* list, uint32_t reserved, uint32_t timeout, uint32_t ignoreSubnet,

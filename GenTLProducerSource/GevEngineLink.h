@@ -14,8 +14,8 @@ class IGevEngine {
 public:
     virtual ~IGevEngine() = default;
 
-    virtual GEV_STATUS GEVDiscovery(GEVDiscoveryList* list, uint32_t reserved, uint32_t timeout,
-                                    uint32_t ignoreSubnet, uint16_t checkPort) = 0;
+    virtual GEV_STATUS GEVDiscovery(GEVDiscoveryList* list, uint32_t reserved, uint32_t timeout, uint32_t ignoreSubnet,
+                                    uint16_t checkPort) = 0;
     virtual GEV_STATUS GEVInit(uint8_t camera, const GEVConnectParam* param, GEVTextCallback textCallback,
                                uint8_t reserved, uint8_t openMode) = 0;
     virtual GEV_STATUS GEVClose(uint8_t camera) = 0;

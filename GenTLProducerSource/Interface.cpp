@@ -97,8 +97,7 @@ void CInterface::SetDeviceFactory(DeviceFactory factory)
     g_deviceFactory = std::move(factory);
 }
 
-std::shared_ptr<CInterface> CInterface::Create(std::shared_ptr<CInterfaceInfo> info,
-                                               const std::shared_ptr<CTL>& system)
+std::shared_ptr<CInterface> CInterface::Create(std::shared_ptr<CInterfaceInfo> info, const std::shared_ptr<CTL>& system)
 {
     return std::shared_ptr<CInterface>(new CInterface(std::move(info), system));
 }
@@ -384,13 +383,13 @@ void CInterface::UpdateDeviceList(bool8_t* changed, uint64_t timeout)
                     "return CameraCount:%d, index:%d,adapter_name:%s,AdapterIP:%s,AdapterMask:%s,IP:%s,status:%d,"
                     "serial:%s MACAddress:%s",
                     count, i, info->m_szAdapterName.c_str(), UnderscoreAddress(record.AdapterIP).c_str(),
-                    UnderscoreAddress(record.AdapterMask).c_str(), UnderscoreAddress(record.IP).c_str(),
-                    record.status, info->m_strDeviceSerialNumber.c_str(), info->m_strDeviceMACAddress.c_str());
+                    UnderscoreAddress(record.AdapterMask).c_str(), UnderscoreAddress(record.IP).c_str(), record.status,
+                    info->m_strDeviceSerialNumber.c_str(), info->m_strDeviceMACAddress.c_str());
         DebugOutput("UpdateDeviceList return:CameraCount:%d, index:%d,adapter_name:%s,AdapterIP:%s,AdapterMask:%s,"
                     "IP:%s,status:%d,serial:%s MACAddress:%s",
                     count, i, info->m_szAdapterName.c_str(), UnderscoreAddress(record.AdapterIP).c_str(),
-                    UnderscoreAddress(record.AdapterMask).c_str(), UnderscoreAddress(record.IP).c_str(),
-                    record.status, info->m_strDeviceSerialNumber.c_str(), info->m_strDeviceMACAddress.c_str());
+                    UnderscoreAddress(record.AdapterMask).c_str(), UnderscoreAddress(record.IP).c_str(), record.status,
+                    info->m_strDeviceSerialNumber.c_str(), info->m_strDeviceMACAddress.c_str());
         lastStatus = static_cast<uint32_t>(accessStatus);
         found.push_back(std::move(info));
     }
@@ -434,10 +433,10 @@ void CInterface::UpdateDeviceList(bool8_t* changed, uint64_t timeout)
             std::shared_ptr<CDeviceInfo> info = device->GetDeviceInfo();
             if (!info || info->m_iDeviceMACAddress == 0)
                 continue;
-            auto same = std::find_if(m_DeviceList.begin(), m_DeviceList.end(),
-                                     [&](const std::shared_ptr<CDeviceInfo>& e) {
-                                         return e->m_iDeviceMACAddress == info->m_iDeviceMACAddress;
-                                     });
+            auto same =
+                std::find_if(m_DeviceList.begin(), m_DeviceList.end(), [&](const std::shared_ptr<CDeviceInfo>& e) {
+                    return e->m_iDeviceMACAddress == info->m_iDeviceMACAddress;
+                });
             if (same != m_DeviceList.end()) {
                 info->m_strDeviceDisplayName = (*same)->m_strDeviceDisplayName;
                 info->m_strDeviceUserID = (*same)->m_strDeviceUserID;
@@ -850,8 +849,7 @@ void CInterface::ForceIP()
     const uint8_t bytes[6] = {static_cast<uint8_t>(mac >> 32), static_cast<uint8_t>(mac >> 40),
                               static_cast<uint8_t>(mac >> 48), static_cast<uint8_t>(mac >> 56),
                               static_cast<uint8_t>(mac),       static_cast<uint8_t>(mac >> 8)};
-    const GEV_STATUS status =
-        GevEngine().GEVInitWinsock(htonl(ip), htonl(mask), htonl(gateway), bytes, htonl(adapter));
+    const GEV_STATUS status = GevEngine().GEVInitWinsock(htonl(ip), htonl(mask), htonl(gateway), bytes, htonl(adapter));
     m_RegisterMap.SetValue(kRegForceIpStatus, status);
 }
 

@@ -39,8 +39,7 @@ bool CInterfaceInfo::Matches(const char* request) const
     return ToUpper(request).find(ToUpper(m_name)) != std::string::npos;
 }
 
-void CInterfaceInfo::GetInfo(INTERFACE_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer,
-                             size_t* piSize) const
+void CInterfaceInfo::GetInfo(INTERFACE_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize) const
 {
     switch (iInfoCmd) {
     case INTERFACE_INFO_ID:

@@ -16,8 +16,7 @@ namespace {
 
 std::atomic<bool> g_processControllerDestroyed{false};
 
-template <class T>
-const void* HandleOf(const std::shared_ptr<T>& module)
+template <class T> const void* HandleOf(const std::shared_ptr<T>& module)
 {
     return static_cast<const ICommonBase*>(module.get());
 }
@@ -273,8 +272,7 @@ size_t CLibraryController::GetNumDevices()
     return m_devices.size();
 }
 
-std::vector<std::shared_ptr<CEventObj>>
-CLibraryController::TakeStreamChildren(const std::vector<const void*>& streams)
+std::vector<std::shared_ptr<CEventObj>> CLibraryController::TakeStreamChildren(const std::vector<const void*>& streams)
 {
     std::vector<std::shared_ptr<CEventObj>> events;
     {
@@ -296,8 +294,7 @@ CLibraryController::TakeStreamChildren(const std::vector<const void*>& streams)
     return events;
 }
 
-std::vector<std::shared_ptr<CEventObj>>
-CLibraryController::TakeDeviceChildren(const std::vector<const void*>& devices)
+std::vector<std::shared_ptr<CEventObj>> CLibraryController::TakeDeviceChildren(const std::vector<const void*>& devices)
 {
     std::vector<const void*> streams;
     {
@@ -544,7 +541,8 @@ void CLibraryController::RemoveStreamBuffers(const void* streamHandle)
     m_buffers.erase(streamHandle);
 }
 
-// ---- events ----------------------------------------------------------------------------------------------------------
+// ---- events
+// ----------------------------------------------------------------------------------------------------------
 
 bool CLibraryController::AddEvent(const void* eventHandle, const void* moduleHandle, EVENT_TYPE type)
 {
@@ -555,8 +553,8 @@ bool CLibraryController::AddEvent(const void* eventHandle, const void* moduleHan
     if (!module)
         return false;
     Lock lock(m_eventLock);
-    m_events[eventHandle] = EventEntry{moduleHandle, type, module,
-                                       static_cast<CEventObj*>(const_cast<void*>(eventHandle))};
+    m_events[eventHandle] =
+        EventEntry{moduleHandle, type, module, static_cast<CEventObj*>(const_cast<void*>(eventHandle))};
     return true;
 }
 
@@ -601,7 +599,8 @@ void CLibraryController::RemoveEvent(EVENT_TYPE type, const void* moduleHandle)
     }
 }
 
-// ---- any module ------------------------------------------------------------------------------------------------------
+// ---- any module
+// ------------------------------------------------------------------------------------------------------
 
 std::shared_ptr<ICommonBase> CLibraryController::GetModule(const void* handle)
 {
@@ -625,7 +624,8 @@ std::shared_ptr<ICommonBase> CLibraryController::GetModule(const void* handle)
     return GetDevicePort(handle);
 }
 
-// ---- closing -----------------------------------------------------------------------------------------------------------
+// ---- closing
+// -----------------------------------------------------------------------------------------------------------
 
 void CLibraryController::ClearRegistries(bool interfacesFirst)
 {

@@ -21,9 +21,8 @@ namespace {
 
 const ModuleDescription* FindDescription(uint32_t resourceNumber, const char* typeName)
 {
-    static const ModuleDescription* const kAll[] = {&kSystemDescription, &kInterfaceDescription,
-                                                    &kDeviceDescription, &kDataStreamDescription,
-                                                    &kBufferDescription};
+    static const ModuleDescription* const kAll[] = {&kSystemDescription, &kInterfaceDescription, &kDeviceDescription,
+                                                    &kDataStreamDescription, &kBufferDescription};
     for (const ModuleDescription* description : kAll) {
         if (description->resourceNumber == resourceNumber && typeName &&
             std::strcmp(description->typeName, typeName) == 0)

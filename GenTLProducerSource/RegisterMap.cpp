@@ -203,8 +203,8 @@ void CRegisterMap::PackText(uint64_t address, uint64_t size, const char* text, s
     }
 }
 
-void CRegisterMap::AddStringRegister(uint64_t address, uint32_t access, const char* text, uint64_t size,
-                                     uint8_t flags, RegisterCallback onWrite, void* context, RegisterCallback onRead)
+void CRegisterMap::AddStringRegister(uint64_t address, uint32_t access, const char* text, uint64_t size, uint8_t flags,
+                                     RegisterCallback onWrite, void* context, RegisterCallback onRead)
 {
     CheckAddress(address, size);
     CheckBuffer(text, size, true);

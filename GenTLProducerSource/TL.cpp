@@ -43,7 +43,9 @@ std::shared_ptr<CTL> CTL::Create()
     return std::shared_ptr<CTL>(new CTL());
 }
 
-CTL::CTL() : m_errorEvent(std::make_unique<CEventError>()) {}
+CTL::CTL() : m_errorEvent(std::make_unique<CEventError>())
+{
+}
 
 CTL::~CTL()
 {
@@ -130,7 +132,9 @@ void CTL::OnInterfaceSelectorWrite(uint64_t address, uint32_t* value, void* cont
     self->m_registerMap.SetString(kRegInterfaceID, name);
 }
 
-void CTL::OnInterfaceSelectorRead(uint64_t, uint32_t*, void*) {}
+void CTL::OnInterfaceSelectorRead(uint64_t, uint32_t*, void*)
+{
+}
 
 uint32_t CTL::GetNumInterfaces()
 {
@@ -224,8 +228,8 @@ void CTL::GetInfo(TL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, si
         SetInfoValue(pBuffer, piSize, piType, INFO_DATATYPE_UINT32, GENTL_GENTL_VERSION_MINOR);
         break;
     default:
-        throw implementation_exception(FormatString("Requested iInfoCmd is not implemented; iInfoCmd = %d.",
-                                                    static_cast<int>(iInfoCmd)));
+        throw implementation_exception(
+            FormatString("Requested iInfoCmd is not implemented; iInfoCmd = %d.", static_cast<int>(iInfoCmd)));
     }
 }
 
@@ -249,8 +253,10 @@ std::shared_ptr<CInterface> CTL::OpenInterface(const char* id)
     if (!m_listUpdated)
         UpdateInterfaceList(nullptr, 200);
     const std::string requested = id ? id : "";
+    // Any request that names an open interface gets that module, the ID included: a consumer that opens the
+    // interface again and again must not pile up modules the registry never sees.
     for (const auto& open : m_openInterfaces) {
-        if (open->GetInterfaceInfo()->GetName() == requested)
+        if (open->GetInterfaceInfo()->Matches(id))
             return open;
     }
     auto entry = std::find_if(m_interfaceList.begin(), m_interfaceList.end(),

@@ -21,14 +21,21 @@ TEST(GenTLExceptionTest, EachClassCarriesItsCodeAndCopiesKeepIt)
     EXPECT_STREQ(copy.what(), "Invalid Handle");
 
     const std::pair<GC_ERROR, GC_ERROR> codes[] = {
-        {implementation_exception("").GetErrorCode(), -1003}, {resource_in_use_exception("").GetErrorCode(), -1004},
-        {access_exception("").GetErrorCode(), -1005},         {access_denied_exception("").GetErrorCode(), -1005},
-        {invalid_id_exception("").GetErrorCode(), -1007},     {no_data_exception("").GetErrorCode(), -1008},
-        {invalid_parameter_exception("").GetErrorCode(), -1009}, {timeout_exception("").GetErrorCode(), -1011},
+        {implementation_exception("").GetErrorCode(), -1003},
+        {resource_in_use_exception("").GetErrorCode(), -1004},
+        {access_exception("").GetErrorCode(), -1005},
+        {access_denied_exception("").GetErrorCode(), -1005},
+        {invalid_id_exception("").GetErrorCode(), -1007},
+        {no_data_exception("").GetErrorCode(), -1008},
+        {invalid_parameter_exception("").GetErrorCode(), -1009},
+        {timeout_exception("").GetErrorCode(), -1011},
         {invalid_buffer_size_exception("").GetErrorCode(), -1013},
-        {not_available_exception("").GetErrorCode(), -1014}, {invalid_address_exception("").GetErrorCode(), -1015},
-        {buffer_too_small_exception("").GetErrorCode(), -1016}, {invalid_index_exception("").GetErrorCode(), -1017},
-        {busy_exception("").GetErrorCode(), -1022},           {not_initialized_exception("").GetErrorCode(), -1002},
+        {not_available_exception("").GetErrorCode(), -1014},
+        {invalid_address_exception("").GetErrorCode(), -1015},
+        {buffer_too_small_exception("").GetErrorCode(), -1016},
+        {invalid_index_exception("").GetErrorCode(), -1017},
+        {busy_exception("").GetErrorCode(), -1022},
+        {not_initialized_exception("").GetErrorCode(), -1002},
     };
     for (const auto& [code, expected] : codes)
         EXPECT_EQ(code, expected);

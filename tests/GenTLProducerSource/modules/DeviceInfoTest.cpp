@@ -1,1 +1,111 @@
+#include "DeviceInfo.h"
+#include "FakeGevEngine.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace GenTL;
+using gentltest::FakeCamera;
+using gentltest::MakeRecord;
+using gentltest::NetAddress;
+
+namespace {
+
+CDeviceInfo Example()
+{
+    FakeCamera camera;
+    camera.model = "GC-100";
+    camera.serial = "SN123";
+    camera.vendor = "Maker";
+    const uint8_t mac[6] = {0x00, 0x11, 0x1C, 0x02, 0xA3, 0x4F};
+    std::memcpy(camera.mac, mac, 6);
+    camera.adapterIp = "192.168.1.2";
+    camera.ip = "192.168.1.5";
+    CDeviceInfo info;
+    info.FillFromDiscovery(MakeRecord(camera));
+    return info;
+}
+
+// 192.168.1.2 held in network byte order, read as a number.
+const std::string kAdapter = std::to_string(NetAddress("192.168.1.2"));
+
+} // namespace
+
+TEST(DeviceInfoTest, IdAndDisplayName)
+{
+    const CDeviceInfo info = Example();
+    const std::string id = info.GetID();
+    EXPECT_EQ(id, "GC-100@00-11-1C-02-A3-4F[SN123]##" + kAdapter + "##" + std::string(1, '\0'));
+    EXPECT_EQ(kAdapter, "33663168");
+    EXPECT_EQ(info.GetDisplayName(), "Maker:GC-100:SN123@192.168.1.5");
+
+    CDeviceInfo noSerial = info;
+    noSerial.m_strDeviceSerialNumber.clear();
+    EXPECT_EQ(noSerial.GetID(), "");
+    CDeviceInfo noAdapter = info;
+    noAdapter.m_iAdapterIPAddress = 0;
+    EXPECT_EQ(noAdapter.GetID(), "");
+}
+
+TEST(DeviceInfoTest, IsDeviceTable)
+{
+    const CDeviceInfo info = Example();
+    const struct {
+        std::string id;
+        bool match;
+    } cases[] = {
+        {"GC-100@00-11-1C-02-A3-4F[SN123]##" + kAdapter + "##", true},
+        {"GC-100@00-11-1C-02-A3-4F[SN123]##" + std::to_string(NetAddress("10.0.0.1")) + "##", false},
+        {"GC-100@00:11:1C:02:A3:4F[SN123]##" + kAdapter + "##", true},
+        {"GC-100@00-11-1c-02-a3-4f[SN123]##" + kAdapter + "##", false},
+        {"GC-100@00-11-1C-02-A3-4F[SN999]##" + kAdapter + "##", false},
+        {"GC-100##" + kAdapter + "##", true},
+        {"GC-100", true},
+        {"GC-100@anything", true},
+        {"GC-200", false},
+        {"GC-100@00-11-1C-02-A3-4F[SN123]", true}, // no adapter part: the entry's own adapter stands
+        {"GC-100@00-11-1C-02-A3-4F[SN123]##abc##", false},
+        {"GC-100@00-11-1C-02-A3-4F[SN123]##99999999999999999999##", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(info.IsDevice(c.id.c_str()), c.match) << c.id;
+    EXPECT_FALSE(info.IsDevice(nullptr));
+}
+
+TEST(DeviceInfoTest, DiscoveryTextsAreBoundedAndSanitised)
+{
+    GEVDiscoveryParam record = MakeRecord(FakeCamera{});
+    std::memset(record.Model, 'M', sizeof record.Model); // 32 characters, no terminator
+    std::memcpy(record.UserDefinedName, "Line\xE4xyz", 8);
+    std::memset(record.AdapterName, 'a', sizeof record.AdapterName);
+    CDeviceInfo info;
+    info.FillFromDiscovery(record);
+    EXPECT_EQ(info.m_strDeviceModelName, std::string(32, 'M'));
+    EXPECT_EQ(info.m_strDeviceUserID, "Line");
+    EXPECT_EQ(info.m_strDeviceDisplayName, "Line");
+    EXPECT_EQ(info.m_szAdapterName, std::string(32, 'a'));
+    EXPECT_EQ(info.m_strDeviceMACAddress, "00:11:22:33:44:55");
+    EXPECT_EQ(info.m_iDeviceMACAddress, 0x3322110044550000ULL);
+
+    std::memset(record.UserDefinedName, 0, sizeof record.UserDefinedName);
+    info.FillFromDiscovery(record);
+    EXPECT_EQ(info.m_strDeviceUserID, "");
+    EXPECT_EQ(info.m_strDeviceDisplayName, std::string(32, 'M')) << "the model names a camera without a name";
+}
+
+TEST(DeviceInfoTest, DiscoveryRecordRoundTrip)
+{
+    CDeviceInfo info = Example();
+    info.m_AvailableDeviceAccessStatus = 1000;
+    const CDeviceInfo copy(info);
+    const GEVDiscoveryParam record = copy.ToDiscoveryRecord();
+    EXPECT_EQ(record.IP, NetAddress("192.168.1.5"));
+    EXPECT_STREQ(record.Model, "GC-100");
+    EXPECT_STREQ(record.SN, "SN123");
+    EXPECT_STREQ(record.AdapterName, "eth0") << "the copy keeps the adapter name";
+    const uint8_t mac[6] = {0x00, 0x11, 0x1C, 0x02, 0xA3, 0x4F};
+    EXPECT_EQ(std::memcmp(record.MAC, mac, 6), 0);
+    EXPECT_EQ(record.status, static_cast<uint8_t>(1000 & 0xFF));
+}

@@ -62,8 +62,7 @@ TEST(NewBufferEventTest, DeliversHandleAndUserPointer)
     event.GetDataInfo(&data, sizeof data, EVENT_DATA_NUMID, &type, &number, &numberSize);
     EXPECT_EQ(number, reinterpret_cast<intptr_t>(&stream));
     EXPECT_EQ(type, INFO_DATATYPE_INT64);
-    EXPECT_THROW(event.GetDataInfo(&data, 8, EVENT_DATA_ID, &type, &pointer, &pointerSize),
-                 invalid_parameter_exception)
+    EXPECT_THROW(event.GetDataInfo(&data, 8, EVENT_DATA_ID, &type, &pointer, &pointerSize), invalid_parameter_exception)
         << "shorter than one EVENT_NEW_BUFFER_DATA";
     EXPECT_THROW(event.GetDataInfo(&data, sizeof data, 7, &type, &pointer, &pointerSize), implementation_exception);
 }

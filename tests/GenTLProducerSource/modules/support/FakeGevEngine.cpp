@@ -99,7 +99,7 @@ GEV_STATUS FakeGevEngine::GEVReadRegister(uint8_t camera, uint32_t address, uint
 }
 
 GEV_STATUS FakeGevEngine::GEVInitWinsock(uint32_t ip, uint32_t mask, uint32_t gateway, const uint8_t* mac,
-                                              uint32_t adapterIp)
+                                         uint32_t adapterIp)
 {
     std::lock_guard<std::mutex> lock(mutex);
     ForceIpCall call{ip, mask, gateway, adapterIp, {}};

@@ -43,7 +43,7 @@ public:
     GEV_STATUS GEVClose(uint8_t camera) override;
     GEV_STATUS GEVReadRegister(uint8_t camera, uint32_t address, uint32_t count, uint32_t* values) override;
     GEV_STATUS GEVInitWinsock(uint32_t ip, uint32_t mask, uint32_t gateway, const uint8_t* mac,
-                                   uint32_t adapterIp) override;
+                              uint32_t adapterIp) override;
 
     struct InitCall {
         uint8_t camera;

@@ -122,8 +122,7 @@ std::shared_ptr<StubStream> StubDevice::OpenStream()
 
 StubDeviceFactory::StubDeviceFactory()
 {
-    CInterface::SetDeviceFactory(
-        [](const DeviceModuleParams& params) { return std::make_shared<StubDevice>(params); });
+    CInterface::SetDeviceFactory([](const DeviceModuleParams& params) { return std::make_shared<StubDevice>(params); });
 }
 
 StubDeviceFactory::~StubDeviceFactory()
