@@ -314,9 +314,9 @@ void VirtualReader::Impl::initialiseMemory()
     m.setString(reg::UserDefinedName, 16, id.userName.substr(0, 15));
     char first[96], second[96];
     const bool zipFirst = m_config.firstUrl == XmlUrl::Zipped;
-    std::snprintf(first, sizeof first, "Local:%s;%X;%zX", zipFirst ? memmap::kZipFileName : memmap::kXmlFileName,
+    std::snprintf(first, sizeof first, "Local:%s;%x;%zx", zipFirst ? memmap::kZipFileName : memmap::kXmlFileName,
                   zipFirst ? memmap::kZipBase : memmap::kXmlBase, zipFirst ? readerZip().size() : readerXml().size());
-    std::snprintf(second, sizeof second, "Local:%s;%X;%zX", zipFirst ? memmap::kXmlFileName : memmap::kZipFileName,
+    std::snprintf(second, sizeof second, "Local:%s;%x;%zx", zipFirst ? memmap::kXmlFileName : memmap::kZipFileName,
                   zipFirst ? memmap::kXmlBase : memmap::kZipBase, zipFirst ? readerXml().size() : readerZip().size());
     m.setDescriptionUrls(first, second);
     m.setReg(reg::NumberOfInterfaces, 1);
