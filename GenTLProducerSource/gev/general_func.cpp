@@ -27,6 +27,8 @@ thread_local bool gevOnEngineThread = false;
 
 namespace {
 
+std::atomic<uint32_t> g_maxPendingWaitMs{GEV_MAX_PENDING_WAIT_MS};
+
 // Heartbeat threads still running when the process ends are stopped and joined before the tables go.
 struct HeartbeatReaper {
     ~HeartbeatReaper()
@@ -95,7 +97,7 @@ GEV_STATUS runTransaction(cancam_param& cam, Transaction& t)
     const uint32_t tries = std::max<uint32_t>(1, cam.RegRetryCount);
     const bool memory = t.kind == TxnKind::ReadMem || t.kind == TxnKind::WriteMem;
     GEV_STATUS status = GEV_STATUS_TIMEOUT;
-    uint32_t pendingTotal = 0;
+    int64_t pendingLimit = 0; // set by the first PENDING_ACK: the end of all pending waits of this command
 
     for (uint32_t attempt = 0; attempt < tries;) {
         uint32_t waitMs = cam.AckTimeout;
@@ -113,6 +115,11 @@ GEV_STATUS runTransaction(cancam_param& cam, Transaction& t)
             const int ready = remaining > 0 ? qelplatform::waitReadable(sock, static_cast<int>(remaining)) : 0;
             if (ready == 0) {
                 GEV_CAMLOG(cam, GEV_LOG_ERROR, "%s cmd:0x%x GEV_STATUS_TIMEOUT", txnName(t.kind), t.address);
+                if (pendingLimit != 0 && GEVTickCount() >= pendingLimit) {
+                    GEV_CAMLOG(cam, GEV_LOG_ERROR, "%s cmd:0x%x, pending acknowledges exceed %u msec, giving up",
+                               txnName(t.kind), t.address, g_maxPendingWaitMs.load());
+                    return GEV_STATUS_TIMEOUT;
+                }
                 if (t.ccp && cam.StarTimeWhenHasTimeout == 0)
                     cam.StarTimeWhenHasTimeout = t.ccpStart;
                 status = GEV_STATUS_TIMEOUT;
@@ -160,13 +167,10 @@ GEV_STATUS runTransaction(cancam_param& cam, Transaction& t)
                                       "msec",
                                       cam.CameraNumber, t.address, static_cast<int>(wait));
                 }
-                if (pendingTotal + wait > GEV_MAX_PENDING_WAIT_MS) {
-                    GEV_CAMLOG(cam, GEV_LOG_ERROR, "%s cmd:0x%x, pending acknowledges exceed %u msec, giving up",
-                               txnName(t.kind), t.address, GEV_MAX_PENDING_WAIT_MS);
-                    return GEV_STATUS_TIMEOUT;
-                }
-                pendingTotal += wait;
-                deadline = GEVTickCount() + wait;
+                const int64_t now = GEVTickCount();
+                if (pendingLimit == 0)
+                    pendingLimit = now + g_maxPendingWaitMs.load();
+                deadline = std::min<int64_t>(now + wait, pendingLimit);
                 continue;
             }
             case GvcpAckVerdict::Accepted:
@@ -287,6 +291,11 @@ bool lockOpenClose(cancam_param& cam, std::unique_lock<std::mutex>& lock)
 }
 
 } // namespace
+
+void GEVSetMaxPendingWait(uint32_t milliseconds)
+{
+    g_maxPendingWaitMs = milliseconds;
+}
 
 GEV_STATUS GEVReadRegister(uint8_t camera, uint32_t address, uint32_t count, uint32_t* values)
 {

@@ -14,6 +14,8 @@
 // Longest time one transaction keeps waiting on PENDING_ACKs before it gives up with GEV_STATUS_TIMEOUT. The
 // control-channel lock is held throughout, so a camera that keeps announcing more time must not hold it forever.
 constexpr uint32_t GEV_MAX_PENDING_WAIT_MS = 30000;
+// Changes that limit for the process (tests shorten it).
+void GEVSetMaxPendingWait(uint32_t milliseconds);
 
 // `count` consecutive 32-bit registers from `address` in one command (count 1..134); values in host order.
 GEV_STATUS GEVReadRegister(uint8_t camera, uint32_t address, uint32_t count, uint32_t* values);

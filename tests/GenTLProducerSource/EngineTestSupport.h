@@ -11,8 +11,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace enginetest {
+
+using Bytes = std::vector<uint8_t>;
 
 inline uint32_t ip(const char* text)
 {

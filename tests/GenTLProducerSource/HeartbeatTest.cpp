@@ -1,0 +1,207 @@
+// The heartbeat against the virtual reader: it keeps the privilege, reports the camera online each period, and
+// reports it lost once when it stops answering or loses its privilege.
+#include "ReaderSupport.h"
+
+#include "gev/device_func.h"
+#include "gev/general_func.h"
+#include "gev/gvcp_packet.h"
+#include "gev/heartbeat_func.h"
+
+#include "qeltest/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+using namespace std::chrono_literals;
+using namespace enginetest;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct StatusReport {
+    uint32_t ip;
+    int online;
+    Clock::time_point when;
+};
+
+std::mutex g_mutex;
+std::condition_variable g_cv;
+std::vector<StatusReport> g_reports;
+std::atomic<bool> g_closeOnOffline{false};
+
+void recordStatus(uint32_t cameraIp, int online)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_reports.push_back({cameraIp, online, Clock::now()});
+    }
+    g_cv.notify_all();
+    if (!online && g_closeOnOffline)
+        GEVClose(1);
+}
+
+size_t countReports(int online)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    size_t n = 0;
+    for (const auto& r : g_reports)
+        n += r.online == online;
+    return n;
+}
+
+bool waitReports(int online, size_t count, std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(g_mutex);
+    return g_cv.wait_for(lock, timeout, [&] {
+        size_t n = 0;
+        for (const auto& r : g_reports)
+            n += r.online == online;
+        return n >= count;
+    });
+}
+
+uint8_t connectStatus()
+{
+    uint8_t status = 0xFF;
+    GEVGetConnectStatus(1, &status, nullptr);
+    return status;
+}
+
+class HeartbeatTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qeltest::inPrivateNetns())
+            GTEST_SKIP() << "needs the namespace runner";
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            g_reports.clear();
+        }
+        g_closeOnOffline = false;
+        SetCameraStatusCallback(recordStatus);
+        m_reader = startReader("127.0.0.2");
+        const GEVConnectParam c = loopbackConnect("127.0.0.2");
+        ASSERT_EQ(GEVInit(1, &c, nullptr, 0, GEV_OPEN_CONTROL), GEV_STATUS_SUCCESS);
+    }
+    void TearDown() override
+    {
+        GEVClose(1);
+        SetCameraStatusCallback(nullptr);
+    }
+
+    WorkDir m_dir;
+    std::unique_ptr<vykreadersim::VirtualReader> m_reader;
+};
+
+TEST_F(HeartbeatTest, KeepsThePrivilegeAndReportsOnlineEveryPeriod)
+{
+    // A 600 ms heartbeat timeout on the reader: it drops the privilege unless a command comes every 600 ms.
+    ASSERT_EQ(GEVSetHeartbeatRate(1, 600), GEV_STATUS_SUCCESS);
+    EXPECT_EQ(cancam_table[0].HeartbeatPeriod.load(), 200u);
+    ASSERT_TRUE(waitReports(1, 8, 10s));
+    EXPECT_EQ(countReports(0), 0u);
+    EXPECT_EQ(m_reader->ccp() & 3, GEV_OPEN_CONTROL);
+    EXPECT_EQ(m_reader->stats().heartbeatExpiries, 0u);
+    EXPECT_EQ(connectStatus(), CONNECTION_STATUS_OK);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    EXPECT_EQ(g_reports.back().ip, ip("127.0.0.2"));
+}
+
+TEST_F(HeartbeatTest, ACameraThatStopsAnsweringIsReportedLostOnceAfterThreePeriods)
+{
+    ASSERT_EQ(GEVSetHeartbeatRate(1, 600), GEV_STATUS_SUCCESS);
+    ASSERT_TRUE(waitReports(1, 2, 5s));
+    const Clock::time_point unplugged = Clock::now();
+    m_reader->setUnplugged(true);
+    // Failed reads first (status 1), then the loss (status 2) once more than 3 x 200 ms passed since the first
+    // read that timed out.
+    EXPECT_TRUE(qeltest::waitUntil([] { return connectStatus() == CONNECTION_STATUS_READ_FAILED; }, 5s, 2ms));
+    ASSERT_TRUE(waitReports(0, 1, 10s));
+    EXPECT_EQ(connectStatus(), CONNECTION_STATUS_ACCESS_DENIED);
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        const auto& lost = g_reports.back();
+        EXPECT_EQ(lost.online, 0);
+        EXPECT_GT(std::chrono::duration_cast<std::chrono::milliseconds>(lost.when - unplugged).count(), 600);
+    }
+    EXPECT_TRUE(qeltest::waitUntil([] { return cancam_table[0].HeartbeatStop.load(); }, 5s));
+    EXPECT_EQ(countReports(0), 1u);
+
+    // A lost camera refuses register access at once; the number can be opened again without a close.
+    uint32_t value = 0;
+    EXPECT_EQ(GEVReadRegister(1, GEV_REG_CCP, 1, &value), GEV_STATUS_ACCESS_DENIED);
+    m_reader->setUnplugged(false);
+    m_reader->dropPrivilege(); // its heartbeat timeout would do the same a little later
+    const GEVConnectParam c = loopbackConnect("127.0.0.2");
+    ASSERT_EQ(GEVInit(1, &c, nullptr, 0, GEV_OPEN_CONTROL), GEV_STATUS_SUCCESS);
+    EXPECT_EQ(connectStatus(), CONNECTION_STATUS_OK);
+    EXPECT_TRUE(waitReports(1, 3, 5s)) << "the new heartbeat reports the camera online again";
+}
+
+TEST_F(HeartbeatTest, ALostPrivilegeIsReportedOnceAndEndsTheHeartbeat)
+{
+    ASSERT_TRUE(waitReports(1, 1, 5s));
+    m_reader->dropPrivilege();
+    ASSERT_EQ(GEVSetHeartbeatRate(1, 3000), GEV_STATUS_ACCESS_DENIED) << "the write needs the privilege";
+    GEVWakeHeartbeat(cancam_table[0]);
+    ASSERT_TRUE(waitReports(0, 1, 5s));
+    EXPECT_TRUE(qeltest::waitUntil([] { return connectStatus() == CONNECTION_STATUS_ACCESS_DENIED; }, 5s));
+    EXPECT_TRUE(qeltest::waitUntil([] { return cancam_table[0].HeartbeatStop.load(); }, 5s));
+    EXPECT_EQ(countReports(0), 1u);
+}
+
+TEST_F(HeartbeatTest, ANewPeriodTakesEffectAtOnce)
+{
+    // The reader's 3000 ms timeout gives a 1000 ms period; 300 ms is raised to 500 ms and gives 166 ms.
+    EXPECT_EQ(cancam_table[0].HeartbeatPeriod.load(), 1000u);
+    ASSERT_TRUE(waitReports(1, 1, 5s));
+    const auto start = Clock::now();
+    ASSERT_EQ(GEVSetHeartbeatRate(1, 300), GEV_STATUS_SUCCESS);
+    EXPECT_EQ(m_reader->readRegister(GEV_REG_HEARTBEAT_TIMEOUT), 500u);
+    EXPECT_EQ(cancam_table[0].HeartbeatPeriod.load(), 166u);
+    ASSERT_TRUE(waitReports(1, 5, 5s));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 1500)
+        << "four reports at the old period would take four seconds";
+
+    // A period above the camera's timeout becomes the timeout less 200 ms.
+    ASSERT_EQ(GEVSetHeartbeatRate(1, 3000), GEV_STATUS_SUCCESS);
+    GEVChannelParameter params{};
+    ASSERT_EQ(GEVGetChannelParameter(1, &params), GEV_STATUS_SUCCESS);
+    params.HeartbeatPeriod = 5000;
+    ASSERT_EQ(GEVSetChannelParameter(1, &params), GEV_STATUS_SUCCESS);
+    EXPECT_EQ(cancam_table[0].HeartbeatPeriod.load(), 2800u);
+}
+
+TEST_F(HeartbeatTest, CloseJoinsTheHeartbeatAndReleasesThePrivilege)
+{
+    ASSERT_TRUE(waitReports(1, 1, 5s));
+    ASSERT_EQ(GEVClose(1), GEV_STATUS_SUCCESS);
+    EXPECT_FALSE(cancam_table[0].ThreadHeartbeat.joinable());
+    EXPECT_EQ(m_reader->ccp(), 0u);
+    const size_t reports = countReports(1) + countReports(0);
+    // The reader now answers nobody; a heartbeat left running would report the camera lost.
+    m_reader->setUnplugged(true);
+    EXPECT_FALSE(waitReports(0, 1, 1s));
+    EXPECT_EQ(countReports(1) + countReports(0), reports);
+}
+
+TEST_F(HeartbeatTest, AStatusCallbackMayCloseItsOwnCamera)
+{
+    g_closeOnOffline = true;
+    ASSERT_TRUE(waitReports(1, 1, 5s));
+    m_reader->dropPrivilege();
+    GEVWakeHeartbeat(cancam_table[0]);
+    ASSERT_TRUE(waitReports(0, 1, 5s));
+    EXPECT_TRUE(qeltest::waitUntil([] { return !GEVIsOpen(1); }, 5s));
+    g_closeOnOffline = false;
+    const GEVConnectParam c = loopbackConnect("127.0.0.2");
+    ASSERT_EQ(GEVInit(1, &c, nullptr, 0, GEV_OPEN_CONTROL), GEV_STATUS_SUCCESS);
+    EXPECT_TRUE(waitReports(1, 2, 5s));
+}
+
+} // namespace
