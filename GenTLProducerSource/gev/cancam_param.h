@@ -100,11 +100,14 @@ struct cancam_param {
     // Logging: the camera's producer logger and its text log (open only while the stream side allows it).
     std::atomic<LoggerWrapper*> Logger{nullptr};
     char LoggerName[51] = {};
-    std::timed_mutex WriteLogMutex;
+    // One writer at a time owns the text log (LogBusy, set and cleared under WriteLogMutex); a writer that
+    // cannot own it within a second drops its line.
+    std::mutex WriteLogMutex;
+    std::condition_variable WriteLogFree;
     std::atomic<bool> WriteLogActive{false}; // the text log accepts lines
-    FILE* LogFile = nullptr;                 // guarded by WriteLogMutex
-    int64_t LogRotationIndex = 0;            // guarded by WriteLogMutex
     bool LogBusy = false;                    // guarded by WriteLogMutex
+    FILE* LogFile = nullptr;                 // owned by the writer that set LogBusy
+    int64_t LogRotationIndex = 0;            // owned by the writer that set LogBusy
 };
 
 // Stream record of one camera; the stream side fills the assembly fields. The control side sets the payload

@@ -543,8 +543,8 @@ GEV_STATUS GEVInit(uint8_t camera, const GEVConnectParam* connect, GEVTextCallba
     }
     GEVReapHeartbeat(cam);
 
-    // 7-10: a fresh record.
-    cancam_init[idx] = true;
+    // 7-10: a fresh record. The number counts as open from the moment its control socket exists, so that no
+    // other thread's call sees a record still being filled.
     resetRecord(cam);
     cam.uDriverShowLogLevel = static_cast<uint32_t>(GEVReadDriverSetting("DriverShowLogLevel", 0, true));
     cam.DriverRevSPData = static_cast<uint32_t>(GEVReadDriverSetting("DriverRevSPData", 0, false));
@@ -591,6 +591,7 @@ GEV_STATUS GEVInit(uint8_t camera, const GEVConnectParam* connect, GEVTextCallba
         const int sock = GEVOpenSocket(cam.AdapterIP, cam.ControlPort, 0, 0, 0);
         std::lock_guard<std::mutex> lock(cam.ControlLock);
         cam.ControlSocket = sock;
+        cancam_init[idx] = true;
     }
     if (cam.ControlSocket < 0) {
         status = GEV_STATUS_SOCKET_CREATE_ERROR;
@@ -745,10 +746,8 @@ GEV_STATUS closeLocked(uint8_t camera, cancam_param& cam)
         return GEV_STATUS_CAMERA_NOT_INIT;
 
     GEVStreamShutdownForClose(camera, cam);
-    if (cam.OpenMode != GEV_OPEN_READONLY && cam.HeartbeatStarted) {
-        GEVStopHeartbeat(cam);
-        cam.HeartbeatStarted = false;
-    }
+    GEVStopHeartbeat(cam);
+    cam.HeartbeatStarted = false;
     GEVDisableMessageDispatch(cam);
 
     uint32_t channels = 0;
@@ -771,8 +770,8 @@ GEV_STATUS closeLocked(uint8_t camera, cancam_param& cam)
         cancam_init[camera - 1] = false;
     }
     logLocalTime(cam, "Close device");
-    if (cam.OpenMode != GEV_OPEN_READONLY)
-        GEVReleaseMessageChannelIfUnused();
+    // Also after a read-only close: the message thread must not outlive the last open camera.
+    GEVReleaseMessageChannelIfUnused();
     GEV_CAMLOG(cam, GEV_LOG_INFO, "End,status:0x%x", status);
     return status;
 }

@@ -116,15 +116,10 @@ void applyLevelsToAll(int level, int flushLevel)
     }
 }
 
-void watcherThread()
+// `noted` is the file's write time when the watcher was started: only later changes are applied.
+void watcherThread(timespec noted)
 {
     Watcher& w = watcher();
-    timespec noted{};
-    {
-        std::lock_guard<std::mutex> lock(w.mutex);
-        if (!fileWriteTime(w.path, noted))
-            noted = timespec{};
-    }
     for (;;) {
         if (g_shutdown)
             break;
@@ -294,8 +289,11 @@ void StartLogConfigWatcher(int start, const char* path, int intervalMs)
         w.run = true;
         if (w.thread.joinable())
             return;
+        timespec noted{};
+        if (!fileWriteTime(w.path, noted))
+            noted = timespec{};
         try {
-            w.thread = std::thread(watcherThread);
+            w.thread = std::thread(watcherThread, noted);
         } catch (const std::system_error&) {
         }
         return;

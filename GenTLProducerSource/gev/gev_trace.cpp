@@ -136,20 +136,44 @@ void GEVLog(LoggerWrapper* logger, int level, const char* function, const char* 
     va_end(args);
 }
 
+namespace {
+
+// Takes the camera's text log for one writer; false when another writer keeps it longer than a second.
+bool ownCameraLog(cancam_param& cam)
+{
+    std::unique_lock<std::mutex> lock(cam.WriteLogMutex);
+    if (!cam.WriteLogFree.wait_for(lock, std::chrono::milliseconds(1000), [&] { return !cam.LogBusy; }))
+        return false;
+    cam.LogBusy = true;
+    return true;
+}
+
+void releaseCameraLog(cancam_param& cam)
+{
+    {
+        std::lock_guard<std::mutex> lock(cam.WriteLogMutex);
+        cam.LogBusy = false;
+    }
+    cam.WriteLogFree.notify_one();
+}
+
+} // namespace
+
 void GEVCameraLogActivate(cancam_param& cam)
 {
-    std::lock_guard<std::timed_mutex> lock(cam.WriteLogMutex);
     cam.WriteLogActive = true;
 }
 
 void GEVCameraLogDeactivate(cancam_param& cam)
 {
-    std::lock_guard<std::timed_mutex> lock(cam.WriteLogMutex);
     cam.WriteLogActive = false;
+    if (!ownCameraLog(cam))
+        return;
     if (cam.LogFile) {
         std::fclose(cam.LogFile);
         cam.LogFile = nullptr;
     }
+    releaseCameraLog(cam);
 }
 
 void GEVWriteCameraLog(uint8_t camera, const char* format, ...)
@@ -161,16 +185,12 @@ void GEVWriteCameraLog(uint8_t camera, const char* format, ...)
         qelplatform::OutputDebugString("Corvid hMutexWriteLog == NULL\n");
         return;
     }
-    std::unique_lock<std::timed_mutex> lock(cam->WriteLogMutex, std::chrono::milliseconds(1000));
-    if (!lock.owns_lock())
+    if (!ownCameraLog(*cam))
         return;
-    if (!cam->WriteLogActive)
-        return;
-    if (cam->LogBusy) {
-        GEVTraceEx("is Writting Log and return");
+    if (!cam->WriteLogActive) {
+        releaseCameraLog(*cam);
         return;
     }
-    cam->LogBusy = true;
 
     const long maxSize = GEVReadDriverSetting("corvidlog_file_max_size", 10485760, true);
 
@@ -208,17 +228,15 @@ void GEVWriteCameraLog(uint8_t camera, const char* format, ...)
             GEVTrace("rename file failed");
         }
     }
-    if (!cam->LogFile) {
+    if (!cam->LogFile)
         cam->LogFile = std::fopen(path.c_str(), "ab+");
-        if (!cam->LogFile) {
-            GEVTrace("Failed to open log file for writing");
-            cam->LogBusy = false;
-            return;
-        }
+    if (cam->LogFile) {
+        std::fputs(stamp, cam->LogFile);
+        std::fputs(body, cam->LogFile);
+        std::fputs("\r\n", cam->LogFile);
+        std::fflush(cam->LogFile);
+    } else {
+        GEVTrace("Failed to open log file for writing");
     }
-    std::fputs(stamp, cam->LogFile);
-    std::fputs(body, cam->LogFile);
-    std::fputs("\r\n", cam->LogFile);
-    std::fflush(cam->LogFile);
-    cam->LogBusy = false;
+    releaseCameraLog(*cam);
 }

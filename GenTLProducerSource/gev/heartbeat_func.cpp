@@ -198,8 +198,7 @@ void ThreadHeartbeatFunc(cancam_param* camPtr)
 bool GEVStartHeartbeat(cancam_param& cam)
 {
     GEVReapHeartbeat(cam);
-    if (cam.ThreadHeartbeat.joinable())
-        return true;
+    GEVStopHeartbeat(cam);
     {
         std::lock_guard<std::mutex> lock(cam.HeartbeatWakeLock);
         cam.HeartbeatWakeSignalled = false;
@@ -233,7 +232,9 @@ void GEVStopHeartbeat(cancam_param& cam)
     if (!cam.ThreadHeartbeat.joinable())
         return;
     if (cam.ThreadHeartbeat.get_id() == std::this_thread::get_id()) {
-        // A status callback closed its own camera: the thread ends once the callback returns.
+        // A status callback closed its own camera: the thread ends once the callback returns. An earlier such
+        // thread has nothing left to wait for and is joined first.
+        GEVReapHeartbeat(cam);
         cam.HeartbeatZombie = std::move(cam.ThreadHeartbeat);
         return;
     }
