@@ -374,6 +374,48 @@ void markFeatures(XmlModel& model)
     }
 }
 
+// Node elements stand only where descriptions put them: in the document element and its groups, entries in
+// their enumeration and struct entries in their StructReg. The engine would take a node element found anywhere
+// else as a node of its own, which this model would not know about; such a description is refused.
+void checkPlacement(const pugi::xml_node& root)
+{
+    enum class Holds { Nodes, EnumEntries, StructEntries, Nothing };
+    std::vector<std::pair<pugi::xml_node, Holds>> stack{{root, Holds::Nodes}};
+    while (!stack.empty()) {
+        const auto [element, holds] = stack.back();
+        stack.pop_back();
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            const char* name = child.name();
+            const bool group = std::strcmp(name, "Group") == 0;
+            const bool structReg = std::strcmp(name, "StructReg") == 0;
+            const bool entry = std::strcmp(name, "EnumEntry") == 0;
+            const bool structEntry = std::strcmp(name, "StructEntry") == 0;
+            const bool node = typeOf(name) != nullptr && !entry && !structEntry;
+            bool allowed = true;
+            if (group || structReg || node)
+                allowed = holds == Holds::Nodes;
+            else if (entry)
+                allowed = holds == Holds::EnumEntries;
+            else if (structEntry)
+                allowed = holds == Holds::StructEntries;
+            if (!allowed) {
+                const std::string message = std::string("GenICam description has a misplaced ") + name + " element";
+                throw GenICam::RuntimeException(message.c_str(), "XmlModel", __LINE__);
+            }
+            Holds inner = Holds::Nothing;
+            if (group)
+                inner = Holds::Nodes;
+            else if (structReg)
+                inner = Holds::StructEntries;
+            else if (std::strcmp(name, "Enumeration") == 0)
+                inner = Holds::EnumEntries;
+            stack.emplace_back(child, inner);
+        }
+    }
+}
+
 } // namespace
 
 int XmlModel::indexOf(const std::string& name) const
@@ -406,6 +448,7 @@ XmlModel parseXmlModel(const char* text, size_t size)
                                         __LINE__);
 
     XmlModel model;
+    checkPlacement(root);
     Builder(model).walkContainer(root);
     for (size_t i = 0; i < model.nodes.size(); ++i)
         model.byName.emplace_back(model.nodes[i].name, static_cast<int>(i));

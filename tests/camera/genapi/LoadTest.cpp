@@ -95,6 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                                false},
                       BadInput{"WrongRoot", "<Camera><Integer Name=\"A\"><Value>1</Value></Integer></Camera>", false},
                       BadInput{"DuplicateNames", describe(std::string(kSmall) + kSmall), false},
+                      BadInput{"NestedNode",
+                               describe("<IntReg Name=\"R\"><Length>4</Length><IntSwissKnife Name=\"Loop\">"
+                                        "<pVariable Name=\"A\">Loop</pVariable><Formula>A</Formula></IntSwissKnife>"
+                                        "</IntReg>"),
+                               false},
                       BadInput{"ZipWithoutXml", makeZip({{"a.txt", "x"}, {"b.txt", "y"}}), true},
                       BadInput{"NotAZip", describe(kSmall), true},
                       BadInput{"ZipOfGarbage", makeZip({{"Device.xml", "<<<"}}), true}),
