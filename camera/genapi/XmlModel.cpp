@@ -14,6 +14,8 @@ namespace {
 
 // Evaluation chains longer than this are refused: the engine evaluates them recursively.
 constexpr int kMaxEvaluationDepth = 200;
+// Deepest element nesting accepted.
+constexpr int kMaxNesting = 200;
 // Longest register the runtime reads in one piece.
 constexpr long long kMaxRegisterLength = 64LL * 1024 * 1024;
 
@@ -380,14 +382,29 @@ void markFeatures(XmlModel& model)
 void checkPlacement(const pugi::xml_node& root)
 {
     enum class Holds { Nodes, EnumEntries, StructEntries, Nothing };
-    std::vector<std::pair<pugi::xml_node, Holds>> stack{{root, Holds::Nodes}};
+    struct Open {
+        pugi::xml_node element;
+        Holds holds;
+        int depth;
+    };
+    std::vector<Open> stack{{root, Holds::Nodes, 0}};
     while (!stack.empty()) {
-        const auto [element, holds] = stack.back();
+        const Open open = stack.back();
+        const pugi::xml_node& element = open.element;
+        const Holds holds = open.holds;
         stack.pop_back();
+        // The engine's parser stops at this depth; the walks here are bounded by it too.
+        if (open.depth >= kMaxNesting)
+            throw GenICam::RuntimeException("GenICam description is nested too deeply", "XmlModel", __LINE__);
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element)
                 continue;
             const char* name = child.name();
+            // Descriptions use no element prefixes; the engine would read a prefixed element by its local name.
+            if (std::strchr(name, ':')) {
+                const std::string message = std::string("GenICam description has a prefixed element ") + name;
+                throw GenICam::RuntimeException(message.c_str(), "XmlModel", __LINE__);
+            }
             const bool group = std::strcmp(name, "Group") == 0;
             const bool structReg = std::strcmp(name, "StructReg") == 0;
             const bool entry = std::strcmp(name, "EnumEntry") == 0;
@@ -411,7 +428,7 @@ void checkPlacement(const pugi::xml_node& root)
                 inner = Holds::StructEntries;
             else if (std::strcmp(name, "Enumeration") == 0)
                 inner = Holds::EnumEntries;
-            stack.emplace_back(child, inner);
+            stack.push_back({child, inner, open.depth + 1});
         }
     }
 }

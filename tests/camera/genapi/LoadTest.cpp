@@ -59,6 +59,16 @@ TEST(Load, ZippedDescriptionGivesTheSameMap)
     EXPECT_EQ(ref._GetNodeMap()->GetNumNodes(), 3u);
 }
 
+std::string nestedGroups(int depth)
+{
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<Group Comment=\"g\">";
+        close += "</Group>";
+    }
+    return describe(open + close);
+}
+
 struct BadInput {
     const char* name;
     std::string bytes;
@@ -95,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                                false},
                       BadInput{"WrongRoot", "<Camera><Integer Name=\"A\"><Value>1</Value></Integer></Camera>", false},
                       BadInput{"DuplicateNames", describe(std::string(kSmall) + kSmall), false},
+                      BadInput{"PrefixedNode", describe("<x:IntSwissKnife xmlns:x=\"urn:x\" Name=\"L\"/>"), false},
+                      BadInput{"DeepGroups", nestedGroups(300), false},
                       BadInput{"NestedNode",
                                describe("<IntReg Name=\"R\"><Length>4</Length><IntSwissKnife Name=\"Loop\">"
                                         "<pVariable Name=\"A\">Loop</pVariable><Formula>A</Formula></IntSwissKnife>"
