@@ -1,5 +1,6 @@
 #include "qeldata/IQelROIPara.h"
 
+#include "internal/PolygonClip.h"
 #include "internal/Rounding.h"
 
 #include <opencv2/core.hpp>
@@ -344,8 +345,13 @@ bool IQelROIPara::ToMAT(QelContourArray& contours, int width, int height, cv::Ma
         return true;
     std::vector<std::vector<cv::Point2d>> points;
     points.reserve(contours.Items().size());
-    for (const QelContour& c : contours.Items())
-        points.push_back(c.Points());
+    for (const QelContour& c : contours.Items()) {
+        std::vector<cv::Point2d> contour = c.Points();
+        qeldata::clipFarContour(contour, width, height);
+        // OpenCV refuses an empty contour; it covers no pixel anyway.
+        if (!contour.empty())
+            points.push_back(std::move(contour));
+    }
     std::vector<std::vector<cv::Point>> rounded;
     VectorD2I(std::move(points), rounded);
     cv::drawContours(out, rounded, -1, cv::Scalar(255), -1, cv::LINE_8, cv::noArray(), INT_MAX, cv::Point());

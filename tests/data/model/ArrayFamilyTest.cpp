@@ -29,9 +29,10 @@ protected:
     }
 };
 
-using FamilyTypes = ::testing::Types<QelVarArray, Qel2DVarArray, QelPointArray, Qel3DPointArray, QelContourArray,
-                                     QelImageArray, QelRunArray, QelRegionArray, QelROIArray, QelMatrixArray,
-                                     Qel1DCodeArray, QelDMCodeArray, QelQRCodeArray, QelPDF417CodeArray, QelVCodeArray>;
+using FamilyTypes =
+    ::testing::Types<QelVarArray, Qel2DVarArray, QelPointArray, Qel3DPointArray, QelContourArray, QelImageArray,
+                     QelRunArray, QelRegionArray, QelROIArray, QelMatrixArray, Qel1DCodeArray, QelDMCodeArray,
+                     QelQRCodeArray, QelPDF417CodeArray, QelVCodeArray, QelFeaturePointArray>;
 TYPED_TEST_SUITE(ArrayFamily, FamilyTypes);
 
 TYPED_TEST(ArrayFamily, InvalidIndicesChangeNothing)

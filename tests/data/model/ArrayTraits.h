@@ -115,3 +115,9 @@ template <> struct ArrayTraits<QelPDF417CodeArray> : RecordTraits<QelPDF417Code>
 };
 template <> struct ArrayTraits<QelVCodeArray> : RecordTraits<QelVCode> {
 };
+
+template <> struct ArrayTraits<QelFeaturePointArray> {
+    using Element = QelFeaturePoint;
+    static Element Make(int k) { return QelFeaturePoint(static_cast<float>(k + 1), 0, 0); }
+    static int Key(const Element& e) { return static_cast<int>(e.f0) - 1; }
+};

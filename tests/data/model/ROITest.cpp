@@ -267,12 +267,42 @@ TEST(ROITest, ToMATFromContoursFillsThem)
     QelContour nan;
     nan.Points() = {{kNaN, kNaN}};
     contours.Append(nan);
+    contours.Append(QelContour()); // an empty contour covers nothing and is no error
     cv::Mat out;
     ASSERT_TRUE(para.ToMAT(contours, 6, 6, out));
     EXPECT_EQ(out.at<uchar>(2, 2), 255);
     EXPECT_EQ(out.at<uchar>(1, 1), 255);
     EXPECT_EQ(out.at<uchar>(4, 4), 255);
     EXPECT_EQ(out.at<uchar>(0, 5), 0);
+}
+
+TEST(ROITest, ToMATKeepsThePixelsOfFarReachingContours)
+{
+    // Contours reaching near the int range are clipped before filling (the fill would otherwise take
+    // seconds); the pixels they cover on the canvas stay the same.
+    IQelROIPara para;
+    QelContourArray contours;
+    QelContour lowerLeft;
+    lowerLeft.Points() = {{-1e9, -1e9}, {1e9, 1e9}, {-1e9, 1e9}};
+    contours.Append(lowerLeft);
+    cv::Mat out;
+    ASSERT_TRUE(para.ToMAT(contours, 40, 30, out));
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            if (y >= x + 2) {
+                ASSERT_EQ(out.at<uchar>(y, x), 255) << x << "," << y;
+            }
+            if (y <= x - 2) {
+                ASSERT_EQ(out.at<uchar>(y, x), 0) << x << "," << y;
+            }
+        }
+    }
+    QelContourArray covering;
+    QelContour everything;
+    everything.Points() = {{-2e9, -2e9}, {2e9, -2e9}, {2e9, 2e9}, {-2e9, 2e9}};
+    covering.Append(everything);
+    ASSERT_TRUE(para.ToMAT(covering, 40, 30, out));
+    EXPECT_EQ(cv::countNonZero(out), 40 * 30);
 }
 
 TEST(ROITest, VectorConversionsRoundHalfToEven)

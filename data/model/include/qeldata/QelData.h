@@ -30,3 +30,7 @@
 #include "qeldata/QelQRCode.h"
 #include "qeldata/QelPDF417Code.h"
 #include "qeldata/QelVCode.h"
+#include "qeldata/IQelModelPara.h"
+#include "qeldata/QelMatchModel.h"
+#include "qeldata/QelFeature.h"
+#include "qeldata/QelScratch.h"
