@@ -136,17 +136,25 @@ public:
             m_size.bytes += kMatrixHeader + data;
             return;
         }
+        if (m.empty()) {
+            // No pixels: the header as it stands, so that size and type survive the round trip.
+            scalar(static_cast<int32_t>(m.dims <= 2 ? m.cols : 0));
+            scalar(static_cast<int32_t>(m.dims <= 2 ? m.rows : 0));
+            scalar(type);
+            scalar(channels);
+            scalar(static_cast<int32_t>(0));
+            return;
+        }
         const cv::Mat flat = writable(m);
         // The row length of the continuous image: a one-row view of a larger matrix is continuous but keeps
         // its parent's step, which would read past its own pixels.
-        const int32_t step = static_cast<int32_t>(flat.empty() ? 0 : flat.cols * flat.elemSize());
+        const int32_t step = static_cast<int32_t>(flat.cols * flat.elemSize());
         scalar(static_cast<int32_t>(flat.cols));
         scalar(static_cast<int32_t>(flat.rows));
         scalar(type);
         scalar(channels);
         scalar(step);
-        if (!flat.empty())
-            bytes(flat.data, static_cast<uint64_t>(flat.rows) * static_cast<uint64_t>(step));
+        bytes(flat.data, static_cast<uint64_t>(flat.rows) * static_cast<uint64_t>(step));
     }
 
 private:
@@ -278,7 +286,7 @@ public:
         const int cvType = CV_MAKETYPE(depth, channels);
         const uint64_t rowBytes = static_cast<uint64_t>(cols) * CV_ELEM_SIZE(cvType);
         if (rows == 0 || cols == 0) {
-            m = (rows == 0 && cols == 0) ? cv::Mat() : cv::Mat(rows, cols, cvType);
+            m = cv::Mat(rows, cols, cvType);
             skip(dataBytes);
             return;
         }

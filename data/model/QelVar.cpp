@@ -332,7 +332,7 @@ const char* QelVar::S() const
     if (m_type == QelVar_String)
         return m_val.s;
     if (m_type == QelVar_WString)
-        return qeldata::keepNarrow(m_val.ws, qeldata::toUtf8(m_val.ws));
+        return qeldata::narrowOf(m_val.ws);
     return "";
 }
 
@@ -346,7 +346,7 @@ const wchar_t* QelVar::WS() const
     if (m_type == QelVar_WString)
         return m_val.ws;
     if (m_type == QelVar_String)
-        return qeldata::keepWide(m_val.s, qeldata::fromUtf8(m_val.s));
+        return qeldata::wideOf(m_val.s);
     return L"";
 }
 

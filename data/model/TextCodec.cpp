@@ -35,6 +35,8 @@ void appendUtf8(std::string& out, char32_t cp)
 struct Kept {
     std::string narrow;
     std::wstring wide;
+    bool hasNarrow = false;
+    bool hasWide = false;
 };
 
 std::mutex g_keptMutex;
@@ -107,23 +109,29 @@ std::wstring fromUtf8(const char* text)
     return out;
 }
 
-const char* keepNarrow(const void* owner, std::string text)
+const char* narrowOf(const wchar_t* owner)
 {
     std::lock_guard<std::mutex> lock(g_keptMutex);
     auto [it, inserted] = g_kept.try_emplace(owner);
     if (inserted)
         g_keptCount.fetch_add(1, std::memory_order_relaxed);
-    it->second.narrow = std::move(text);
+    if (!it->second.hasNarrow) {
+        it->second.narrow = toUtf8(owner);
+        it->second.hasNarrow = true;
+    }
     return it->second.narrow.c_str();
 }
 
-const wchar_t* keepWide(const void* owner, std::wstring text)
+const wchar_t* wideOf(const char* owner)
 {
     std::lock_guard<std::mutex> lock(g_keptMutex);
     auto [it, inserted] = g_kept.try_emplace(owner);
     if (inserted)
         g_keptCount.fetch_add(1, std::memory_order_relaxed);
-    it->second.wide = std::move(text);
+    if (!it->second.hasWide) {
+        it->second.wide = fromUtf8(owner);
+        it->second.hasWide = true;
+    }
     return it->second.wide.c_str();
 }
 

@@ -9,10 +9,10 @@ namespace qeldata {
 std::string toUtf8(const wchar_t* text);
 std::wstring fromUtf8(const char* text);
 
-// Converted texts of tagged values, kept per owner (the value's own text buffer) until dropKept is called
-// for that owner. Thread-safe; values on different threads do not disturb each other.
-const char* keepNarrow(const void* owner, std::string text);
-const wchar_t* keepWide(const void* owner, std::wstring text);
+// Converted texts of tagged values, kept per owner (the value's own text buffer, which cannot change while
+// it lives) until dropKept is called for that owner: repeated views return the same text. Thread-safe.
+const char* narrowOf(const wchar_t* owner);
+const wchar_t* wideOf(const char* owner);
 void dropKept(const void* owner);
 
 } // namespace qeldata

@@ -53,7 +53,7 @@ QelMatchModel filled(int kind)
     case 1:
         p.k1.A = {{1.5f, -2.5f}, {3, 4}};
         p.k1.B = {{1, 2}, {-3, 4}};
-        p.k1.C = {pattern(2, 3, CV_8UC1), big(cv::Rect(1, 1, 3, 2)), cv::Mat()};
+        p.k1.C = {pattern(2, 3, CV_8UC1), big(cv::Rect(1, 1, 3, 2)), cv::Mat(), cv::Mat(0, 5, CV_32FC3)};
         p.k1.D = {pattern(1, 1, CV_64FC2)};
         p.k1.E = {{1.0, 2.0}, {}};
         p.k1.F = {{std::numeric_limits<double>::quiet_NaN()}};
@@ -270,6 +270,11 @@ TEST(MatchModelTest, EveryKindRoundTrips)
         EXPECT_EQ(back4.ModelPara().k4.A[i], i * 11 - 3);
     EXPECT_EQ(cv::norm(back2.ModelPara().k2.A[1], kind2.ModelPara().k2.A[1], cv::NORM_INF), 0)
         << "a one-row view is written as its own pixels";
+    QelMatchModel kind1 = filled(1), back1;
+    Bytes r1 = recordOf(kind1);
+    ASSERT_TRUE(back1.SetData(r1.data(), r1.size()));
+    EXPECT_EQ(back1.ModelPara().k1.C[3].cols, 5) << "an empty matrix keeps its size and type";
+    EXPECT_EQ(back1.ModelPara().k1.C[3].type(), CV_32FC3);
     ASSERT_EQ(back2.ModelPara().k2.H.Length(), 2);
     EXPECT_EQ(back2.ModelPara().k2.H[0].Points()[1].y, 3);
 }
@@ -297,7 +302,7 @@ TEST(MatchModelTest, SetDataReplacesTheGroup)
 TEST(MatchModelTest, BoundedReaderRefusesShortAndMalformedRecords)
 {
     QelMatchModel source = filled(1);
-    const Bytes record = writtenOf(source, 4);
+    const Bytes record = writtenOf(source, 5);
     for (size_t n = 0; n < record.size(); ++n) {
         QelMatchModel target = filled(7);
         ASSERT_FALSE(target.SetData(record.data(), n)) << "cut after " << n << " bytes";

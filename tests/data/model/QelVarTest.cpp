@@ -187,6 +187,12 @@ TEST(QelVar, TextViewsConvertBetweenUtf8AndWide)
     EXPECT_STREQ(first, "Gr\xc3\xbc\xc3\x9f"
                         "e \xe5\x9b\xbe\xe5\x83\x8f \xf0\x9f\x98\x80");
 
+    // Repeated views of one value give the same text, so two in one expression do not disturb each other.
+    EXPECT_EQ(wide.S(), first);
+    EXPECT_EQ(std::strcmp(wide.S(), wide.S()), 0);
+    QelVar moved(std::move(wide));
+    EXPECT_EQ(moved.S(), first) << "the kept text moves with the value's own text";
+
     // Numbers and empty values give empty texts.
     EXPECT_STREQ(QelVar(3).S(), "");
     EXPECT_STREQ(QelVar().WS(), L"");

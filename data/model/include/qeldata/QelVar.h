@@ -68,7 +68,7 @@ private:
     void TakeFrom(QelVar& other) noexcept;
 
     int32_t m_type;
-    int32_t m_reserved;
+    [[maybe_unused]] int32_t m_reserved; // padding of the shared layout, kept zero
     union Payload {
         int32_t i;
         double d;
