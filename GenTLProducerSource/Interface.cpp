@@ -5,6 +5,7 @@
 #include "GevEngineLink.h"
 #include "InfoCopy.h"
 #include "ModuleDescriptions.h"
+#include "PortInfo.h"
 #include "ProducerDebug.h"
 #include "ProducerText.h"
 #include "TL.h"
@@ -237,43 +238,10 @@ void CInterface::GetPortURL(char* sURL, size_t* piSize)
 
 void CInterface::GetPortInfo(PORT_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize)
 {
-    const auto flag = [&](bool8_t value) { SetInfoValue(pBuffer, piSize, piType, INFO_DATATYPE_BOOL8, value); };
-    switch (iInfoCmd) {
-    case PORT_INFO_ID:
-        SetInfoString(pBuffer, piSize, piType, m_pInterfaceInfo->GetID());
-        break;
-    case PORT_INFO_VENDOR:
-        SetInfoString(pBuffer, piSize, piType, GetVendorName());
-        break;
-    case PORT_INFO_MODEL:
-        SetInfoString(pBuffer, piSize, piType, GetModelName());
-        break;
-    case PORT_INFO_TLTYPE:
-        SetInfoString(pBuffer, piSize, piType, GetTLType());
-        break;
-    case PORT_INFO_MODULE:
-        SetInfoString(pBuffer, piSize, piType, "TLInterface");
-        break;
-    case PORT_INFO_LITTLE_ENDIAN:
-    case PORT_INFO_ACCESS_READ:
-    case PORT_INFO_ACCESS_WRITE:
-        flag(1);
-        break;
-    case PORT_INFO_BIG_ENDIAN:
-    case PORT_INFO_ACCESS_NA:
-    case PORT_INFO_ACCESS_NI:
-        flag(0);
-        break;
-    case PORT_INFO_VERSION:
-        SetInfoString(pBuffer, piSize, piType, FormatVersion(GetProducerVersion()));
-        break;
-    case PORT_INFO_PORTNAME:
-        SetInfoString(pBuffer, piSize, piType, "InterfacePort");
-        break;
-    default:
+    const PortIdentity port{m_pInterfaceInfo->GetID(), "TLInterface", "InterfacePort"};
+    if (!AnswerPortInfo(port, iInfoCmd, piType, pBuffer, piSize))
         throw invalid_parameter_exception(
             FormatString("Specified iCmd is invalid: iCmd = 0x%p.", (void*)static_cast<intptr_t>(iInfoCmd)));
-    }
 }
 
 void CInterface::GetNumPortURLs(uint32_t* piNumURLs)
@@ -290,29 +258,10 @@ void CInterface::GetPortURLInfo(uint32_t iURLIndex, URL_INFO_CMD iInfoCmd, INFO_
     if (iURLIndex != 0)
         throw invalid_parameter_exception(FormatString("Specified iURLIndex is invalid: iURLIndex = 0x%p.",
                                                        (void*)static_cast<uintptr_t>(iURLIndex)));
-    const ModuleDescription& d = kInterfaceDescription;
-    switch (iInfoCmd) {
-    case URL_INFO_URL: {
+    if (iInfoCmd == URL_INFO_URL) {
         const std::string url = FormatUrl();
         SetInfoString(pBuffer, piSize, piType, url.substr(0, url.size() - 1));
-        break;
-    }
-    case URL_INFO_SCHEMA_VER_MAJOR:
-        SetInfoInt32(pBuffer, piSize, piType, static_cast<int32_t>(d.schemaMajor));
-        break;
-    case URL_INFO_SCHEMA_VER_MINOR:
-        SetInfoInt32(pBuffer, piSize, piType, static_cast<int32_t>(d.schemaMinor));
-        break;
-    case URL_INFO_FILE_VER_MAJOR:
-        SetInfoInt32(pBuffer, piSize, piType, static_cast<int32_t>(d.fileMajor));
-        break;
-    case URL_INFO_FILE_VER_MINOR:
-        SetInfoInt32(pBuffer, piSize, piType, static_cast<int32_t>(d.fileMinor));
-        break;
-    case URL_INFO_FILE_VER_SUBMINOR:
-        SetInfoInt32(pBuffer, piSize, piType, static_cast<int32_t>(d.fileSubMinor));
-        break;
-    default:
+    } else if (!AnswerUrlVersionInfo(kInterfaceDescription, iInfoCmd, piType, pBuffer, piSize)) {
         throw invalid_parameter_exception(
             FormatString("Specified iCmd is invalid: iCmd = 0x%p.", (void*)static_cast<intptr_t>(iInfoCmd)));
     }

@@ -31,8 +31,7 @@ void CloseEvents(const std::vector<std::shared_ptr<CEventObj>>& events)
 
 CLibraryController& CLibraryController::Instance()
 {
-    static CLibraryController controller;
-    controller.m_processWide = true;
+    static CLibraryController controller(ProcessWide{});
     return controller;
 }
 
@@ -272,18 +271,12 @@ size_t CLibraryController::GetNumDevices()
     return m_devices.size();
 }
 
-std::vector<std::shared_ptr<CEventObj>> CLibraryController::TakeStreamChildren(const std::vector<const void*>& streams)
+std::vector<std::shared_ptr<CEventObj>> CLibraryController::TakeEventsOf(const std::vector<const void*>& modules)
 {
     std::vector<std::shared_ptr<CEventObj>> events;
-    {
-        Lock lock(m_bufferLock);
-        for (const void* stream : streams)
-            m_buffers.erase(stream);
-    }
     Lock lock(m_eventLock);
     for (auto it = m_events.begin(); it != m_events.end();) {
-        const bool ofStream = std::find(streams.begin(), streams.end(), it->second.moduleHandle) != streams.end();
-        if (!ofStream) {
+        if (std::find(modules.begin(), modules.end(), it->second.moduleHandle) == modules.end()) {
             ++it;
             continue;
         }
@@ -292,6 +285,16 @@ std::vector<std::shared_ptr<CEventObj>> CLibraryController::TakeStreamChildren(c
         it = m_events.erase(it);
     }
     return events;
+}
+
+std::vector<std::shared_ptr<CEventObj>> CLibraryController::TakeStreamChildren(const std::vector<const void*>& streams)
+{
+    {
+        Lock lock(m_bufferLock);
+        for (const void* stream : streams)
+            m_buffers.erase(stream);
+    }
+    return TakeEventsOf(streams);
 }
 
 std::vector<std::shared_ptr<CEventObj>> CLibraryController::TakeDeviceChildren(const std::vector<const void*>& devices)
@@ -312,16 +315,8 @@ std::vector<std::shared_ptr<CEventObj>> CLibraryController::TakeDeviceChildren(c
         for (const void* device : devices)
             m_ports.erase(device);
     }
-    Lock lock(m_eventLock);
-    for (auto it = m_events.begin(); it != m_events.end();) {
-        if (std::find(devices.begin(), devices.end(), it->second.moduleHandle) == devices.end()) {
-            ++it;
-            continue;
-        }
-        if (std::shared_ptr<ICommonBase> module = it->second.module.lock())
-            events.emplace_back(module, it->second.event);
-        it = m_events.erase(it);
-    }
+    std::vector<std::shared_ptr<CEventObj>> own = TakeEventsOf(devices);
+    events.insert(events.end(), own.begin(), own.end());
     return events;
 }
 

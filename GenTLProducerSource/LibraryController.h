@@ -126,6 +126,9 @@ public:
     bool CloseLib();
 
 private:
+    struct ProcessWide {};
+    explicit CLibraryController(ProcessWide) : m_processWide(true) {}
+
     struct InterfaceEntry {
         const void* handle = nullptr;
         std::weak_ptr<CInterface> iface;
@@ -151,6 +154,7 @@ private:
     // ports and events; returns the events, pinned, to be closed.
     std::vector<std::shared_ptr<CEventObj>> TakeDeviceChildren(const std::vector<const void*>& devices);
     std::vector<std::shared_ptr<CEventObj>> TakeStreamChildren(const std::vector<const void*>& streams);
+    std::vector<std::shared_ptr<CEventObj>> TakeEventsOf(const std::vector<const void*>& modules);
     static void CloseDeviceModule(const std::shared_ptr<CDeviceModule>& device);
     void ClearRegistries(bool interfacesFirst);
 
@@ -171,7 +175,7 @@ private:
     std::map<const void*, PortEntry> m_ports;
     std::recursive_mutex m_eventLock;
     std::map<const void*, EventEntry> m_events;
-    bool m_processWide = false;
+    const bool m_processWide = false;
 };
 
 } // namespace GenTL

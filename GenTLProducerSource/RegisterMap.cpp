@@ -22,6 +22,45 @@ void StoreWord(void* data, uint64_t index, uint32_t word)
     std::memcpy(static_cast<uint8_t*>(data) + index * 4, &word, sizeof word);
 }
 
+void CheckAddress(uint64_t address, uint64_t size)
+{
+    if (address == ~uint64_t(0))
+        throw invalid_address_exception(FormatString("Address is invalid."));
+    if (address % 4 != 0 || size % 4 != 0)
+        throw invalid_address_exception(FormatString("Address and/or uiSize have to be multiples of four."));
+    // The whole span must lie inside the register space; address + size must not wrap around.
+    const uint64_t limit = CRegisterMap::kMaxRegisters * 4;
+    if (address >= limit || size > limit - address)
+        throw invalid_parameter_exception(FormatString("Address too large: 0 <= %llu <= %llu",
+                                                       static_cast<unsigned long long>(address),
+                                                       static_cast<unsigned long long>(limit - 4)));
+}
+
+void CheckBuffer(const void* buffer, uint64_t size, bool allowNull = false)
+{
+    if (!buffer && !allowNull)
+        throw invalid_parameter_exception(FormatString("Specified pBuffer is invalid: pBuffer = 0x%p.", buffer));
+    if (size == 0)
+        throw invalid_parameter_exception(FormatString("uiSize is not valid."));
+}
+
+void CheckAccess(uint32_t access)
+{
+    if (access < REGISTER_ACCESS_RO || access > REGISTER_ACCESS_RW)
+        throw invalid_parameter_exception(FormatString("iAccess is an unknown ACCESS value."));
+}
+
+// Runs `step` (register address, word index) over a span of whole registers after the span's checks.
+template <class Step> size_t ForEachWord(uint64_t address, const void* buffer, uint64_t size, Step step)
+{
+    CheckAddress(address, size);
+    CheckBuffer(buffer, size);
+    const uint64_t words = size / 4;
+    for (uint64_t i = 0; i < words; ++i)
+        step(address + 4 * i, i);
+    return static_cast<size_t>(words);
+}
+
 } // namespace
 
 CRegisterMap::CRegisterMap(uint64_t initialRegisters)
@@ -34,34 +73,6 @@ CRegisterMap::CRegisterMap(uint64_t initialRegisters)
 }
 
 CRegisterMap::~CRegisterMap() = default;
-
-void CRegisterMap::CheckAddress(uint64_t address, uint64_t size)
-{
-    if (address == ~uint64_t(0))
-        throw invalid_address_exception(FormatString("Address is invalid."));
-    if (address % 4 != 0 || size % 4 != 0)
-        throw invalid_address_exception(FormatString("Address and/or uiSize have to be multiples of four."));
-    // The whole span must lie inside the register space; address + size must not wrap around.
-    const uint64_t limit = kMaxRegisters * 4;
-    if (address >= limit || size > limit - address)
-        throw invalid_parameter_exception(FormatString("Address too large: 0 <= %llu <= %llu",
-                                                       static_cast<unsigned long long>(address),
-                                                       static_cast<unsigned long long>(limit - 4)));
-}
-
-void CRegisterMap::CheckBuffer(const void* buffer, uint64_t size, bool allowNull)
-{
-    if (!buffer && !allowNull)
-        throw invalid_parameter_exception(FormatString("Specified pBuffer is invalid: pBuffer = 0x%p.", buffer));
-    if (size == 0)
-        throw invalid_parameter_exception(FormatString("uiSize is not valid."));
-}
-
-void CRegisterMap::CheckAccess(uint32_t access)
-{
-    if (access < REGISTER_ACCESS_RO || access > REGISTER_ACCESS_RW)
-        throw invalid_parameter_exception(FormatString("iAccess is an unknown ACCESS value."));
-}
 
 CRegisterMap::RegisterEntry* CRegisterMap::TryFindRegister(uint64_t address) const
 {
@@ -119,22 +130,12 @@ void CRegisterMap::WriteRegister(uint64_t address, uint32_t value)
 
 size_t CRegisterMap::Read(uint64_t address, void* buffer, uint64_t size)
 {
-    CheckAddress(address, size);
-    CheckBuffer(buffer, size);
-    const uint64_t words = size / 4;
-    for (uint64_t i = 0; i < words; ++i)
-        StoreWord(buffer, i, ReadRegister(address + 4 * i));
-    return static_cast<size_t>(words);
+    return ForEachWord(address, buffer, size, [&](uint64_t at, uint64_t i) { StoreWord(buffer, i, ReadRegister(at)); });
 }
 
 size_t CRegisterMap::Write(uint64_t address, const void* buffer, uint64_t size)
 {
-    CheckAddress(address, size);
-    CheckBuffer(buffer, size);
-    const uint64_t words = size / 4;
-    for (uint64_t i = 0; i < words; ++i)
-        WriteRegister(address + 4 * i, LoadWord(buffer, i));
-    return static_cast<size_t>(words);
+    return ForEachWord(address, buffer, size, [&](uint64_t at, uint64_t i) { WriteRegister(at, LoadWord(buffer, i)); });
 }
 
 void CRegisterMap::ReadBytes(uint64_t address, void* buffer, uint64_t size)
@@ -246,12 +247,7 @@ uint32_t CRegisterMap::GetValue(uint64_t address) const
 
 size_t CRegisterMap::GetValues(uint64_t address, void* buffer, uint64_t size) const
 {
-    CheckAddress(address, size);
-    CheckBuffer(buffer, size);
-    const uint64_t words = size / 4;
-    for (uint64_t i = 0; i < words; ++i)
-        StoreWord(buffer, i, GetValue(address + 4 * i));
-    return static_cast<size_t>(words);
+    return ForEachWord(address, buffer, size, [&](uint64_t at, uint64_t i) { StoreWord(buffer, i, GetValue(at)); });
 }
 
 uint64_t CRegisterMap::GetValue64(uint64_t address, bool lowWordFirst) const
@@ -300,12 +296,7 @@ void CRegisterMap::SetString(uint64_t address, const std::string& text)
 
 size_t CRegisterMap::SetValues(uint64_t address, const void* buffer, uint64_t size)
 {
-    CheckAddress(address, size);
-    CheckBuffer(buffer, size);
-    const uint64_t words = size / 4;
-    for (uint64_t i = 0; i < words; ++i)
-        SetValue(address + 4 * i, LoadWord(buffer, i));
-    return static_cast<size_t>(words);
+    return ForEachWord(address, buffer, size, [&](uint64_t at, uint64_t i) { SetValue(at, LoadWord(buffer, i)); });
 }
 
 void CRegisterMap::SetValue(uint64_t address, uint32_t value)

@@ -93,9 +93,6 @@ private:
         uint8_t flags = 0;
     };
 
-    static void CheckAddress(uint64_t address, uint64_t size);
-    static void CheckBuffer(const void* buffer, uint64_t size, bool allowNull = false);
-    static void CheckAccess(uint32_t access);
     RegisterEntry& FindRegister(uint64_t address) const;
     RegisterEntry* TryFindRegister(uint64_t address) const;
     void Grow(uint64_t registers);

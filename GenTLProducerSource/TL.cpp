@@ -4,6 +4,7 @@
 #include "InfoCopy.h"
 #include "Interface.h"
 #include "ModuleDescriptions.h"
+#include "PortInfo.h"
 #include "ProducerText.h"
 
 #include <qelplatform/ModulePath.h>
@@ -359,42 +360,8 @@ void CTL::GetPortURL(char* sURL, size_t* piSize)
 
 void CTL::GetPortInfo(PORT_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize)
 {
-    const auto flag = [&](bool8_t value) { SetInfoValue(pBuffer, piSize, piType, INFO_DATATYPE_BOOL8, value); };
-    switch (iInfoCmd) {
-    case PORT_INFO_ID:
-        SetInfoString(pBuffer, piSize, piType, "0");
-        break;
-    case PORT_INFO_VENDOR:
-        SetInfoString(pBuffer, piSize, piType, GetVendorName());
-        break;
-    case PORT_INFO_MODEL:
-        SetInfoString(pBuffer, piSize, piType, GetModelName());
-        break;
-    case PORT_INFO_TLTYPE:
-        SetInfoString(pBuffer, piSize, piType, GetTLType());
-        break;
-    case PORT_INFO_MODULE:
-        SetInfoString(pBuffer, piSize, piType, "TLSystem");
-        break;
-    case PORT_INFO_LITTLE_ENDIAN:
-    case PORT_INFO_ACCESS_READ:
-    case PORT_INFO_ACCESS_WRITE:
-        flag(1);
-        break;
-    case PORT_INFO_BIG_ENDIAN:
-    case PORT_INFO_ACCESS_NA:
-    case PORT_INFO_ACCESS_NI:
-        flag(0);
-        break;
-    case PORT_INFO_VERSION:
-        SetInfoString(pBuffer, piSize, piType, FormatVersion(GetModuleVersion()));
-        break;
-    case PORT_INFO_PORTNAME:
-        SetInfoString(pBuffer, piSize, piType, "TLPort");
-        break;
-    default:
+    if (!AnswerPortInfo(PortIdentity{"0", "TLSystem", "TLPort"}, iInfoCmd, piType, pBuffer, piSize))
         throw invalid_parameter_exception(FormatString("Invalid parameter"));
-    }
 }
 
 void CTL::GetNumPortURLs(uint32_t* piNumURLs)
@@ -410,29 +377,10 @@ void CTL::GetPortURLInfo(uint32_t iURLIndex, URL_INFO_CMD iInfoCmd, INFO_DATATYP
     if (iURLIndex != 0)
         throw invalid_index_exception(FormatString("Specified iURLIndex is invalid: iURLIndex = 0x%p.",
                                                    (void*)static_cast<uintptr_t>(iURLIndex)));
-    const ModuleDescription& d = kSystemDescription;
-    switch (iInfoCmd) {
-    case URL_INFO_URL: {
+    if (iInfoCmd == URL_INFO_URL) {
         const std::string url = FormatUrl();
         SetInfoString(pBuffer, piSize, piType, url.substr(0, url.size() - 1));
-        break;
-    }
-    case URL_INFO_SCHEMA_VER_MAJOR:
-        SetInfoInt32(pBuffer, piSize, piType, static_cast<int32_t>(d.schemaMajor));
-        break;
-    case URL_INFO_SCHEMA_VER_MINOR:
-        SetInfoInt32(pBuffer, piSize, piType, static_cast<int32_t>(d.schemaMinor));
-        break;
-    case URL_INFO_FILE_VER_MAJOR:
-        SetInfoInt32(pBuffer, piSize, piType, static_cast<int32_t>(d.fileMajor));
-        break;
-    case URL_INFO_FILE_VER_MINOR:
-        SetInfoInt32(pBuffer, piSize, piType, static_cast<int32_t>(d.fileMinor));
-        break;
-    case URL_INFO_FILE_VER_SUBMINOR:
-        SetInfoInt32(pBuffer, piSize, piType, static_cast<int32_t>(d.fileSubMinor));
-        break;
-    default:
+    } else if (!AnswerUrlVersionInfo(kSystemDescription, iInfoCmd, piType, pBuffer, piSize)) {
         throw invalid_parameter_exception(FormatString("Invalid parameter"));
     }
 }

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         SetDeviceNumberTableName(m_table);
-        TwoCameras();
+        engine.cameras = TwoCameras();
     }
     void TearDown() override
     {
@@ -30,16 +30,6 @@ protected:
         SetDeviceNumberTableName("__GEVTLVYK_DEVICEID__");
         qelplatform::SharedMemory::unlinkName(m_table);
     }
-    void TwoCameras()
-    {
-        FakeCamera second;
-        second.model = "M2";
-        second.serial = "S456";
-        second.ip = "192.168.1.21";
-        second.mac[5] = 0x56;
-        engine.cameras = {FakeCamera{}, second};
-    }
-
     struct Opened {
         const void* handle = nullptr;
         std::weak_ptr<StubDevice> device;

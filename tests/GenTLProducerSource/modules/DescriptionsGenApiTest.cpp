@@ -150,12 +150,8 @@ TEST(DescriptionsGenApiTest, SystemDescriptionThroughTheSystemPort)
 TEST(DescriptionsGenApiTest, InterfaceDescriptionWithAndWithoutDevices)
 {
     gentltest::FakeGevEngine engine;
-    gentltest::FakeCamera second;
-    second.serial = "S456";
-    second.ip = "192.168.1.21";
-    second.mac[5] = 0x56;
-    second.status = 2; // in another subnet than its adapter
-    engine.cameras = {gentltest::FakeCamera{}, second};
+    engine.cameras = gentltest::TwoCameras();
+    engine.cameras[1].status = 2; // in another subnet than its adapter
     std::shared_ptr<CTL> system = CTL::Create();
     system->Open(nullptr);
     std::shared_ptr<CInterface> iface = system->OpenInterface("GigE");

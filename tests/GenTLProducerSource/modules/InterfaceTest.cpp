@@ -14,16 +14,6 @@ namespace {
 
 class InterfaceTest : public InterfaceFixture {};
 
-std::string ErrorText(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
 } // namespace
 
 TEST_F(InterfaceTest, DiscoveryStatusesMapToAccessStatuses)

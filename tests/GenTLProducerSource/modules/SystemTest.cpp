@@ -1,3 +1,4 @@
+#include "FakeGevEngine.h"
 #include "GenTLException.h"
 #include "Interface.h"
 #include "ModuleDescriptions.h"
@@ -12,18 +13,9 @@
 #include <functional>
 
 using namespace GenTL;
+using gentltest::ErrorText;
 
 namespace {
-
-std::string ErrorText(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
 
 class SystemTest : public ::testing::Test {
 protected:

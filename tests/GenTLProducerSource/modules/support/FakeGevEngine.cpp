@@ -23,6 +23,26 @@ void CopyField(char* field, size_t size, const std::string& text)
 
 } // namespace
 
+std::vector<FakeCamera> TwoCameras()
+{
+    FakeCamera second;
+    second.model = "M2";
+    second.serial = "S456";
+    second.ip = "192.168.1.21";
+    second.mac[5] = 0x56;
+    return {FakeCamera{}, second};
+}
+
+std::string ErrorText(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
 GEVDiscoveryParam MakeRecord(const FakeCamera& camera)
 {
     GEVDiscoveryParam record{};

@@ -4,6 +4,7 @@
 
 #include "GevEngineLink.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -26,6 +27,12 @@ struct FakeCamera {
     std::string adapterName = "eth0";
     uint8_t status = 0; // engine status byte: 0 free, 1 exclusive, 2 other subnet, 3 control, 4 check failed
 };
+
+// Two cameras on one adapter: M1 (serial S123) at .20 and M2 (serial S456) at .21.
+std::vector<FakeCamera> TwoCameras();
+
+// The text of the exception a call throws; empty when it throws none.
+std::string ErrorText(const std::function<void()>& call);
 
 // A network-order address from dotted text.
 uint32_t NetAddress(const std::string& dotted);

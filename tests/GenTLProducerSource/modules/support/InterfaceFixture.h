@@ -35,15 +35,7 @@ protected:
     }
 
     // Two cameras on one adapter: M1 at .20 and M2 at .21.
-    void TwoCameras()
-    {
-        FakeCamera second;
-        second.model = "M2";
-        second.serial = "S456";
-        second.ip = "192.168.1.21";
-        second.mac[5] = 0x56;
-        engine.cameras = {FakeCamera{}, second};
-    }
+    void TwoCameras() { engine.cameras = gentltest::TwoCameras(); }
     std::string IdOf(size_t index)
     {
         std::string id;

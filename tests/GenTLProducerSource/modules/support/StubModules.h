@@ -17,9 +17,10 @@
 
 namespace gentltest {
 
-// A module whose port and events do nothing but refuse.
-class StubPortModule : public GenTL::ICommonBase {
+// The port operations of a module that has no port to speak of: each refuses.
+template <class Base> class StubPort : public Base {
 public:
+    using Base::Base;
     int64_t ReadPort(uint64_t, void*, size_t*) override { throw GenTL::implementation_exception("stub"); }
     int64_t WritePort(uint64_t, const void*, size_t*) override { throw GenTL::implementation_exception("stub"); }
     uint32_t ReadRegister(uint64_t, uint32_t*) override { throw GenTL::implementation_exception("stub"); }
@@ -34,6 +35,11 @@ public:
     {
         throw GenTL::implementation_exception("stub");
     }
+};
+
+// A module whose port and events do nothing but refuse.
+class StubPortModule : public StubPort<GenTL::ICommonBase> {
+public:
     GenTL::ICommonBase* GetParent() override { return nullptr; }
     void RegisterEvent(GenTL::EVENT_TYPE, GenTL::EVENT_HANDLE*) override
     {
@@ -87,25 +93,11 @@ private:
     int m_kills = 0;
 };
 
-class StubDevice : public GenTL::CDeviceModule {
+class StubDevice : public StubPort<GenTL::CDeviceModule> {
 public:
-    explicit StubDevice(const GenTL::DeviceModuleParams& params) : CDeviceModule(params) { ++live; }
+    explicit StubDevice(const GenTL::DeviceModuleParams& params) : StubPort(params) { ++live; }
     ~StubDevice() override { --live; }
 
-    int64_t ReadPort(uint64_t, void*, size_t*) override { throw GenTL::implementation_exception("stub"); }
-    int64_t WritePort(uint64_t, const void*, size_t*) override { throw GenTL::implementation_exception("stub"); }
-    uint32_t ReadRegister(uint64_t, uint32_t*) override { throw GenTL::implementation_exception("stub"); }
-    void WriteRegister(uint64_t, uint32_t) override { throw GenTL::implementation_exception("stub"); }
-    void GetPortURL(char*, size_t*) override { throw GenTL::implementation_exception("stub"); }
-    void GetPortInfo(GenTL::PORT_INFO_CMD, GenTL::INFO_DATATYPE*, void*, size_t*) override
-    {
-        throw GenTL::implementation_exception("stub");
-    }
-    void GetNumPortURLs(uint32_t* count) override { *count = 1; }
-    void GetPortURLInfo(uint32_t, GenTL::URL_INFO_CMD, GenTL::INFO_DATATYPE*, void*, size_t*) override
-    {
-        throw GenTL::implementation_exception("stub");
-    }
     void RegisterEvent(GenTL::EVENT_TYPE type, GenTL::EVENT_HANDLE* event) override;
     void UnregisterEvent(GenTL::EVENT_TYPE type) override;
     void CloseEvents() override;
