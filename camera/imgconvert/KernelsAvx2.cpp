@@ -9,6 +9,7 @@
 
 namespace qel::imgconv {
 namespace avx2 {
+namespace {
 
 #include "internal/SampleXf.h"
 
@@ -452,6 +453,7 @@ static void yuvAvx2(YuvLayout layout, const YuvCoefficientSet& t, bool bgr, cons
     yuv(layout, t, bgr, in + 4 * done, out + 6 * done, groups - done);
 }
 
+} // namespace
 } // namespace avx2
 
 const KernelSet* avx2Kernels()

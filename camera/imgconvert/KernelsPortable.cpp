@@ -4,6 +4,7 @@
 
 namespace qel::imgconv {
 namespace portable {
+namespace {
 #include "internal/SampleXf.h"
 
 // No hand-vectorised columns: the pair loop does the whole row.
@@ -14,6 +15,7 @@ static int bayerVector(const S*, const S*, const S*, D*, int, SampleXf)
 }
 
 #include "internal/PortableKernels.inl"
+} // namespace
 } // namespace portable
 
 const KernelSet& portableKernels()
