@@ -76,7 +76,8 @@ bool CImageUtil::ConvertColor(bool bgrTarget)
 
 namespace {
 
-// With msbAlign set each field moves to the top of the target sample, so full scale stays full scale.
+// With msbAlign set each field moves to the top of the target sample (low bits zero), as every other widening
+// under that flag does.
 template <class T> void rgb565(const uint16_t* in, T* out, size_t n, bool msbAlign)
 {
     constexpr unsigned top = sizeof(T) * 8;
