@@ -137,27 +137,23 @@ GEV_STATUS check_device(uint32_t adapterIp, uint32_t deviceIp, uint16_t localPor
         const int64_t deadline = GEVTickCount() + timeout;
         bool answered = false;
         for (;;) {
-            const int64_t remaining = deadline - GEVTickCount();
-            const int ready = remaining > 0 ? qelplatform::waitReadable(sock, static_cast<int>(remaining)) : 0;
-            if (ready == 0)
-                break;
-            if (ready < 0) {
-                result = GEV_STATUS_SOCKET_ERROR;
-                answered = true;
-                break;
-            }
             uint8_t ack[GVCP_MAX_DATAGRAM];
             uint32_t senderIp = 0;
             uint16_t senderPort = 0;
-            const long n = GEVRecvFrom(sock, ack, sizeof ack, senderIp, senderPort);
-            if (n < 0) {
-                result = GEV_STATUS_RECEIVE_ERROR;
+            long n = 0;
+            const GevReceiveResult received =
+                GEVReceiveBefore(sock, deadline, ack, sizeof ack, n, senderIp, senderPort);
+            if (received == GEV_RECEIVE_TIMEOUT)
+                break;
+            if (received != GEV_RECEIVED) {
+                result = received == GEV_WAIT_FAILED ? GEV_STATUS_SOCKET_ERROR : GEV_STATUS_RECEIVE_ERROR;
                 answered = true;
                 break;
             }
             GvcpAckHeader header;
-            if (senderIp != deviceIp || senderPort != GVCP_PORT || !ParseGvcpAckHeader(ack, static_cast<size_t>(n), header) ||
-                header.ackId < 1 || header.ackId > requestId)
+            if (senderIp != deviceIp || senderPort != GVCP_PORT ||
+                !ParseGvcpAckHeader(ack, static_cast<size_t>(n), header) || header.ackId < 1 ||
+                header.ackId > requestId)
                 continue;
             GEVTrace("Replied.\n");
             answered = true;
@@ -225,21 +221,21 @@ GEV_STATUS GEVForceIP(int socket, uint32_t ip, uint32_t mask, uint32_t gateway, 
         const int64_t deadline = GEVTickCount() + 1000;
         result = GEV_STATUS_TIMEOUT;
         for (;;) {
-            const int64_t remaining = deadline - GEVTickCount();
-            const int ready = remaining > 0 ? qelplatform::waitReadable(socket, static_cast<int>(remaining)) : 0;
-            if (ready == 0) {
-                GEVTrace("[WARNING] -FORCEIP select timed out\n");
-                break;
-            }
-            if (ready < 0) {
-                GEVTrace("[ERROR] -FORCEIP select produced an error %d\n", errno);
-                return GEV_STATUS_SOCKET_ERROR;
-            }
             uint8_t ack[GVCP_MAX_DATAGRAM];
             uint32_t senderIp = 0;
             uint16_t senderPort = 0;
-            const long n = GEVRecvFrom(socket, ack, sizeof ack, senderIp, senderPort);
-            if (n < 0) {
+            long n = 0;
+            const GevReceiveResult received =
+                GEVReceiveBefore(socket, deadline, ack, sizeof ack, n, senderIp, senderPort);
+            if (received == GEV_RECEIVE_TIMEOUT) {
+                GEVTrace("[WARNING] -FORCEIP select timed out\n");
+                break;
+            }
+            if (received == GEV_WAIT_FAILED) {
+                GEVTrace("[ERROR] -FORCEIP select produced an error %d\n", errno);
+                return GEV_STATUS_SOCKET_ERROR;
+            }
+            if (received == GEV_RECEIVE_FAILED) {
                 result = GEV_STATUS_RECEIVE_ERROR;
                 break;
             }

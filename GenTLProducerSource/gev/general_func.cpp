@@ -50,8 +50,8 @@ struct Transaction {
     uint16_t requestId = 0;
     uint16_t expectedAck = 0;
     size_t payloadNeeded = 0;
-    uint32_t address = 0;   // first register, or the memory piece's address
-    bool ccp = false;       // a CCP read keeps the heartbeat's timeout stamp
+    uint32_t address = 0; // first register, or the memory piece's address
+    bool ccp = false;     // a CCP read keeps the heartbeat's timeout stamp
     int64_t ccpStart = 0;
     bool headerReceived = false;
     uint8_t ack[GVCP_MAX_DATAGRAM];
@@ -111,9 +111,12 @@ GEV_STATUS runTransaction(cancam_param& cam, Transaction& t)
         }
         int64_t deadline = GEVTickCount() + waitMs;
         for (;;) {
-            const int64_t remaining = deadline - GEVTickCount();
-            const int ready = remaining > 0 ? qelplatform::waitReadable(sock, static_cast<int>(remaining)) : 0;
-            if (ready == 0) {
+            uint32_t senderIp = 0;
+            uint16_t senderPort = 0;
+            long n = 0;
+            const GevReceiveResult received =
+                GEVReceiveBefore(sock, deadline, t.ack, sizeof t.ack, n, senderIp, senderPort);
+            if (received == GEV_RECEIVE_TIMEOUT) {
                 GEV_CAMLOG(cam, GEV_LOG_ERROR, "%s cmd:0x%x GEV_STATUS_TIMEOUT", txnName(t.kind), t.address);
                 if (pendingLimit != 0 && GEVTickCount() >= pendingLimit) {
                     GEV_CAMLOG(cam, GEV_LOG_ERROR, "%s cmd:0x%x, pending acknowledges exceed %u msec, giving up",
@@ -126,23 +129,12 @@ GEV_STATUS runTransaction(cancam_param& cam, Transaction& t)
                 ++attempt;
                 break;
             }
-            if (ready < 0) {
-                if (errno == EINTR)
-                    continue;
-                if (t.ccp)
-                    cam.StarTimeWhenHasTimeout = 0;
-                return GEV_STATUS_SOCKET_ERROR;
-            }
             if (t.ccp)
                 cam.StarTimeWhenHasTimeout = 0;
-            uint32_t senderIp = 0;
-            uint16_t senderPort = 0;
-            const long n = GEVRecvFrom(sock, t.ack, sizeof t.ack, senderIp, senderPort);
-            if (n < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK)
-                    continue;
+            if (received == GEV_WAIT_FAILED)
+                return GEV_STATUS_SOCKET_ERROR;
+            if (received == GEV_RECEIVE_FAILED)
                 return t.kind == TxnKind::WriteReg ? GEV_STATUS_SEND_ERROR : GEV_STATUS_RECEIVE_ERROR;
-            }
             const GvcpAckResult verdict = ClassifyGvcpAck(t.ack, static_cast<size_t>(n), senderIp, senderPort, ip,
                                                           t.expectedAck, t.requestId, t.payloadNeeded);
             switch (verdict.verdict) {
@@ -356,8 +348,8 @@ GEV_STATUS GEVWriteRegister(uint8_t camera, uint32_t address, uint32_t count, co
         return GEV_STATUS_CAMERA_NOT_INIT;
     }
     if (cam->ConnectStatus == CONNECTION_STATUS_ACCESS_DENIED) {
-        GEV_CAMLOG(*cam, GEV_LOG_ERROR, "write cmd:0x%x,ConnectStatus is CONNECTION_STATUS_ACCESS_DENIED:0x%x",
-                   address, GEV_STATUS_ACCESS_DENIED);
+        GEV_CAMLOG(*cam, GEV_LOG_ERROR, "write cmd:0x%x,ConnectStatus is CONNECTION_STATUS_ACCESS_DENIED:0x%x", address,
+                   GEV_STATUS_ACCESS_DENIED);
         return GEV_STATUS_ACCESS_DENIED;
     }
     if (!values || count == 0 || count > GVCP_MAX_REGISTERS)

@@ -1,6 +1,7 @@
 #include "gev/gev_discovery.h"
 
 #include "gev/gev_socket.h"
+#include "gev/gev_trace.h"
 #include "gev/gvcp_packet.h"
 
 #include "qelplatform/Adapters.h"
@@ -16,19 +17,10 @@
 
 void DiscoveryTrace(const char* format, ...)
 {
-    char text[2048];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    GEVDebugLineV("SearchCameraLib->", format, args);
     va_end(args);
-    size_t n = std::strlen(text);
-    while (n > 0 && std::isspace(static_cast<unsigned char>(text[n - 1])))
-        --n;
-    text[n] = 0;
-    std::string line = "SearchCameraLib->";
-    line.append(text, n);
-    line += "\r\n";
-    qelplatform::OutputDebugString(line.c_str());
 }
 
 void EnumerateAdapters(std::vector<DiscoveryAdapter>& adapters)

@@ -155,7 +155,9 @@ std::string normalizeDir(const char* directory)
     return dir;
 }
 
-void dropLoggingError(const std::string&) {}
+void dropLoggingError(const std::string&)
+{
+}
 
 } // namespace
 

@@ -96,3 +96,25 @@ void GEVSetThreadTimeCritical()
     param.sched_priority = 1;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
+
+GevReceiveResult GEVReceiveBefore(int socket, int64_t deadline, void* buffer, size_t capacity, long& length,
+                                  uint32_t& senderIp, uint16_t& senderPort)
+{
+    for (;;) {
+        const int64_t remaining = deadline - GEVTickCount();
+        const int ready = remaining > 0 ? qelplatform::waitReadable(socket, static_cast<int>(remaining)) : 0;
+        if (ready == 0)
+            return GEV_RECEIVE_TIMEOUT;
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            return GEV_WAIT_FAILED;
+        }
+        length = GEVRecvFrom(socket, buffer, capacity, senderIp, senderPort);
+        if (length >= 0)
+            return GEV_RECEIVED;
+        // Readable but nothing to take (a datagram dropped by the kernel's checks): keep waiting.
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return GEV_RECEIVE_FAILED;
+    }
+}

@@ -20,6 +20,11 @@ long GEVSendTo(int socket, const void* data, size_t length, uint32_t ip, uint16_
 // Receives one datagram with its sender; returns the bytes received or -1.
 long GEVRecvFrom(int socket, void* buffer, size_t capacity, uint32_t& senderIp, uint16_t& senderPort);
 
+enum GevReceiveResult { GEV_RECEIVED = 1, GEV_RECEIVE_TIMEOUT = 0, GEV_WAIT_FAILED = -1, GEV_RECEIVE_FAILED = -2 };
+// Waits until `deadline` (GEVTickCount) for one datagram and receives it with its sender.
+GevReceiveResult GEVReceiveBefore(int socket, int64_t deadline, void* buffer, size_t capacity, long& length,
+                                  uint32_t& senderIp, uint16_t& senderPort);
+
 // Milliseconds on a monotonic clock, never 0 (0 means "no time noted" in the camera records).
 int64_t GEVTickCount();
 

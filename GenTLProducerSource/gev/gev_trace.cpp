@@ -23,20 +23,6 @@ std::atomic<int> g_libraryLogLevel{-1};
 std::atomic<bool> g_libraryLogEnabled{false};
 std::atomic<bool> g_showFileLine{false};
 
-void traceLine(const char* format, va_list args)
-{
-    char text[2048];
-    std::vsnprintf(text, sizeof text, format, args);
-    size_t n = std::strlen(text);
-    while (n > 0 && std::isspace(static_cast<unsigned char>(text[n - 1])))
-        --n;
-    text[n] = 0;
-    std::string line = "CorvidLib->";
-    line.append(text, n);
-    line += "\r\n";
-    qelplatform::OutputDebugString(line.c_str());
-}
-
 std::string cameraLogBase(uint8_t camera, uint32_t ip)
 {
     char name[96];
@@ -45,6 +31,19 @@ std::string cameraLogBase(uint8_t camera, uint32_t ip)
 }
 
 } // namespace
+
+void GEVDebugLineV(const char* prefix, const char* format, va_list args)
+{
+    char text[2048] = {};
+    std::vsnprintf(text, sizeof text, format, args);
+    size_t n = std::strlen(text);
+    while (n > 0 && std::isspace(static_cast<unsigned char>(text[n - 1])))
+        --n;
+    std::string line = prefix;
+    line.append(text, n);
+    line += "\r\n";
+    qelplatform::OutputDebugString(line.c_str());
+}
 
 int GEVLibraryLogLevel()
 {
@@ -79,7 +78,7 @@ void GEVTrace(const char* format, ...)
         return;
     va_list args;
     va_start(args, format);
-    traceLine(format, args);
+    GEVDebugLineV("CorvidLib->", format, args);
     va_end(args);
 }
 
@@ -90,7 +89,7 @@ void GEVTraceEx(const char* format, ...)
         return;
     va_list args;
     va_start(args, format);
-    traceLine(format, args);
+    GEVDebugLineV("CorvidLib->", format, args);
     va_end(args);
 }
 
@@ -102,8 +101,7 @@ void ConsolePrint(const char* format, ...)
     va_end(args);
 }
 
-void GEVLog(LoggerWrapper* logger, int level, const char* function, const char* file, int line, const char* format,
-            ...)
+void GEVLog(LoggerWrapper* logger, int level, const char* function, const char* file, int line, const char* format, ...)
 {
     if (!logger || !format || !ProcessLogEnabled())
         return;

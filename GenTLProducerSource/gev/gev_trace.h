@@ -28,11 +28,15 @@ void GEVWriteCameraLog(uint8_t camera, const char* format, ...) __attribute__((f
 void GEVCameraLogActivate(cancam_param& cam);
 void GEVCameraLogDeactivate(cancam_param& cam);
 
+// Formats one line (at most 2047 characters, trailing white space removed, CR LF appended) behind `prefix` and
+// sends it to the debug output.
+void GEVDebugLineV(const char* prefix, const char* format, va_list args);
+
 void ConsolePrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A line to a producer logger behind "function->" or "[file:line]->". Use GEV_LOG.
-void GEVLog(LoggerWrapper* logger, int level, const char* function, const char* file, int line, const char* format,
-            ...) __attribute__((format(printf, 6, 7)));
+void GEVLog(LoggerWrapper* logger, int level, const char* function, const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 6, 7)));
 
 #define GEV_LOG(logger, level, ...) GEVLog((logger), (level), __func__, __FILE__, __LINE__, __VA_ARGS__)
 #define GEV_CAMLOG(cam, level, ...) GEV_LOG((cam).Logger.load(), (level), __VA_ARGS__)

@@ -136,8 +136,8 @@ GvcpAckResult ClassifyGvcpAck(const uint8_t* data, size_t len, uint32_t senderIp
         result.pendingMs = GvcpGet16(data + 10);
         return result;
     }
-    result.verdict =
-        header.ackCode == expectedAckCode && payload >= payloadNeeded ? GvcpAckVerdict::Accepted : GvcpAckVerdict::Invalid;
+    result.verdict = header.ackCode == expectedAckCode && payload >= payloadNeeded ? GvcpAckVerdict::Accepted
+                                                                                   : GvcpAckVerdict::Invalid;
     return result;
 }
 

@@ -65,17 +65,20 @@ enum : uint32_t {
 constexpr uint32_t GEV_MCC_MCSP_SUPPORTED = 0x80000000; // message channel capability: MCSP register present
 
 constexpr uint8_t GVCP_KEY = 0x42;
-constexpr uint8_t GVCP_FLAGS_ACK = 0xF1;    // acknowledge required (0x01), plus the high bits the engine sets
+constexpr uint8_t GVCP_FLAGS_ACK = 0xF1;        // acknowledge required (0x01), plus the high bits the engine sets
 constexpr uint8_t GVCP_FLAG_EXTENDED_ID = 0x10; // EVENT/EVENTDATA carry 64-bit block ids
 constexpr size_t GVCP_HEADER_SIZE = 8;
-constexpr size_t GVCP_MEMORY_PIECE = 536;      // largest READMEM/WRITEMEM data per command
-constexpr uint32_t GVCP_MAX_REGISTERS = 134;   // register addresses (or pairs) in one READREG/WRITEREG
-constexpr size_t GVCP_MAX_DATAGRAM = 1500;     // receive buffer for acknowledges
+constexpr size_t GVCP_MEMORY_PIECE = 536;    // largest READMEM/WRITEMEM data per command
+constexpr uint32_t GVCP_MAX_REGISTERS = 134; // register addresses (or pairs) in one READREG/WRITEREG
+constexpr size_t GVCP_MAX_DATAGRAM = 1500;   // receive buffer for acknowledges
 constexpr size_t GVCP_DISCOVERY_ACK_SIZE = 256;
 constexpr size_t GVCP_FORCEIP_CMD_SIZE = 64;
-constexpr size_t GVCP_MESSAGE_BUFFER = 576;    // largest message-channel datagram the engine reads
+constexpr size_t GVCP_MESSAGE_BUFFER = 576; // largest message-channel datagram the engine reads
 
-inline uint16_t GvcpGet16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+inline uint16_t GvcpGet16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
 inline uint32_t GvcpGet32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |

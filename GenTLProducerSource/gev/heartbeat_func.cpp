@@ -146,7 +146,8 @@ void ThreadHeartbeatFunc(cancam_param* camPtr)
                           cam.HeartbeatErrorCount);
         previousFailed = true;
         cam.ConnectStatus = CONNECTION_STATUS_READ_FAILED;
-        if (status == GEV_STATUS_SEND_ERROR || status == GEV_STATUS_RECEIVE_ERROR || status == GEV_STATUS_SOCKET_ERROR) {
+        if (status == GEV_STATUS_SEND_ERROR || status == GEV_STATUS_RECEIVE_ERROR ||
+            status == GEV_STATUS_SOCKET_ERROR) {
             GEV_CAMLOG(cam, GEV_LOG_ERROR, "CCP error ReconnectSocket");
             GEVTrace("CCP IP_CANCam:%08x error ReconnectSocket", cam.IP_CANCam.load());
             GEVWriteCameraLog(cam.CameraNumber, "CCP IP_CANCam:%08x error ReconnectSocket", cam.IP_CANCam.load());

@@ -282,8 +282,8 @@ GEV_STATUS GEVSetupMessageChannel(cancam_param& cam, uint32_t gvcpCapability, ui
             {
                 std::lock_guard<std::mutex> lock(c.lock);
                 sock = c.socket;
-                if (sock < 0 || GEVSendTo(sock, kKeepAlive, sizeof kKeepAlive, cam.IP_CANCam,
-                                          cam.MessageSourcePort) != static_cast<long>(sizeof kKeepAlive))
+                if (sock < 0 || GEVSendTo(sock, kKeepAlive, sizeof kKeepAlive, cam.IP_CANCam, cam.MessageSourcePort) !=
+                                    static_cast<long>(sizeof kKeepAlive))
                     GEV_CAMLOG(cam, GEV_LOG_ERROR, "Send to message channel source port. (% d)",
                                cam.MessageSourcePort.load());
             }

@@ -36,8 +36,8 @@ TEST(EngineTrace, TheLibraryLogLevelDecidesWhichTraceLinesAreWritten)
         bool trace;
         bool traceEx;
     };
-    const Case cases[] = {{-1, true, true}, {0, false, false}, {10, false, false}, {-2, false, true}, {1, true, true},
-                          {11, true, true}};
+    const Case cases[] = {{-1, true, true},  {0, false, false}, {10, false, false},
+                          {-2, false, true}, {1, true, true},   {11, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         EXPECT_EQ(!traced(GEVTrace, c.level).empty(), c.trace);
@@ -77,7 +77,8 @@ TEST_F(CameraTextLogTest, LinesAreKeptOnlyWhileTheLogIsActive)
     GEVWriteCameraLog(3, "after %d", 3);
 
     const std::string text = qeltest::readFile(logFile());
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}\.\d\d\.\d\d-\d\d\.\d\d\.\d\d\.\d{3}   value 2\r\n)"))) << text;
+    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}\.\d\d\.\d\d-\d\d\.\d\d\.\d\d\.\d{3}   value 2\r\n)")))
+        << text;
     // The line read corvidlog_file_max_size and wrote its default back.
     EXPECT_EQ(GEVReadDriverSetting("corvidlog_file_max_size", 0, false), 10485760);
 }
@@ -101,8 +102,8 @@ TEST_F(CameraTextLogTest, ARotationCountOfZeroOrBelowFallsBackToTheDefault)
 {
     for (const char* count : {"0", "-4"}) {
         SCOPED_TRACE(count);
-        qeltest::writeFile(GEV_DRIVER_SET_INI, std::string("[Set]\ncorvidlog_file_max_size=10\ncorvidlog_file_max_counts=") +
-                                                   count + "\n");
+        qeltest::writeFile(GEV_DRIVER_SET_INI,
+                           std::string("[Set]\ncorvidlog_file_max_size=10\ncorvidlog_file_max_counts=") + count + "\n");
         GEVCameraLogActivate(m_cam);
         m_cam.LogRotationIndex = 0;
         GEVWriteCameraLog(3, "first line");

@@ -36,8 +36,8 @@ TEST(GvcpCommands, RegisterAndMemoryCommandsCarryTheirFieldsBigEndian)
     uint8_t out[600];
     const uint32_t addresses[2] = {0x0A00, 0x0A04};
     ASSERT_EQ(BuildReadRegCmd(out, sizeof out, addresses, 2, 0x1234), 16u);
-    EXPECT_EQ(Bytes(out, out + 16), (Bytes{0x42, 0xF1, 0x00, 0x80, 0x00, 0x08, 0x12, 0x34, 0, 0, 0x0A, 0x00, 0, 0,
-                                           0x0A, 0x04}));
+    EXPECT_EQ(Bytes(out, out + 16),
+              (Bytes{0x42, 0xF1, 0x00, 0x80, 0x00, 0x08, 0x12, 0x34, 0, 0, 0x0A, 0x00, 0, 0, 0x0A, 0x04}));
 
     const uint32_t values[2] = {0x11223344, 0x55667788};
     ASSERT_EQ(BuildWriteRegCmd(out, sizeof out, 0x0D00, values, 2, 7), 24u);
@@ -110,29 +110,28 @@ TEST_P(GvcpAckClassification, OnlyTheCamerasAnswerToThisCommandCounts)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GvcpAckClassification,
-    ::testing::Values(
-        AckCase{"Accepted", ackBytes(0, GVCP_READREG_ACK, 5, {0, 0, 0, 2}), ip("127.0.0.1"), 3956, 4,
-                GvcpAckVerdict::Accepted, 0, 0},
-        AckCase{"OtherSender", ackBytes(0, GVCP_READREG_ACK, 5, {0, 0, 0, 2}), ip("127.0.0.2"), 3956, 4,
-                GvcpAckVerdict::Ignored, 0, 0},
-        AckCase{"OtherPort", ackBytes(0, GVCP_READREG_ACK, 5, {0, 0, 0, 2}), ip("127.0.0.1"), 3957, 4,
-                GvcpAckVerdict::Ignored, 0, 0},
-        AckCase{"LateAckOfAnEarlierCommand", ackBytes(0, GVCP_READREG_ACK, 4, {0, 0, 0, 2}), ip("127.0.0.1"), 3956,
-                4, GvcpAckVerdict::Ignored, 0, 0},
-        AckCase{"ShorterThanAHeader", Bytes{0, 0, 0, 0x81, 0, 4, 0}, ip("127.0.0.1"), 3956, 4,
-                GvcpAckVerdict::Ignored, 0, 0},
-        AckCase{"ValuesMissing", ackBytes(0, GVCP_READREG_ACK, 5, {}), ip("127.0.0.1"), 3956, 4,
-                GvcpAckVerdict::Invalid, 0, 0},
-        AckCase{"SecondValueMissing", ackBytes(0, GVCP_READREG_ACK, 5, {0, 0, 0, 1}), ip("127.0.0.1"), 3956, 8,
-                GvcpAckVerdict::Invalid, 0, 0},
-        AckCase{"OtherCode", ackBytes(0, GVCP_WRITEREG_ACK, 5, {0, 0, 0, 2}), ip("127.0.0.1"), 3956, 4,
-                GvcpAckVerdict::Invalid, 0, 0},
-        AckCase{"ErrorStatusWithoutPayload", ackBytes(0x8003, GVCP_READREG_ACK, 5, {}), ip("127.0.0.1"), 3956, 4,
-                GvcpAckVerdict::ErrorStatus, 0x8003, 0},
-        AckCase{"Pending", ackBytes(0, GVCP_PENDING_ACK, 5, {0, 0, 0x07, 0xD0}), ip("127.0.0.1"), 3956, 4,
-                GvcpAckVerdict::Pending, 0, 2000},
-        AckCase{"PendingWithoutTime", ackBytes(0, GVCP_PENDING_ACK, 5, {0, 0}), ip("127.0.0.1"), 3956, 4,
-                GvcpAckVerdict::Invalid, 0, 0}),
+    ::testing::Values(AckCase{"Accepted", ackBytes(0, GVCP_READREG_ACK, 5, {0, 0, 0, 2}), ip("127.0.0.1"), 3956, 4,
+                              GvcpAckVerdict::Accepted, 0, 0},
+                      AckCase{"OtherSender", ackBytes(0, GVCP_READREG_ACK, 5, {0, 0, 0, 2}), ip("127.0.0.2"), 3956, 4,
+                              GvcpAckVerdict::Ignored, 0, 0},
+                      AckCase{"OtherPort", ackBytes(0, GVCP_READREG_ACK, 5, {0, 0, 0, 2}), ip("127.0.0.1"), 3957, 4,
+                              GvcpAckVerdict::Ignored, 0, 0},
+                      AckCase{"LateAckOfAnEarlierCommand", ackBytes(0, GVCP_READREG_ACK, 4, {0, 0, 0, 2}),
+                              ip("127.0.0.1"), 3956, 4, GvcpAckVerdict::Ignored, 0, 0},
+                      AckCase{"ShorterThanAHeader", Bytes{0, 0, 0, 0x81, 0, 4, 0}, ip("127.0.0.1"), 3956, 4,
+                              GvcpAckVerdict::Ignored, 0, 0},
+                      AckCase{"ValuesMissing", ackBytes(0, GVCP_READREG_ACK, 5, {}), ip("127.0.0.1"), 3956, 4,
+                              GvcpAckVerdict::Invalid, 0, 0},
+                      AckCase{"SecondValueMissing", ackBytes(0, GVCP_READREG_ACK, 5, {0, 0, 0, 1}), ip("127.0.0.1"),
+                              3956, 8, GvcpAckVerdict::Invalid, 0, 0},
+                      AckCase{"OtherCode", ackBytes(0, GVCP_WRITEREG_ACK, 5, {0, 0, 0, 2}), ip("127.0.0.1"), 3956, 4,
+                              GvcpAckVerdict::Invalid, 0, 0},
+                      AckCase{"ErrorStatusWithoutPayload", ackBytes(0x8003, GVCP_READREG_ACK, 5, {}), ip("127.0.0.1"),
+                              3956, 4, GvcpAckVerdict::ErrorStatus, 0x8003, 0},
+                      AckCase{"Pending", ackBytes(0, GVCP_PENDING_ACK, 5, {0, 0, 0x07, 0xD0}), ip("127.0.0.1"), 3956, 4,
+                              GvcpAckVerdict::Pending, 0, 2000},
+                      AckCase{"PendingWithoutTime", ackBytes(0, GVCP_PENDING_ACK, 5, {0, 0}), ip("127.0.0.1"), 3956, 4,
+                              GvcpAckVerdict::Invalid, 0, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(GvcpAck, ReadMemAckMustEchoTheAddressAndCarryTheData)
@@ -238,8 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedEvent,
     ::testing::Values(
         BadEvent{"Short", Bytes{0x42, 0x01, 0x00, 0xC0, 0, 0, 0}, GvcpEventParse::TooShort},
-        BadEvent{"WrongKey", Bytes{0x43, 0x01, 0x00, 0xC0, 0, 16, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0, 0, 0, 0},
+        BadEvent{"WrongKey",
+                 Bytes{0x43, 0x01, 0x00, 0xC0, 0, 16, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
                  GvcpEventParse::NotGvcp},
         BadEvent{"OtherCommand", eventBytes(0x01, GVCP_READREG_CMD, 4, 1, Bytes(4)), GvcpEventParse::NotEvent},
         BadEvent{"HeaderOnly", eventBytes(0x01, GVCP_EVENT_CMD, 0, 1, {}), GvcpEventParse::Malformed},

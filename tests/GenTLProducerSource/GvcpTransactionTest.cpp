@@ -119,14 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const GvcpCommand& c) { return ScriptedCamera::ack(0, GVCP_READREG_ACK, c.requestId, {}); },
                     GEV_STATUS_INVALID_ACK},
         WrongAnswer{"OtherCode",
-                    [](const GvcpCommand& c) {
-                        return ScriptedCamera::ack(0, GVCP_READMEM_ACK, c.requestId, be32(1));
-                    },
+                    [](const GvcpCommand& c) { return ScriptedCamera::ack(0, GVCP_READMEM_ACK, c.requestId, be32(1)); },
                     GEV_STATUS_INVALID_ACK},
         WrongAnswer{"CameraStatus",
-                    [](const GvcpCommand& c) {
-                        return ScriptedCamera::ack(0x8003, GVCP_READREG_ACK, c.requestId, {});
-                    },
+                    [](const GvcpCommand& c) { return ScriptedCamera::ack(0x8003, GVCP_READREG_ACK, c.requestId, {}); },
                     0x8003}),
     [](const auto& info) { return info.param.name; });
 

@@ -42,8 +42,8 @@ int recordEvent(uint8_t camera, GEVEventRecord* event)
     g_inCallback = true;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        g_events.push_back({camera, event->EventId, event->BlockId,
-                            Bytes(event->Data, event->Data + event->DataLength)});
+        g_events.push_back(
+            {camera, event->EventId, event->BlockId, Bytes(event->Data, event->Data + event->DataLength)});
     }
     g_cv.notify_all();
     if (g_slow) {
@@ -191,8 +191,8 @@ TEST_F(MessageChannelTest, NoMessageChannelWithoutPrivilegeOrEventSupport)
     EXPECT_EQ(GEVSetMessageCallback(1, recordEvent), GEV_STATUS_NOT_SUPPORTED);
     ASSERT_EQ(GEVClose(1), GEV_STATUS_SUCCESS);
 
-    reader->writeRegister(GEV_REG_GVCP_SUPPORTED_COMMANDS,
-                          reader->readRegister(GEV_REG_GVCP_SUPPORTED_COMMANDS) & ~(GVCP_CAP_EVENT | GVCP_CAP_EVENTDATA));
+    reader->writeRegister(GEV_REG_GVCP_SUPPORTED_COMMANDS, reader->readRegister(GEV_REG_GVCP_SUPPORTED_COMMANDS) &
+                                                               ~(GVCP_CAP_EVENT | GVCP_CAP_EVENTDATA));
     const GEVConnectParam c = loopbackConnect("127.0.0.2");
     ASSERT_EQ(GEVInit(1, &c, nullptr, 0, GEV_OPEN_CONTROL), GEV_STATUS_SUCCESS);
     EXPECT_EQ(GEVSetMessageCallback(1, recordEvent), GEV_STATUS_NOT_SUPPORTED);

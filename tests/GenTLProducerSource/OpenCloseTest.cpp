@@ -51,10 +51,9 @@ TEST_F(OpenCloseTest, TheFirstOpenWritesTheCameraSettingsWithTheirDefaults)
 {
     auto reader = startReader("127.0.0.2");
     ASSERT_EQ(open("127.0.0.2"), GEV_STATUS_SUCCESS);
-    const std::map<std::string, int> expected{{"DriverShowLogLevel", 0},  {"DriverRevSPData", 0},
-                                              {"CorvidShowLogLevel", 0},  {"TriggerCMD", 268439592},
-                                              {"DriverResendInterval", 20}, {"RegRetryCount", 3},
-                                              {"DriverImageTimeout", 1000}};
+    const std::map<std::string, int> expected{
+        {"DriverShowLogLevel", 0},    {"DriverRevSPData", 0}, {"CorvidShowLogLevel", 0},   {"TriggerCMD", 268439592},
+        {"DriverResendInterval", 20}, {"RegRetryCount", 3},   {"DriverImageTimeout", 1000}};
     for (const auto& [key, value] : expected)
         EXPECT_EQ(qelplatform::GetPrivateProfileString("Set", key.c_str(), "missing", GEV_DRIVER_SET_INI),
                   std::to_string(value))

@@ -25,7 +25,8 @@ protected:
     LoggerWrapper* fileLogger(const std::string& name, int asyncMode = 0, long long maxSize = 10485760,
                               int maxFiles = 10)
     {
-        LoggerWrapper* w = CreateAsyncLogger(name.c_str(), "logs", maxSize, maxFiles, asyncMode, 8192, 1, true, false, "");
+        LoggerWrapper* w =
+            CreateAsyncLogger(name.c_str(), "logs", maxSize, maxFiles, asyncMode, 8192, 1, true, false, "");
         SetLoggerLevel(w, GEV_LOG_TRACE);
         SetLoggerFlushLevel(w, GEV_LOG_TRACE);
         return w;
@@ -47,9 +48,9 @@ protected:
 TEST(ProducerLogLevels, NumbersMapToSpdlogLevelsAndEverythingElseToInfo)
 {
     const std::pair<int, spdlog::level::level_enum> cases[] = {
-        {0, spdlog::level::trace}, {1, spdlog::level::debug},   {2, spdlog::level::info},
-        {3, spdlog::level::warn},  {4, spdlog::level::err},     {5, spdlog::level::critical},
-        {6, spdlog::level::info},  {255, spdlog::level::info},  {-1, spdlog::level::info}};
+        {0, spdlog::level::trace}, {1, spdlog::level::debug},  {2, spdlog::level::info},
+        {3, spdlog::level::warn},  {4, spdlog::level::err},    {5, spdlog::level::critical},
+        {6, spdlog::level::info},  {255, spdlog::level::info}, {-1, spdlog::level::info}};
     for (const auto& [number, level] : cases)
         EXPECT_EQ(MapLogLevel(number), level) << number;
 }
@@ -119,8 +120,8 @@ TEST_F(ProducerLoggingTest, TheWatcherAppliesLevelAndEnableChanges)
     ASSERT_TRUE(qeltest::waitUntil([] { return !ProcessLogEnabled(); }, 5s));
     LogFormat(w, GEV_LOG_CRITICAL, "silenced");
     writeSettings("[Set]\nLogLevel=2\nEnableLog=1\nFlushLevel=0\n");
-    ASSERT_TRUE(qeltest::waitUntil([&] { return ProcessLogEnabled() && w->logger->level() == spdlog::level::info; },
-                                   5s));
+    ASSERT_TRUE(
+        qeltest::waitUntil([&] { return ProcessLogEnabled() && w->logger->level() == spdlog::level::info; }, 5s));
     LogFormat(w, GEV_LOG_INFO, "info 3");
 
     const std::string text = logOf("watched");

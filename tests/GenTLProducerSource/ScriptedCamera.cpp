@@ -46,10 +46,10 @@ uint32_t GvcpCommand::address() const
 ScriptedCamera::ScriptedCamera(const char* ip) : m_memory(0x10000, 0)
 {
     m_socket = bindUdp(ip, GVCP_PORT);
-    m_registers[0x0934] = 0x2;    // WRITEMEM
-    m_registers[0x0938] = 3000;   // heartbeat timeout
-    m_registers[0x0900] = 0;      // no message channel
-    m_registers[0x0904] = 0;      // no stream channel
+    m_registers[0x0934] = 0x2;  // WRITEMEM
+    m_registers[0x0938] = 3000; // heartbeat timeout
+    m_registers[0x0900] = 0;    // no message channel
+    m_registers[0x0904] = 0;    // no stream channel
     m_registers[0x0A00] = 0;
     m_thread = std::thread([this] { run(); });
 }
