@@ -123,6 +123,11 @@ bool CDeviceInfo::IsDevice(const char* id) const
     if (!id)
         return false;
     std::string part = id;
+    // The ID this entry hands out always names it, even when a model name or serial number holds one of the
+    // characters the parse below splits at ('@', '[', '#').
+    const std::string own = GetID();
+    if (!own.empty() && part == own.c_str())
+        return true;
     const size_t hashes = part.find("##");
     if (hashes != std::string::npos) {
         const std::string tail = part.substr(hashes);

@@ -74,6 +74,21 @@ TEST(DeviceInfoTest, IsDeviceTable)
     EXPECT_FALSE(info.IsDevice(nullptr));
 }
 
+TEST(DeviceInfoTest, TheIdHandedOutAlwaysNamesItsDevice)
+{
+    const struct {
+        std::string model, serial;
+    } cases[] = {{"A@B", "S1"}, {"M#1", "S##2"}, {"M[1]", "S[2]"}, {"M", "S]"}};
+    for (const auto& c : cases) {
+        FakeCamera camera;
+        camera.model = c.model;
+        camera.serial = c.serial;
+        CDeviceInfo info;
+        info.FillFromDiscovery(MakeRecord(camera));
+        EXPECT_TRUE(info.IsDevice(info.GetID().c_str())) << info.GetID();
+    }
+}
+
 TEST(DeviceInfoTest, DiscoveryTextsAreBoundedAndSanitised)
 {
     GEVDiscoveryParam record = MakeRecord(FakeCamera{});

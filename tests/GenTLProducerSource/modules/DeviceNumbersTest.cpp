@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace GenTL;
@@ -70,6 +71,9 @@ protected:
 TEST_F(DeviceNumbersTest, LowestFreeNumberAndRelease)
 {
     EXPECT_EQ(Claim(), 1);
+    struct stat st {};
+    ASSERT_EQ(stat(("/dev/shm" + qelplatform::SharedMemory::systemNameFor(table)).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the table is the user's own";
     EXPECT_EQ(Claim(), 2);
     uint8_t first = 1;
     EXPECT_TRUE(ReleaseDeviceNumber(&first));
