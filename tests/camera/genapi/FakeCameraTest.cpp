@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 using namespace GenApi;
@@ -29,15 +28,12 @@ TEST(FakeCamera, EveryFeatureOfItsDescriptionWorksOverGvcp)
     INodeMap& map = *ref._GetNodeMap();
     EXPECT_GT(map.GetNumNodes(), 50u);
 
-    const genapitest::WalkReport report = genapitest::walkAllFeatures(map);
-    std::printf("walked %d readable nodes, wrote %d features, %d categories, %d enumeration entries\n", report.read,
-                report.written, report.categories, report.enumerationEntries);
-    for (const auto& failure : report.failures)
-        ADD_FAILURE() << failure;
-    EXPECT_GT(report.read, 20);
-    EXPECT_GT(report.written, 5);
-    EXPECT_GT(report.categories, 2);
-    EXPECT_GT(report.enumerationEntries, 3);
+    genapitest::WalkReport floors;
+    floors.read = 20;
+    floors.written = 5;
+    floors.categories = 2;
+    floors.enumerationEntries = 3;
+    genapitest::expectFullWalk(map, floors);
 
     // Values that the camera itself defines.
     EXPECT_EQ(CStringPtr(ref._GetNode("DeviceID"))->GetValue(true, true), "QELGENAPI");

@@ -5,6 +5,9 @@
 
 #include <genapi/GenApi.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -149,6 +152,25 @@ inline WalkReport walkAllFeatures(GenApi::INodeMap& map)
         }
     }
     return report;
+}
+
+} // namespace genapitest
+
+namespace genapitest {
+
+// Walks the map and fails the running test for every failure of the walk and for counts at or below the
+// given floors.
+inline void expectFullWalk(GenApi::INodeMap& map, const WalkReport& floors)
+{
+    const WalkReport report = walkAllFeatures(map);
+    std::printf("walked %d readable nodes, wrote %d features, %d categories, %d enumeration entries\n", report.read,
+                report.written, report.categories, report.enumerationEntries);
+    for (const auto& failure : report.failures)
+        ADD_FAILURE() << failure;
+    EXPECT_GT(report.read, floors.read);
+    EXPECT_GT(report.written, floors.written);
+    EXPECT_GT(report.categories, floors.categories);
+    EXPECT_GT(report.enumerationEntries, floors.enumerationEntries);
 }
 
 } // namespace genapitest

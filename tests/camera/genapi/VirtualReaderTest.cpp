@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 using namespace GenApi;
 
 namespace {
@@ -31,15 +29,12 @@ TEST(VirtualReader, EveryFeatureOfItsDescriptionWorksOverGvcp)
     INodeMap& map = *ref._GetNodeMap();
     EXPECT_GT(map.GetNumNodes(), 1000u);
 
-    const genapitest::WalkReport report = genapitest::walkAllFeatures(map);
-    std::printf("walked %d readable nodes, wrote %d features, %d categories, %d enumeration entries\n", report.read,
-                report.written, report.categories, report.enumerationEntries);
-    for (const auto& failure : report.failures)
-        ADD_FAILURE() << failure;
-    EXPECT_GT(report.read, 500);
-    EXPECT_GT(report.written, 100);
-    EXPECT_GT(report.categories, 5);
-    EXPECT_GT(report.enumerationEntries, 100);
+    genapitest::WalkReport floors;
+    floors.read = 500;
+    floors.written = 100;
+    floors.categories = 5;
+    floors.enumerationEntries = 100;
+    genapitest::expectFullWalk(map, floors);
 
     // The same description as text gives the same nodes.
     CNodeMapRef plain;
