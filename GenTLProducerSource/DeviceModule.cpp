@@ -34,6 +34,9 @@ void CDeviceModule::CloseEvents()
 
 void CDeviceModule::CloseCamera()
 {
+    if (m_deviceNumber.load() == 0)
+        return;
+    OnCameraClosing();
     uint8_t number = m_deviceNumber.exchange(0);
     if (number == 0)
         return;

@@ -55,6 +55,11 @@ public:
     CEventError& GetErrorEvent() { return *m_errorEvent; }
     CEventRemoteDevice& GetRemoteDeviceEvent() { return *m_remoteDeviceEvent; }
 
+protected:
+    // Runs before the camera closes in the engine, so that what still uses the camera stops first. Two threads
+    // closing the device at once may both run it.
+    virtual void OnCameraClosing() {}
+
 private:
     std::atomic<uint8_t> m_deviceNumber;
     const std::string m_deviceText;
@@ -68,5 +73,8 @@ private:
 };
 
 using DeviceFactory = std::function<std::shared_ptr<CDeviceModule>(const DeviceModuleParams&)>;
+
+// The factory an interface uses when none was set: the producer's device module (CDevice).
+std::shared_ptr<CDeviceModule> CreateDeviceModule(const DeviceModuleParams& params);
 
 } // namespace GenTL

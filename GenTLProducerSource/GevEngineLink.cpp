@@ -2,10 +2,138 @@
 
 #include "gev/device_func.h"
 #include "gev/general_func.h"
+#include "gev/message_func.h"
 
 #include <atomic>
 
 namespace GenTL {
+
+// ---- defaults of the optional operations --------------------------------------------------------------------------
+
+GEV_STATUS IGevEngine::GEVWriteRegister(uint8_t, uint32_t, uint32_t, const uint32_t*)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVReadMemory(uint8_t, uint32_t, uint32_t, void*)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVWriteMemory(uint8_t, uint32_t, uint32_t, const void*)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVGetChannelParameter(uint8_t, GEVChannelParameter*)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVSetChannelParameter(uint8_t, const GEVChannelParameter*)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVGetHeartbeatRate(uint8_t, uint32_t*)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVSetHeartbeatRate(uint8_t, uint32_t)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVGetConnectStatus(uint8_t, uint8_t*, uint8_t*)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVSetMessageCallback(uint8_t, GEVMessageCallback)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVOpenStreamChannel(uint8_t, uint32_t, uint16_t, uint32_t)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVCloseStreamChannel(uint8_t)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::AcquisitionStart(uint8_t, uint32_t, int32_t, uint32_t, uint32_t, uint32_t)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVAcquisitionStop(uint8_t)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVSetPacketResend(uint8_t, uint8_t)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVTestFindMaxPacketSize(uint8_t, uint16_t*, uint16_t, uint16_t, uint16_t)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVSetBufferCount(uint8_t, uint16_t)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVGetBufferCount(uint8_t, uint16_t*)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVSetRingBuffer(uint8_t, uint16_t, uint64_t)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVReleaseRingBuffer(uint8_t)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVQueueRingBuffer(uint8_t, uint16_t)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVGetImageRingBuffer(uint8_t, image_info*, uint16_t*)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVGetImageBuffer(uint8_t, image_info*, void*)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVInitFilterDriver(uint8_t)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVCloseFilterDriver(uint8_t)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
+
+GEV_STATUS IGevEngine::GEVGetFilterDriverVersion(uint8_t, uint8_t*, uint8_t*)
+{
+    return GEV_STATUS_NOT_SUPPORTED;
+}
 
 namespace {
 
@@ -32,6 +160,43 @@ public:
                               uint32_t adapterIp) override
     {
         return ::GEVInitWinsock(ip, mask, gateway, mac, adapterIp);
+    }
+
+    GEV_STATUS GEVWriteRegister(uint8_t camera, uint32_t address, uint32_t count, const uint32_t* values) override
+    {
+        return ::GEVWriteRegister(camera, address, count, values);
+    }
+    GEV_STATUS GEVReadMemory(uint8_t camera, uint32_t address, uint32_t length, void* buffer) override
+    {
+        return ::GEVReadMemory(camera, address, length, buffer);
+    }
+    GEV_STATUS GEVWriteMemory(uint8_t camera, uint32_t address, uint32_t length, const void* data) override
+    {
+        return ::GEVWriteMemory(camera, address, length, data);
+    }
+    GEV_STATUS GEVGetChannelParameter(uint8_t camera, GEVChannelParameter* params) override
+    {
+        return ::GEVGetChannelParameter(camera, params);
+    }
+    GEV_STATUS GEVSetChannelParameter(uint8_t camera, const GEVChannelParameter* params) override
+    {
+        return ::GEVSetChannelParameter(camera, params);
+    }
+    GEV_STATUS GEVGetHeartbeatRate(uint8_t camera, uint32_t* timeout) override
+    {
+        return ::GEVGetHeartbeatRate(camera, timeout);
+    }
+    GEV_STATUS GEVSetHeartbeatRate(uint8_t camera, uint32_t timeout) override
+    {
+        return ::GEVSetHeartbeatRate(camera, timeout);
+    }
+    GEV_STATUS GEVGetConnectStatus(uint8_t camera, uint8_t* connectStatus, uint8_t* streamState) override
+    {
+        return ::GEVGetConnectStatus(camera, connectStatus, streamState);
+    }
+    GEV_STATUS GEVSetMessageCallback(uint8_t camera, GEVMessageCallback callback) override
+    {
+        return ::GEVSetMessageCallback(camera, callback);
     }
 };
 

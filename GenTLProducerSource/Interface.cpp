@@ -582,7 +582,7 @@ std::weak_ptr<CDeviceModule> CInterface::OpenDevice(const char* deviceID, int32_
     try {
         DeviceFactory factory = CurrentDeviceFactory();
         if (!factory)
-            throw std::runtime_error("Unable to open the device: no device module");
+            factory = CreateDeviceModule;
         device = factory(params);
         if (!device)
             throw std::runtime_error("Unable to open the device: no device module");
