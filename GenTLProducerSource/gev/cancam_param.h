@@ -2,6 +2,7 @@
 
 #include "gev/gev_records.h"
 #include "gev/gev_status.h"
+#include "gev/stream_records.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -11,7 +12,6 @@
 #include <thread>
 
 struct LoggerWrapper;
-struct image_buffer; // one ring slot, defined by the stream side
 
 // The engine's state per camera number: one record per number in a process-wide table (slot n - 1 belongs to
 // camera n). Fields that other threads read while the owner writes them (heartbeat, message thread, stream
@@ -108,47 +108,6 @@ struct cancam_param {
     bool LogBusy = false;                    // guarded by WriteLogMutex
     FILE* LogFile = nullptr;                 // owned by the writer that set LogBusy
     int64_t LogRotationIndex = 0;            // owned by the writer that set LogBusy
-};
-
-// Stream record of one camera; the stream side fills the assembly fields. The control side sets the payload
-// bytes per packet at open and keeps the resend budget as a channel parameter.
-struct grab_parameter {
-    uint32_t PayloadSize = 0;
-    uint32_t ExpectedWidth = 0;
-    uint32_t ExpectedHeight = 0;
-    uint32_t ExpectedPixelFormat = 0;
-    uint32_t* PacketOffsets = nullptr;
-    uint64_t CurrentLeaderBlockId = 0;
-    uint32_t PacketsPerFrame = 0;
-    uint8_t ResendEnabled = 0;
-    std::atomic<uint32_t> PacketResendCountMax{255}; // resend budget
-    uint16_t PacketPayload = 0;                      // payload bytes per stream packet
-    image_buffer* Slots = nullptr;
-    std::atomic<image_buffer*> CurrentFrame{nullptr};
-    std::atomic<image_buffer*> PreviousFrame{nullptr};
-    std::atomic<image_buffer*> NextFrame{nullptr};
-    uint32_t LostFrames = 0;
-    uint32_t LostPackets = 0;
-    uint32_t FramesCounted = 0;
-    uint8_t IdMode = 0;
-    uint32_t HeaderSize = 8;
-    uint64_t BlockIdMask = 0xFFFF;
-    uint64_t ExpectedNextBlockId = 0;
-    uint8_t NoExpectation = 1;
-    std::atomic<uint8_t> RingReady{0};
-    uint16_t RingSlotCount = 8;
-    uint8_t OutOfOrderTolerance = 0;
-    uint8_t PacketLarger = 0;
-    uint8_t VariableSize = 0;
-    uint8_t PayloadHeader16 = 0;
-    uint32_t BlocksDiscardedOnDevice = 0;
-    uint64_t LastBlockIdUsed = 1;
-    uint16_t AnnouncedCount = 0;
-    uint64_t* AnnouncedBuffers = nullptr;
-    uint8_t UsesAnnouncedBuffers = 0;
-    cancam_param* Camera = nullptr;
-    uint16_t ResendInterval = 20;
-    uint64_t NoSlotBlockId = 0;
 };
 
 // The open flags and the two per-camera tables.

@@ -1,0 +1,742 @@
+#include "gev/grab_func.h"
+
+#include "gev/gev_logger.h"
+#include "gev/gev_trace.h"
+#include "gev/gev_socket.h"
+#include "gev/gvsp_packet.h"
+#include "gev/gvsp_receiver.h"
+#include "gev/image_ring.h"
+#include "gev/packet_resend.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <new>
+
+namespace {
+
+bool hasBlock(const image_buffer* frame, uint64_t blockId)
+{
+    return frame && frame->info.BlockId == blockId;
+}
+
+// True when `blockId` comes after `reference` in the stream's block-id space (modulo its width).
+bool blockAbove(const grab_parameter& grab, uint64_t blockId, uint64_t reference)
+{
+    const uint64_t d = (blockId - reference) & grab.BlockIdMask;
+    return d != 0 && d <= (grab.BlockIdMask >> 1);
+}
+
+void clearPacketState(const grab_parameter& grab, image_buffer& e)
+{
+    const size_t count = static_cast<size_t>(grab.PacketsPerFrame) + 2;
+    std::memset(e.PacketStates, PACKET_MISSING, count);
+    std::memset(e.RequestTimes, 0, count * sizeof(int64_t));
+}
+
+// A ring entry taken for block `blockId`.
+void initFrame(const grab_parameter& grab, image_buffer& e, uint64_t blockId)
+{
+    e.info = image_info{};
+    e.info.BlockId = blockId;
+    e.info.MissingPackets = grab.PacketsPerFrame;
+    e.status = 0;
+    clearPacketState(grab, e);
+    e.ResendRequested = 0;
+    e.ResentReceived = 0;
+    e.BudgetUsed = 0;
+    e.LatePacket = 0;
+    e.TrailerSizeY = 0;
+    e.TrailerCount = 0;
+    e.LeaderCount = 0;
+    e.NextExpected = 1;
+    e.LastDataId = grab.PacketsPerFrame;
+    e.LeaderSeen = 0;
+    e.Finished = 0;
+    e.ResendIssued = 0;
+    e.NoSlot = 0;
+    e.ReturnedEarly = false;
+    e.Where = SLOT_ASSEMBLING;
+}
+
+image_buffer* takeFreeEntry(grab_parameter& grab, uint64_t blockId)
+{
+    image_buffer* e = ImageListPopFront(grab.FreeList);
+    if (!e) {
+        grab.NoSlotBlockId = blockId;
+        return nullptr;
+    }
+    initFrame(grab, *e, blockId);
+    return e;
+}
+
+void pushAndClear(grab_parameter& grab, image_buffer*& frame)
+{
+    if (frame) {
+        GEVPushImage(grab, frame);
+        frame = nullptr;
+    }
+}
+
+// Pushes the previous frame. A current frame that finished while the previous one was still open waited behind
+// it, so that frames leave in block order; it follows now.
+void pushPrevious(grab_parameter& grab)
+{
+    pushAndClear(grab, grab.PreviousFrame);
+    if (grab.CurrentFrame && grab.CurrentFrame->Finished) {
+        pushAndClear(grab, grab.CurrentFrame);
+        grab.CurrentFrame = grab.NextFrame;
+        grab.NextFrame = nullptr;
+    }
+}
+
+// The current frame leaves the current place: a finished one is pushed, an open one becomes the previous frame
+// (an older previous frame is pushed first, complete or not).
+void retireCurrent(grab_parameter& grab)
+{
+    image_buffer* current = grab.CurrentFrame;
+    grab.CurrentFrame = nullptr;
+    if (!current)
+        return;
+    if (current->Finished) {
+        pushAndClear(grab, grab.PreviousFrame);
+        GEVPushImage(grab, current);
+        return;
+    }
+    pushAndClear(grab, grab.PreviousFrame);
+    grab.PreviousFrame = current;
+}
+
+// All data, the leader and the trailer of `frame` arrived: it is finished and leaves in block order (a current
+// frame waits behind an open previous one).
+void completeIfDone(grab_parameter& grab, image_buffer* frame)
+{
+    if (!frame || frame->info.MissingPackets != 0 || frame->LeaderCount == 0 || frame->TrailerCount == 0)
+        return;
+    frame->Finished = 1;
+    if (frame == grab.PreviousFrame || (frame == grab.CurrentFrame && !grab.PreviousFrame))
+        pushPrevious(grab);
+}
+
+// A frame that still lacks packets (data, leader or trailer) while resend is on: what it lacks has been asked
+// for and may still come.
+bool awaitsResend(const grab_parameter& grab, const image_buffer* frame)
+{
+    return frame && grab.ResendEnabled &&
+           (frame->info.MissingPackets != 0 || frame->LeaderCount == 0 || frame->TrailerCount == 0);
+}
+
+void lowerMissing(image_buffer& frame, uint32_t by)
+{
+    frame.info.MissingPackets = frame.info.MissingPackets > by ? frame.info.MissingPackets - by : 0;
+}
+
+// The block ends with data packet `lastId`: the packets after it were never sent and are not missing.
+void shortenBlock(image_buffer& frame, uint32_t lastId)
+{
+    if (lastId >= frame.LastDataId)
+        return;
+    for (uint32_t id = lastId + 1; id <= frame.LastDataId; ++id) {
+        if (frame.PacketStates[id] != PACKET_RECEIVED)
+            lowerMissing(frame, 1);
+    }
+    frame.LastDataId = lastId;
+}
+
+bool isImageType(uint16_t type)
+{
+    return type == GVSP_PAYLOAD_IMAGE || type == GVSP_PAYLOAD_IMAGE_CHUNK;
+}
+
+// A packet-unavailable status from the device: the block is given up and delivered as it stands.
+void giveUpBlock(grab_parameter& grab, uint64_t blockId)
+{
+    if (hasBlock(grab.PreviousFrame, blockId)) {
+        pushPrevious(grab);
+    } else if (hasBlock(grab.CurrentFrame, blockId)) {
+        pushAndClear(grab, grab.PreviousFrame);
+        pushAndClear(grab, grab.CurrentFrame);
+        grab.CurrentFrame = grab.NextFrame;
+        grab.NextFrame = nullptr;
+    } else if (hasBlock(grab.NextFrame, blockId)) {
+        pushAndClear(grab, grab.PreviousFrame);
+        pushAndClear(grab, grab.CurrentFrame);
+        pushAndClear(grab, grab.NextFrame);
+    }
+}
+
+void takeLeader(grab_parameter& grab, image_buffer& frame, const GvspLeader& leader)
+{
+    image_info& info = frame.info;
+    if (isImageType(leader.payloadType)) {
+        info.PixelFormat = leader.pixelFormat;
+        info.SizeX = leader.sizeX;
+        info.SizeY = leader.sizeY;
+        info.OffsetX = leader.offsetX;
+        info.OffsetY = leader.offsetY;
+        info.PaddingX = leader.paddingX;
+        info.PaddingY = leader.paddingY;
+        if (grab.NoExpectation) {
+            const uint64_t image = static_cast<uint64_t>(GvspBytesPerPixel(info.PixelFormat)) * info.SizeY * info.SizeX;
+            if (grab.PayloadSize != image)
+                info.PaddingX = info.PaddingY = 0;
+        } else if (info.SizeX != grab.ExpectedWidth || info.SizeY != grab.ExpectedHeight ||
+                   info.PixelFormat != grab.ExpectedPixelFormat) {
+            info.SizeX = grab.ExpectedWidth;
+            info.SizeY = grab.ExpectedHeight;
+            info.PixelFormat = grab.ExpectedPixelFormat;
+            info.PaddingX = info.PaddingY = 0;
+        }
+        frame.TrailerSizeY = info.SizeY;
+        grab.VariableSize = 0;
+    } else {
+        // The other payload types keep their missing-packet count: a frame whose data did not all arrive is
+        // delivered as incomplete, whatever its type.
+        const uint32_t missing = info.MissingPackets;
+        const uint64_t blockId = info.BlockId;
+        info = image_info{};
+        info.BlockId = blockId;
+        info.MissingPackets = missing;
+        switch (leader.payloadType) {
+        case GVSP_PAYLOAD_RAW:
+            info.SizeX = 0xFFFFFFFFu;
+            info.SizeY = leader.word16;
+            grab.VariableSize = 1;
+            break;
+        case GVSP_PAYLOAD_CHUNK:
+        case GVSP_PAYLOAD_EXTENDED_CHUNK:
+        case GVSP_PAYLOAD_MULTIPART:
+        case GVSP_PAYLOAD_MULTIPART_CHUNK:
+        case GVSP_PAYLOAD_GENDC:
+            info.SizeX = 0xFFFFFFFFu;
+            info.SizeY = grab.PayloadSize;
+            grab.VariableSize = 1;
+            break;
+        case GVSP_PAYLOAD_JPEG:
+        case GVSP_PAYLOAD_JPEG_CHUNK:
+        case GVSP_PAYLOAD_JPEG2000:
+        case GVSP_PAYLOAD_JPEG2000_CHUNK:
+            info.SizeY = leader.word16;
+            info.ChunkDataPayloadLength = leader.word16;
+            info.PixelFormat = leader.word28;
+            info.SizeX = 0xFFFFFFFFu;
+            grab.VariableSize = 1;
+            break;
+        default:
+            break;
+        }
+        // Such a frame is complete once nothing is missing and its data size is known.
+        frame.TrailerSizeY = info.SizeY;
+    }
+    info.Timestamp = leader.timestamp;
+    info.PayloadType = leader.payloadType;
+}
+
+void handleLeader(grab_parameter& grab, const GvspHeader& header, uint64_t blockId, const uint8_t* payload,
+                  size_t length, int64_t now)
+{
+    GvspLeader leader;
+    if (!ParseGvspLeader(payload, length, leader))
+        return;
+    grab.CurrentLeaderBlockId = blockId;
+    if (blockId == 0)
+        return;
+    if (grab.IdMode == GVSP_ID_EXTENDED && (header.flags & GVSP_FLAG_BLOCKS_SKIPPED)) {
+        const uint64_t d =
+            blockId >= grab.ExpectedNextBlockId ? blockId - grab.ExpectedNextBlockId : blockId - grab.LastBlockIdUsed;
+        grab.BlocksDiscardedOnDevice += static_cast<uint32_t>(d);
+        grab.LastBlockIdUsed = blockId + 1;
+    }
+
+    image_buffer* match = nullptr;
+    for (image_buffer* f : {grab.PreviousFrame, grab.CurrentFrame, grab.NextFrame}) {
+        if (hasBlock(f, blockId))
+            match = f;
+    }
+    // A retransmitted leader of a block that is no longer open cannot start anything useful.
+    if (!match && header.resent)
+        return;
+    const bool repeated = match && match->LeaderCount > 0;
+    if (match)
+        match->LeaderSeen = 1;
+    if (!repeated) {
+        if (match == grab.NextFrame && match) {
+            if (grab.CurrentFrame)
+                retireCurrent(grab);
+            grab.CurrentFrame = grab.NextFrame;
+            grab.NextFrame = nullptr;
+        } else if (!match && grab.CurrentFrame) {
+            retireCurrent(grab);
+        }
+    }
+    if (grab.ResendEnabled && !match)
+        GEVCheckResendAll(grab, false, now);
+
+    image_buffer* frame = match;
+    if (!frame) {
+        if (!grab.CurrentFrame) {
+            grab.CurrentFrame = takeFreeEntry(grab, blockId);
+            if (!grab.CurrentFrame)
+                return;
+        }
+        frame = grab.CurrentFrame;
+    }
+    if (grab.NoSlotBlockId == blockId)
+        frame->NoSlot = 1;
+    if (frame->LeaderCount > 0)
+        return;
+    takeLeader(grab, *frame, leader);
+    frame->PacketStates[0] = PACKET_RECEIVED;
+    frame->RequestTimes[0] = now;
+    grab.PacketLarger = 0;
+    frame->LeaderSeen = 1;
+    ++frame->LeaderCount;
+    // A frame that had all its data and its trailer and waited only for its leader is done now.
+    completeIfDone(grab, frame);
+}
+
+// The trailer's fields.
+void takeTrailer(image_buffer& frame, const GvspTrailer& trailer)
+{
+    image_info& info = frame.info;
+    if (isImageType(trailer.payloadType)) {
+        frame.TrailerSizeY = trailer.sizeY;
+        if (trailer.payloadType == GVSP_PAYLOAD_IMAGE_CHUNK) {
+            info.ChunkDataPayloadLength = trailer.chunkLength;
+            info.ChunkLayoutId = trailer.chunkLayoutId;
+        }
+    } else if (trailer.payloadType == GVSP_PAYLOAD_CHUNK || trailer.payloadType == GVSP_PAYLOAD_EXTENDED_CHUNK) {
+        info.SizeY = trailer.sizeY;
+        frame.TrailerSizeY = trailer.sizeY;
+        if (trailer.payloadType == GVSP_PAYLOAD_CHUNK)
+            info.ChunkDataPayloadLength = trailer.sizeY;
+    }
+}
+
+void handleTrailer(grab_parameter& grab, const GvspHeader& header, uint64_t blockId, const uint8_t* payload,
+                   size_t length, int64_t now)
+{
+    const uint32_t n = grab.PacketsPerFrame;
+    const uint32_t trailerId = header.packetId;
+    if (trailerId == 0)
+        return; // id 0 is the leader's
+    GvspTrailer trailer;
+    if (!ParseGvspTrailer(payload, length, trailer))
+        return;
+    for (image_buffer* f : {grab.PreviousFrame, grab.CurrentFrame, grab.NextFrame}) {
+        if (!hasBlock(f, blockId))
+            continue;
+        // Only a leader counts as the leader: a frame that lost it waits for the one asked for again.
+        if (++f->TrailerCount >= 3)
+            return;
+    }
+
+    if (grab.PreviousFrame) {
+        if (grab.PreviousFrame->info.BlockId != blockId) {
+            // The previous frame is given up at the next block's trailer, unless it waits for packets asked for
+            // again: it keeps its place until the leader after that (the newer frame waits behind it), so that
+            // resends have a frame's time to arrive even when frames follow each other closely.
+            if (!(awaitsResend(grab, grab.PreviousFrame) && hasBlock(grab.CurrentFrame, blockId)))
+                pushPrevious(grab);
+        } else {
+            // A late trailer closes the frame. Whatever the payload type, a trailer id below N + 1 tells that the
+            // block had fewer data packets: those never sent are not missing.
+            image_buffer& f = *grab.PreviousFrame;
+            if (trailerId <= n)
+                shortenBlock(f, trailerId - 1);
+            takeTrailer(f, trailer);
+            f.PacketStates[n + 1] = PACKET_RECEIVED;
+            pushPrevious(grab);
+            return;
+        }
+    }
+    image_buffer* frame = hasBlock(grab.NextFrame, blockId)      ? grab.NextFrame
+                          : hasBlock(grab.CurrentFrame, blockId) ? grab.CurrentFrame
+                                                                 : nullptr;
+    if (!frame)
+        return;
+    if (trailerId <= n)
+        shortenBlock(*frame, trailerId - 1);
+    if (frame->info.MissingPackets > 0 && !frame->LatePacket && !frame->Finished && grab.ResendEnabled)
+        GvspResendTrailerGaps(grab, *frame, now);
+    takeTrailer(*frame, trailer);
+    frame->PacketStates[n + 1] = PACKET_RECEIVED;
+
+    if (frame->info.MissingPackets > 0 || frame->LeaderCount == 0) {
+        if (frame == grab.CurrentFrame) {
+            // While the previous frame waits for resent packets, this one stays current; the next leader moves it.
+            if (!awaitsResend(grab, grab.PreviousFrame)) {
+                retireCurrent(grab);
+                grab.CurrentFrame = grab.NextFrame;
+                grab.NextFrame = nullptr;
+            }
+        } else if (!grab.CurrentFrame) {
+            grab.CurrentFrame = grab.NextFrame;
+            grab.NextFrame = nullptr;
+        } else {
+            retireCurrent(grab);
+            grab.CurrentFrame = grab.NextFrame;
+            grab.NextFrame = nullptr;
+        }
+        return;
+    }
+    frame->Finished = 1;
+    if (frame == grab.NextFrame) {
+        pushAndClear(grab, grab.NextFrame);
+    } else if (!grab.PreviousFrame) {
+        pushAndClear(grab, grab.CurrentFrame);
+        grab.CurrentFrame = grab.NextFrame;
+        grab.NextFrame = nullptr;
+    }
+}
+
+void handleData(grab_parameter& grab, const GvspHeader& header, uint64_t blockId, const uint8_t* payload, size_t length,
+                int64_t now)
+{
+    GvspData data;
+    if (!ParseGvspData(header.format, payload, length, data))
+        return;
+    // Data placed by offset must lie inside the block.
+    if (data.hasOffset && (data.offset > grab.PayloadSize || data.declaredSize > grab.PayloadSize - data.offset))
+        return;
+    if (data.variableSize)
+        grab.VariableSize = 1;
+    const uint32_t n = grab.PacketsPerFrame;
+    const uint32_t packetId = header.packetId;
+    if (packetId == 0 || packetId >= n + 2)
+        return;
+    if (packetId == n + 1 && !grab.VariableSize) {
+        grab.PacketLarger = 1;
+        return;
+    }
+
+    image_buffer* frame = nullptr;
+    for (image_buffer* f : {grab.PreviousFrame, grab.CurrentFrame, grab.NextFrame}) {
+        if (hasBlock(f, blockId))
+            frame = f;
+    }
+    if (!frame) {
+        if (header.resent || !blockAbove(grab, blockId, grab.CurrentLeaderBlockId) || grab.NextFrame)
+            return;
+        // The block began without its leader.
+        grab.NextFrame = takeFreeEntry(grab, blockId);
+        if (!grab.NextFrame)
+            return;
+        GvspResendLeaderless(grab, grab.CurrentFrame, *grab.NextFrame, packetId, now);
+        grab.NextFrame->NextExpected = packetId;
+        grab.PacketLarger = 0;
+        frame = grab.NextFrame;
+    }
+    if (grab.NoSlotBlockId == blockId)
+        frame->NoSlot = 1;
+
+    if (packetId <= n) {
+        if (packetId > frame->LastDataId)
+            return; // the block ended before this packet
+        if (grab.ResendEnabled && frame->PacketStates[packetId] == PACKET_MISSING)
+            GvspResendInFlightGap(grab, *frame, packetId, now);
+        else
+            frame->NextExpected = std::max(frame->NextExpected, packetId + 1);
+        const uint8_t state = frame->PacketStates[packetId];
+        if (state == PACKET_RECEIVED)
+            return; // duplicate
+        lowerMissing(*frame, 1);
+        frame->RequestTimes[packetId] = now;
+        frame->RequestTimes[std::min(frame->NextExpected, n + 1)] = now;
+        if (grab.ResendEnabled && state == PACKET_REQUESTED && frame->ResendRequested != 0) {
+            if (header.resent)
+                ++frame->ResentReceived;
+            else
+                --frame->ResendRequested;
+        }
+        frame->PacketStates[packetId] = PACKET_RECEIVED;
+        // Every data packet of a block but the last carries the full packet payload: a shorter one ends the
+        // block, so the packets after it are not missing and its trailer has the next id.
+        if (!data.hasOffset && data.size < grab.PacketPayload && packetId < frame->LastDataId)
+            shortenBlock(*frame, packetId);
+    } else {
+        frame->NextExpected = std::max(frame->NextExpected, packetId + 1);
+    }
+
+    // The copy never leaves the frame's payload memory, whatever the packet claims.
+    uint8_t* dest = frame->data;
+    const uint64_t capacity = grab.PayloadSize;
+    if (dest) {
+        if (!data.hasOffset) {
+            const uint64_t offset = static_cast<uint64_t>(packetId - 1) * grab.PacketPayload;
+            uint64_t size =
+                std::min<uint64_t>(data.size, packetId == n ? frame->LastPacketPayload : frame->PacketPayload);
+            if (offset < capacity) {
+                size = std::min(size, capacity - offset);
+                std::memcpy(dest + offset, data.data, size);
+            }
+        } else if (data.size > 0) {
+            std::memcpy(dest + data.offset, data.data, data.size);
+        }
+    }
+
+    completeIfDone(grab, frame);
+}
+
+} // namespace
+
+void GvspInitStreamRecord(grab_parameter& grab, uint32_t payloadSize, uint16_t packetPayload, uint32_t width,
+                          uint32_t height, uint32_t pixelFormat, bool payloadHeader16)
+{
+    grab.PayloadSize = payloadSize;
+    grab.PacketPayload = packetPayload;
+    grab.ExpectedWidth = width;
+    grab.ExpectedHeight = height;
+    grab.ExpectedPixelFormat = pixelFormat;
+    grab.NoExpectation = width == 0 && height == 0 && pixelFormat == 0 ? 1 : 0;
+    uint32_t packets = packetPayload ? (payloadSize + packetPayload - 1) / packetPayload : 0;
+    if (payloadHeader16)
+        ++packets;
+    grab.PacketsPerFrame = packets;
+    grab.PayloadHeader16 = payloadHeader16 ? 1 : 0;
+    grab.ResendEnabled = 1;
+    grab.PacketResendCountMax = packets + 2;
+    grab.LostFrames = 0;
+    grab.LostPackets = 0;
+    grab.FramesCounted = 0;
+    grab.BlocksDiscardedOnDevice = 0;
+    grab.LastBlockIdUsed = 1;
+    grab.MeasuredFrameRate = 0.0;
+    grab.RateWindowStart = 0;
+    grab.RateWindowFrames = 0;
+    GvspResetAssembly(grab);
+}
+
+bool gev_init_extra_buffers(grab_parameter& grab)
+{
+    try {
+        grab.PacketOffsets.resize(grab.PacketsPerFrame);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (uint32_t i = 0; i < grab.PacketsPerFrame; ++i)
+        grab.PacketOffsets[i] = i * static_cast<uint32_t>(grab.PacketPayload);
+    return true;
+}
+
+void gev_free_extra_buffers(grab_parameter& grab)
+{
+    std::vector<uint32_t>().swap(grab.PacketOffsets);
+}
+
+void GvspResetAssembly(grab_parameter& grab)
+{
+    grab.IdMode = GVSP_ID_UNDECIDED;
+    grab.HeaderSize = GVSP_HEADER_STANDARD;
+    grab.BlockIdMask = 0xFFFF;
+    grab.ExpectedNextBlockId = 0;
+    grab.CurrentLeaderBlockId = 0;
+    grab.PacketLarger = 0;
+    grab.VariableSize = 0;
+    grab.NoSlotBlockId = 0;
+    grab.CurrentFrame = nullptr;
+    grab.PreviousFrame = nullptr;
+    grab.NextFrame = nullptr;
+    grab.IdModeChecked = false;
+}
+
+int GvspAssemblePacket(grab_parameter& grab, const uint8_t* packet, size_t length, int64_t now)
+{
+    GvspHeader header;
+    if (!ParseGvspHeader(packet, length, header))
+        return 0;
+    if (grab.IdMode == GVSP_ID_UNDECIDED) {
+        grab.IdMode = header.extended ? GVSP_ID_EXTENDED : GVSP_ID_STANDARD;
+        grab.HeaderSize = header.size;
+        grab.BlockIdMask = header.extended ? ~uint64_t{0} : 0xFFFF;
+    } else if (header.extended != (grab.IdMode == GVSP_ID_EXTENDED)) {
+        return 0; // a stream keeps the id mode of its first packet
+    }
+    if (!grab.Slots)
+        return 0;
+    const uint64_t blockId = header.blockId & grab.BlockIdMask;
+    const uint8_t* payload = packet + header.size;
+    const size_t payloadLength = length - header.size;
+
+    if (header.status & 0x8000) {
+        const uint16_t s = header.status;
+        if (s == 0x800D || header.resent)
+            return 1;
+        if ((s & 0x800C) == 0x800C || (s & 0x8011) == 0x8011 || (s & 0x8012) == 0x8012)
+            giveUpBlock(grab, blockId);
+        return 1;
+    }
+    switch (header.format) {
+    case GVSP_FORMAT_LEADER:
+        handleLeader(grab, header, blockId, payload, payloadLength, now);
+        break;
+    case GVSP_FORMAT_TRAILER:
+        handleTrailer(grab, header, blockId, payload, payloadLength, now);
+        break;
+    case GVSP_FORMAT_PAYLOAD:
+    case GVSP_FORMAT_MULTIPART:
+    case GVSP_FORMAT_GENDC:
+        handleData(grab, header, blockId, payload, payloadLength, now);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int GEVAssemblePacket(int cameraIndex, cancam_param* cam, const uint8_t* packet, size_t length)
+{
+    if (cameraIndex < 0 || cameraIndex >= GEV_MAX_CAMERAS)
+        return 0;
+    grab_parameter& grab = grab_table[cameraIndex];
+    grab.Camera = cam;
+    return GvspAssemblePacket(grab, packet, length, GEVTickCount());
+}
+
+void GEVPushImage(grab_parameter& grab, image_buffer* e)
+{
+    image_info& info = e->info;
+    if (info.MissingPackets != 0) {
+        e->status = 2;
+        grab.LostPackets += info.MissingPackets;
+    } else if (info.SizeX != 0 && info.SizeY != 0 && e->TrailerSizeY != 0) {
+        e->status = 0;
+        grab.NoSlotBlockId = 0;
+    } else {
+        e->status = 2;
+    }
+    info.ResendRequested = e->ResendRequested;
+    info.ResentReceived = e->ResentReceived;
+
+    e->LeaderSeen = e->Finished = e->ResendIssued = e->NoSlot = 0;
+    e->TrailerCount = e->LeaderCount = 0;
+    e->LatePacket = 0;
+    e->NextExpected = 1;
+    clearPacketState(grab, *e);
+
+    ++grab.FramesCounted;
+    const uint64_t blockId = info.BlockId;
+    const uint64_t expected = grab.ExpectedNextBlockId;
+    const bool ahead = expected == 0 || blockId == expected || blockAbove(grab, blockId, expected);
+    if (expected != 0 && blockId != expected && ahead) {
+        uint64_t d = (blockId - expected) & grab.BlockIdMask;
+        // Block id 0 is never sent: a 16-bit count that wrapped past it skipped nothing there.
+        if (grab.IdMode != GVSP_ID_EXTENDED && blockId < expected && d > 0)
+            --d;
+        grab.FramesCounted += static_cast<uint32_t>(d);
+        grab.LostFrames += static_cast<uint32_t>(d);
+        grab.LostPackets += static_cast<uint32_t>(d * grab.PacketsPerFrame);
+    }
+    if (ahead) {
+        if (grab.IdMode == GVSP_ID_EXTENDED && grab.CurrentLeaderBlockId > expected)
+            grab.LastBlockIdUsed = expected;
+        uint64_t next = (blockId + 1) & grab.BlockIdMask;
+        grab.ExpectedNextBlockId = next == 0 ? 1 : next;
+    }
+
+    const int64_t now = GEVTickCount();
+    if (grab.RateWindowStart == 0)
+        grab.RateWindowStart = now;
+    ++grab.RateWindowFrames;
+    if (now - grab.RateWindowStart >= 1000) {
+        grab.MeasuredFrameRate = grab.RateWindowFrames * 1000.0 / static_cast<double>(now - grab.RateWindowStart);
+        grab.RateWindowStart = now;
+        grab.RateWindowFrames = 0;
+    }
+    GEVDeliverFrame(grab, e);
+}
+
+void GvspPushQuietFrames(grab_parameter& grab)
+{
+    if (grab.PreviousFrame && grab.PreviousFrame->info.MissingPackets == 0)
+        pushAndClear(grab, grab.PreviousFrame);
+    if (grab.CurrentFrame && grab.CurrentFrame->info.MissingPackets == 0)
+        pushAndClear(grab, grab.CurrentFrame);
+}
+
+void GvspPushRemainingFrames(grab_parameter& grab)
+{
+    pushAndClear(grab, grab.PreviousFrame);
+    pushAndClear(grab, grab.CurrentFrame);
+}
+
+void ThreadGrab(cancam_param* camPtr)
+{
+    cancam_param& cam = *camPtr;
+    grab_parameter& grab = grab_table[cam.CameraNumber - 1];
+    GEVSetThreadTimeCritical();
+    {
+        std::lock_guard<std::mutex> lock(cam.AssemblyLock);
+        GvspResetAssembly(grab);
+    }
+    const uint32_t cameraIp = cam.IP_CANCam;
+    GEV_CAMLOG(cam, GEV_LOG_INFO, "ThreadGrab->Begin, Enter grab_func loop with rcvbuf_size = %d",
+               static_cast<int>(grab.PacketPayload) + 100);
+    GvspDatagram batch[GVSP_RECEIVE_BATCH];
+    bool afterData = false;
+    while (true) {
+        const int count =
+            grab.Receiver->Receive(static_cast<int>(cam.ReceivePollInterval.load()), batch, GVSP_RECEIVE_BATCH);
+        if (count > 0) {
+            if (cam.KillGrab) {
+                afterData = true;
+                break;
+            }
+            const int64_t now = GEVTickCount();
+            {
+                std::lock_guard<std::mutex> lock(cam.AssemblyLock);
+                for (int i = 0; i < count; ++i) {
+                    // Stream packets come from the camera only; anything else on the port is dropped.
+                    if (batch[i].length < 8 || batch[i].sourceIp != cameraIp)
+                        continue;
+                    GvspAssemblePacket(grab, batch[i].data, batch[i].length, now);
+                }
+            }
+            if (!grab.IdModeChecked && grab.IdMode != GVSP_ID_UNDECIDED) {
+                grab.IdModeChecked = true;
+                const int streamVersion = grab.IdMode == GVSP_ID_EXTENDED ? 2 : 1;
+                if ((streamVersion == 2) != (cam.GevVersionMajor >= 2))
+                    GEV_CAMLOG(cam, GEV_LOG_WARN, "GVSP id mode of GigE Vision %d on a version %d camera",
+                               streamVersion, cam.GevVersionMajor);
+            }
+            const uint32_t toAcquire = grab.FramesToAcquire;
+            if (toAcquire != 0 && grab.FramesCounted >= toAcquire) {
+                cam.KillGrab = 1;
+                afterData = true;
+                break;
+            }
+            continue;
+        }
+        if (count < 0 && !cam.KillGrab) {
+            // A failing socket must not turn the loop into a busy one: wait a poll interval (or for the stop).
+            GEV_CAMLOG(cam, GEV_LOG_ERROR, "ThreadGrab->receive failed, error %d", errno);
+            std::unique_lock<std::mutex> lock(grab.StopLock);
+            grab.StopWake.wait_for(lock, std::chrono::milliseconds(cam.ReceivePollInterval.load()),
+                                   [&] { return cam.KillGrab != 0; });
+        }
+        {
+            std::lock_guard<std::mutex> lock(cam.AssemblyLock);
+            if (grab.PreviousFrame && grab.PreviousFrame->info.MissingPackets == 0)
+                GEV_CAMLOG(cam, GEV_LOG_DEBUG, "ThreadGrab->select() returned %d, pushing previous buffer", count);
+            if (grab.CurrentFrame && grab.CurrentFrame->info.MissingPackets == 0)
+                GEV_CAMLOG(cam, GEV_LOG_DEBUG, "ThreadGrab->select() returned %d, pushing image buffer", count);
+            GvspPushQuietFrames(grab);
+        }
+        if (cam.KillGrab) {
+            GEV_CAMLOG(cam, GEV_LOG_INFO, "ThreadGrab->Acknowledge kill request");
+            break;
+        }
+    }
+    std::lock_guard<std::mutex> lock(cam.AssemblyLock);
+    if (afterData && !grab.CurrentFrame)
+        GEV_CAMLOG(cam, GEV_LOG_INFO, "Acknowledge kill request despites data");
+    if (afterData && grab.PacketLarger)
+        GEV_CAMLOG(cam, GEV_LOG_INFO, "Acknowledge kill request with PacketLarger");
+    if (grab.PreviousFrame)
+        GEV_CAMLOG(cam, GEV_LOG_INFO, "ThreadGrab->Late delivery for previous buffer");
+    if (grab.CurrentFrame)
+        GEV_CAMLOG(cam, GEV_LOG_INFO, "ThreadGrab->Late delivery for image buffer");
+    GvspPushRemainingFrames(grab);
+    GEV_CAMLOG(cam, GEV_LOG_INFO, "ThreadGrab->End");
+}

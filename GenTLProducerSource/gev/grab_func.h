@@ -1,0 +1,36 @@
+#pragma once
+
+#include "gev/cancam_param.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// GVSP reception and frame assembly on the socket path. The assembly is a function of the stream record and the
+// packet sequence alone (time comes in as an argument, resend requests leave through the record's sink), so a
+// packet sequence can be replayed without sockets.
+
+// Sets up the stream record for an acquisition: payload size, packet payload, expected geometry (all 0 = none),
+// packets per frame (one more with the 16-byte payload header), resend on with a budget of N + 2, statistics
+// cleared.
+void GvspInitStreamRecord(grab_parameter& grab, uint32_t payloadSize, uint16_t packetPayload, uint32_t width,
+                          uint32_t height, uint32_t pixelFormat, bool payloadHeader16);
+// The packet offset table (entry i = i x packet payload); false when memory runs out.
+bool gev_init_extra_buffers(grab_parameter& grab);
+void gev_free_extra_buffers(grab_parameter& grab);
+// Forgets the id mode and the open frames (without pushing them), as at the start of a receive loop.
+void GvspResetAssembly(grab_parameter& grab);
+
+// Handles one datagram at time `now` (ms). Returns 1 for a packet with an error status, 0 otherwise. The caller
+// holds the camera's assembly lock (tests own the record outright).
+int GvspAssemblePacket(grab_parameter& grab, const uint8_t* packet, size_t length, int64_t now);
+int GEVAssemblePacket(int cameraIndex, cancam_param* cam, const uint8_t* packet, size_t length);
+// Closes a frame (status, counters, block-id accounting) and appends it to the deliver list.
+void GEVPushImage(grab_parameter& grab, image_buffer* entry);
+
+// Pushes the previous and current frames when nothing is missing in them (a quiet stream). Assembly lock held.
+void GvspPushQuietFrames(grab_parameter& grab);
+// Pushes the previous and the current frame, complete or not (the end of a receive loop). Assembly lock held.
+void GvspPushRemainingFrames(grab_parameter& grab);
+
+// The receive thread of an acquisition on the socket path.
+void ThreadGrab(cancam_param* cam);

@@ -1,0 +1,615 @@
+// Frame assembly as a function of the packet sequence: each case replays GVSP packets into a stream record and
+// compares the frames it delivers (and, where it matters, the resend requests it makes) with what the camera
+// sent. No sockets.
+#include "GvspTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace gvsptest;
+
+namespace {
+
+constexpr uint32_t W = 100;
+constexpr uint32_t H = 40;
+constexpr uint32_t kPayload = W * H;
+constexpr uint32_t N = 4; // data packets of 1000 bytes
+constexpr uint64_t kBig = 0x100000005ull;
+
+struct Seq {
+    std::vector<Packet> packets;
+    Seq& operator+=(const Packet& p)
+    {
+        packets.push_back(p);
+        return *this;
+    }
+    Seq& operator+=(const std::vector<Packet>& ps)
+    {
+        packets.insert(packets.end(), ps.begin(), ps.end());
+        return *this;
+    }
+};
+
+std::vector<Packet> frame(const GvspBuilder& b, uint64_t block)
+{
+    return wholeFrame(b, block, W, H);
+}
+Packet L(const GvspBuilder& b, uint64_t block, uint16_t type = GVSP_PAYLOAD_IMAGE, bool resent = false)
+{
+    return b.leader(block, type, W, H, kMono8, 0, resent);
+}
+Packet D(const GvspBuilder& b, uint64_t block, uint32_t id, bool resent = false)
+{
+    return b.data(block, id, kPayload, resent);
+}
+Packet T(const GvspBuilder& b, uint64_t block, uint16_t type = GVSP_PAYLOAD_IMAGE, uint32_t sizeY = H)
+{
+    return b.trailer(block, N + 1, type, sizeY);
+}
+
+struct Expected {
+    uint64_t block;
+    uint16_t status;
+    uint32_t missing;
+    bool checkData;
+};
+
+using PacketsFn = std::vector<Packet> (*)(const GvspBuilder&);
+using CheckFn = void (*)(const std::vector<DeliveredFrame>&, const AssemblyHarness&);
+
+struct SequenceCase {
+    const char* name;
+    bool extended;
+    PacketsFn packets;
+    std::vector<Expected> frames;
+    uint32_t lostFrames;
+    std::vector<RecordedRequest> requests; // each must have been made
+    CheckFn check;
+    uint16_t slots;
+};
+
+const SequenceCase kCases[] = {
+    {"InOrder",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += frame(b, 1);
+         s += frame(b, 2);
+         return s.packets;
+     },
+     {{1, 0, 0, true}, {2, 0, 0, true}},
+     0,
+     {},
+     [](const std::vector<DeliveredFrame>& f, const AssemblyHarness& h) {
+         EXPECT_EQ(f[0].info.SizeX, W);
+         EXPECT_EQ(f[0].info.SizeY, H);
+         EXPECT_EQ(f[0].info.PixelFormat, kMono8);
+         EXPECT_EQ(f[0].info.Timestamp, 0x1122334455667788ull + 1);
+         EXPECT_EQ(f[0].info.ResendRequested, 0u);
+         EXPECT_TRUE(h.sink.requests.empty());
+     },
+     8},
+    {"Reordered",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += D(b, 1, 1);
+         s += L(b, 1);
+         s += D(b, 1, 3);
+         s += D(b, 1, 2);
+         s += T(b, 1);
+         s += D(b, 1, 4);
+         return s.packets;
+     },
+     {{1, 0, 0, true}},
+     0,
+     {},
+     nullptr,
+     8},
+    {"Duplicated",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, 1);
+         s += D(b, 1, 1);
+         s += D(b, 1, 2);
+         s += D(b, 1, 2);
+         s += D(b, 1, 3);
+         s += D(b, 1, 4);
+         s += D(b, 1, 4);
+         s += T(b, 1);
+         s += T(b, 1);
+         return s.packets;
+     },
+     {{1, 0, 0, true}},
+     0,
+     {},
+     nullptr,
+     8},
+    {"DuplicatesDoNotHideALoss",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, 1);
+         s += D(b, 1, 1);
+         s += D(b, 1, 2);
+         s += D(b, 1, 2);
+         s += D(b, 1, 4);
+         s += D(b, 1, 4);
+         s += T(b, 1);
+         s += frame(b, 2);
+         s += frame(b, 3); // frame 1 waits for its resend until this leader
+         return s.packets;
+     },
+     {{1, 2, 1, false}, {2, 0, 0, true}, {3, 0, 0, true}},
+     0,
+     {},
+     nullptr,
+     8},
+    {"LostThenResent",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, 1);
+         s += D(b, 1, 1);
+         s += D(b, 1, 2);
+         s += D(b, 1, 4);
+         s += T(b, 1);
+         s += D(b, 1, 3, true);
+         return s.packets;
+     },
+     {{1, 0, 0, true}},
+     0,
+     {{1, 3, 3, false}},
+     [](const std::vector<DeliveredFrame>& f, const AssemblyHarness&) {
+         EXPECT_EQ(f[0].info.ResentReceived, 1u);
+         EXPECT_GE(f[0].info.ResendRequested, 1u);
+     },
+     8},
+    {"LostNeverResent",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, 1);
+         s += D(b, 1, 1);
+         s += D(b, 1, 3);
+         s += D(b, 1, 4);
+         s += T(b, 1);
+         s += frame(b, 2);
+         s += frame(b, 3); // frame 1 waits for its resend until this leader
+         return s.packets;
+     },
+     {{1, 2, 1, false}, {2, 0, 0, true}, {3, 0, 0, true}},
+     0,
+     {{1, 2, 2, false}},
+     [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) { EXPECT_EQ(h.grab.LostPackets, 1u); },
+     8},
+    {"LeaderLost",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         for (uint32_t id = 1; id <= N; ++id)
+             s += D(b, 1, id);
+         s += T(b, 1);
+         s += frame(b, 2);
+         s += frame(b, 3);
+         return s.packets;
+     },
+     // All data arrived, but without the leader nothing says what they are: incomplete.
+     {{1, 2, 0, false}, {2, 0, 0, true}, {3, 0, 0, true}},
+     0,
+     {{1, 0, 0, false}},
+     nullptr,
+     8},
+    {"LeaderResentAfterTheTrailer",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         for (uint32_t id = 1; id <= N; ++id)
+             s += D(b, 1, id);
+         s += T(b, 1);
+         s += L(b, 1, GVSP_PAYLOAD_IMAGE, true);
+         return s.packets;
+     },
+     {{1, 0, 0, true}},
+     0,
+     {{1, 0, 0, false}},
+     nullptr,
+     8},
+    {"LeaderLostThenResent",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += D(b, 1, 1);
+         s += D(b, 1, 2);
+         s += L(b, 1, GVSP_PAYLOAD_IMAGE, true);
+         s += D(b, 1, 3);
+         s += D(b, 1, 4);
+         s += T(b, 1);
+         return s.packets;
+     },
+     {{1, 0, 0, true}},
+     0,
+     {{1, 0, 0, false}},
+     nullptr,
+     8},
+    {"TrailerLost",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, 1);
+         for (uint32_t id = 1; id <= N; ++id)
+             s += D(b, 1, id);
+         s += frame(b, 2);
+         s += b.trailer(1, N + 1, GVSP_PAYLOAD_IMAGE_CHUNK, H, kPayload, 9); // asked for at the next leader
+         return s.packets;
+     },
+     // Frame 2 waits behind frame 1 until the trailer asked for comes, then both leave in order.
+     {{1, 0, 0, true}, {2, 0, 0, true}},
+     0,
+     {{1, N + 1, N + 1, false}},
+     [](const std::vector<DeliveredFrame>& f, const AssemblyHarness&) { EXPECT_EQ(f[0].info.ChunkLayoutId, 9u); },
+     8},
+    {"TrailerNeverComes",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, 1);
+         for (uint32_t id = 1; id <= N; ++id)
+             s += D(b, 1, id);
+         s += frame(b, 2);
+         s += frame(b, 3);
+         return s.packets;
+     },
+     // The data are all there: given up at the next leader, the frame still counts as complete.
+     {{1, 0, 0, true}, {2, 0, 0, true}, {3, 0, 0, true}},
+     0,
+     {{1, N + 1, N + 1, false}},
+     nullptr,
+     8},
+    {"ShortBlock",
+     false,
+     [](const GvspBuilder& b) {
+         // Ten lines only: one data packet, the trailer has packet id N + 1 - 3.
+         Seq s;
+         s += L(b, 1);
+         s += D(b, 1, 1);
+         s += b.trailer(1, N + 1 - 3, GVSP_PAYLOAD_IMAGE, 10);
+         return s.packets;
+     },
+     {{1, 0, 0, false}},
+     0,
+     {},
+     [](const std::vector<DeliveredFrame>& f, const AssemblyHarness&) { EXPECT_EQ(f[0].trailerSizeY, 10u); },
+     8},
+    {"BlockIdWrap",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += frame(b, 0xFFFE);
+         s += frame(b, 0xFFFF);
+         s += frame(b, 1);
+         return s.packets;
+     },
+     {{0xFFFE, 0, 0, true}, {0xFFFF, 0, 0, true}, {1, 0, 0, true}},
+     0,
+     {},
+     [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) { EXPECT_EQ(h.grab.ExpectedNextBlockId, 2u); },
+     8},
+    {"BlockIdWrapWithLostBlock",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += frame(b, 0xFFFE);
+         s += frame(b, 1); // 0xFFFF never came; 0 is never sent
+         return s.packets;
+     },
+     {{0xFFFE, 0, 0, true}, {1, 0, 0, true}},
+     1,
+     {},
+     [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) {
+         EXPECT_EQ(h.grab.LostPackets, N);
+         EXPECT_EQ(h.grab.FramesCounted, 3u);
+     },
+     8},
+    {"LeaderWithBlockZeroIgnored", false, [](const GvspBuilder& b) { return frame(b, 0); }, {}, 0, {}, nullptr, 8},
+    {"ExtendedIds",
+     true,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += frame(b, kBig);
+         s += frame(b, kBig + 1);
+         s += frame(b, kBig + 3);
+         return s.packets;
+     },
+     {{kBig, 0, 0, true}, {kBig + 1, 0, 0, true}, {kBig + 3, 0, 0, true}},
+     1,
+     {},
+     nullptr,
+     8},
+    {"ExtendedIdsLostThenResent",
+     true,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, kBig);
+         s += D(b, kBig, 1);
+         s += D(b, kBig, 3);
+         s += D(b, kBig, 4);
+         s += T(b, kBig);
+         s += D(b, kBig, 2, true);
+         return s.packets;
+     },
+     {{kBig, 0, 0, true}},
+     0,
+     {{kBig, 2, 2, true}},
+     nullptr,
+     8},
+    {"ImageWithResultChunks",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, 7, GVSP_PAYLOAD_IMAGE_CHUNK);
+         for (uint32_t id = 1; id <= N; ++id)
+             s += D(b, 7, id);
+         s += b.trailer(7, N + 1, GVSP_PAYLOAD_IMAGE_CHUNK, H, kPayload, 0x55);
+         return s.packets;
+     },
+     {{7, 0, 0, true}},
+     0,
+     {},
+     [](const std::vector<DeliveredFrame>& f, const AssemblyHarness&) {
+         EXPECT_EQ(f[0].info.PayloadType, GVSP_PAYLOAD_IMAGE_CHUNK);
+         EXPECT_EQ(f[0].info.ChunkDataPayloadLength, kPayload);
+         EXPECT_EQ(f[0].info.ChunkLayoutId, 0x55u);
+     },
+     8},
+    {"ChunkData",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += b.plainLeader(3, GVSP_PAYLOAD_CHUNK);
+         for (uint32_t id = 1; id <= N; ++id)
+             s += D(b, 3, id);
+         s += b.trailer(3, N + 1, GVSP_PAYLOAD_CHUNK, 3500);
+         return s.packets;
+     },
+     {{3, 0, 0, true}},
+     0,
+     {},
+     [](const std::vector<DeliveredFrame>& f, const AssemblyHarness&) {
+         EXPECT_EQ(f[0].info.SizeX, 0xFFFFFFFFu);
+         EXPECT_EQ(f[0].info.SizeY, 3500u);
+         EXPECT_EQ(f[0].info.ChunkDataPayloadLength, 3500u);
+     },
+     8},
+    {"ChunkDataWithLostPacket",
+     false,
+     [](const GvspBuilder& b) {
+         // A payload that is not an image still counts its missing packets.
+         Seq s;
+         s += b.plainLeader(3, GVSP_PAYLOAD_CHUNK);
+         s += D(b, 3, 1);
+         s += D(b, 3, 2);
+         s += D(b, 3, 4);
+         s += b.trailer(3, N + 1, GVSP_PAYLOAD_CHUNK, kPayload);
+         s += frame(b, 4);
+         s += frame(b, 5);
+         return s.packets;
+     },
+     {{3, 2, 1, false}, {4, 0, 0, true}, {5, 0, 0, true}},
+     0,
+     {},
+     nullptr,
+     8},
+    {"PacketUnavailableClosesBlock",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, 1);
+         s += D(b, 1, 1);
+         s += D(b, 1, 2);
+         s += b.errorPacket(1, 3, 0x800C);
+         return s.packets;
+     },
+     {{1, 2, 2, false}},
+     0,
+     {},
+     nullptr,
+     8},
+    {"ErrorStatusOtherwiseIgnored",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, 1);
+         s += D(b, 1, 1);
+         s += b.errorPacket(1, 2, 0x800D);
+         s += b.errorPacket(1, 2, 0x8001);
+         for (uint32_t id = 2; id <= N; ++id)
+             s += D(b, 1, id);
+         s += T(b, 1);
+         return s.packets;
+     },
+     {{1, 0, 0, true}},
+     0,
+     {},
+     nullptr,
+     8},
+    {"NextBlockBeganWithoutLeader",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, 1);
+         s += D(b, 1, 1);
+         s += D(b, 1, 2);
+         s += D(b, 2, 3); // block 2's leader and first packets lost, and the rest of block 1
+         return s.packets;
+     },
+     {},
+     0,
+     {{1, 3, N, false}, {1, N + 1, N + 1, false}, {2, 0, 0, false}, {2, 1, 2, false}},
+     nullptr,
+     8},
+    {"NoFreeSlot",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += frame(b, 1);
+         s += frame(b, 2);
+         s += frame(b, 3); // the consumer took nothing: no slot for it
+         return s.packets;
+     },
+     {{1, 0, 0, true}, {2, 0, 0, true}},
+     0,
+     {},
+     [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) { EXPECT_EQ(h.grab.NoSlotBlockId, 3u); },
+     2},
+    {"MalformedPacketsDropped",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         Packet shortLeader = L(b, 1);
+         shortLeader.resize(GVSP_HEADER_STANDARD + 20);
+         s += shortLeader;
+         s += L(b, 1);
+         s += b.offsetData(GVSP_FORMAT_MULTIPART, 1, 2, kPayload - 10, std::vector<uint8_t>(100, 0xEE));
+         s += b.offsetData(GVSP_FORMAT_GENDC, 1, 2, 0, std::vector<uint8_t>(16, 0xEE), 0xFFFFFFF0u);
+         Packet beyond = D(b, 1, 1);
+         beyond[7] = N + 2; // packet id past the trailer
+         s += beyond;
+         Packet tooLong = D(b, 1, N);
+         tooLong.resize(tooLong.size() + 3000, 0xEE); // more data than a packet carries
+         s += tooLong;
+         Packet extended = GvspBuilder(true).data(1, 2, kPayload);
+         std::fill(extended.begin() + 20, extended.end(), 0xEE);
+         s += extended; // the stream's id mode is standard
+         for (uint32_t id = 1; id < N; ++id)
+             s += D(b, 1, id);
+         s += T(b, 1);
+         return s.packets;
+     },
+     {{1, 0, 0, true}},
+     0,
+     {},
+     nullptr,
+     8},
+    {"OffsetPayloadFormats",
+     false,
+     [](const GvspBuilder& b) {
+         // Formats 7 and 8 place their data by offset, whatever their order.
+         Seq s;
+         s += L(b, 1);
+         for (uint32_t id = N; id >= 1; --id) {
+             std::vector<uint8_t> bytes;
+             for (uint32_t o = (id - 1) * 1000; o < id * 1000; ++o)
+                 bytes.push_back(patternByte(1, o));
+             s += b.offsetData(id % 2 ? GVSP_FORMAT_MULTIPART : GVSP_FORMAT_GENDC, 1, id, (id - 1) * 1000ull, bytes);
+         }
+         s += T(b, 1);
+         return s.packets;
+     },
+     {{1, 0, 0, true}},
+     0,
+     {},
+     nullptr,
+     8},
+};
+
+class GvspAssemblyTest : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(GvspAssemblyTest, DeliversTheFramesTheCameraSent)
+{
+    const SequenceCase& c = GetParam();
+    AssemblyHarness h(kPayload, 1000, c.slots);
+    const GvspBuilder builder(c.extended, 1000);
+    h.feed(c.packets(builder));
+    const std::vector<DeliveredFrame> frames = h.take();
+
+    ASSERT_EQ(frames.size(), c.frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const Expected& e = c.frames[i];
+        EXPECT_EQ(frames[i].info.BlockId, e.block);
+        EXPECT_EQ(frames[i].status, e.status);
+        EXPECT_EQ(frames[i].info.MissingPackets, e.missing);
+        if (e.checkData) {
+            size_t wrong = 0;
+            for (size_t o = 0; o < kPayload; ++o)
+                wrong += frames[i].data[o] != patternByte(e.block, o);
+            EXPECT_EQ(wrong, 0u) << "bytes that differ from what the camera sent";
+        }
+    }
+    EXPECT_EQ(h.grab.LostFrames, c.lostFrames);
+    for (const RecordedRequest& r : c.requests) {
+        EXPECT_NE(std::find(h.sink.requests.begin(), h.sink.requests.end(), r), h.sink.requests.end())
+            << "no request for block " << r.blockId << " packets " << r.first << ".." << r.last;
+    }
+    if (c.check)
+        c.check(frames, h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, GvspAssemblyTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
+
+// A frame whose trailer never came is delivered once the stream goes quiet; one with packets missing waits.
+TEST(GvspAssemblyQuietStream, CompleteFramesAreDeliveredWhenTheStreamGoesQuiet)
+{
+    AssemblyHarness h(kPayload, 1000);
+    const GvspBuilder b(false);
+    h.feed(L(b, 1));
+    for (uint32_t id = 1; id <= N; ++id)
+        h.feed(D(b, 1, id));
+    h.feed(L(b, 2));
+    h.feed(D(b, 2, 1));
+    GvspPushQuietFrames(h.grab);
+    std::vector<DeliveredFrame> frames = h.take();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].info.BlockId, 1u);
+    EXPECT_EQ(frames[0].status, 0);
+
+    GvspPushRemainingFrames(h.grab); // the end of the receive loop delivers the rest as it stands
+    frames = h.take();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].info.BlockId, 2u);
+    EXPECT_EQ(frames[0].status, 2);
+    EXPECT_EQ(frames[0].info.MissingPackets, N - 1);
+}
+
+// With width, height and pixel format given at start, a leader with another geometry is overruled.
+TEST(GvspAssemblyExpectation, ExpectedGeometryOverrulesTheLeader)
+{
+    AssemblyHarness h(kPayload, 1000, 8, W, H, kMono8);
+    const GvspBuilder b(false);
+    h.feed(b.leader(1, GVSP_PAYLOAD_IMAGE, W / 2, H, kMono8, 8));
+    for (uint32_t id = 1; id <= N; ++id)
+        h.feed(D(b, 1, id));
+    h.feed(T(b, 1));
+    const std::vector<DeliveredFrame> frames = h.take();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].info.SizeX, W);
+    EXPECT_EQ(frames[0].info.PaddingX, 0);
+    EXPECT_EQ(frames[0].status, 0);
+}
+
+// Every slot goes back to the free list once its frame was taken, whatever the sequence did.
+TEST(GvspAssemblyRing, SlotsAllReturnAfterDelivery)
+{
+    AssemblyHarness h(kPayload, 1000, 3);
+    const GvspBuilder b(false);
+    for (uint64_t block = 1; block <= 20; ++block) {
+        h.feed(L(b, block));
+        if (block % 3)
+            h.feed(D(b, block, 1 + block % N));
+        if (block % 4)
+            h.feed(T(b, block));
+        h.take();
+    }
+    GvspPushRemainingFrames(h.grab);
+    h.take();
+    // An entry still held as the next frame is the only one that may be missing.
+    const uint32_t open = h.grab.NextFrame ? 1 : 0;
+    EXPECT_EQ(ImageListCount(h.grab.FreeList) + open, 3u);
+}
+
+} // namespace
