@@ -82,8 +82,8 @@ void CDataStream::Open()
 
 CDataStream::~CDataStream()
 {
-    Shutdown();
     CloseEvents();
+    Shutdown();
 }
 
 ICommonBase* CDataStream::GetParent()
@@ -184,8 +184,9 @@ void CDataStream::Shutdown()
 
 void CDataStream::Close()
 {
-    Shutdown();
+    // Waiters learn of the close (GC_ERR_ABORT) before the stop releases them.
     CloseEvents();
+    Shutdown();
     std::shared_ptr<CDevice> device = m_device.lock();
     if (!device)
         return;

@@ -108,8 +108,8 @@ CDevice::~CDevice()
     GEV_LOG(m_logger, GEV_LOG_INFO, "Begin");
     // The streams end their acquisition and close their stream channels while the camera is still open; the
     // camera itself closes in the base part.
-    OnCameraClosing();
     CloseEvents();
+    OnCameraClosing();
     {
         std::lock_guard<std::mutex> lock(m_streamMutex);
         m_streams.clear();

@@ -50,9 +50,23 @@ void CDeviceTextLog::WriteLog(const char* format, ...)
     const int showLevel = GetCtiShowLogLevel();
     if (!GEVLogFolderExists() || showLevel == -2 || showLevel >= 10)
         return;
-    std::unique_lock<std::timed_mutex> lock(m_mutex, std::chrono::milliseconds(1000));
-    if (!lock.owns_lock())
-        return;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_free.wait_for(lock, std::chrono::milliseconds(1000), [this] { return !m_busy; }))
+            return;
+        m_busy = true;
+    }
+    struct Release {
+        CDeviceTextLog& log;
+        ~Release()
+        {
+            {
+                std::lock_guard<std::mutex> lock(log.m_mutex);
+                log.m_busy = false;
+            }
+            log.m_free.notify_one();
+        }
+    } release{*this};
 
     const long maxSize = GEVReadDriverSetting("ctilog_file_max_size", kDefaultMaxSize, true);
 

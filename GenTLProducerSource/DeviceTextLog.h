@@ -5,6 +5,7 @@
 // that cannot be written within a second is dropped, and a failure is never reported to the writer.
 
 #include <cstdint>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -29,7 +30,10 @@ public:
 private:
     const uint8_t m_camera;
     const uint32_t m_addressWord;
-    std::timed_mutex m_mutex;
+    // One writer at a time; a writer gives up after a second of waiting.
+    std::mutex m_mutex;
+    std::condition_variable m_free;
+    bool m_busy = false;
     std::FILE* m_file = nullptr;
     int64_t m_rotationCounter = 0;
 };

@@ -35,6 +35,9 @@ public:
                      void* pOutBuffer, size_t* piOutSize) override;
     void Flush() override;
     void Kill() override;
+    // Kill has marked the event already. Marking it again here would let a waiter that consumed the first mark
+    // in between leave a second one behind, and the next wait would report a kill that never happened.
+    void SetKilled() override {}
     // Reports a kill once: the mark is consumed by the report (except after Close).
     bool IsKilled() override;
     void Close() override;

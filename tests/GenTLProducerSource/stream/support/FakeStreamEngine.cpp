@@ -218,10 +218,14 @@ GEV_STATUS FakeStreamEngine::AcquisitionStart(uint8_t, uint32_t frames, int32_t 
     acquiring = true;
     // The ring: the announced buffers, or (none announced) slots of the engine's own.
     m_ringRun = !ringAddresses.empty();
-    const size_t slots = m_ringRun ? ringAddresses.size() : bufferCount;
+    const size_t slots = m_ringRun ? ringAddresses.size() + extraSlots : bufferCount;
     handedOut.assign(slots, false);
     m_freeSlots.clear();
-    for (size_t i = 0; i < slots; ++i)
+    // Slots of no announced buffer come first, so that the first frames land in them.
+    const size_t announced = m_ringRun ? ringAddresses.size() : slots;
+    for (size_t i = announced; i < slots; ++i)
+        m_freeSlots.push_back(static_cast<uint16_t>(i));
+    for (size_t i = 0; i < announced; ++i)
         m_freeSlots.push_back(static_cast<uint16_t>(i));
     return GEV_STATUS_SUCCESS;
 }

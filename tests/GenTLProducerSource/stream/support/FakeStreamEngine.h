@@ -96,6 +96,7 @@ public:
     uint32_t imageTimeoutMs = 20;
     uint8_t connectStatus = 0;
     uint32_t heartbeatDuringSearch = 0; // the heartbeat timeout seen by the search
+    uint16_t extraSlots = 0;            // ring slots of the engine's own memory, handed out first in a ring run
 
     // Stream state the tests look at.
     bool streamOpen = false;
