@@ -15,6 +15,7 @@ namespace GenTL {
 namespace {
 
 std::atomic<bool> g_processControllerDestroyed{false};
+std::shared_ptr<CTL>* g_leftOpenAtExit = nullptr;
 
 template <class T> const void* HandleOf(const std::shared_ptr<T>& module)
 {
@@ -40,8 +41,10 @@ CLibraryController::~CLibraryController()
     if (m_processWide) {
         g_processControllerDestroyed = true;
         DebugOutput("Enter ~CLibraryController");
-        // Modules still open at process end are left as they are: the engine they would call may be gone.
-        new std::shared_ptr<CTL>(std::move(m_system));
+        // Modules still open at process end are left as they are: the engine they would call may be gone. They
+        // stay reachable, so that leak checkers do not count them as lost.
+        if (m_system)
+            g_leftOpenAtExit = new std::shared_ptr<CTL>(std::move(m_system));
         return;
     }
     CloseLib();
