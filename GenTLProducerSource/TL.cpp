@@ -201,7 +201,7 @@ void CTL::GetInfo(TL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, si
         SetInfoString(pBuffer, piSize, piType, GetModelName());
         break;
     case TL_INFO_VERSION:
-        SetInfoString(pBuffer, piSize, piType, FormatVersion(GetModuleVersion()));
+        SetInfoString(pBuffer, piSize, piType, FormatVersion(GetProducerVersion()));
         break;
     case TL_INFO_TLTYPE:
         SetInfoString(pBuffer, piSize, piType, GetTLType());

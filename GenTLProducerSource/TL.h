@@ -43,7 +43,8 @@ public:
     uint32_t GetNumInterfaces();
     void GetInterfaceID(uint32_t index, std::string& id);
     void UpdateInterfaceList(bool8_t* changed, uint64_t timeout);
-    void GetInfo(TL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize);
+    // The TL information; it needs no open module, so GCGetInfo answers with it too.
+    static void GetInfo(TL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize);
     // Drops an interface from the open-interface list (the interface's Close calls it).
     void RemoveInterface(CInterface* iface);
     // The interface module for the ID; the same module while it stays open.

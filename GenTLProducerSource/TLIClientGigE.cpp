@@ -6,7 +6,29 @@
 
 #include "gev/device_func.h"
 
+#include <type_traits>
+
 namespace GenTL {
+
+namespace {
+
+// The entry line to the debug output and the producer log, then the engine's setter with the value unchanged.
+// Floats are logged as doubles, whole numbers as int, as the line formats expect.
+template <class Value>
+void ForwardCameraValue(const char* function, const char* line, uint32_t cameraIp, Value value,
+                        void (*setter)(uint32_t, Value))
+{
+    tli::NoteCallingThread();
+    DebugOutput("Enter %s", function);
+    using Logged = std::conditional_t<std::is_floating_point_v<Value>, double, int>;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    tli::ExportLog(0, function, __FILE__, __LINE__, line, cameraIp, static_cast<Logged>(value));
+#pragma GCC diagnostic pop
+    setter(cameraIp, value);
+}
+
+} // namespace
 
 int32_t SetGigECameraStatusCallback(CameraStatusCallBack callback)
 {
@@ -19,47 +41,28 @@ int32_t SetGigECameraStatusCallback(CameraStatusCallBack callback)
 
 void SetGigECameraFrameRate(uint32_t cameraIp, float rate)
 {
-    TLI_EXPORT;
-    tli::NoteCallingThread();
-    DebugOutput("Enter SetGigECameraFrameRate");
-    TLI_LOG(0, "IP_CANCam:0x%x,rate:%f", cameraIp, static_cast<double>(rate));
-    SetCameraFrameRate(cameraIp, rate);
+    ForwardCameraValue(__func__, "IP_CANCam:0x%x,rate:%f", cameraIp, rate, &SetCameraFrameRate);
 }
 
 void SetGigECameraSCPD(uint32_t cameraIp, uint32_t packetDelay)
 {
-    TLI_EXPORT;
-    tli::NoteCallingThread();
-    DebugOutput("Enter SetGigECameraSCPD");
-    TLI_LOG(0, "IP_CANCam:%d,SCPD:%d", static_cast<int>(cameraIp), static_cast<int>(packetDelay));
-    SetCameraSCPD(cameraIp, packetDelay);
+    ForwardCameraValue(__func__, "IP_CANCam:%d,SCPD:%d", cameraIp, packetDelay, &SetCameraSCPD);
 }
 
 void SetGigECameraExposureTime(uint32_t cameraIp, float exposureTime)
 {
-    TLI_EXPORT;
-    tli::NoteCallingThread();
-    DebugOutput("Enter SetGigECameraExposureTime");
-    TLI_LOG(0, "IP_CANCam:%d,ExposureTime:%f", static_cast<int>(cameraIp), static_cast<double>(exposureTime));
-    SetCameraExposureTime(cameraIp, exposureTime);
+    ForwardCameraValue(__func__, "IP_CANCam:%d,ExposureTime:%f", cameraIp, exposureTime, &SetCameraExposureTime);
 }
 
 void SetGigECameraScanType(uint32_t cameraIp, uint32_t scanType)
 {
-    TLI_EXPORT;
-    tli::NoteCallingThread();
-    DebugOutput("Enter SetGigECameraScanType");
-    TLI_LOG(0, "IP_CANCam:0x%x,scanType:%d", cameraIp, static_cast<int>(scanType));
-    SetCameraScanType(cameraIp, scanType);
+    ForwardCameraValue(__func__, "IP_CANCam:0x%x,scanType:%d", cameraIp, scanType, &SetCameraScanType);
 }
 
 void SetGigECameraTriggerSelector(uint32_t cameraIp, uint32_t triggerSelector)
 {
-    TLI_EXPORT;
-    tli::NoteCallingThread();
-    DebugOutput("Enter SetGigECameraTriggerSelector");
-    TLI_LOG(0, "IP_CANCam:0x%x,TriggerSelector:%d", cameraIp, static_cast<int>(triggerSelector));
-    SetCameraTriggerSelector(cameraIp, triggerSelector);
+    ForwardCameraValue(__func__, "IP_CANCam:0x%x,TriggerSelector:%d", cameraIp, triggerSelector,
+                       &SetCameraTriggerSelector);
 }
 
 } // namespace GenTL

@@ -4,7 +4,6 @@
 #include "InfoCopy.h"
 #include "LastError.h"
 #include "ProducerDebug.h"
-#include "ProducerText.h"
 #include "TL.h"
 
 #include "gev/gev_logger.h"
@@ -125,45 +124,13 @@ GC_ERROR GCGetInfo(TL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, s
             tli::RequireParameter(piSize, "piSize");
             tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
             tli::RequireParameter(piType, "piType");
-            switch (static_cast<uint32_t>(iInfoCmd)) {
-            case TL_INFO_ID:
-            case TL_INFO_NAME: {
+            if (iInfoCmd == TL_INFO_ID || iInfoCmd == TL_INFO_NAME) {
                 const std::string path = CTL::ModulePath();
                 if (path.find('/') == std::string::npos)
                     return tli::ReturnAtOnce(GC_ERR_ERROR);
                 SetInfoString(pBuffer, piSize, piType, CTL::ModuleFileName(path));
-                break;
-            }
-            case TL_INFO_VENDOR:
-                SetInfoString(pBuffer, piSize, piType, GetVendorName());
-                break;
-            case TL_INFO_MODEL:
-                SetInfoString(pBuffer, piSize, piType, GetModelName());
-                break;
-            case TL_INFO_VERSION:
-                SetInfoString(pBuffer, piSize, piType, FormatVersion(GetProducerVersion()));
-                break;
-            case TL_INFO_TLTYPE:
-                SetInfoString(pBuffer, piSize, piType, GetTLType());
-                break;
-            case TL_INFO_PATHNAME:
-                SetInfoString(pBuffer, piSize, piType, CTL::ModulePath());
-                break;
-            case TL_INFO_DISPLAYNAME:
-                SetInfoString(pBuffer, piSize, piType, "T4R GEV TL Interface Debug");
-                break;
-            case TL_INFO_CHAR_ENCODING:
-                SetInfoInt32(pBuffer, piSize, piType, TL_CHAR_ENCODING_ASCII);
-                break;
-            case TL_INFO_GENTL_VER_MAJOR:
-                SetInfoValue(pBuffer, piSize, piType, INFO_DATATYPE_UINT32, GENTL_GENTL_VERSION_MAJOR);
-                break;
-            case TL_INFO_GENTL_VER_MINOR:
-                SetInfoValue(pBuffer, piSize, piType, INFO_DATATYPE_UINT32, GENTL_GENTL_VERSION_MINOR);
-                break;
-            default:
-                throw implementation_exception(
-                    FormatString("Requested iInfoCmd is not implemented; iInfoCmd = %d.", static_cast<int>(iInfoCmd)));
+            } else {
+                CTL::GetInfo(iInfoCmd, piType, pBuffer, piSize);
             }
             return GC_ERR_SUCCESS;
         });

@@ -12,6 +12,25 @@ namespace {
 
 enum class Direction { Read, Write };
 
+// The checks of a single register access, in the order the read and the write make them; the port to use.
+std::shared_ptr<ICommonBase> PortForAccess(PORT_HANDLE hPort, const void* pBuffer, size_t* piSize)
+{
+    tli::RequireParameter(piSize, "piSize");
+    tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
+    tli::RequireHandle(hPort, "hPort");
+    return tli::PortOf(hPort);
+}
+
+// The checks of a typed information query; the port to ask.
+std::shared_ptr<ICommonBase> PortForInfo(PORT_HANDLE hPort, INFO_DATATYPE* piType, const void* pBuffer, size_t* piSize)
+{
+    tli::RequireHandle(hPort, "hPort");
+    tli::RequireParameter(piSize, "piSize");
+    tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
+    tli::RequireParameter(piType, "piType");
+    return tli::PortOf(hPort);
+}
+
 // One stacked access; the entries before a failing one stay done, and the count says how many that were.
 tli::Outcome RunStacked(Direction direction, PORT_HANDLE hPort, PORT_REGISTER_STACK_ENTRY* pEntries,
                         size_t* piNumEntries)
@@ -74,10 +93,8 @@ GC_ERROR GCReadPort(PORT_HANDLE hPort, uint64_t iAddress, void* pBuffer, size_t*
     TLI_LOG(0, "Begin iAddress:0x%x", static_cast<unsigned>(iAddress));
     return tli::RunFrame(TLI_FRAME(0, "End return status:0x%x", &CLibraryController::CheckTLOpen, tli::Catches::Port),
                          [&]() -> tli::Outcome {
-                             tli::RequireParameter(piSize, "piSize");
-                             tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
-                             tli::RequireHandle(hPort, "hPort");
-                             const int64_t result = tli::PortOf(hPort)->ReadPort(iAddress, pBuffer, piSize);
+                             const int64_t result =
+                                 PortForAccess(hPort, pBuffer, piSize)->ReadPort(iAddress, pBuffer, piSize);
                              return result < 0 ? tli::MapPortStatus(result) : GC_ERR_SUCCESS;
                          });
 }
@@ -89,10 +106,7 @@ GC_ERROR GCWritePort(PORT_HANDLE hPort, uint64_t iAddress, const void* pBuffer, 
     return tli::RunFrame(
         TLI_FRAME(0, "End return status:0x%x", &CLibraryController::CheckInitialized, tli::Catches::Port),
         [&]() -> tli::Outcome {
-            tli::RequireParameter(piSize, "piSize");
-            tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
-            tli::RequireHandle(hPort, "hPort");
-            const int64_t result = tli::PortOf(hPort)->WritePort(iAddress, pBuffer, piSize);
+            const int64_t result = PortForAccess(hPort, pBuffer, piSize)->WritePort(iAddress, pBuffer, piSize);
             return result < 0 ? tli::MapPortStatus(result) : GC_ERR_SUCCESS;
         });
 }
@@ -115,15 +129,11 @@ GC_ERROR GCGetPortInfo(PORT_HANDLE hPort, PORT_INFO_CMD iInfoCmd, INFO_DATATYPE*
 {
     TLI_EXPORT;
     TLI_LOG(0, "Begin");
-    return tli::RunFrame(TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckTLOpen, tli::Catches::Port),
-                         [&]() -> tli::Outcome {
-                             tli::RequireHandle(hPort, "hPort");
-                             tli::RequireParameter(piSize, "piSize");
-                             tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
-                             tli::RequireParameter(piType, "piType");
-                             tli::PortOf(hPort)->GetPortInfo(iInfoCmd, piType, pBuffer, piSize);
-                             return GC_ERR_SUCCESS;
-                         });
+    return tli::RunFrame(
+        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckTLOpen, tli::Catches::Port), [&]() -> tli::Outcome {
+            PortForInfo(hPort, piType, pBuffer, piSize)->GetPortInfo(iInfoCmd, piType, pBuffer, piSize);
+            return GC_ERR_SUCCESS;
+        });
 }
 
 GC_ERROR GCGetNumPortURLs(PORT_HANDLE hPort, uint32_t* piNumURLs)
@@ -144,15 +154,12 @@ GC_ERROR GCGetPortURLInfo(PORT_HANDLE hPort, uint32_t iURLIndex, URL_INFO_CMD iI
 {
     TLI_EXPORT;
     TLI_LOG(0, "Begin");
-    return tli::RunFrame(TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInitialized, tli::Catches::Port),
-                         [&]() -> tli::Outcome {
-                             tli::RequireHandle(hPort, "hPort");
-                             tli::RequireParameter(piSize, "piSize");
-                             tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
-                             tli::RequireParameter(piType, "piType");
-                             tli::PortOf(hPort)->GetPortURLInfo(iURLIndex, iInfoCmd, piType, pBuffer, piSize);
-                             return GC_ERR_SUCCESS;
-                         });
+    return tli::RunFrame(
+        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInitialized, tli::Catches::Port),
+        [&]() -> tli::Outcome {
+            PortForInfo(hPort, piType, pBuffer, piSize)->GetPortURLInfo(iURLIndex, iInfoCmd, piType, pBuffer, piSize);
+            return GC_ERR_SUCCESS;
+        });
 }
 
 GC_ERROR GCReadPortStacked(PORT_HANDLE hPort, PORT_REGISTER_STACK_ENTRY* pEntries, size_t* piNumEntries)
