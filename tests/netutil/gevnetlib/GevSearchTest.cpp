@@ -24,8 +24,12 @@ TEST(GevSearch, FindsCamerasSortedWithTheLastOctetMostSignificant)
     // 127.0.0.1 comes before 10.77.1.2: its last octet (1) is smaller.
     auto it = cameras.begin();
     EXPECT_EQ(it->ip, inet_addr("127.0.0.1"));
-    EXPECT_EQ(it->adapterIp, inet_addr("127.0.0.1"));
-    EXPECT_EQ(text(it->adapterName, sizeof it->adapterName), "lo");
+    // It announces no subnet mask, so no adapter's subnet holds it better than another: the adapter of the
+    // answer that came first stays, and which one that is depends on the load of the machine.
+    const std::string adapter = text(it->adapterName, sizeof it->adapterName);
+    EXPECT_TRUE((it->adapterIp == inet_addr("127.0.0.1") && adapter == "lo") ||
+                (it->adapterIp == inet_addr("10.77.1.2") && adapter == "qveth1b"))
+        << adapter;
     ++it;
     EXPECT_EQ(it->ip, inet_addr("10.77.1.2"));
     // Seen through every adapter (it announces no subnet mask), it is listed once.
