@@ -301,7 +301,9 @@ void takeTrailer(image_buffer& frame, const GvspTrailer& trailer)
 {
     image_info& info = frame.info;
     if (isImageType(trailer.payloadType)) {
-        frame.TrailerSizeY = trailer.sizeY;
+        // Some devices leave the trailer's line count at 0 for images of fixed height: 0 says nothing.
+        if (trailer.sizeY != 0)
+            frame.TrailerSizeY = trailer.sizeY;
         if (trailer.payloadType == GVSP_PAYLOAD_IMAGE_CHUNK) {
             info.ChunkDataPayloadLength = trailer.chunkLength;
             info.ChunkLayoutId = trailer.chunkLayoutId;
@@ -739,4 +741,20 @@ void ThreadGrab(cancam_param* camPtr)
         GEV_CAMLOG(cam, GEV_LOG_INFO, "ThreadGrab->Late delivery for image buffer");
     GvspPushRemainingFrames(grab);
     GEV_CAMLOG(cam, GEV_LOG_INFO, "ThreadGrab->End");
+}
+
+grab_parameter::~grab_parameter()
+{
+    if (Camera)
+        Camera->KillGrab = 1;
+    if (Receiver)
+        Receiver->Wake();
+    {
+        std::lock_guard<std::mutex> lock(StopLock);
+    }
+    StopWake.notify_all();
+    for (std::thread* thread : {&CheckDataThread, &DriverCheckThread, &ThreadGrab}) {
+        if (thread->joinable())
+            thread->join();
+    }
 }

@@ -1,5 +1,6 @@
 #include "gev/heartbeat_func.h"
 
+#include "gev/filter_func.h"
 #include "gev/general_func.h"
 #include "gev/gev_logger.h"
 #include "gev/gev_socket.h"
@@ -81,7 +82,9 @@ void ThreadHeartbeatFunc(cancam_param* camPtr)
                       static_cast<int>(cam.HeartbeatPeriod.load()));
 
     while (!cam.HeartbeatStop) {
-        // The packet filter driver path does not exist on this platform: nothing to refresh for it.
+        // While the stream goes through the packet filter driver, its log level (and capture setting) follow the
+        // settings file.
+        GEVDriverHeartbeatRefresh(cam);
         if (cam.PendingAck) {
             GEV_CAMLOG(cam, GEV_LOG_ERROR, "TCCP pending_ack is true and coninue");
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

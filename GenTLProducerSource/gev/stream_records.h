@@ -88,6 +88,12 @@ void ImageListClear(ImageList& list);
 // Stream record of one camera. The control side sets the payload bytes per packet at open and keeps the resend
 // budget as a channel parameter; everything else belongs to the stream side.
 struct grab_parameter {
+    grab_parameter() = default;
+    grab_parameter(const grab_parameter&) = delete;
+    grab_parameter& operator=(const grab_parameter&) = delete;
+    // Stops and joins stream threads still running (a process that ends while a camera acquires).
+    ~grab_parameter();
+
     uint32_t PayloadSize = 0;
     uint32_t ExpectedWidth = 0;
     uint32_t ExpectedHeight = 0;

@@ -269,6 +269,21 @@ const SequenceCase kCases[] = {
      {{1, N + 1, N + 1, false}},
      nullptr,
      8},
+    {"TrailerWithoutLineCount",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, 1);
+         for (uint32_t id = 1; id <= N; ++id)
+             s += D(b, 1, id);
+         s += T(b, 1, GVSP_PAYLOAD_IMAGE, 0); // a device that leaves the line count at 0
+         return s.packets;
+     },
+     {{1, 0, 0, true}},
+     0,
+     {},
+     [](const std::vector<DeliveredFrame>& f, const AssemblyHarness&) { EXPECT_EQ(f[0].trailerSizeY, H); },
+     8},
     {"ShortBlock",
      false,
      [](const GvspBuilder& b) {
