@@ -100,6 +100,12 @@ bool EngineFeatures::has(const char* name)
     return m_ref._GetNode(name) != nullptr;
 }
 
+bool EngineFeatures::writable(const char* name)
+{
+    GenApi::INode* node = m_ref._GetNode(name);
+    return node && GenApi::IsWritable(node->GetAccessMode());
+}
+
 void EngineFeatures::setInt(const char* name, int64_t value)
 {
     GenApi::CIntegerPtr(m_ref._GetNode(name))->SetValue(value);

@@ -21,6 +21,7 @@ public:
 
     GenApi::INodeMap& map();
     bool has(const char* name);
+    bool writable(const char* name);
     void setInt(const char* name, int64_t value);
     int64_t getInt(const char* name);
     void setFloat(const char* name, double value);
