@@ -95,6 +95,21 @@ GEV_STATUS pullFailure(cancam_param& cam, uint8_t camera, uint32_t error, image_
     return GEV_STATUS_DRIVER_READ_ERROR;
 }
 
+// The information of a frame the driver handed out. The frame is the consumer's either way; without its header it
+// cannot count as complete.
+GEV_STATUS pulledFrame(uint8_t camera, cancam_param& cam, grab_parameter& grab, image_info* info)
+{
+    image_info header{};
+    if (GEVDriverImageHeader(camera, cam, grab, &header) != GEV_STATUS_SUCCESS) {
+        if (info)
+            *info = image_info{};
+        return GEV_STATUS_IMAGE_INCOMPLETE;
+    }
+    if (info)
+        *info = header;
+    return header.MissingPackets != 0 ? GEV_STATUS_IMAGE_INCOMPLETE : GEV_STATUS_SUCCESS;
+}
+
 bool showPulls(const cancam_param& cam)
 {
     const int level = cam.CorvidShowLogLevel;
@@ -389,16 +404,7 @@ GEV_STATUS GEVDriverGetImageRing(uint8_t camera, cancam_param& cam, grab_paramet
     const uint16_t index = static_cast<uint16_t>(pull[0] | pull[1] << 8);
     if (slot)
         *slot = index;
-    image_info header{};
-    // The slot is the consumer's either way; without its header the frame cannot count as complete.
-    if (GEVDriverImageHeader(camera, cam, grab, &header) != GEV_STATUS_SUCCESS) {
-        if (info)
-            *info = image_info{};
-        return GEV_STATUS_IMAGE_INCOMPLETE;
-    }
-    if (info)
-        *info = header;
-    return header.MissingPackets != 0 ? GEV_STATUS_IMAGE_INCOMPLETE : GEV_STATUS_SUCCESS;
+    return pulledFrame(camera, cam, grab, info);
 }
 
 GEV_STATUS GEVDriverGetImageCopy(uint8_t camera, cancam_param& cam, grab_parameter& grab, image_info* info,
@@ -420,15 +426,7 @@ GEV_STATUS GEVDriverGetImageCopy(uint8_t camera, cancam_param& cam, grab_paramet
         qelplatform::OutputDebugString("Image pulled from filter driver");
     if (size)
         *size = grab.PayloadSize;
-    image_info header{};
-    if (GEVDriverImageHeader(camera, cam, grab, &header) != GEV_STATUS_SUCCESS) {
-        if (info)
-            *info = image_info{};
-        return GEV_STATUS_IMAGE_INCOMPLETE;
-    }
-    if (info)
-        *info = header;
-    return header.MissingPackets != 0 ? GEV_STATUS_IMAGE_INCOMPLETE : GEV_STATUS_SUCCESS;
+    return pulledFrame(camera, cam, grab, info);
 }
 
 void GEVDriverHeartbeatRefresh(cancam_param& cam)

@@ -173,6 +173,17 @@ uint32_t GvspCopyFrame(image_buffer& e, uint32_t payloadSize, uint8_t* out, uint
 
 namespace {
 
+// The driver's ring requests share one 24-byte record: the camera number at byte 0, a buffer address at 8, a slot
+// index at 16.
+bool driverRingRequest(const cancam_param& cam, uint8_t camera, uint32_t code, uint64_t address = 0, uint16_t slot = 0)
+{
+    uint8_t record[24] = {};
+    record[0] = camera;
+    FilterPut64(record + 8, address);
+    FilterPut16(record + 16, slot);
+    return GEVDriverRequest(cam, code, record, sizeof record, nullptr, 0);
+}
+
 // Waits for a delivered frame without holding the acquisition lock, so that queueing and stop never wait for a
 // getter's timeout. Returns with the lock held again; false when the ring went away meanwhile.
 bool waitForDelivery(grab_parameter& grab, std::unique_lock<std::mutex>& acquisition, uint32_t timeoutMs)
@@ -236,10 +247,7 @@ GEV_STATUS GEVSetRingBuffer(uint8_t camera, uint16_t, uint64_t address)
     grab_parameter& grab = grab_table[camera - 1];
     std::lock_guard<std::mutex> lock(cam->AcquisitionLock);
     if (GEVFilterPathActive(*cam)) {
-        uint8_t record[24] = {};
-        record[0] = camera;
-        FilterPut64(record + 8, address);
-        if (!GEVDriverRequest(*cam, IOCTL_CMD_SET_RING_BUFFER, record, sizeof record, nullptr, 0)) {
+        if (!driverRingRequest(*cam, camera, IOCTL_CMD_SET_RING_BUFFER, address)) {
             qelplatform::OutputDebugString("IOCTL_CMD_SET_RING_BUFFER return GEV_STATUS_DRIVER_READ_ERROR\n");
             return GEV_STATUS_DRIVER_READ_ERROR;
         }
@@ -263,9 +271,7 @@ GEV_STATUS GEVReleaseRingBuffer(uint8_t camera)
     grab_parameter& grab = grab_table[camera - 1];
     std::lock_guard<std::mutex> lock(cam->AcquisitionLock);
     if (GEVFilterPathActive(*cam)) {
-        uint8_t record[24] = {};
-        record[0] = camera;
-        if (!GEVDriverRequest(*cam, FILTER_IOCTL_RELEASE_RING, record, sizeof record, nullptr, 0))
+        if (!driverRingRequest(*cam, camera, FILTER_IOCTL_RELEASE_RING))
             return GEV_STATUS_DRIVER_READ_ERROR;
     } else if (grab.RingReady && grab.UsesAnnouncedBuffers) {
         // The running ring still writes into these buffers; the consumer must stop acquisition first.
@@ -285,10 +291,7 @@ GEV_STATUS GEVQueueRingBuffer(uint8_t camera, uint16_t slot)
     grab_parameter& grab = grab_table[camera - 1];
     std::lock_guard<std::mutex> lock(cam->AcquisitionLock);
     if (GEVFilterPathActive(*cam)) {
-        uint8_t record[24] = {};
-        record[0] = camera;
-        FilterPut16(record + 16, slot);
-        if (!GEVDriverRequest(*cam, FILTER_IOCTL_QUEUE_SLOT, record, sizeof record, nullptr, 0))
+        if (!driverRingRequest(*cam, camera, FILTER_IOCTL_QUEUE_SLOT, 0, slot))
             return GEV_STATUS_DRIVER_READ_ERROR;
         return GEV_STATUS_SUCCESS;
     }

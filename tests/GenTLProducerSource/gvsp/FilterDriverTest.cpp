@@ -2,7 +2,7 @@
 // that is not installed, and the camera streams through the engine's own socket. A recording backend stands in
 // for the driver to check the requests the engine sends and how it treats what the driver answers. The camera is
 // the virtual reader, inside the test runner's private network namespace.
-#include "../EngineTestSupport.h"
+#include "../ReaderSupport.h"
 
 #include "gev/device_func.h"
 #include "gev/filter_driver.h"
@@ -193,17 +193,14 @@ protected:
         if (!qeltest::inPrivateNetns())
             GTEST_SKIP() << "needs the namespace runner";
         vykreadersim::ReaderConfig config;
-        config.ip = "127.0.0.3";
-        config.netmask = "255.0.0.0";
         config.width = 160;
         config.height = 120;
         config.frameRate = 50;
-        m_reader = std::make_unique<vykreadersim::VirtualReader>(config);
-        std::string error;
-        ASSERT_TRUE(m_reader->start(&error)) << error;
+        m_reader = startReader("127.0.0.3", config);
+        ASSERT_TRUE(m_reader->running());
         m_driver = std::make_shared<RecordingDriver>();
         GEVSetFilterDriverBackend(m_driver);
-        const GEVConnectParam c = connectTo(ip("127.0.0.3"), ip("127.0.0.1"), ip("255.0.0.0"), "lo");
+        const GEVConnectParam c = loopbackConnect("127.0.0.3");
         ASSERT_EQ(GEVInit(kCamera, &c, nullptr, 0, GEV_OPEN_EXCLUSIVE), GEV_STATUS_SUCCESS);
     }
     void TearDown() override

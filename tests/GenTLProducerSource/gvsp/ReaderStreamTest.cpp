@@ -1,12 +1,13 @@
 // The stream side against the virtual reader, inside the test runner's private network namespace: frames that
 // arrive complete through packet resend, header sizes of GigE Vision 1 and 2 devices, the packet-size test, the
 // ring's checks, and start and stop.
-#include "../EngineTestSupport.h"
+#include "../ReaderSupport.h"
 
 #include "gev/general_func.h"
 #include "gev/gvcp_packet.h"
 #include "gev/gvsp_packet.h"
 #include "gev/image_ring.h"
+#include "gev/packet_resend.h"
 #include "gev/packet_size_func.h"
 #include "gev/video_func.h"
 
@@ -53,17 +54,14 @@ protected:
         GEVClose(kCamera);
     }
 
-    void startReader(vykreadersim::ReaderConfig config = {})
+    void openReader(vykreadersim::ReaderConfig config = {})
     {
-        config.ip = kReaderIp;
-        config.netmask = "255.0.0.0";
         config.width = 320;
         config.height = 240;
         config.frameRate = 100;
-        m_reader = std::make_unique<vykreadersim::VirtualReader>(config);
-        std::string error;
-        ASSERT_TRUE(m_reader->start(&error)) << error;
-        const GEVConnectParam c = connectTo(ip(kReaderIp), ip("127.0.0.1"), ip("255.0.0.0"), "lo");
+        m_reader = enginetest::startReader(kReaderIp, config);
+        ASSERT_TRUE(m_reader->running());
+        const GEVConnectParam c = loopbackConnect(kReaderIp);
         ASSERT_EQ(GEVInit(kCamera, &c, nullptr, 0, GEV_OPEN_EXCLUSIVE), GEV_STATUS_SUCCESS);
         ASSERT_EQ(GEVOpenStreamChannel(kCamera, 0, 0, 0), GEV_STATUS_SUCCESS);
     }
@@ -123,7 +121,7 @@ protected:
 // A hundred frames with one packet in a hundred lost on the way: every one arrives complete, through resend.
 TEST_F(ReaderStream, HundredFramesAtOnePercentLossAllComplete)
 {
-    startReader();
+    openReader();
     m_reader->setChunkMode(true);
     m_reader->setStreamFaults({10, 0, 0});
     announce(8);
@@ -177,7 +175,7 @@ TEST_P(ReaderStreamVersion, PacketPayloadFollowsTheHeaderSizeAndFramesComplete)
     vykreadersim::ReaderConfig config;
     config.gevVersionMajor = c.major;
     config.extendedIds = c.extendedIds;
-    startReader(config);
+    openReader(config);
     m_reader->setChunkMode(false);
     const uint32_t scps = 1400;
     ASSERT_EQ(GEVWriteRegister(kCamera, GEV_REG_SCPS0, 1, &scps), GEV_STATUS_SUCCESS);
@@ -204,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, ReaderStreamVersion, ::testing::ValuesIn(kVer
 // On loopback the largest size the reader accepts passes; it stays programmed with do-not-fragment.
 TEST_F(ReaderStream, PacketSizeTestSettlesOnTheLargestSizeThatPasses)
 {
-    startReader();
+    openReader();
     uint16_t size = 0;
     ASSERT_EQ(GEVTestFindMaxPacketSize(kCamera, &size, 576, 0, 4), GEV_STATUS_SUCCESS);
     EXPECT_EQ(size, 9000);
@@ -217,7 +215,7 @@ TEST_F(ReaderStream, PacketSizeTestSettlesOnTheLargestSizeThatPasses)
 // the largest size on its grid that passes.
 TEST_F(ReaderStream, PacketSizeTestFindsTheLimitOfANarrowPath)
 {
-    startReader();
+    openReader();
     ASSERT_EQ(std::system("ip route replace local 127.0.0.1 dev lo table local proto kernel scope host "
                           "src 127.0.0.1 mtu lock 1000"),
               0);
@@ -232,7 +230,7 @@ TEST_F(ReaderStream, PacketSizeTestFindsTheLimitOfANarrowPath)
 
 TEST_F(ReaderStream, RingRefusesSlotsItDidNotHandOut)
 {
-    startReader();
+    openReader();
     announce(3);
     uint16_t count = 0;
     ASSERT_EQ(GEVGetBufferCount(kCamera, &count), GEV_STATUS_SUCCESS);
@@ -255,10 +253,36 @@ TEST_F(ReaderStream, RingRefusesSlotsItDidNotHandOut)
     EXPECT_EQ(GEVReleaseRingBuffer(kCamera), GEV_STATUS_SUCCESS);
 }
 
+// Buffer count 0 before the buffers are announced: an incomplete frame goes back to the ring as it is handed out,
+// and the queueing of its slot that the consumer still sends is taken without effect.
+TEST_F(ReaderStream, BufferCountZeroReturnsIncompleteFramesAtOnce)
+{
+    openReader();
+    m_reader->setChunkMode(false);
+    m_reader->setStreamFaults({200, 0, 0});
+    ASSERT_EQ(GEVSetBufferCount(kCamera, 0), GEV_STATUS_SUCCESS);
+    announce(4);
+    start();
+    ASSERT_EQ(GEVSetPacketResend(kCamera, 0), GEV_STATUS_SUCCESS); // nothing comes back: frames stay incomplete
+    Taken t{};
+    for (int i = 0; i < 50; ++i) {
+        t = next();
+        if (t.status == GEV_STATUS_IMAGE_INCOMPLETE)
+            break;
+        ASSERT_EQ(t.status, GEV_STATUS_SUCCESS);
+        ASSERT_EQ(GEVQueueRingBuffer(kCamera, t.slot), GEV_STATUS_SUCCESS);
+    }
+    ASSERT_EQ(t.status, GEV_STATUS_IMAGE_INCOMPLETE);
+    EXPECT_GT(t.info.MissingPackets, 0u);
+    EXPECT_NE(grab_table[kCamera - 1].Slots[t.slot].Where.load(), SLOT_HANDED_OUT); // already back in the ring
+    EXPECT_EQ(GEVQueueRingBuffer(kCamera, t.slot), GEV_STATUS_SUCCESS);
+    EXPECT_EQ(GEVQueueRingBuffer(kCamera, t.slot), GEV_STATUS_INVALID_PARAMETER);
+}
+
 // Frames copied into the engine's own buffer after a start with a larger payload than the first.
 TEST_F(ReaderStream, CopyBufferGrowsWithThePayload)
 {
-    startReader();
+    openReader();
     m_reader->setChunkMode(false);
     start();
     image_info info{};
@@ -283,7 +307,7 @@ TEST_F(ReaderStream, CopyBufferGrowsWithThePayload)
 
 TEST_F(ReaderStream, ReceptionEndsByItselfAfterTheFramesToAcquire)
 {
-    startReader();
+    openReader();
     start(5);
     ASSERT_TRUE(qeltest::waitUntil([] { return cancam_table[kCamera - 1].KillGrab != 0; }, 20s, 5ms));
     uint32_t counted = 0;
@@ -298,7 +322,7 @@ TEST_F(ReaderStream, ReceptionEndsByItselfAfterTheFramesToAcquire)
 // Stop ends the receive thread at once, without waiting for the receive poll interval.
 TEST_F(ReaderStream, StopAndStartAgainQuickly)
 {
-    startReader();
+    openReader();
     GEVChannelParameter params{};
     ASSERT_EQ(GEVGetChannelParameter(kCamera, &params), GEV_STATUS_SUCCESS);
     params.ReceivePollInterval = 5000;
@@ -316,7 +340,7 @@ TEST_F(ReaderStream, StopAndStartAgainQuickly)
 // Datagrams from anyone but the camera do not reach the assembly, however well they are formed.
 TEST_F(ReaderStream, StreamPacketsFromOtherSendersAreDropped)
 {
-    startReader();
+    openReader();
     start();
     command("AcquisitionStop");
     while (next(500ms).status != GEV_STATUS_TIMEOUT) {
