@@ -176,6 +176,11 @@ void CDataStream::Shutdown()
         GevEngine().GEVReleaseRingBuffer(camera);
     // From here on the stream reaches no camera, even if the device's number goes to another camera.
     m_camera = 0;
+    {
+        std::lock_guard<std::mutex> output(m_outputLock);
+        m_readersReleased = true;
+    }
+    m_outputCondition.notify_all();
     std::lock_guard<std::mutex> flows(m_flowMutex);
     m_flowSizes.clear();
     m_flowTable.clear();
@@ -184,6 +189,8 @@ void CDataStream::Shutdown()
 
 void CDataStream::Close()
 {
+    // The device may drop its reference below; the stream stays until this call has ended.
+    const std::shared_ptr<CDataStream> self = shared_from_this();
     // Waiters learn of the close (GC_ERR_ABORT) before the stop releases them.
     CloseEvents();
     Shutdown();

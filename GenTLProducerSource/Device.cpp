@@ -18,6 +18,7 @@
 
 #include <arpa/inet.h>
 
+#include <cstdarg>
 #include <cstring>
 
 namespace GenTL {
@@ -522,6 +523,16 @@ void CDevice::GetInfo(DEVICE_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBu
         throw implementation_exception(
             FormatString("Requested iID is not implemented; iID = %d.", static_cast<int>(iInfoCmd)));
     }
+}
+
+void CDevice::WriteLog(const char* format, ...)
+{
+    if (!m_textLog)
+        return;
+    va_list args;
+    va_start(args, format);
+    m_textLog->WriteLogV(format, args);
+    va_end(args);
 }
 
 CDevice* CDevice::FindDevice(ICommonBase* module)

@@ -68,6 +68,8 @@ public:
     // The device's producer logger (null unless CtiShowLogLevel asks for one) and its text log.
     LoggerWrapper* GetLogger() const { return m_logger; }
     const std::shared_ptr<CDeviceTextLog>& GetTextLog() const { return m_textLog; }
+    // One line in the device's text log (nothing without device information).
+    void WriteLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // The module as a device; null for a null pointer and for any other module.
     static CDevice* FindDevice(ICommonBase* module);

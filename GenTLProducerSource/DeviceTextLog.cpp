@@ -47,6 +47,14 @@ std::string CDeviceTextLog::RotatedPath(int64_t number) const
 
 void CDeviceTextLog::WriteLog(const char* format, ...)
 {
+    va_list args;
+    va_start(args, format);
+    WriteLogV(format, args);
+    va_end(args);
+}
+
+void CDeviceTextLog::WriteLogV(const char* format, va_list args)
+{
     const int showLevel = GetCtiShowLogLevel();
     if (!GEVLogFolderExists() || showLevel == -2 || showLevel >= 10)
         return;
@@ -79,10 +87,7 @@ void CDeviceTextLog::WriteLog(const char* format, ...)
     int used = std::snprintf(line, sizeof line, "%04d.%02d.%02d-%02d.%02d.%02d.%03d   ", local.tm_year + 1900,
                              local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
                              static_cast<int>(now.tv_usec / 1000));
-    va_list args;
-    va_start(args, format);
     const int body = std::vsnprintf(line + used, sizeof line - used - 2, format, args);
-    va_end(args);
     if (body > 0)
         used += std::min<int>(body, static_cast<int>(sizeof line) - used - 3);
     line[used++] = '\r';

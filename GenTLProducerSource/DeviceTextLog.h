@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -21,6 +22,7 @@ public:
     CDeviceTextLog& operator=(const CDeviceTextLog&) = delete;
 
     void WriteLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void WriteLogV(const char* format, va_list args);
 
     // "<folder>/GEVCti_CamID_<number>_IP_<address>_Log.txt"
     std::string Path() const;

@@ -1,8 +1,13 @@
 #include "GevEngineLink.h"
 
 #include "gev/device_func.h"
+#include "gev/filter_func.h"
 #include "gev/general_func.h"
+#include "gev/image_ring.h"
 #include "gev/message_func.h"
+#include "gev/packet_resend.h"
+#include "gev/packet_size_func.h"
+#include "gev/video_func.h"
 
 #include <atomic>
 
@@ -197,6 +202,54 @@ public:
     GEV_STATUS GEVSetMessageCallback(uint8_t camera, GEVMessageCallback callback) override
     {
         return ::GEVSetMessageCallback(camera, callback);
+    }
+
+    GEV_STATUS GEVOpenStreamChannel(uint8_t camera, uint32_t hostIp, uint16_t port, uint32_t destination) override
+    {
+        return ::GEVOpenStreamChannel(camera, hostIp, port, destination);
+    }
+    GEV_STATUS GEVCloseStreamChannel(uint8_t camera) override { return ::GEVCloseStreamChannel(camera); }
+    GEV_STATUS AcquisitionStart(uint8_t camera, uint32_t frames, int32_t payloadSize, uint32_t width, uint32_t height,
+                                uint32_t pixelFormat) override
+    {
+        return ::AcquisitionStart(camera, frames, payloadSize, width, height, pixelFormat);
+    }
+    GEV_STATUS GEVAcquisitionStop(uint8_t camera) override { return ::GEVAcquisitionStop(camera); }
+    GEV_STATUS GEVSetPacketResend(uint8_t camera, uint8_t enable) override
+    {
+        return ::GEVSetPacketResend(camera, enable);
+    }
+    GEV_STATUS GEVTestFindMaxPacketSize(uint8_t camera, uint16_t* packetSize, uint16_t minimum, uint16_t maximum,
+                                        uint16_t increment) override
+    {
+        return ::GEVTestFindMaxPacketSize(camera, packetSize, minimum, maximum, increment);
+    }
+
+    GEV_STATUS GEVSetBufferCount(uint8_t camera, uint16_t count) override { return ::GEVSetBufferCount(camera, count); }
+    GEV_STATUS GEVGetBufferCount(uint8_t camera, uint16_t* count) override
+    {
+        return ::GEVGetBufferCount(camera, count);
+    }
+    GEV_STATUS GEVSetRingBuffer(uint8_t camera, uint16_t index, uint64_t address) override
+    {
+        return ::GEVSetRingBuffer(camera, index, address);
+    }
+    GEV_STATUS GEVReleaseRingBuffer(uint8_t camera) override { return ::GEVReleaseRingBuffer(camera); }
+    GEV_STATUS GEVQueueRingBuffer(uint8_t camera, uint16_t slot) override { return ::GEVQueueRingBuffer(camera, slot); }
+    GEV_STATUS GEVGetImageRingBuffer(uint8_t camera, image_info* info, uint16_t* slot) override
+    {
+        return ::GEVGetImageRingBuffer(camera, info, slot);
+    }
+    GEV_STATUS GEVGetImageBuffer(uint8_t camera, image_info* info, void* buffer) override
+    {
+        return ::GEVGetImageBuffer(camera, info, buffer);
+    }
+
+    GEV_STATUS GEVInitFilterDriver(uint8_t camera) override { return ::GEVInitFilterDriver(camera); }
+    GEV_STATUS GEVCloseFilterDriver(uint8_t camera) override { return ::GEVCloseFilterDriver(camera); }
+    GEV_STATUS GEVGetFilterDriverVersion(uint8_t camera, uint8_t* major, uint8_t* minor) override
+    {
+        return ::GEVGetFilterDriverVersion(camera, major, minor);
     }
 };
 

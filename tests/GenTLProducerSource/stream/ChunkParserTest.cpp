@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace GenTL;
@@ -67,7 +68,7 @@ TEST_P(ChunkWalk, Layouts)
     // The buffer is exactly as large as stated, so a read beyond it shows under the sanitizers.
     const uint64_t bufferSize = c.bufferSize ? c.bufferSize : c.payload.size();
     std::vector<uint8_t> buffer(static_cast<size_t>(bufferSize));
-    std::memcpy(buffer.data(), c.payload.data(), std::min<size_t>(c.payload.size(), buffer.size()));
+    std::copy_n(c.payload.begin(), std::min<size_t>(c.payload.size(), buffer.size()), buffer.begin());
     std::vector<SINGLE_CHUNK_DATA> chunks;
     const ChunkWalkResult result = WalkChunkTrailers(buffer.data(), bufferSize, c.payloadSize, chunks);
     EXPECT_EQ(result.error, c.error);

@@ -2,28 +2,14 @@
 // virtual reader on 127.0.0.2 and aravis's fake camera on 127.0.0.1. The camera's GenICam file is fetched the
 // way a consumer does it: the URL, then block reads of the port.
 
+#include "CameraFixture.h"
 #include "DataStream.h"
-#include "Device.h"
-#include "DeviceNumbers.h"
 #include "DevicePort.h"
-#include "Interface.h"
-#include "TL.h"
 
-#include "gev/gev_settings.h"
-
-#include <vykreadersim/VirtualReader.h>
-
-#include <qelplatform/SharedMemory.h>
-#include <qeltest/ChildProcess.h>
-#include <qeltest/TempDir.h>
-
-#include <gtest/gtest.h>
-
-#include <arpa/inet.h>
 #include <cstring>
-#include <unistd.h>
 
 using namespace GenTL;
+using namespace gentltest;
 using namespace std::chrono_literals;
 
 namespace {
@@ -58,83 +44,15 @@ std::string PortUrl(CDevicePort& port)
     return url.c_str();
 }
 
-// The system module and the GigE interface over the real engine, in a working folder of the test's own, with
-// device numbers of the test's own.
-class CameraDeviceTest : public ::testing::Test {
-protected:
-    CameraDeviceTest() : m_dir("gentl2cam"), m_cwd(m_dir.path()) { GEVCreateProducerFolders(); }
-
-    ::testing::AssertionResult OpenInterface(uint32_t count)
-    {
-        SetDeviceNumberTableName(m_table);
-        CInterface::SetDeviceFactory(nullptr);
-        system = CTL::Create();
-        system->Open(nullptr);
-        iface = system->OpenInterface("GigE");
-        const bool found = qeltest::waitUntil(
-            [&] {
-                iface->UpdateDeviceList(nullptr, 200);
-                return iface->GetNumDevices() >= count;
-            },
-            20s, 10ms);
-        return found ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "devices not found";
-    }
-    // The device whose ID contains `text`.
-    std::shared_ptr<CDevice> Open(const std::string& text)
-    {
-        for (uint32_t i = 0; i < iface->GetNumDevices(); ++i) {
-            std::string id;
-            iface->GetDeviceID(i, id);
-            if (id.find(text) != std::string::npos)
-                return std::dynamic_pointer_cast<CDevice>(iface->OpenDevice(id.c_str(), DEVICE_ACCESS_CONTROL).lock());
-        }
-        return nullptr;
-    }
-    void TearDown() override
-    {
-        if (iface)
-            iface->Close();
-        iface.reset();
-        system.reset();
-        SetDeviceNumberTableName("__GEVTLVYK_DEVICEID__");
-        qelplatform::SharedMemory::unlinkName(m_table);
-    }
-
-    std::shared_ptr<CTL> system;
-    std::shared_ptr<CInterface> iface;
-
-private:
-    qeltest::TempDir m_dir;
-    qeltest::ScopedCwd m_cwd;
-    std::string m_table = "__QELTEST_GENTL2CAM_" + std::to_string(getpid()) + "__";
-};
-
-class ReaderDeviceTest : public CameraDeviceTest {
+class ReaderDeviceTest : public CameraFixture {
 protected:
     void SetUp() override
     {
-        if (!qeltest::inPrivateNetns())
-            GTEST_SKIP() << "needs the namespace runner";
+        GENTL_NEEDS_NAMESPACE();
         vykreadersim::ReaderConfig config;
-        config.ip = "127.0.0.2";
-        config.identity.serial = "VYKDEV001";
         config.firstUrl = vykreadersim::XmlUrl::Plain;
-        reader = std::make_unique<vykreadersim::VirtualReader>(config);
-        std::string error;
-        ASSERT_TRUE(reader->start(&error)) << error;
-        ASSERT_TRUE(OpenInterface(1));
-        device = Open("VYKDEV001");
-        ASSERT_TRUE(device);
+        OpenDevice(StartReader(config, "VYKDEV001"));
     }
-    void TearDown() override
-    {
-        device.reset();
-        CameraDeviceTest::TearDown();
-        reader.reset();
-    }
-
-    std::unique_ptr<vykreadersim::VirtualReader> reader;
-    std::shared_ptr<CDevice> device;
 };
 
 } // namespace
@@ -189,37 +107,12 @@ TEST_F(ReaderDeviceTest, DeviceRegistersFollowTheReader)
     EXPECT_TRUE(qeltest::waitUntil([&] { return reader->ccp() == 0; }, 5s)) << "the camera was closed";
 }
 
-namespace {
-
-class FakeCameraDeviceTest : public CameraDeviceTest {
-protected:
-    void SetUp() override
-    {
-        if (!qeltest::inPrivateNetns())
-            GTEST_SKIP() << "needs the namespace runner";
-        camera = std::make_unique<qeltest::ChildProcess>(
-            std::vector<std::string>{"arv-fake-gv-camera-0.8", "-i", "127.0.0.1"});
-        ASSERT_TRUE(OpenInterface(1)) << camera->output();
-        in_addr loopback{};
-        inet_pton(AF_INET, "127.0.0.1", &loopback);
-        device = Open("##" + std::to_string(loopback.s_addr) + "##");
-        ASSERT_TRUE(device);
-    }
-    void TearDown() override
-    {
-        device.reset();
-        CameraDeviceTest::TearDown();
-        camera.reset();
-    }
-
-    std::unique_ptr<qeltest::ChildProcess> camera;
-    std::shared_ptr<CDevice> device;
-};
-
-} // namespace
+using FakeCameraDeviceTest = CameraFixture;
 
 TEST_F(FakeCameraDeviceTest, TheCamerasFileComesThroughTheRemotePort)
 {
+    GENTL_NEEDS_NAMESPACE();
+    OpenDevice(StartFakeCamera());
     CDevicePort& port = *device->GetPort();
     LocalUrl url;
     ASSERT_TRUE(ParseLocalUrl(PortUrl(port), url)) << PortUrl(port);

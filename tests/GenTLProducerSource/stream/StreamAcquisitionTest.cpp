@@ -2,6 +2,7 @@
 // information, finite and endless runs, readers ended by time-out, kill and stop, what the engine's statuses
 // lead to, buffers of different sizes, and the rules of the engine's ring.
 
+#include "AsyncWait.h"
 #include "DeviceFixture.h"
 
 #include "EventNewBuffer.h"
@@ -452,11 +453,7 @@ TEST_F(NewBufferEventTest, RegistrationAndWaitsThroughTheEvent)
     EXPECT_EQ(data.BufferHandle, buffers[0]);
 
     // EventKill during a wait gives GC_ERR_ABORT; the next wait times out.
-    auto waiter = std::async(std::launch::async, [&] {
-        EVENT_NEW_BUFFER_DATA own{};
-        size_t ownSize = sizeof own;
-        return WaitEvent(event, &own, &ownSize, GENTL_INFINITE).result;
-    });
+    auto waiter = WaitInBackground(event, GENTL_INFINITE);
     ASSERT_EQ(waiter.wait_for(30ms), std::future_status::timeout);
     event.Kill();
     event.SetKilled();
@@ -466,11 +463,7 @@ TEST_F(NewBufferEventTest, RegistrationAndWaitsThroughTheEvent)
     EXPECT_EQ(WaitEvent(event, &data, &size, 50).result, GC_ERR_TIMEOUT);
 
     // Closing the stream ends a wait with GC_ERR_ABORT.
-    auto closing = std::async(std::launch::async, [&] {
-        EVENT_NEW_BUFFER_DATA own{};
-        size_t ownSize = sizeof own;
-        return WaitEvent(event, &own, &ownSize, GENTL_INFINITE).result;
-    });
+    auto closing = WaitInBackground(event, GENTL_INFINITE);
     ASSERT_EQ(closing.wait_for(30ms), std::future_status::timeout);
     stream->Close();
     ASSERT_EQ(closing.wait_for(10s), std::future_status::ready);

@@ -6,65 +6,29 @@
 
 #include "FakeStreamEngine.h"
 
+#include "ModuleTreeFixture.h"
+
 #include "DataStream.h"
-#include "Device.h"
-#include "DeviceNumbers.h"
 #include "EventWait.h"
-#include "Interface.h"
-#include "TL.h"
-
-#include "gev/gev_settings.h"
-
-#include <qelplatform/SharedMemory.h>
-#include <qeltest/TempDir.h>
 
 #include <deque>
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 namespace gentltest {
 
-class DeviceFixture : public ::testing::Test {
+class DeviceFixture : public ModuleTreeFixture {
 protected:
-    DeviceFixture() : m_dir("gentl2"), m_cwd(m_dir.path()) { GEVCreateProducerFolders(); }
-
     void SetUp() override
     {
-        GenTL::SetDeviceNumberTableName(m_table);
-        GenTL::CInterface::SetDeviceFactory(nullptr);
-        system = GenTL::CTL::Create();
-        system->Open(nullptr);
-        iface = system->OpenInterface("GigE");
+        OpenInterfaceModule();
         iface->UpdateDeviceList(nullptr, 200);
         ASSERT_EQ(iface->GetNumDevices(), 1u);
         iface->GetDeviceID(0, deviceID);
-        device = std::dynamic_pointer_cast<GenTL::CDevice>(iface->OpenDevice(deviceID.c_str(), accessFlags).lock());
-        ASSERT_TRUE(device);
-    }
-    void TearDown() override
-    {
-        device.reset();
-        if (iface)
-            iface->Close();
-        iface.reset();
-        system.reset();
-        GenTL::SetDeviceNumberTableName("__GEVTLVYK_DEVICEID__");
-        qelplatform::SharedMemory::unlinkName(m_table);
+        OpenListedDevice(deviceID, accessFlags);
     }
 
     int32_t accessFlags = GenTL::DEVICE_ACCESS_CONTROL;
     FakeStreamEngine engine;
-    std::shared_ptr<GenTL::CTL> system;
-    std::shared_ptr<GenTL::CInterface> iface;
     std::string deviceID;
-    std::shared_ptr<GenTL::CDevice> device;
-
-private:
-    qeltest::TempDir m_dir;
-    qeltest::ScopedCwd m_cwd;
-    std::string m_table = "__QELTEST_GENTL2_" + std::to_string(getpid()) + "__";
 };
 
 class StreamFixture : public DeviceFixture {
