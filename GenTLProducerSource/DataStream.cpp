@@ -84,6 +84,9 @@ CDataStream::~CDataStream()
 {
     CloseEvents();
     Shutdown();
+    std::lock_guard<std::mutex> acquisition(m_acquisitionLock);
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 ICommonBase* CDataStream::GetParent()

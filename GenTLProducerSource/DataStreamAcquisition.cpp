@@ -100,8 +100,9 @@ void CDataStream::TearDownRingLocked()
 
 void CDataStream::DSStartAcquisition(ACQ_START_FLAGS, uint64_t iNumToAcquire)
 {
-    CheckOpen();
     std::lock_guard<std::mutex> acquisition(m_acquisitionLock);
+    // Checked under the lock: a shutdown either stops this start afterwards or is seen here.
+    CheckOpen();
     GEV_LOG(m_logger, GEV_LOG_INFO, "Begin");
     if (m_acquiring.load())
         throw resource_in_use_exception(FormatString("Acquisition already started."));

@@ -209,10 +209,11 @@ TEST_P(ReaderAcquisition, KillAndStopWakeAWaitingReader)
     EXPECT_EQ(stopped.get(), GC_ERR_TIMEOUT);
 }
 
-TEST_P(ReaderAcquisition, FindMaxPacketSizeThroughTheStreamsNodeMap)
+// Independent of the buffer mode: run in one.
+using ReaderPacketSize = ReaderAcquisition;
+
+TEST_P(ReaderPacketSize, FindMaxPacketSizeThroughTheStreamsNodeMap)
 {
-    if (GetParam() == Mode::KernelBuffers)
-        GTEST_SKIP() << "independent of the buffer mode";
     ModuleGenApiPort port(*stream);
     GenApi::CNodeMapRef map;
     LoadNodeMap(map, *stream, port, "StreamPort");
@@ -231,6 +232,7 @@ TEST_P(ReaderAcquisition, FindMaxPacketSizeThroughTheStreamsNodeMap)
 
 INSTANTIATE_TEST_SUITE_P(BothModes, ReaderAcquisition, ::testing::Values(Mode::UserBuffers, Mode::KernelBuffers),
                          ModeName);
+INSTANTIATE_TEST_SUITE_P(UserBuffers, ReaderPacketSize, ::testing::Values(Mode::UserBuffers), ModeName);
 
 namespace {
 
@@ -248,10 +250,12 @@ protected:
 TEST_P(FakeCameraAcquisition, FramesOfAnIndependentCamera)
 {
     const int64_t width = Integer("Width");
+    const int64_t height = Integer("Height");
     constexpr int kFrames = 5;
     AcquireFrames(kFrames, 3, [&](BUFFER_HANDLE buffer, uint64_t) {
         EXPECT_EQ(Info<size_t>(buffer, BUFFER_INFO_PAYLOADTYPE), static_cast<size_t>(PAYLOAD_TYPE_IMAGE));
         EXPECT_EQ(Info<size_t>(buffer, BUFFER_INFO_WIDTH), static_cast<size_t>(width));
+        EXPECT_EQ(Info<size_t>(buffer, BUFFER_INFO_HEIGHT), static_cast<size_t>(height));
         EXPECT_EQ(Info<bool8_t>(buffer, BUFFER_INFO_CONTAINS_CHUNKDATA), 0);
         size_t chunks = 0;
         EXPECT_EQ(stream->ParseChunkData(buffer, &chunks), GC_ERR_SUCCESS);
