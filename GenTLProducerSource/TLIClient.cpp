@@ -1,5 +1,7 @@
 #include "TLIClient.h"
 
+#include "DataStream.h"
+#include "Device.h"
 #include "DeviceModule.h"
 #include "Interface.h"
 #include "LastError.h"
@@ -227,6 +229,37 @@ std::shared_ptr<CInterface> RegisteredInterface(const void* hIface)
     if (!iface)
         throw invalid_handle_exception(FormatString("The specified interface not found: hIface = 0x%p.", hIface));
     return iface;
+}
+
+std::shared_ptr<CDevice> RegisteredDevice(const void* hDevice, const char* missingText)
+{
+    std::shared_ptr<CDevice> device = std::dynamic_pointer_cast<CDevice>(Controller().GetDevice(hDevice));
+    if (!device)
+        throw invalid_handle_exception(
+            FormatString("%s", missingText ? missingText : "The specified device is not found."));
+    return device;
+}
+
+std::shared_ptr<CDataStream> RegisteredStream(const void* hDataStream, const void** hDevice)
+{
+    std::shared_ptr<CDataStream> stream =
+        std::dynamic_pointer_cast<CDataStream>(Controller().GetDataStream(hDataStream, hDevice));
+    if (!stream)
+        throw invalid_handle_exception(
+            FormatString("The specified data stream hDataStream not found: hDataStream = 0x%p.", hDataStream));
+    return stream;
+}
+
+std::shared_ptr<CDataStream> OwnedStream(const void* hDataStream, const char* deviceMissingText)
+{
+    const void* device = nullptr;
+    std::shared_ptr<CDataStream> stream = RegisteredStream(hDataStream, &device);
+    const void* iface = nullptr;
+    if (!Controller().IsDeviceHandle(device, &iface))
+        throw invalid_handle_exception(FormatString("%s", deviceMissingText));
+    if (!Controller().IsInterfaceHandle(iface))
+        throw invalid_handle_exception(FormatString("The specified interface not found: hIface = 0x%p.", iface));
+    return stream;
 }
 
 std::shared_ptr<ICommonBase> PortOf(const void* hPort)

@@ -20,6 +20,8 @@ struct LoggerWrapper;
 namespace GenTL {
 
 class CInterface;
+class CDevice;
+class CDataStream;
 
 namespace tli {
 
@@ -160,6 +162,16 @@ void RequireOpenStream();
 
 // A registered interface: "The specified interface not found: hIface = 0x%p.".
 std::shared_ptr<CInterface> RegisteredInterface(const void* hIface);
+// A registered device (the handle looked up, never dereferenced before): "The specified device is not found."
+std::shared_ptr<CDevice> RegisteredDevice(const void* hDevice, const char* missingText = nullptr);
+// A registered data stream, and the device it is registered under:
+// "The specified data stream hDataStream not found: hDataStream = 0x%p.".
+std::shared_ptr<CDataStream> RegisteredStream(const void* hDataStream, const void** hDevice = nullptr);
+// The stream's ownership chain: the stream, its device and that device's interface all registered. The texts
+// of the stream and interface failures are fixed; the device's may differ per export.
+std::shared_ptr<CDataStream> OwnedStream(const void* hDataStream,
+                                         const char* deviceMissingText = "The specified device is not found.");
+
 // Any registered module seen as its port: "Invalid Handle" for anything else. The port of a device (and the
 // device's remote port) needs an open interface: "There's no opened interface.".
 std::shared_ptr<ICommonBase> PortOf(const void* hPort);

@@ -1,6 +1,9 @@
 // The device functions that open, close and name devices and the parents of devices and streams.
 #include "TLIClient.h"
 
+#include "DataStream.h"
+#include "Device.h"
+#include "DevicePort.h"
 #include "DeviceModule.h"
 #include "Interface.h"
 #include "ProducerDebug.h"
@@ -61,6 +64,106 @@ GC_ERROR IFOpenDevice(IF_HANDLE hIface, const char* sDeviceID, DEVICE_ACCESS_FLA
         controller.AddDevice(hIface, reference);
         return GC_ERR_SUCCESS;
     });
+}
+
+namespace {
+
+// The check of the exports that take the device by its kind: the handle must name a registered device (a closed
+// or foreign one is refused before anything behind it is touched), and an interface and a device must be open.
+std::shared_ptr<CDevice> DeviceOfKind(DEV_HANDLE hDevice)
+{
+    std::shared_ptr<CDevice> device = tli::RegisteredDevice(hDevice, "Invalid Handle");
+    tli::RequireOpenInterface();
+    tli::RequireOpenDevice();
+    return device;
+}
+
+} // namespace
+
+GC_ERROR DevGetPort(DEV_HANDLE hDevice, PORT_HANDLE* phRemoteDevice)
+{
+    TLI_EXPORT;
+    TLI_LOG(0, "Begin");
+    return tli::RunFrame(
+        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
+        [&]() -> tli::Outcome {
+            tli::RequireHandle(hDevice, "hDevice");
+            tli::RequireParameter(phRemoteDevice, "phRemoteDev");
+            std::shared_ptr<CDevicePort> port = tli::RegisteredDevice(hDevice)->GetPort();
+            if (!port)
+                throw invalid_handle_exception(FormatString("The specified device is not found."));
+            *phRemoteDevice = ModuleHandle(port.get());
+            tli::Controller().AddDevicePort(hDevice, port);
+            return GC_ERR_SUCCESS;
+        });
+}
+
+GC_ERROR DevGetNumDataStreams(DEV_HANDLE hDevice, uint32_t* piNumDataStreams)
+{
+    TLI_EXPORT;
+    TLI_LOG(0, "Begin");
+    return tli::RunFrame(
+        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
+        [&]() -> tli::Outcome {
+            tli::RequireHandle(hDevice, "hDevice");
+            tli::RequireParameter(piNumDataStreams, "piNumDataStreams");
+            bool ok = false;
+            const uint32_t count = tli::RegisteredDevice(hDevice)->GetNumDataStreams(&ok);
+            // A count the camera did not give is no answer: the read failure is in the device's error event.
+            if (!ok)
+                return GC_ERR_ERROR;
+            *piNumDataStreams = count;
+            return GC_ERR_SUCCESS;
+        });
+}
+
+GC_ERROR DevGetDataStreamID(DEV_HANDLE hDevice, uint32_t iIndex, char* sDataStreamID, size_t* piSize)
+{
+    TLI_EXPORT;
+    TLI_LOG(0, "Begin");
+    return tli::RunFrame(
+        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
+        [&]() -> tli::Outcome {
+            tli::RequireParameter(piSize, "piSize");
+            tli::RequireSizeForBuffer(piSize, sDataStreamID, "piSize", "sDataStreamID");
+            DeviceOfKind(hDevice)->GetDataStreamID(iIndex, sDataStreamID, piSize);
+            return GC_ERR_SUCCESS;
+        });
+}
+
+GC_ERROR DevOpenDataStream(DEV_HANDLE hDevice, const char* sDataStreamID, DS_HANDLE* phDataStream)
+{
+    TLI_EXPORT;
+    TLI_LOG(0, "Begin");
+    return tli::RunFrame(
+        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
+        [&]() -> tli::Outcome {
+            tli::RequireHandle(hDevice, "hDevice");
+            tli::RequireParameter(sDataStreamID, "pDataStreamID");
+            tli::RequireParameter(phDataStream, "phDataStream");
+            if (*sDataStreamID == '\0')
+                throw invalid_parameter_exception(FormatString("Specified pDataStreamID is invalid."));
+            std::shared_ptr<CDataStream> stream = DeviceOfKind(hDevice)->OpenDataStream(sDataStreamID);
+            *phDataStream = ModuleHandle(stream.get());
+            tli::Controller().AddDataStream(hDevice, sDataStreamID, stream);
+            return GC_ERR_SUCCESS;
+        });
+}
+
+GC_ERROR DevGetInfo(DEV_HANDLE hDevice, DEVICE_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize)
+{
+    TLI_EXPORT;
+    TLI_LOG(0, "Begin");
+    return tli::RunFrame(
+        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
+        [&]() -> tli::Outcome {
+            tli::RequireHandle(hDevice, "hDevice");
+            tli::RequireParameter(piType, "piType");
+            tli::RequireParameter(piSize, "piSize");
+            tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
+            tli::RegisteredDevice(hDevice)->GetInfo(iInfoCmd, piType, pBuffer, piSize);
+            return GC_ERR_SUCCESS;
+        });
 }
 
 GC_ERROR DevClose(DEV_HANDLE hDevice)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// The exports a consumer binds.
+// Every GenTL function and GigE extension of the producer.
 #define QEL_CONSUMER_EXPORTS(X)                                                                                        \
     X(GCInitLib)                                                                                                       \
     X(GCCloseLib)                                                                                                      \
@@ -54,16 +54,32 @@
     X(DevGetParentIF)                                                                                                  \
     X(DSAnnounceBuffer)                                                                                                \
     X(DSAllocAndAnnounceBuffer)                                                                                        \
+    X(DSAnnounceCompositeBuffer)                                                                                       \
     X(DSRevokeBuffer)                                                                                                  \
     X(DSQueueBuffer)                                                                                                   \
     X(DSFlushQueue)                                                                                                    \
+    X(DSGetBufferID)                                                                                                   \
     X(DSStartAcquisition)                                                                                              \
     X(DSStopAcquisition)                                                                                               \
     X(DSClose)                                                                                                         \
+    X(DSGetParentDev)                                                                                                  \
     X(DSGetInfo)                                                                                                       \
     X(DSGetBufferInfo)                                                                                                 \
+    X(DSGetBufferInfoStacked)                                                                                          \
     X(DSGetBufferChunkData)                                                                                            \
-    X(SetGigECameraStatusCallback)
+    X(DSGetNumBufferParts)                                                                                             \
+    X(DSGetBufferPartInfo)                                                                                             \
+    X(DSGetBufferPartInfoStacked)                                                                                      \
+    X(DSGetNumFlows)                                                                                                   \
+    X(DSGetFlowInfo)                                                                                                   \
+    X(DSGetNumBufferSegments)                                                                                          \
+    X(DSGetBufferSegmentInfo)                                                                                          \
+    X(SetGigECameraStatusCallback)                                                                                     \
+    X(SetGigECameraFrameRate)                                                                                          \
+    X(SetGigECameraSCPD)                                                                                               \
+    X(SetGigECameraExposureTime)                                                                                       \
+    X(SetGigECameraScanType)                                                                                           \
+    X(SetGigECameraTriggerSelector)
 
 namespace consumertest {
 
