@@ -205,6 +205,13 @@ void RequireSizeForBuffer(const size_t* piSize, const void* pBuffer, const char*
                          bufferName, sizeName, static_cast<const void*>(piSize), sizeName, 0, bufferName, pBuffer));
 }
 
+void RequireInfoArguments(const size_t* piSize, const void* pBuffer, const INFO_DATATYPE* piType)
+{
+    RequireParameter(piSize, "piSize");
+    RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
+    RequireParameter(piType, "piType");
+}
+
 void RequireOpenInterface()
 {
     if (Controller().GetNumInterfaces() == 0)
@@ -221,6 +228,15 @@ void RequireOpenStream()
 {
     if (Controller().GetNumDataStreams() == 0)
         throw invalid_handle_exception(FormatString("There's no opened stream."));
+}
+
+void RequireOpenStreamWithBuffers()
+{
+    RequireOpenInterface();
+    RequireOpenDevice();
+    RequireOpenStream();
+    if (Controller().GetNumBuffers() == 0)
+        throw invalid_handle_exception(FormatString("There's no opened announced buffer."));
 }
 
 std::shared_ptr<CInterface> RegisteredInterface(const void* hIface)

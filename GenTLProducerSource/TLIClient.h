@@ -132,6 +132,16 @@ template <class Body> GC_ERROR RunFrame(const FrameSpec& spec, Body&& body) noex
     return FinishFrame(spec, outcome.status);
 }
 
+// The standard frame with the plain Begin line "Begin" written first (its level is the frame's).
+template <class Body> GC_ERROR RunPlainFrame(const FrameSpec& spec, Body&& body) noexcept
+{
+    ExportLog(spec.level, spec.function, spec.file, spec.line, "Begin");
+    return RunFrame(spec, std::forward<Body>(body));
+}
+
+// The frame most exports run: Begin and "End return 0x%x" at trace level, the standard catch clauses.
+#define TLI_PLAIN_FRAME(check) TLI_FRAME(0, "End return 0x%x", (check), ::GenTL::tli::Catches::Standard)
+
 // ---- argument checks ---------------------------------------------------------------------------------------------
 
 // "Specified <name> is invalid: <name> = 0x<value>." as GC_ERR_INVALID_PARAMETER or GC_ERR_INVALID_HANDLE.
@@ -153,10 +163,16 @@ inline void RequireHandle(const void* handle, const char* name)
 // A buffer given with a size of 0: "Specified <size> is invalid even though <buffer> is present: ...".
 void RequireSizeForBuffer(const size_t* piSize, const void* pBuffer, const char* sizeName, const char* bufferName);
 
+// The (size, buffer, type) triple of an information query, in that order: a null size, a buffer with a size of
+// 0, a null type.
+void RequireInfoArguments(const size_t* piSize, const void* pBuffer, const INFO_DATATYPE* piType);
+
 // At least one module of the kind is open anywhere: "There's no opened interface." (device, stream).
 void RequireOpenInterface();
 void RequireOpenDevice();
 void RequireOpenStream();
+// An interface, a device and a stream open, and a buffer announced ("There's no opened announced buffer.").
+void RequireOpenStreamWithBuffers();
 
 // ---- handle lookups ----------------------------------------------------------------------------------------------
 

@@ -83,106 +83,88 @@ std::shared_ptr<CDevice> DeviceOfKind(DEV_HANDLE hDevice)
 GC_ERROR DevGetPort(DEV_HANDLE hDevice, PORT_HANDLE* phRemoteDevice)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireHandle(hDevice, "hDevice");
-            tli::RequireParameter(phRemoteDevice, "phRemoteDev");
-            std::shared_ptr<CDevicePort> port = tli::RegisteredDevice(hDevice)->GetPort();
-            if (!port)
-                throw invalid_handle_exception(FormatString("The specified device is not found."));
-            *phRemoteDevice = ModuleHandle(port.get());
-            tli::Controller().AddDevicePort(hDevice, port);
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireHandle(hDevice, "hDevice");
+        tli::RequireParameter(phRemoteDevice, "phRemoteDev");
+        std::shared_ptr<CDevicePort> port = tli::RegisteredDevice(hDevice)->GetPort();
+        if (!port)
+            throw invalid_handle_exception(FormatString("The specified device is not found."));
+        *phRemoteDevice = ModuleHandle(port.get());
+        tli::Controller().AddDevicePort(hDevice, port);
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR DevGetNumDataStreams(DEV_HANDLE hDevice, uint32_t* piNumDataStreams)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireHandle(hDevice, "hDevice");
-            tli::RequireParameter(piNumDataStreams, "piNumDataStreams");
-            bool ok = false;
-            const uint32_t count = tli::RegisteredDevice(hDevice)->GetNumDataStreams(&ok);
-            // A count the camera did not give is no answer: the read failure is in the device's error event.
-            if (!ok)
-                return GC_ERR_ERROR;
-            *piNumDataStreams = count;
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireHandle(hDevice, "hDevice");
+        tli::RequireParameter(piNumDataStreams, "piNumDataStreams");
+        bool ok = false;
+        const uint32_t count = tli::RegisteredDevice(hDevice)->GetNumDataStreams(&ok);
+        // A count the camera did not give is no answer: the read failure is in the device's error event.
+        if (!ok)
+            return GC_ERR_ERROR;
+        *piNumDataStreams = count;
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR DevGetDataStreamID(DEV_HANDLE hDevice, uint32_t iIndex, char* sDataStreamID, size_t* piSize)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireParameter(piSize, "piSize");
-            tli::RequireSizeForBuffer(piSize, sDataStreamID, "piSize", "sDataStreamID");
-            DeviceOfKind(hDevice)->GetDataStreamID(iIndex, sDataStreamID, piSize);
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireParameter(piSize, "piSize");
+        tli::RequireSizeForBuffer(piSize, sDataStreamID, "piSize", "sDataStreamID");
+        DeviceOfKind(hDevice)->GetDataStreamID(iIndex, sDataStreamID, piSize);
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR DevOpenDataStream(DEV_HANDLE hDevice, const char* sDataStreamID, DS_HANDLE* phDataStream)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireHandle(hDevice, "hDevice");
-            tli::RequireParameter(sDataStreamID, "pDataStreamID");
-            tli::RequireParameter(phDataStream, "phDataStream");
-            if (*sDataStreamID == '\0')
-                throw invalid_parameter_exception(FormatString("Specified pDataStreamID is invalid."));
-            std::shared_ptr<CDataStream> stream = DeviceOfKind(hDevice)->OpenDataStream(sDataStreamID);
-            *phDataStream = ModuleHandle(stream.get());
-            tli::Controller().AddDataStream(hDevice, sDataStreamID, stream);
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireHandle(hDevice, "hDevice");
+        tli::RequireParameter(sDataStreamID, "pDataStreamID");
+        tli::RequireParameter(phDataStream, "phDataStream");
+        if (*sDataStreamID == '\0')
+            throw invalid_parameter_exception(FormatString("Specified pDataStreamID is invalid."));
+        std::shared_ptr<CDataStream> stream = DeviceOfKind(hDevice)->OpenDataStream(sDataStreamID);
+        *phDataStream = ModuleHandle(stream.get());
+        tli::Controller().AddDataStream(hDevice, sDataStreamID, stream);
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR DevGetInfo(DEV_HANDLE hDevice, DEVICE_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireHandle(hDevice, "hDevice");
-            tli::RequireParameter(piType, "piType");
-            tli::RequireParameter(piSize, "piSize");
-            tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
-            tli::RegisteredDevice(hDevice)->GetInfo(iInfoCmd, piType, pBuffer, piSize);
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireHandle(hDevice, "hDevice");
+        tli::RequireParameter(piType, "piType");
+        tli::RequireParameter(piSize, "piSize");
+        tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
+        tli::RegisteredDevice(hDevice)->GetInfo(iInfoCmd, piType, pBuffer, piSize);
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR DevClose(DEV_HANDLE hDevice)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireHandle(hDevice, "hDevice");
-            CLibraryController& controller = tli::Controller();
-            // Held until the close is done, so that the device ends here and not in another thread's call.
-            std::shared_ptr<CDeviceModule> device = controller.GetDevice(hDevice);
-            if (!device)
-                throw invalid_handle_exception(FormatString("The specified device is not found."));
-            if (!controller.RemoveDevice(hDevice))
-                throw invalid_handle_exception(FormatString("Specified hDevice is invalid."));
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireHandle(hDevice, "hDevice");
+        CLibraryController& controller = tli::Controller();
+        // Held until the close is done, so that the device ends here and not in another thread's call.
+        std::shared_ptr<CDeviceModule> device = controller.GetDevice(hDevice);
+        if (!device)
+            throw invalid_handle_exception(FormatString("The specified device is not found."));
+        if (!controller.RemoveDevice(hDevice))
+            throw invalid_handle_exception(FormatString("Specified hDevice is invalid."));
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR DevGetParentIF(DEV_HANDLE hDevice, IF_HANDLE* phIface)

@@ -41,18 +41,16 @@ std::shared_ptr<CEventObj> RegisteredEvent(EVENT_HANDLE hEvent)
 GC_ERROR GCRegisterEvent(EVENTSRC_HANDLE hEventSrc, EVENT_TYPE iEventID, EVENT_HANDLE* phEvent)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckTLOpen, tli::Catches::Standard),
-                         [&]() -> tli::Outcome {
-                             tli::RequireHandle(hEventSrc, "hHandle");
-                             tli::RequireParameter(phEvent, "phEvent");
-                             std::shared_ptr<ICommonBase> module = RegisteredEventSource(hEventSrc, iEventID);
-                             EVENT_HANDLE event = nullptr;
-                             module->RegisterEvent(iEventID, &event);
-                             *phEvent = event;
-                             tli::Controller().AddEvent(event, hEventSrc, iEventID);
-                             return GC_ERR_SUCCESS;
-                         });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckTLOpen), [&]() -> tli::Outcome {
+        tli::RequireHandle(hEventSrc, "hHandle");
+        tli::RequireParameter(phEvent, "phEvent");
+        std::shared_ptr<ICommonBase> module = RegisteredEventSource(hEventSrc, iEventID);
+        EVENT_HANDLE event = nullptr;
+        module->RegisterEvent(iEventID, &event);
+        *phEvent = event;
+        tli::Controller().AddEvent(event, hEventSrc, iEventID);
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR GCUnregisterEvent(EVENTSRC_HANDLE hEventSrc, EVENT_TYPE iEventID)
@@ -118,23 +116,20 @@ GC_ERROR EventGetDataInfo(EVENT_HANDLE hEvent, const void* pInBuffer, size_t iIn
                           INFO_DATATYPE* piType, void* pOutBuffer, size_t* piOutSize)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckTLOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireParameter(piOutSize, "piOutSize");
-            tli::RequireParameter(piType, "piType");
-            tli::RequireParameter(pInBuffer, "pInBuffer");
-            tli::RequireSizeForBuffer(piOutSize, pOutBuffer, "piOutSize", "pOutBuffer");
-            tli::RequireHandle(hEvent, "hEvent");
-            if (iInSize == 0)
-                throw invalid_parameter_exception(FormatString("Specified iInSize is invalid: iInSize = %d.", 0));
-            tli::RequireOpenInterface();
-            tli::RequireOpenDevice();
-            tli::RequireOpenStream();
-            RegisteredEvent(hEvent)->GetDataInfo(pInBuffer, iInSize, iInfoCmd, piType, pOutBuffer, piOutSize);
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckTLOpen), [&]() -> tli::Outcome {
+        tli::RequireParameter(piOutSize, "piOutSize");
+        tli::RequireParameter(piType, "piType");
+        tli::RequireParameter(pInBuffer, "pInBuffer");
+        tli::RequireSizeForBuffer(piOutSize, pOutBuffer, "piOutSize", "pOutBuffer");
+        tli::RequireHandle(hEvent, "hEvent");
+        if (iInSize == 0)
+            throw invalid_parameter_exception(FormatString("Specified iInSize is invalid: iInSize = %d.", 0));
+        tli::RequireOpenInterface();
+        tli::RequireOpenDevice();
+        tli::RequireOpenStream();
+        RegisteredEvent(hEvent)->GetDataInfo(pInBuffer, iInSize, iInfoCmd, piType, pOutBuffer, piOutSize);
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR EventGetInfo(EVENT_HANDLE hEvent, EVENT_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer,
@@ -159,15 +154,13 @@ GC_ERROR EventGetInfo(EVENT_HANDLE hEvent, EVENT_INFO_CMD iInfoCmd, INFO_DATATYP
 GC_ERROR EventFlush(EVENT_HANDLE hEvent)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckTLOpen, tli::Catches::Standard),
-                         [&]() -> tli::Outcome {
-                             tli::RequireHandle(hEvent, "hEvent");
-                             tli::RequireOpenInterface();
-                             tli::RequireOpenDevice();
-                             RegisteredEvent(hEvent)->Flush();
-                             return GC_ERR_SUCCESS;
-                         });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckTLOpen), [&]() -> tli::Outcome {
+        tli::RequireHandle(hEvent, "hEvent");
+        tli::RequireOpenInterface();
+        tli::RequireOpenDevice();
+        RegisteredEvent(hEvent)->Flush();
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR EventKill(EVENT_HANDLE hEvent)

@@ -121,9 +121,7 @@ GC_ERROR GCGetInfo(TL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, s
     return tli::RunFrame(
         TLI_FRAME(0, "End return status:0x%x", &CLibraryController::CheckInitialized, tli::Catches::Standard),
         [&]() -> tli::Outcome {
-            tli::RequireParameter(piSize, "piSize");
-            tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
-            tli::RequireParameter(piType, "piType");
+            tli::RequireInfoArguments(piSize, pBuffer, piType);
             if (iInfoCmd == TL_INFO_ID || iInfoCmd == TL_INFO_NAME) {
                 const std::string path = CTL::ModulePath();
                 if (path.find('/') == std::string::npos)

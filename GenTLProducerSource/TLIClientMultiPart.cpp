@@ -45,70 +45,56 @@ GC_ERROR DSGetBufferPartInfoStacked(DS_HANDLE, BUFFER_HANDLE, DS_BUFFER_PART_INF
 GC_ERROR DSGetNumFlows(DS_HANDLE hDataStream, uint32_t* piNumFlows)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireHandle(hDataStream, "hDataStream");
-            std::shared_ptr<CDataStream> stream = tli::RegisteredStream(hDataStream);
-            tli::RequireParameter(piNumFlows, "piNumFlows");
-            return stream->GetNumFlows(piNumFlows);
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireHandle(hDataStream, "hDataStream");
+        std::shared_ptr<CDataStream> stream = tli::RegisteredStream(hDataStream);
+        tli::RequireParameter(piNumFlows, "piNumFlows");
+        return stream->GetNumFlows(piNumFlows);
+    });
 }
 
 GC_ERROR DSGetFlowInfo(DS_HANDLE hDataStream, uint32_t iFlowIndex, FLOW_INFO_CMD iInfoCmd, INFO_DATATYPE* piType,
                        void* pBuffer, size_t* piSize)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireHandle(hDataStream, "hDataStream");
-            std::shared_ptr<CDataStream> stream = tli::RegisteredStream(hDataStream);
-            tli::RequireParameter(piSize, "piSize");
-            tli::RequireParameter(pBuffer, "pBuffer");
-            tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
-            tli::RequireParameter(piType, "piType");
-            stream->GetFlowInfo(iFlowIndex, iInfoCmd, piType, pBuffer, piSize);
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireHandle(hDataStream, "hDataStream");
+        std::shared_ptr<CDataStream> stream = tli::RegisteredStream(hDataStream);
+        tli::RequireParameter(piSize, "piSize");
+        tli::RequireParameter(pBuffer, "pBuffer");
+        tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
+        tli::RequireParameter(piType, "piType");
+        stream->GetFlowInfo(iFlowIndex, iInfoCmd, piType, pBuffer, piSize);
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR DSGetNumBufferSegments(DS_HANDLE hDataStream, BUFFER_HANDLE hBuffer, uint32_t* piNumSegments)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireHandle(hDataStream, "hDataStream");
-            std::shared_ptr<CDataStream> stream = tli::RegisteredStream(hDataStream);
-            tli::RequireParameter(piNumSegments, "piNumSegments");
-            tli::RequireHandle(hBuffer, "hBuffer");
-            std::shared_ptr<CBufferInfo> buffer = stream->FindBuffer(hBuffer);
-            if (!buffer)
-                throw invalid_handle_exception(FormatString("Invalid Handle"));
-            *piNumSegments = static_cast<uint32_t>(buffer->GetSegmentCount());
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireHandle(hDataStream, "hDataStream");
+        std::shared_ptr<CDataStream> stream = tli::RegisteredStream(hDataStream);
+        tli::RequireParameter(piNumSegments, "piNumSegments");
+        tli::RequireHandle(hBuffer, "hBuffer");
+        std::shared_ptr<CBufferInfo> buffer = stream->FindBuffer(hBuffer);
+        if (!buffer)
+            throw invalid_handle_exception(FormatString("Invalid Handle"));
+        *piNumSegments = static_cast<uint32_t>(buffer->GetSegmentCount());
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR DSGetBufferSegmentInfo(DS_HANDLE hDataStream, BUFFER_HANDLE hBuffer, uint32_t iSegmentIndex,
                                 SEGMENT_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireParameter(piSize, "piSize");
-            tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
-            tli::RequireParameter(piType, "piType");
-            tli::RegisteredStream(hDataStream)
-                ->GetBufferSegmentInfo(hBuffer, iSegmentIndex, iInfoCmd, piType, pBuffer, piSize);
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireInfoArguments(piSize, pBuffer, piType);
+        tli::RegisteredStream(hDataStream)
+            ->GetBufferSegmentInfo(hBuffer, iSegmentIndex, iInfoCmd, piType, pBuffer, piSize);
+        return GC_ERR_SUCCESS;
+    });
 }
 
 } // namespace GenTL

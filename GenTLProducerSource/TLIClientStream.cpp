@@ -105,52 +105,40 @@ GC_ERROR DSAnnounceCompositeBuffer(DS_HANDLE hDataStream, size_t iNumSegments, v
 GC_ERROR DSRevokeBuffer(DS_HANDLE hDataStream, BUFFER_HANDLE hBuffer, void** ppBuffer, void** ppPrivate)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireHandle(hBuffer, "hBuffer");
-            tli::RequireHandle(hDataStream, "hDataStream");
-            tli::RequireOpenInterface();
-            tli::RequireOpenDevice();
-            tli::RequireOpenStream();
-            RequireAnnouncedBuffer();
-            std::shared_ptr<CDataStream> stream = tli::OwnedStream(hDataStream, "There's no available device.");
-            std::shared_ptr<CBufferInfo> buffer = stream->FindBuffer(hBuffer);
-            const BufferEntry entry{hBuffer, buffer ? buffer->GetDataOrNull() : nullptr, nullptr, 0, {}};
-            try {
-                stream->RevokeBuffer(hBuffer, ppBuffer, ppPrivate);
-            } catch (...) {
-                // A buffer the stream has let go of leaves the registry, whatever else failed after that.
-                if (buffer && !stream->FindBuffer(hBuffer))
-                    tli::Controller().RemoveBuffer(hDataStream, entry);
-                throw;
-            }
-            tli::Controller().RemoveBuffer(hDataStream, entry);
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireHandle(hBuffer, "hBuffer");
+        tli::RequireHandle(hDataStream, "hDataStream");
+        tli::RequireOpenStreamWithBuffers();
+        std::shared_ptr<CDataStream> stream = tli::OwnedStream(hDataStream, "There's no available device.");
+        std::shared_ptr<CBufferInfo> buffer = stream->FindBuffer(hBuffer);
+        const BufferEntry entry{hBuffer, buffer ? buffer->GetDataOrNull() : nullptr, nullptr, 0, {}};
+        try {
+            stream->RevokeBuffer(hBuffer, ppBuffer, ppPrivate);
+        } catch (...) {
+            // A buffer the stream has let go of leaves the registry, whatever else failed after that.
+            if (buffer && !stream->FindBuffer(hBuffer))
+                tli::Controller().RemoveBuffer(hDataStream, entry);
+            throw;
+        }
+        tli::Controller().RemoveBuffer(hDataStream, entry);
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR DSQueueBuffer(DS_HANDLE hDataStream, BUFFER_HANDLE hBuffer)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireHandle(hDataStream, "hDataStream");
-            tli::RequireHandle(hBuffer, "hBuffer");
-            tli::RequireOpenInterface();
-            tli::RequireOpenDevice();
-            tli::RequireOpenStream();
-            RequireAnnouncedBuffer();
-            std::shared_ptr<CDataStream> stream = tli::OwnedStream(hDataStream);
-            // Only a buffer announced on this very stream goes into its queues.
-            if (!tli::Controller().IsBufferHandle(hDataStream, hBuffer))
-                throw invalid_handle_exception(FormatString("Invalid Handle"));
-            stream->DSQueueBuffer(hBuffer);
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireHandle(hDataStream, "hDataStream");
+        tli::RequireHandle(hBuffer, "hBuffer");
+        tli::RequireOpenStreamWithBuffers();
+        std::shared_ptr<CDataStream> stream = tli::OwnedStream(hDataStream);
+        // Only a buffer announced on this very stream goes into its queues.
+        if (!tli::Controller().IsBufferHandle(hDataStream, hBuffer))
+            throw invalid_handle_exception(FormatString("Invalid Handle"));
+        stream->DSQueueBuffer(hBuffer);
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR DSFlushQueue(DS_HANDLE hDataStream, ACQ_QUEUE_TYPE iOperation)
@@ -173,32 +161,26 @@ GC_ERROR DSFlushQueue(DS_HANDLE hDataStream, ACQ_QUEUE_TYPE iOperation)
 GC_ERROR DSGetBufferID(DS_HANDLE hDataStream, uint32_t iIndex, BUFFER_HANDLE* phBuffer)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireParameter(phBuffer, "phBuffer");
-            tli::RequireHandle(hDataStream, "hDataStream");
-            tli::RegisteredStream(hDataStream)->GetBufferID(iIndex, phBuffer);
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireParameter(phBuffer, "phBuffer");
+        tli::RequireHandle(hDataStream, "hDataStream");
+        tli::RegisteredStream(hDataStream)->GetBufferID(iIndex, phBuffer);
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR DSClose(DS_HANDLE hDataStream)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            tli::RequireHandle(hDataStream, "hDataStream");
-            std::shared_ptr<CDataStream> stream = tli::RegisteredStream(hDataStream);
-            // Out of the registry first (with its buffers and events, whose waits end), so that no handle of the
-            // stream outlives it; then the stream shuts down and its device drops it.
-            tli::Controller().RemoveDataStream(hDataStream);
-            stream->Close();
-            return GC_ERR_SUCCESS;
-        });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        tli::RequireHandle(hDataStream, "hDataStream");
+        std::shared_ptr<CDataStream> stream = tli::RegisteredStream(hDataStream);
+        // Out of the registry first (with its buffers and events, whose waits end), so that no handle of the
+        // stream outlives it; then the stream shuts down and its device drops it.
+        tli::Controller().RemoveDataStream(hDataStream);
+        stream->Close();
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR DSStartAcquisition(DS_HANDLE hDataStream, ACQ_START_FLAGS iStartFlags, uint64_t iNumToAcquire)

@@ -17,9 +17,7 @@ GC_ERROR DSGetInfo(DS_HANDLE hDataStream, STREAM_INFO_CMD iInfoCmd, INFO_DATATYP
     return tli::RunFrame(
         TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
         [&]() -> tli::Outcome {
-            tli::RequireParameter(piSize, "piSize");
-            tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
-            tli::RequireParameter(piType, "piType");
+            tli::RequireInfoArguments(piSize, pBuffer, piType);
             tli::RegisteredStream(hDataStream)->GetInfo(iInfoCmd, piType, pBuffer, piSize);
             return GC_ERR_SUCCESS;
         });
@@ -33,9 +31,7 @@ GC_ERROR DSGetBufferInfo(DS_HANDLE hDataStream, BUFFER_HANDLE hBuffer, BUFFER_IN
     return tli::RunFrame(
         TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
         [&]() -> tli::Outcome {
-            tli::RequireParameter(piSize, "piSize");
-            tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
-            tli::RequireParameter(piType, "piType");
+            tli::RequireInfoArguments(piSize, pBuffer, piType);
             std::shared_ptr<CDataStream> stream = tli::RegisteredStream(hDataStream);
             if (iInfoCmd == BUFFER_INFO_FRAMEID && stream->GetNumDelivered() == 0)
                 throw not_available_exception(FormatString("No acquired image available"));
@@ -48,37 +44,34 @@ GC_ERROR DSGetBufferInfoStacked(DS_HANDLE hDataStream, BUFFER_HANDLE hBuffer, DS
                                 size_t iNumInfos)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(
-        TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckInterfaceOpen, tli::Catches::Standard),
-        [&]() -> tli::Outcome {
-            std::shared_ptr<CDataStream> stream = tli::RegisteredStream(hDataStream);
-            tli::RequireParameter(pInfoStacked, "pInfoStacked");
-            if (iNumInfos == 0)
-                throw invalid_parameter_exception(FormatString("Parameter iNumInfos is 0."));
-            for (size_t i = 0; i < iNumInfos; ++i) {
-                // The entries are packed: each is copied out, answered, and copied back.
-                DS_BUFFER_INFO_STACKED entry;
-                std::memcpy(&entry, &pInfoStacked[i], sizeof entry);
-                if (entry.iInfoCmd == BUFFER_INFO_FRAMEID && stream->GetNumDelivered() == 0) {
-                    entry.iResult = GC_ERR_NOT_AVAILABLE;
-                } else {
-                    if (entry.pBuffer && entry.iSize == 0)
-                        throw invalid_parameter_exception(FormatString(
-                            "Specified &pInfoStacked[i].iSize is invalid even though pInfoStacked[i].pBuffer is "
-                            "present: &pInfoStacked[i].iSize = 0x%p, *&pInfoStacked[i].iSize = %d, "
-                            "pInfoStacked[i].pBuffer = 0x%p.",
-                            static_cast<void*>(&pInfoStacked[i]), 0, entry.pBuffer));
-                    INFO_DATATYPE type = entry.iType;
-                    size_t size = entry.iSize;
-                    entry.iResult = stream->GetBufferInfo(hBuffer, entry.iInfoCmd, &type, entry.pBuffer, &size, true);
-                    entry.iType = type;
-                    entry.iSize = size;
-                }
-                std::memcpy(&pInfoStacked[i], &entry, sizeof entry);
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckInterfaceOpen), [&]() -> tli::Outcome {
+        std::shared_ptr<CDataStream> stream = tli::RegisteredStream(hDataStream);
+        tli::RequireParameter(pInfoStacked, "pInfoStacked");
+        if (iNumInfos == 0)
+            throw invalid_parameter_exception(FormatString("Parameter iNumInfos is 0."));
+        for (size_t i = 0; i < iNumInfos; ++i) {
+            // The entries are packed: each is copied out, answered, and copied back.
+            DS_BUFFER_INFO_STACKED entry;
+            std::memcpy(&entry, &pInfoStacked[i], sizeof entry);
+            if (entry.iInfoCmd == BUFFER_INFO_FRAMEID && stream->GetNumDelivered() == 0) {
+                entry.iResult = GC_ERR_NOT_AVAILABLE;
+            } else {
+                if (entry.pBuffer && entry.iSize == 0)
+                    throw invalid_parameter_exception(FormatString(
+                        "Specified &pInfoStacked[i].iSize is invalid even though pInfoStacked[i].pBuffer is "
+                        "present: &pInfoStacked[i].iSize = 0x%p, *&pInfoStacked[i].iSize = %d, "
+                        "pInfoStacked[i].pBuffer = 0x%p.",
+                        static_cast<void*>(&pInfoStacked[i]), 0, entry.pBuffer));
+                INFO_DATATYPE type = entry.iType;
+                size_t size = entry.iSize;
+                entry.iResult = stream->GetBufferInfo(hBuffer, entry.iInfoCmd, &type, entry.pBuffer, &size, true);
+                entry.iType = type;
+                entry.iSize = size;
             }
-            return GC_ERR_SUCCESS;
-        });
+            std::memcpy(&pInfoStacked[i], &entry, sizeof entry);
+        }
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR DSGetBufferChunkData(DS_HANDLE hDataStream, BUFFER_HANDLE hBuffer, SINGLE_CHUNK_DATA* pChunkData,

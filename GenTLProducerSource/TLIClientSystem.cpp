@@ -118,9 +118,7 @@ GC_ERROR TLGetInfo(TL_HANDLE hSystem, TL_INFO_CMD iInfoCmd, INFO_DATATYPE* piTyp
     return tli::RunFrame(TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckTLOpen, tli::Catches::Standard),
                          [&]() -> tli::Outcome {
                              tli::RequireHandle(hSystem, "hSystem");
-                             tli::RequireParameter(piSize, "piSize");
-                             tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
-                             tli::RequireParameter(piType, "piType");
+                             tli::RequireInfoArguments(piSize, pBuffer, piType);
                              if (iInfoCmd == TL_INFO_ID) {
                                  // Answered from the producer file itself, whatever the handle names.
                                  const std::string path = CTL::ModulePath();
@@ -137,28 +135,24 @@ GC_ERROR TLGetInfo(TL_HANDLE hSystem, TL_INFO_CMD iInfoCmd, INFO_DATATYPE* piTyp
 GC_ERROR TLGetNumInterfaces(TL_HANDLE hSystem, uint32_t* piNumInterfaces)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckTLOpen, tli::Catches::Standard),
-                         [&]() -> tli::Outcome {
-                             std::shared_ptr<CTL> system = OriginalSystem(hSystem);
-                             tli::RequireParameter(piNumInterfaces, "piNumInterfaces");
-                             *piNumInterfaces = system->GetNumInterfaces();
-                             return GC_ERR_SUCCESS;
-                         });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckTLOpen), [&]() -> tli::Outcome {
+        std::shared_ptr<CTL> system = OriginalSystem(hSystem);
+        tli::RequireParameter(piNumInterfaces, "piNumInterfaces");
+        *piNumInterfaces = system->GetNumInterfaces();
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR TLGetInterfaceID(TL_HANDLE hSystem, uint32_t iIndex, char* sID, size_t* piSize)
 {
     TLI_EXPORT;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckTLOpen, tli::Catches::Standard),
-                         [&]() -> tli::Outcome {
-                             std::shared_ptr<CTL> system = OriginalSystem(hSystem);
-                             std::string id;
-                             system->GetInterfaceID(iIndex, id);
-                             SetInfoString(sID, piSize, nullptr, id);
-                             return GC_ERR_SUCCESS;
-                         });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckTLOpen), [&]() -> tli::Outcome {
+        std::shared_ptr<CTL> system = OriginalSystem(hSystem);
+        std::string id;
+        system->GetInterfaceID(iIndex, id);
+        SetInfoString(sID, piSize, nullptr, id);
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR TLUpdateInterfaceList(TL_HANDLE hSystem, bool8_t* pbChanged, uint64_t iTimeout)
@@ -166,12 +160,10 @@ GC_ERROR TLUpdateInterfaceList(TL_HANDLE hSystem, bool8_t* pbChanged, uint64_t i
     TLI_EXPORT;
     if (tli::Controller().IsDestroyed())
         return GC_ERR_SUCCESS;
-    TLI_LOG(0, "Begin");
-    return tli::RunFrame(TLI_FRAME(0, "End return 0x%x", &CLibraryController::CheckTLOpen, tli::Catches::Standard),
-                         [&]() -> tli::Outcome {
-                             OriginalSystem(hSystem)->UpdateInterfaceList(pbChanged, iTimeout);
-                             return GC_ERR_SUCCESS;
-                         });
+    return tli::RunPlainFrame(TLI_PLAIN_FRAME(&CLibraryController::CheckTLOpen), [&]() -> tli::Outcome {
+        OriginalSystem(hSystem)->UpdateInterfaceList(pbChanged, iTimeout);
+        return GC_ERR_SUCCESS;
+    });
 }
 
 GC_ERROR TLOpenInterface(TL_HANDLE hSystem, const char* sIfaceID, IF_HANDLE* phIface)
@@ -217,9 +209,7 @@ GC_ERROR TLGetInterfaceInfo(TL_HANDLE hSystem, const char* sIfaceID, INTERFACE_I
                          [&]() -> tli::Outcome {
                              std::shared_ptr<CTL> system = OriginalSystem(hSystem);
                              tli::RequireParameter(sIfaceID, "sIfaceID");
-                             tli::RequireParameter(piSize, "piSize");
-                             tli::RequireSizeForBuffer(piSize, pBuffer, "piSize", "pBuffer");
-                             tli::RequireParameter(piType, "piType");
+                             tli::RequireInfoArguments(piSize, pBuffer, piType);
                              system->GetInterfaceInfo(sIfaceID, iInfoCmd, piType, pBuffer, piSize);
                              return GC_ERR_SUCCESS;
                          });

@@ -160,7 +160,7 @@ TEST_F(InfoTablesTest, BufferInformationBeforeAndAfterAFrame)
     EXPECT_EQ(DSQueueBuffer(stream, buffer), GC_ERR_SUCCESS);
     const EVENT_HANDLE event = NewBufferEvent();
     ASSERT_EQ(DSStartAcquisition(stream, ACQ_START_FLAGS_DEFAULT, GENTL_INFINITE), GC_ERR_SUCCESS);
-    engine.PushFrame(ImageFrame(9, 200, 3));
+    engine.PushFrame(MakeFrame(9, 200, 3));
     ASSERT_EQ(NextBuffer(event), buffer);
     EXPECT_EQ(BufferInfo<uint64_t>(buffer, BUFFER_INFO_FRAMEID, &type), 9u);
     EXPECT_EQ(type, INFO_DATATYPE_UINT64);

@@ -5,7 +5,7 @@
 // interface and the device open through the exports, and the device's stream "DS0" opened.
 
 #include "ExportsFixture.h"
-#include "FakeStreamEngine.h"
+#include "DeviceFixture.h"
 #include "Interface.h"
 #include "LastError.h"
 
@@ -27,21 +27,7 @@ namespace exportstest {
 
 using namespace GenTL;
 
-// A frame of `bytes` image bytes counting up from `seed`.
-inline gentltest::FakeFrame ImageFrame(uint64_t blockId, uint32_t bytes, uint8_t seed = 0)
-{
-    gentltest::FakeFrame frame;
-    frame.info.BlockId = blockId;
-    frame.info.Timestamp = 1000 * blockId;
-    frame.info.PixelFormat = 0x01080001; // Mono8
-    frame.info.SizeX = bytes;
-    frame.info.SizeY = 1;
-    frame.info.PayloadType = 0x0001;
-    frame.payload.resize(bytes);
-    for (uint32_t i = 0; i < bytes; ++i)
-        frame.payload[i] = static_cast<uint8_t>(seed + i);
-    return frame;
-}
+using gentltest::MakeFrame;
 
 class StreamExportsFixture : public ::testing::Test {
 protected:

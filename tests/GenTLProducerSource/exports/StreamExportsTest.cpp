@@ -101,7 +101,7 @@ TEST_F(StreamExportsTest, AcquisitionDeliversFramesThroughTheNewBufferEvent)
     EXPECT_EQ(DSAllocAndAnnounceBuffer(stream, 16, nullptr, &late), GC_ERR_BUSY);
 
     for (uint64_t id = 1; id <= 10; ++id) {
-        engine.PushFrame(ImageFrame(id, 200, static_cast<uint8_t>(id)));
+        engine.PushFrame(MakeFrame(id, 200, static_cast<uint8_t>(id)));
         const BUFFER_HANDLE buffer = NextBuffer(event);
         ASSERT_NE(buffer, nullptr) << id;
         EXPECT_EQ(BufferInfo<uint64_t>(buffer, BUFFER_INFO_FRAMEID), id);
@@ -154,7 +154,7 @@ TEST_F(StreamExportsTest, ChunkDataOfAFilledBuffer)
     const EVENT_HANDLE event = NewBufferEvent();
     ASSERT_EQ(DSStartAcquisition(stream, ACQ_START_FLAGS_DEFAULT, GENTL_INFINITE), GC_ERR_SUCCESS);
 
-    gentltest::FakeFrame plain = ImageFrame(1, 64);
+    gentltest::FakeFrame plain = MakeFrame(1, 64);
     engine.PushFrame(plain);
     const BUFFER_HANDLE withoutChunks = NextBuffer(event);
     ASSERT_NE(withoutChunks, nullptr);
@@ -163,7 +163,7 @@ TEST_F(StreamExportsTest, ChunkDataOfAFilledBuffer)
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(ReadLastError().text, "GC_ERR_NO_DATA");
 
-    gentltest::FakeFrame chunked = ImageFrame(2, 0);
+    gentltest::FakeFrame chunked = MakeFrame(2, 0);
     chunked.payload = Chunks({{1, 8}, {7, 16}});
     chunked.info.PayloadType = 0x4001;
     chunked.info.ChunkDataPayloadLength = static_cast<uint32_t>(chunked.payload.size());
@@ -197,7 +197,7 @@ TEST_F(StreamExportsTest, ChunkDataOfAFilledBuffer)
 
     // A fetch answers for the buffer it names, not for the buffer walked last.
     EXPECT_EQ(DSQueueBuffer(stream, withoutChunks), GC_ERR_SUCCESS);
-    gentltest::FakeFrame other = ImageFrame(3, 0);
+    gentltest::FakeFrame other = MakeFrame(3, 0);
     other.payload = Chunks({{9, 4}});
     other.info.PayloadType = 0x4001;
     other.info.ChunkDataPayloadLength = static_cast<uint32_t>(other.payload.size());
@@ -211,7 +211,7 @@ TEST_F(StreamExportsTest, ChunkDataOfAFilledBuffer)
 
     // A trailer that claims more data than there is before it.
     EXPECT_EQ(DSQueueBuffer(stream, buffer), GC_ERR_SUCCESS);
-    gentltest::FakeFrame broken = ImageFrame(4, 0);
+    gentltest::FakeFrame broken = MakeFrame(4, 0);
     broken.payload = Chunks({{5, 8}});
     broken.payload[broken.payload.size() - 1] = 0x40;
     broken.info.PayloadType = 0x4001;
