@@ -36,7 +36,7 @@ struct Trial {
 
 // Programs one candidate with the test-packet bit and waits for the test packet. A status is returned only for
 // failures that end the search; a candidate the camera refuses or that exceeds the MTU simply fails.
-GEV_STATUS tryCandidate(uint8_t camera, uint32_t candidate, uint32_t mtu, Trial& trial)
+GEV_STATUS tryCandidate(uint8_t camera, int socket, uint32_t candidate, uint32_t mtu, Trial& trial)
 {
     trial = Trial{};
     trial.accepted = candidate;
@@ -53,7 +53,7 @@ GEV_STATUS tryCandidate(uint8_t camera, uint32_t candidate, uint32_t mtu, Trial&
     if (trial.accepted > mtu)
         return GEV_STATUS_SUCCESS;
     uint32_t received = 0;
-    status = GEVTestPacket(camera, &received, trial.accepted);
+    status = GEVReceiveTestPacket(camera, socket, trial.accepted, &received);
     if (status != GEV_STATUS_SUCCESS) {
         GEVTrace("GEVTestFindMaxPacketSize  GEVTestPacket is error");
         return status;
@@ -62,17 +62,10 @@ GEV_STATUS tryCandidate(uint8_t camera, uint32_t candidate, uint32_t mtu, Trial&
     return GEV_STATUS_SUCCESS;
 }
 
-} // namespace
-
-GEV_STATUS GEVTestFindMaxPacketSize(uint8_t camera, uint16_t* packetSize, uint16_t lpsMin, uint16_t lpsMax,
-                                    uint16_t lpsInc)
+// Bisection over the grid lpsMin + k x inc below the smaller of lps_max and the MTU; the test packets come to `socket`.
+GEV_STATUS search(uint8_t camera, int socket, uint16_t* packetSize, uint16_t lpsMin, uint16_t lpsMax, uint16_t lpsInc)
 {
     cancam_param* cam = GEVCameraRecord(camera);
-    if (!cam || !GEVIsOpen(camera))
-        return GEV_STATUS_CAMERA_NOT_INIT;
-    if (!packetSize)
-        return GEV_STATUS_INVALID_PARAMETER;
-    *packetSize = 0;
     const uint32_t mtu = adapterMtu(cam->AdapterIP);
     const uint32_t upper = std::min<uint32_t>(lpsMax ? lpsMax : 20000, mtu);
     const uint32_t inc = std::max<uint32_t>(lpsInc, 4);
@@ -85,7 +78,7 @@ GEV_STATUS GEVTestFindMaxPacketSize(uint8_t camera, uint16_t* packetSize, uint16
              "mtu:%d,candidate:%d ",
              static_cast<int>(upper), lpsMax, lpsMin, lpsInc, static_cast<int>(mtu), static_cast<int>(first));
     Trial trial;
-    GEV_STATUS status = tryCandidate(camera, first, mtu, trial);
+    GEV_STATUS status = tryCandidate(camera, socket, first, mtu, trial);
     if (status != GEV_STATUS_SUCCESS)
         return status;
     uint32_t best = trial.passed ? trial.accepted : 0;
@@ -110,7 +103,7 @@ GEV_STATUS GEVTestFindMaxPacketSize(uint8_t camera, uint16_t* packetSize, uint16
         GEVTrace("GEVTestFindMaxPacketSize previous_center != -1 center:%d lps_min:%d lps_max:%d,candidate:%d",
                  static_cast<int>(candidate), static_cast<int>(low), static_cast<int>(high),
                  static_cast<int>(candidate));
-        status = tryCandidate(camera, candidate, mtu, trial);
+        status = tryCandidate(camera, socket, candidate, mtu, trial);
         if (status != GEV_STATUS_SUCCESS)
             return status;
         if (trial.passed) {
@@ -126,4 +119,28 @@ GEV_STATUS GEVTestFindMaxPacketSize(uint8_t camera, uint16_t* packetSize, uint16
         GEVWriteRegister(camera, GEV_REG_SCPS0, 1, &value);
     }
     return GEV_STATUS_SUCCESS;
+}
+
+} // namespace
+
+GEV_STATUS GEVTestFindMaxPacketSize(uint8_t camera, uint16_t* packetSize, uint16_t lpsMin, uint16_t lpsMax,
+                                    uint16_t lpsInc)
+{
+    if (!GEVIsOpen(camera))
+        return GEV_STATUS_CAMERA_NOT_INIT;
+    if (!packetSize)
+        return GEV_STATUS_INVALID_PARAMETER;
+    *packetSize = 0;
+    const grab_parameter& grab = grab_table[camera - 1];
+    if (grab.RingReady || grab.DriverStarted)
+        return GEV_STATUS_BUSY; // the running acquisition reads the stream socket
+    // The socket the test packets come to exists before the first one is fired, for the whole search.
+    int socket = -1;
+    GEV_STATUS status = GEVOpenTestPacketSocket(camera, &socket);
+    if (status != GEV_STATUS_SUCCESS)
+        return status;
+    status = search(camera, socket, packetSize, lpsMin, lpsMax, lpsInc);
+    if (socket >= 0)
+        GEVCloseTestPacketSocket(camera, socket);
+    return status;
 }

@@ -455,7 +455,44 @@ GEV_STATUS GEVGetStreamStatistics(uint8_t camera, uint32_t* framesCounted, uint3
     return GEV_STATUS_SUCCESS;
 }
 
-GEV_STATUS GEVTestPacket(uint8_t camera, uint32_t* receivedLength, uint32_t testPacketSize)
+GEV_STATUS GEVOpenTestPacketSocket(uint8_t camera, int* socket)
+{
+    cancam_param* camPtr = GEVCameraRecord(camera);
+    if (!camPtr || !GEVIsOpen(camera))
+        return GEV_STATUS_CAMERA_NOT_INIT;
+    if (!socket)
+        return GEV_STATUS_INVALID_PARAMETER;
+    cancam_param& cam = *camPtr;
+    *socket = -1;
+    if (cam.StreamPort != 0 && streamSocket(cam) >= 0)
+        return GEV_STATUS_SUCCESS;
+    const int fd = GEVOpenSocket(cam.AdapterIP, 0, 0, 0, 0);
+    if (fd < 0)
+        return GEV_STATUS_SOCKET_CREATE_ERROR;
+    const uint32_t port = GEVSocketPort(fd);
+    if (port == 0) {
+        GEVCloseSocket(fd);
+        return GEV_STATUS_SOCKET_JOIN_ERROR;
+    }
+    uint32_t destination = 0;
+    GEV_STATUS status = GEVWriteRegister(camera, GEV_REG_SCP0, 1, &port);
+    if (status == GEV_STATUS_SUCCESS)
+        status = GEVReadRegister(camera, GEV_REG_SCDA0, 1, &destination);
+    if (status == GEV_STATUS_SUCCESS && destination == 0) {
+        destination = ntohl(cam.AdapterIP);
+        status = GEVWriteRegister(camera, GEV_REG_SCDA0, 1, &destination);
+    }
+    if (status == GEV_STATUS_SUCCESS)
+        openingDatagram(camera, cam, fd, status);
+    if (status != GEV_STATUS_SUCCESS) {
+        GEVCloseSocket(fd);
+        return status;
+    }
+    *socket = fd;
+    return GEV_STATUS_SUCCESS;
+}
+
+GEV_STATUS GEVReceiveTestPacket(uint8_t camera, int socket, uint32_t testPacketSize, uint32_t* receivedLength)
 {
     cancam_param* camPtr = GEVCameraRecord(camera);
     if (!camPtr || !GEVIsOpen(camera))
@@ -463,41 +500,12 @@ GEV_STATUS GEVTestPacket(uint8_t camera, uint32_t* receivedLength, uint32_t test
     if (!receivedLength)
         return GEV_STATUS_INVALID_PARAMETER;
     cancam_param& cam = *camPtr;
-    grab_parameter& grab = grab_table[camera - 1];
     *receivedLength = 0;
-    // A running acquisition reads the stream socket itself: a test packet would be taken for stream data.
-    if (grab.RingReady || grab.DriverStarted)
-        return GEV_STATUS_BUSY;
-
-    int fd = streamSocket(cam);
-    const bool temporary = cam.StreamPort == 0 || fd < 0;
-    GEV_STATUS status = GEV_STATUS_SUCCESS;
-    if (!temporary) {
+    const int fd = socket >= 0 ? socket : streamSocket(cam);
+    if (fd < 0)
+        return GEV_STATUS_SOCKET_ERROR;
+    if (socket < 0)
         GEVTrace("Enter GEVTestPacket 2");
-    } else {
-        fd = GEVOpenSocket(cam.AdapterIP, 0, 0, 0, 0);
-        if (fd < 0)
-            return GEV_STATUS_SOCKET_CREATE_ERROR;
-        const uint32_t port = GEVSocketPort(fd);
-        if (port == 0) {
-            GEVCloseSocket(fd);
-            return GEV_STATUS_SOCKET_JOIN_ERROR;
-        }
-        uint32_t destination = 0;
-        status = GEVWriteRegister(camera, GEV_REG_SCP0, 1, &port);
-        if (status == GEV_STATUS_SUCCESS)
-            status = GEVReadRegister(camera, GEV_REG_SCDA0, 1, &destination);
-        if (status == GEV_STATUS_SUCCESS && destination == 0) {
-            destination = ntohl(cam.AdapterIP);
-            status = GEVWriteRegister(camera, GEV_REG_SCDA0, 1, &destination);
-        }
-        if (status == GEV_STATUS_SUCCESS)
-            openingDatagram(camera, cam, fd, status);
-        if (status != GEV_STATUS_SUCCESS) {
-            GEVCloseSocket(fd);
-            return status;
-        }
-    }
 
     // One datagram from the camera within the acknowledge timeout; anything from elsewhere is not the test packet.
     std::vector<uint8_t> buffer(65536);
@@ -518,23 +526,51 @@ GEV_STATUS GEVTestPacket(uint8_t camera, uint32_t* receivedLength, uint32_t test
         received = n;
         break;
     }
-    if (received == -1 && testPacketSize != 48)
-        status = GEV_STATUS_TEST_PACKET_ERROR;
-    if (received >= 0) {
-        *receivedLength = static_cast<uint32_t>(received) + GVSP_IP_UDP_HEADER;
-        uint32_t capability = 0;
-        status = GEVReadRegister(camera, GEV_REG_GVCP_SUPPORTED_COMMANDS, 1, &capability);
-        if (status == GEV_STATUS_SUCCESS && (capability & GVCP_CAP_TEST_DATA) && received > 8 &&
-            !lfsrMatches(buffer.data() + 8, static_cast<size_t>(received) - 8))
-            status = GEV_STATUS_TEST_PACKET_ERROR;
-    }
-    const uint32_t port = cam.StreamPort;
-    const GEV_STATUS restore = GEVWriteRegister(camera, GEV_REG_SCP0, 1, &port);
-    if (restore != GEV_STATUS_SUCCESS)
-        status = restore;
-    if (temporary)
-        GEVCloseSocket(fd);
+    if (received == -1)
+        return testPacketSize != 48 ? GEV_STATUS_TEST_PACKET_ERROR : GEV_STATUS_SUCCESS;
+    if (received < 0)
+        return GEV_STATUS_SUCCESS;
+    *receivedLength = static_cast<uint32_t>(received) + GVSP_IP_UDP_HEADER;
+    uint32_t capability = 0;
+    const GEV_STATUS status = GEVReadRegister(camera, GEV_REG_GVCP_SUPPORTED_COMMANDS, 1, &capability);
+    if (status != GEV_STATUS_SUCCESS)
+        return status;
+    if ((capability & GVCP_CAP_TEST_DATA) && received > 8 &&
+        !lfsrMatches(buffer.data() + 8, static_cast<size_t>(received) - 8))
+        return GEV_STATUS_TEST_PACKET_ERROR;
+    return GEV_STATUS_SUCCESS;
+}
+
+GEV_STATUS GEVCloseTestPacketSocket(uint8_t camera, int socket)
+{
+    cancam_param* cam = GEVCameraRecord(camera);
+    if (!cam || !GEVIsOpen(camera))
+        return GEV_STATUS_CAMERA_NOT_INIT;
+    const uint32_t port = cam->StreamPort;
+    const GEV_STATUS status = GEVWriteRegister(camera, GEV_REG_SCP0, 1, &port);
+    if (socket >= 0)
+        GEVCloseSocket(socket);
     return status;
+}
+
+GEV_STATUS GEVTestPacket(uint8_t camera, uint32_t* receivedLength, uint32_t testPacketSize)
+{
+    if (!GEVIsOpen(camera))
+        return GEV_STATUS_CAMERA_NOT_INIT;
+    if (!receivedLength)
+        return GEV_STATUS_INVALID_PARAMETER;
+    *receivedLength = 0;
+    const grab_parameter& grab = grab_table[camera - 1];
+    // A running acquisition reads the stream socket itself: a test packet would be taken for stream data.
+    if (grab.RingReady || grab.DriverStarted)
+        return GEV_STATUS_BUSY;
+    int socket = -1;
+    GEV_STATUS status = GEVOpenTestPacketSocket(camera, &socket);
+    if (status != GEV_STATUS_SUCCESS)
+        return status;
+    status = GEVReceiveTestPacket(camera, socket, testPacketSize, receivedLength);
+    const GEV_STATUS restore = GEVCloseTestPacketSocket(camera, socket);
+    return restore != GEV_STATUS_SUCCESS ? restore : status;
 }
 
 void GEVStreamResetForOpen(uint8_t camera, cancam_param& cam)

@@ -29,6 +29,13 @@ GEV_STATUS GEVGetStreamStatistics(uint8_t camera, uint32_t* framesCounted, uint3
 // generator data; `receivedLength` is the packet's size on the wire, 0 when none came.
 GEV_STATUS GEVTestPacket(uint8_t camera, uint32_t* receivedLength, uint32_t testPacketSize);
 
+// The parts of the test packet, for a search that fires many: the socket a test packet comes to (the open stream
+// socket: `socket` -1; otherwise one opened for it and programmed in SCP0, and SCDA0 when that is empty), one
+// test packet received and checked on it, and the end (SCP0 back to the stream port, the socket closed).
+GEV_STATUS GEVOpenTestPacketSocket(uint8_t camera, int* socket);
+GEV_STATUS GEVReceiveTestPacket(uint8_t camera, int socket, uint32_t testPacketSize, uint32_t* receivedLength);
+GEV_STATUS GEVCloseTestPacketSocket(uint8_t camera, int socket);
+
 // Open: stream threads stopped (KillGrab 1) and the stream record back to its defaults.
 void GEVStreamResetForOpen(uint8_t camera, cancam_param& cam);
 // Close, before the heartbeat stops: ends a running acquisition and the filter-driver path.

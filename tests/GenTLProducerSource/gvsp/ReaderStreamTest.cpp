@@ -211,6 +211,21 @@ TEST_F(ReaderStream, PacketSizeTestSettlesOnTheLargestSizeThatPasses)
     EXPECT_EQ(scps, 9000u | 0x40000000u);
 }
 
+// Without an open stream channel the test packet comes to a socket opened for it, and SCP0 is left as it was.
+TEST_F(ReaderStream, PacketSizeTestWithoutAStreamChannel)
+{
+    m_reader = enginetest::startReader(kReaderIp);
+    ASSERT_TRUE(m_reader->running());
+    const GEVConnectParam c = loopbackConnect(kReaderIp);
+    ASSERT_EQ(GEVInit(kCamera, &c, nullptr, 0, GEV_OPEN_EXCLUSIVE), GEV_STATUS_SUCCESS);
+    uint16_t size = 0;
+    ASSERT_EQ(GEVTestFindMaxPacketSize(kCamera, &size, 576, 1500, 4), GEV_STATUS_SUCCESS);
+    EXPECT_EQ(size, 1500);
+    uint32_t scp = 1;
+    ASSERT_EQ(GEVReadRegister(kCamera, GEV_REG_SCP0, 1, &scp), GEV_STATUS_SUCCESS);
+    EXPECT_EQ(scp, 0u);
+}
+
 // A path that carries packets of 1000 bytes at most (the route back to the host): the search narrows down to
 // the largest size on its grid that passes.
 TEST_F(ReaderStream, PacketSizeTestFindsTheLimitOfANarrowPath)
@@ -277,6 +292,40 @@ TEST_F(ReaderStream, BufferCountZeroReturnsIncompleteFramesAtOnce)
     EXPECT_NE(grab_table[kCamera - 1].Slots[t.slot].Where.load(), SLOT_HANDED_OUT); // already back in the ring
     EXPECT_EQ(GEVQueueRingBuffer(kCamera, t.slot), GEV_STATUS_SUCCESS);
     EXPECT_EQ(GEVQueueRingBuffer(kCamera, t.slot), GEV_STATUS_INVALID_PARAMETER);
+}
+
+// A controlling application streams to a multicast group; a second one, opened read-only, adopts the channel's port
+// and group, joins the group at its start and receives the same frames.
+TEST_F(ReaderStream, ReadOnlyOpenReceivesTheMulticastStream)
+{
+    ASSERT_EQ(std::system("ip route replace 224.0.0.0/4 dev lo"), 0);
+    m_reader = enginetest::startReader(kReaderIp);
+    ASSERT_TRUE(m_reader->running());
+    m_reader->setChunkMode(false);
+    const GEVConnectParam c = loopbackConnect(kReaderIp);
+    ASSERT_EQ(GEVInit(kCamera, &c, nullptr, 0, GEV_OPEN_CONTROL), GEV_STATUS_SUCCESS);
+    const uint32_t group = 0xEF010203; // 239.1.2.3
+    ASSERT_EQ(GEVOpenStreamChannel(kCamera, 0, 0, group), GEV_STATUS_SUCCESS);
+    constexpr uint8_t kWatcher = 2;
+    ASSERT_EQ(GEVInit(kWatcher, &c, nullptr, 0, GEV_OPEN_READONLY), GEV_STATUS_SUCCESS);
+    ASSERT_EQ(GEVOpenStreamChannel(kWatcher, 0, 0, 0), GEV_STATUS_SUCCESS);
+    EXPECT_EQ(cancam_table[kWatcher - 1].StreamPort, cancam_table[kCamera - 1].StreamPort);
+    EXPECT_EQ(grab_table[kWatcher - 1].MulticastGroup, group);
+
+    const int32_t payload = static_cast<int32_t>(payloadSize());
+    ASSERT_EQ(AcquisitionStart(kWatcher, 0, payload, 0, 0, 0), GEV_STATUS_SUCCESS);
+    start();
+    std::vector<uint8_t> image(static_cast<size_t>(payload));
+    for (uint8_t camera : {kCamera, kWatcher}) {
+        image_info info{};
+        GEV_STATUS status = GEV_STATUS_TIMEOUT;
+        for (int i = 0; i < 50 && status == GEV_STATUS_TIMEOUT; ++i)
+            status = GEVGetImageBuffer(camera, &info, image.data());
+        EXPECT_EQ(status, GEV_STATUS_SUCCESS) << "camera number " << int(camera);
+    }
+    EXPECT_EQ(GEVAcquisitionStop(kWatcher), GEV_STATUS_SUCCESS);
+    EXPECT_LT(cancam_table[kWatcher - 1].StreamSocket, 0); // the read-only socket goes with the stop
+    GEVClose(kWatcher);
 }
 
 // Frames copied into the engine's own buffer after a start with a larger payload than the first.
