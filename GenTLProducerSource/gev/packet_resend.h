@@ -23,7 +23,8 @@ size_t BuildPacketResendCmd(uint8_t* out, size_t capacity, uint16_t requestId, u
 // The next request id of a camera's counter: 1, 2, ..., 65535, 1, ...
 uint16_t NextResendRequestId(uint16_t& counter);
 
-// Sends one request on the camera's control socket to its GVCP port. 0 when it went out, else the socket error.
+// Sends one request on the camera's control socket to its GVCP port. 0 when it went out, else the socket error. The
+// caller holds the camera's assembly lock (it owns the stream's request id counter).
 int resend_packet(cancam_param* cam, grab_parameter& grab, uint64_t blockId, uint32_t first, uint32_t last,
                   uint8_t idMode);
 // The sink of an acquisition: requests leave on `controlSocket`, which stays open while acquisition runs (close

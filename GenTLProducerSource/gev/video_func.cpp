@@ -216,6 +216,9 @@ GEV_STATUS GEVOpenStreamChannel(uint8_t camera, uint32_t hostIp, uint16_t port, 
     cancam_param& cam = *camPtr;
     grab_parameter& grab = grab_table[camera - 1];
     std::lock_guard<std::mutex> acquisition(cam.AcquisitionLock);
+    // The running acquisition reads the stream socket that a new open would replace.
+    if (acquisitionLeftovers(grab))
+        return GEV_STATUS_BUSY;
     GEV_STATUS status;
     if (cam.OpenMode != GEV_OPEN_READONLY) {
         cam.StreamPort = port;
@@ -281,6 +284,12 @@ GEV_STATUS GEVCloseStreamChannel(uint8_t camera)
     if (!cam || !GEVIsOpen(camera))
         return GEV_STATUS_CAMERA_NOT_INIT;
     std::lock_guard<std::mutex> acquisition(cam->AcquisitionLock);
+    // A running acquisition ends first: its receive thread must not read a socket that is closed (or reused).
+    grab_parameter& grab = grab_table[camera - 1];
+    if (acquisitionLeftovers(grab)) {
+        stopLocked(camera, *cam, grab);
+        GEVCameraLogDeactivate(*cam);
+    }
     const uint32_t zero = 0;
     const GEV_STATUS status = GEVWriteRegister(camera, GEV_REG_SCP0, 1, &zero);
     cam->DeviceStreamSourcePort = 0;

@@ -7,6 +7,7 @@
 #include "gev/general_func.h"
 #include "gev/gvcp_packet.h"
 #include "gev/image_ring.h"
+#include "gev/packet_resend.h"
 #include "gev/video_func.h"
 
 #include "qeltest/ChildProcess.h"
@@ -50,6 +51,9 @@ TEST(FakeCameraStream, FramesStreamAndComplete)
         const int64_t payload = features.getInt("PayloadSize");
         ASSERT_EQ(payload, 640 * 480);
         ASSERT_EQ(AcquisitionStart(1, 0, static_cast<int32_t>(payload), 0, 0, 0), GEV_STATUS_SUCCESS);
+        // This camera offers no PACKETRESEND: the switch is refused, and the stream keeps what the start set.
+        EXPECT_EQ(GEVSetPacketResend(1, 0), GEV_STATUS_NOT_SUPPORTED);
+        EXPECT_EQ(grab_table[0].ResendEnabled, 1);
         features.execute("AcquisitionStart");
 
         std::vector<uint8_t> image(payload);

@@ -386,6 +386,18 @@ TEST_F(ReaderStream, StopAndStartAgainQuickly)
     }
 }
 
+// The stream socket is not replaced or closed under a running receive thread.
+TEST_F(ReaderStream, StreamChannelWhileAcquiring)
+{
+    openReader();
+    start();
+    ASSERT_EQ(next().status, GEV_STATUS_SUCCESS);
+    EXPECT_EQ(GEVOpenStreamChannel(kCamera, 0, 0, 0), GEV_STATUS_BUSY);
+    EXPECT_EQ(GEVCloseStreamChannel(kCamera), GEV_STATUS_SUCCESS); // ends the acquisition first
+    EXPECT_EQ(GEVGetImageRingBuffer(kCamera, nullptr, nullptr), GEV_STATUS_RING_NOT_READY);
+    EXPECT_LT(cancam_table[kCamera - 1].StreamSocket, 0);
+}
+
 // Datagrams from anyone but the camera do not reach the assembly, however well they are formed.
 TEST_F(ReaderStream, StreamPacketsFromOtherSendersAreDropped)
 {
