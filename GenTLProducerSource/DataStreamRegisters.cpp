@@ -5,10 +5,9 @@
 
 #include "GenTLException.h"
 #include "GevEngineLink.h"
-#include "InfoCopy.h"
 #include "ModuleDescriptions.h"
 #include "PortInfo.h"
-#include "PortUrl.h"
+#include "LocalPort.h"
 #include "ProducerDebug.h"
 
 #include <qelplatform/DebugOutput.h>
@@ -305,27 +304,18 @@ void CDataStream::SwitchFilterDriver(uint32_t* value)
 
 int64_t CDataStream::ReadPort(uint64_t iAddress, void* pBuffer, size_t* piSize)
 {
-    if (!piSize)
-        throw invalid_parameter_exception(FormatString("Specified piSize is invalid: piSize = 0x%p.", (void*)piSize));
     // Exactly *piSize bytes of the caller's buffer, also for accesses shorter than a register.
-    m_registerMap.ReadBytes(iAddress, pBuffer, *piSize);
-    return static_cast<int64_t>(*piSize);
+    return ReadLocalPort(m_registerMap, iAddress, pBuffer, piSize, true);
 }
 
 int64_t CDataStream::WritePort(uint64_t iAddress, const void* pBuffer, size_t* piSize)
 {
-    if (!piSize)
-        throw invalid_parameter_exception(FormatString("Specified piSize is invalid: piSize = 0x%p.", (void*)piSize));
-    m_registerMap.WriteBytes(iAddress, pBuffer, *piSize);
-    return static_cast<int64_t>(*piSize);
+    return WriteLocalPort(m_registerMap, iAddress, pBuffer, piSize, true);
 }
 
 uint32_t CDataStream::ReadRegister(uint64_t iAddress, uint32_t* piValue)
 {
-    const uint32_t value = m_registerMap.ReadRegister(iAddress);
-    if (piValue)
-        *piValue = value;
-    return value;
+    return ReadLocalRegister(m_registerMap, iAddress, piValue);
 }
 
 void CDataStream::WriteRegister(uint64_t iAddress, uint32_t iValue)
@@ -353,25 +343,13 @@ void CDataStream::GetPortInfo(PORT_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, voi
 
 void CDataStream::GetNumPortURLs(uint32_t* piNumURLs)
 {
-    if (!piNumURLs)
-        throw invalid_parameter_exception(
-            FormatString("Specified piNumURLs is invalid: piNumURLs = 0x%p.", (void*)piNumURLs));
-    *piNumURLs = 1;
+    AnswerOneUrl(piNumURLs);
 }
 
 void CDataStream::GetPortURLInfo(uint32_t iURLIndex, URL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer,
                                  size_t* piSize)
 {
-    if (iURLIndex != 0)
-        throw invalid_parameter_exception(FormatString("Specified iURLIndex is invalid: iURLIndex = 0x%p.",
-                                                       (void*)static_cast<uintptr_t>(iURLIndex)));
-    if (iInfoCmd == URL_INFO_URL) {
-        const std::string url = LocalUrl();
-        SetInfoString(pBuffer, piSize, piType, url.substr(0, url.size() - 1));
-    } else if (!AnswerUrlVersionInfo(kDataStreamDescription, iInfoCmd, piType, pBuffer, piSize)) {
-        throw invalid_parameter_exception(
-            FormatString("Specified iCmd is invalid: iCmd = 0x%p.", (void*)static_cast<intptr_t>(iInfoCmd)));
-    }
+    AnswerLocalUrlInfo(kDataStreamDescription, m_xmlSize, iURLIndex, iInfoCmd, piType, pBuffer, piSize);
 }
 
 } // namespace GenTL

@@ -8,7 +8,7 @@
 #include "InfoCopy.h"
 #include "ModuleDescriptions.h"
 #include "PortInfo.h"
-#include "PortUrl.h"
+#include "LocalPort.h"
 #include "ProducerDebug.h"
 #include "ProducerText.h"
 
@@ -18,6 +18,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -59,11 +60,11 @@ uint64_t MacNumber(const CDeviceInfo& info)
     return value;
 }
 
+// The address as "a_b_c_d", first octet first.
 std::string UnderscoreAddress(uint32_t address)
 {
-    char text[50];
-    std::snprintf(text, sizeof text, "%u_%u_%u_%u", address & 0xFF, (address >> 8) & 0xFF, (address >> 16) & 0xFF,
-                  (address >> 24) & 0xFF);
+    std::string text = DottedAddress(address);
+    std::replace(text.begin(), text.end(), '.', '_');
     return text;
 }
 
@@ -274,26 +275,17 @@ void CDevice::OnRegisterWrite(uint64_t address, uint32_t* value, void* context)
 
 int64_t CDevice::ReadPort(uint64_t iAddress, void* pBuffer, size_t* piSize)
 {
-    if (!piSize)
-        throw invalid_parameter_exception(FormatString("Specified piSize is invalid: piSize = 0x%p.", (void*)piSize));
-    m_registerMap.Read(iAddress, pBuffer, *piSize);
-    return static_cast<int64_t>(*piSize);
+    return ReadLocalPort(m_registerMap, iAddress, pBuffer, piSize, false);
 }
 
 int64_t CDevice::WritePort(uint64_t iAddress, const void* pBuffer, size_t* piSize)
 {
-    if (!piSize)
-        throw invalid_parameter_exception(FormatString("Specified piSize is invalid: piSize = 0x%p.", (void*)piSize));
-    m_registerMap.Write(iAddress, pBuffer, *piSize);
-    return static_cast<int64_t>(*piSize);
+    return WriteLocalPort(m_registerMap, iAddress, pBuffer, piSize, false);
 }
 
 uint32_t CDevice::ReadRegister(uint64_t iAddress, uint32_t* piValue)
 {
-    const uint32_t value = m_registerMap.ReadRegister(iAddress);
-    if (piValue)
-        *piValue = value;
-    return value;
+    return ReadLocalRegister(m_registerMap, iAddress, piValue);
 }
 
 void CDevice::WriteRegister(uint64_t iAddress, uint32_t iValue)
@@ -322,25 +314,13 @@ void CDevice::GetPortInfo(PORT_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* p
 
 void CDevice::GetNumPortURLs(uint32_t* piNumURLs)
 {
-    if (!piNumURLs)
-        throw invalid_parameter_exception(
-            FormatString("Specified piNumURLs is invalid: piNumURLs = 0x%p.", (void*)piNumURLs));
-    *piNumURLs = 1;
+    AnswerOneUrl(piNumURLs);
 }
 
 void CDevice::GetPortURLInfo(uint32_t iURLIndex, URL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer,
                              size_t* piSize)
 {
-    if (iURLIndex != 0)
-        throw invalid_parameter_exception(FormatString("Specified iURLIndex is invalid: iURLIndex = 0x%p.",
-                                                       (void*)static_cast<uintptr_t>(iURLIndex)));
-    if (iInfoCmd == URL_INFO_URL) {
-        const std::string url = LocalUrl();
-        SetInfoString(pBuffer, piSize, piType, url.substr(0, url.size() - 1));
-    } else if (!AnswerUrlVersionInfo(kDeviceDescription, iInfoCmd, piType, pBuffer, piSize)) {
-        throw invalid_parameter_exception(
-            FormatString("Specified iCmd is invalid: iCmd = 0x%p.", (void*)static_cast<intptr_t>(iInfoCmd)));
-    }
+    AnswerLocalUrlInfo(kDeviceDescription, m_xmlSize, iURLIndex, iInfoCmd, piType, pBuffer, piSize);
 }
 
 // ---- events ------------------------------------------------------------------------------------------------------

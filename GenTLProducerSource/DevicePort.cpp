@@ -4,6 +4,7 @@
 #include "GenTLException.h"
 #include "GevEngineLink.h"
 #include "InfoCopy.h"
+#include "LocalPort.h"
 #include "PortInfo.h"
 
 #include <algorithm>
@@ -208,10 +209,7 @@ void CDevicePort::GetPortInfo(PORT_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, voi
 
 void CDevicePort::GetNumPortURLs(uint32_t* piNumURLs)
 {
-    if (!piNumURLs)
-        throw invalid_parameter_exception(
-            FormatString("Specified piNumURLs is invalid: piNumURLs = 0x%p.", (void*)piNumURLs));
-    *piNumURLs = 1;
+    AnswerOneUrl(piNumURLs);
 }
 
 void CDevicePort::GetPortURLInfo(uint32_t iURLIndex, URL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer,
