@@ -39,10 +39,18 @@ int CServerClient::Send(const char* data, int len)
 void CServerClient::OnReadable()
 {
     const int n = m_handle.receiveSome(m_buffer, kReceiveBufferSize);
+    if (n == 0)
+        return;
+    // The server's listener runs inside this pass, possibly after the connection has left the server's table:
+    // hold the server so that destroying it from another thread waits for the call (and when the listener
+    // destroys the server from inside, the release below is the one that deletes it).
+    if (!m_server->AddRef(true))
+        return; // the server is going away and reports nothing more
     if (n > 0)
         m_server->ClientData(this, m_buffer, n);
-    else if (n < 0)
+    else
         m_server->ClientClosed(this, nullptr, 0);
+    m_server->Release(true);
 }
 
 CTcpServer::CTcpServer(ITcpServerListener* listener, bool ownThread) : m_listener(listener), m_ownThread(ownThread)

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace QelBase;
@@ -68,7 +69,12 @@ public:
             onConnect(server, id);
         events.add("connect " + std::to_string(id) + " " + ip);
     }
-    void OnClientClose(QelTcpServer*, int id, const char*, int) override { events.add("close " + std::to_string(id)); }
+    void OnClientClose(QelTcpServer* server, int id, const char*, int) override
+    {
+        if (onClose)
+            onClose(server, id);
+        events.add("close " + std::to_string(id));
+    }
     void OnClientRecv(QelTcpServer* server, int id, const char* data, int len) override
     {
         {
@@ -91,6 +97,7 @@ public:
     std::map<int, std::string> received;
     int maxChunk = 0;
     std::function<void(QelTcpServer*, int)> onConnect;
+    std::function<void(QelTcpServer*, int)> onClose;
     std::function<void(QelTcpServer*, int, const std::string&)> onRecv;
 };
 
@@ -303,6 +310,54 @@ TEST_F(TcpTest, LargeTransfersArriveWholeInChunksOfAtMost64KiB)
     ASSERT_TRUE(qeltest::waitUntil([&] { return clientEvents.receivedSize() == big.size(); }, 20s));
     EXPECT_EQ(clientEvents.received, big);
     EXPECT_LE(clientEvents.maxChunk, 65536);
+}
+
+TEST_F(TcpTest, DestroyingTheServerWaitsForACloseReportInFlight)
+{
+    // The peer's close is reported after the connection has left the server's table; deleting the server on
+    // another thread meanwhile must wait until the report has returned.
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool inClose = false;
+    bool release = false;
+    bool reported = false;
+    std::atomic<bool> serverGone{false};
+    std::atomic<bool> goneDuringReport{false};
+    ServerListener serverEvents;
+    serverEvents.onClose = [&](QelTcpServer*, int) {
+        std::unique_lock<std::mutex> lock(mutex);
+        inClose = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+        goneDuringReport = serverGone.load();
+        reported = true;
+        cv.notify_all();
+    };
+    // Own threads: the connection's pass is not also a pass over the listening socket.
+    auto* server = new QelTcpServer(&serverEvents, true);
+    ASSERT_EQ(server->Create(kPort, nullptr, false), 0);
+    ClientListener clientEvents;
+    auto* client = new QelTcpClient(&clientEvents, true);
+    ASSERT_EQ(client->Connect("127.0.0.1", kPort, 2000), 0);
+    ASSERT_TRUE(serverEvents.events.waitFor("connect 1 127.0.0.1"));
+    delete client;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return inClose; }));
+    }
+    std::thread deleter([&] {
+        delete server;
+        serverGone = true;
+    });
+    std::this_thread::sleep_for(50ms); // lets the deleter reach its wait; the check below never fails falsely
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        release = true;
+        cv.notify_all();
+        ASSERT_TRUE(cv.wait_for(lock, 10s, [&] { return reported; }));
+    }
+    deleter.join();
+    EXPECT_FALSE(goneDuringReport);
 }
 
 TEST_F(TcpTest, CloseClientInsideConnectKeepsItFromBeingPolled)
