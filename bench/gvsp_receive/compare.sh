@@ -54,3 +54,14 @@ arv_row "arv-camera-test socket" -f 10000 -i 1400 --no-packet-socket
 arv_row "arv-camera-test packet" -f 10000 -i 1400
 kill "$reader"
 wait "$reader" 2>/dev/null
+
+echo "--- virtual reader, highest rate, 1 packet in 100 lost on the way (resend), 1024 x 1024 Mono8, 1400-byte packets"
+"$bin/vykreadersim" --interface 127.0.0.2 --width 1024 --height 1024 --fps 10000 --link-mbps 0 --no-chunks \
+    --no-reader-discovery --loss 10 > "$tmp/reader.log" 2>&1 &
+reader=$!
+sleep 1
+"$bin/gvsp_receive" --camera 127.0.0.2 --seconds "$seconds" --fps 10000 --packet-size 1400 --label "gvsp_receive"
+arv_row "arv-camera-test socket" -f 10000 -i 1400 --no-packet-socket
+arv_row "arv-camera-test packet" -f 10000 -i 1400
+kill "$reader"
+wait "$reader" 2>/dev/null
