@@ -216,6 +216,12 @@ bool QelQssh::sshDisConnect(int)
 void QelQsshPrivate::closeSession()
 {
     connected = false;
+    // In non-blocking mode libssh2's shutdown and free calls may answer EAGAIN and free nothing: tear down in
+    // blocking mode, bounded so that a dead peer cannot hold the close.
+    if (LIBSSH2_SESSION* s = session.load()) {
+        libssh2_session_set_blocking(s, 1);
+        libssh2_session_set_timeout(s, 2000);
+    }
     if (LIBSSH2_SFTP* s = sftp.exchange(nullptr))
         libssh2_sftp_shutdown(s);
     if (LIBSSH2_CHANNEL* c = shell.exchange(nullptr)) {
