@@ -82,6 +82,45 @@ int CCmd::CheckAck(const uint8_t* answer, long length, uint32_t fromIp, uint16_t
     return status;
 }
 
+namespace {
+
+// Runs a register command over `count` registers in packets of at most `perPacket`. send(pos, packet, done) sends
+// one packet starting at register pos and sets done to the registers it completed; its result is the command's
+// status (negative: transport failure, positive: the register after `done` failed). Per-register results go to
+// `results` when given; a failed register is skipped and the next packet starts after it. Returns the number of
+// registers completed.
+template <class Send>
+int SendInPackets(int count, int perPacket, int* results, Send send)
+{
+    int total = 0;
+    int pos = 0;
+    while (pos < count) {
+        const int packet = std::min(count - pos, perPacket);
+        int n = 0;
+        const int result = send(pos, packet, n);
+        if (result < 0) {
+            if (results)
+                std::fill(results + pos, results + count, result);
+            break;
+        }
+        if (results)
+            std::fill(results + pos, results + pos + n, 0);
+        total += n;
+        if (result > 0) {
+            if (results && pos + n < count)
+                results[pos + n] = result;
+            pos += n + 1;
+            continue;
+        }
+        if (n == 0)
+            break; // no progress
+        pos += n;
+    }
+    return total;
+}
+
+} // namespace
+
 // ---- READREG --------------------------------------------------------------------------------------------------
 
 void CReadRegister::ParseAck(const uint8_t* answer, long length)
@@ -94,10 +133,7 @@ void CReadRegister::ParseAck(const uint8_t* answer, long length)
 
 int CReadRegister::Read(const uint32_t* addresses, uint32_t* values, int* results, int count, uint16_t& requestCounter)
 {
-    int total = 0; // registers read
-    int pos = 0;   // start of the next packet
-    while (pos < count) {
-        const int packet = std::min(count - pos, kMaxReadRegs);
+    return SendInPackets(count, kMaxReadRegs, results, [&](int pos, int packet, int& done) {
         for (int i = 0; i < packet; ++i)
             put32(Payload() + 4 * i, addresses[pos + i]);
         SetPayloadLength(static_cast<uint16_t>(4 * packet));
@@ -105,27 +141,9 @@ int CReadRegister::Read(const uint32_t* addresses, uint32_t* values, int* result
         m_asked = packet;
         m_received = 0;
         const int result = Execute(requestCounter);
-        if (result < 0) {
-            if (results)
-                std::fill(results + pos, results + count, result);
-            break;
-        }
-        const int n = m_received;
-        if (results)
-            std::fill(results + pos, results + pos + n, 0);
-        total += n;
-        if (result > 0) {
-            // The register at n failed; the next packet starts after it.
-            if (results && pos + n < count)
-                results[pos + n] = result;
-            pos += n + 1;
-            continue;
-        }
-        if (n == 0)
-            break; // no progress
-        pos += n;
-    }
-    return total;
+        done = m_received;
+        return result;
+    });
 }
 
 // ---- WRITEREG -------------------------------------------------------------------------------------------------
@@ -138,10 +156,7 @@ void CWriteRegister::ParseAck(const uint8_t* answer, long length)
 int CWriteRegister::Write(const uint32_t* addresses, const uint32_t* values, int* results, int count,
                           uint16_t& requestCounter)
 {
-    int total = 0; // registers written
-    int pos = 0;   // start of the next packet
-    while (pos < count) {
-        const int packet = std::min(count - pos, kMaxWritePairs);
+    return SendInPackets(count, kMaxWritePairs, results, [&](int pos, int packet, int& done) {
         for (int i = 0; i < packet; ++i) {
             put32(Payload() + 8 * i, addresses[pos + i]);
             put32(Payload() + 8 * i + 4, values[pos + i]);
@@ -149,24 +164,7 @@ int CWriteRegister::Write(const uint32_t* addresses, const uint32_t* values, int
         SetPayloadLength(static_cast<uint16_t>(8 * packet));
         m_index = 0;
         const int result = Execute(requestCounter);
-        if (result < 0) {
-            if (results)
-                std::fill(results + pos, results + count, result);
-            break;
-        }
-        const int n = std::min(m_index, packet);
-        if (results)
-            std::fill(results + pos, results + pos + n, 0);
-        total += n;
-        if (result > 0) {
-            if (results && pos + n < count)
-                results[pos + n] = result;
-            pos += n + 1;
-            continue;
-        }
-        if (n == 0)
-            break; // no progress
-        pos += n;
-    }
-    return total;
+        done = std::min(m_index, packet);
+        return result;
+    });
 }
