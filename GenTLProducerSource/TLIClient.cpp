@@ -173,7 +173,7 @@ GC_ERROR MapCaughtException(Catches catches) noexcept
     }
 }
 
-GC_ERROR FinishFrame(const FrameSpec& spec, GC_ERROR status) noexcept
+GC_ERROR FinishFrame(const FrameSpec& frame, GC_ERROR status) noexcept
 {
     try {
         if (status == GC_ERR_SUCCESS)
@@ -182,7 +182,7 @@ GC_ERROR FinishFrame(const FrameSpec& spec, GC_ERROR status) noexcept
     }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    ExportLog(spec.level, spec.function, spec.file, spec.line, spec.endText, static_cast<unsigned>(status));
+    ExportLog(frame.level, frame.function, frame.file, frame.line, frame.endText, static_cast<unsigned>(status));
 #pragma GCC diagnostic pop
     return status;
 }

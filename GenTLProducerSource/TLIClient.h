@@ -109,15 +109,15 @@ struct FrameSpec {
 // The status for the exception being handled; call only inside a catch handler.
 GC_ERROR MapCaughtException(Catches catches) noexcept;
 // The closing steps: the success record and the End line.
-GC_ERROR FinishFrame(const FrameSpec& spec, GC_ERROR status) noexcept;
+GC_ERROR FinishFrame(const FrameSpec& frame, GC_ERROR status) noexcept;
 
 // Runs the state check, the body (argument checks, handle checks, the module operation) and the closing steps.
 // A failed state check is returned at once.
-template <class Body> GC_ERROR RunFrame(const FrameSpec& spec, Body&& body) noexcept
+template <class Body> GC_ERROR RunFrame(const FrameSpec& frame, Body&& body) noexcept
 {
     NoteCallingThread();
-    if (spec.check) {
-        const GC_ERROR state = (Controller().*spec.check)();
+    if (frame.check) {
+        const GC_ERROR state = (Controller().*frame.check)();
         if (state != GC_ERR_SUCCESS)
             return state;
     }
@@ -125,18 +125,18 @@ template <class Body> GC_ERROR RunFrame(const FrameSpec& spec, Body&& body) noex
     try {
         outcome = body();
     } catch (...) {
-        outcome = Outcome(MapCaughtException(spec.catches));
+        outcome = Outcome(MapCaughtException(frame.catches));
     }
     if (outcome.atOnce)
         return outcome.status;
-    return FinishFrame(spec, outcome.status);
+    return FinishFrame(frame, outcome.status);
 }
 
 // The standard frame with the plain Begin line "Begin" written first (its level is the frame's).
-template <class Body> GC_ERROR RunPlainFrame(const FrameSpec& spec, Body&& body) noexcept
+template <class Body> GC_ERROR RunPlainFrame(const FrameSpec& frame, Body&& body) noexcept
 {
-    ExportLog(spec.level, spec.function, spec.file, spec.line, "Begin");
-    return RunFrame(spec, std::forward<Body>(body));
+    ExportLog(frame.level, frame.function, frame.file, frame.line, "Begin");
+    return RunFrame(frame, std::forward<Body>(body));
 }
 
 // The frame most exports run: Begin and "End return 0x%x" at trace level, the standard catch clauses.
