@@ -2,6 +2,7 @@
 
 #include "ByteOrder.h"
 #include "MemoryMap.h"
+#include "NetAddress.h"
 #include "vykreadersim/GevProtocol.h"
 
 #include <algorithm>
@@ -552,7 +553,10 @@ uint16_t GvcpDevice::forceIp(const uint8_t* payload, uint16_t length, GvcpAction
         actions.restartIpConfiguration = true;
         return Success;
     }
-    actions.forceIp = GvcpActions::AddressChange{ip, get32(payload + 36), get32(payload + 52)};
+    const uint32_t mask = get32(payload + 36);
+    if (!usableHostAddress(ip, mask))
+        return InvalidParameter; // broadcast, multicast or a subnet's own number: the reader keeps its address
+    actions.forceIp = GvcpActions::AddressChange{ip, mask, get32(payload + 52)};
     return Success;
 }
 

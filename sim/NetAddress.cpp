@@ -19,6 +19,23 @@ int prefixLength(uint32_t netmask)
     return __builtin_popcount(netmask);
 }
 
+bool usableHostAddress(uint32_t ip, uint32_t netmask)
+{
+    const int prefix = prefixLength(netmask);
+    const bool contiguous = netmask == (prefix == 0 ? 0u : ~0u << (32 - prefix));
+    if (!contiguous || prefix == 0)
+        return false;
+    const uint32_t first = ip >> 24;
+    if (first == 0 || first >= 224)
+        return false;
+    if (prefix <= 30) {
+        const uint32_t host = ip & ~netmask;
+        if (host == 0 || host == ~netmask)
+            return false;
+    }
+    return true;
+}
+
 bool interfaceFor(uint32_t ip, uint32_t netmask, InterfaceInfo& out)
 {
     if ((ip >> 24) == 127) {

@@ -18,4 +18,8 @@ bool addInterfaceAddress(unsigned ifIndex, uint32_t ip, uint32_t netmask, std::s
 
 int prefixLength(uint32_t netmask);
 
+// Whether a reader may take `ip` with `netmask` as its own address: a contiguous mask, and a unicast address that
+// is neither the subnet's own number nor its broadcast (no 0.0.0.0, 255.255.255.255, multicast or class E).
+bool usableHostAddress(uint32_t ip, uint32_t netmask);
+
 } // namespace vykreadersim

@@ -122,8 +122,9 @@ std::string buildDiscoveryAnswer(const ReaderReport& r)
     };
     add("CommandID", "0");
     add("ComamndType", "1");
-    add("ComamndStatus", "0");
-    add("ComamndResult", "0|" + json);
+    const std::string status = r.refused ? "1" : "0";
+    add("ComamndStatus", status);
+    add("ComamndResult", status + "|" + json);
     add("Content", "FindBarcodeScaner");
     add("Value", "");
     add("Source", r.ipv4);

@@ -26,9 +26,11 @@ struct ReaderReport {
     uint32_t imageWidth = 0, imageHeight = 0;
     bool busy = false;
     bool dhcp = false;
+    bool refused = false; // the answer to a request the reader turned down: a non-zero status, settings unchanged
 };
 
-// The answer datagram: prefix, XML document, and in ComamndResult "0|" followed by the JSON object.
+// The answer datagram: prefix, XML document, and in ComamndResult the status ("0", or "1" for a refused request)
+// followed by "|" and the JSON object.
 std::string buildDiscoveryAnswer(const ReaderReport& report);
 
 // MAC text as the reader writes it ("02:56:59:4B:00:01") and comparison with a MAC text of any common spelling.

@@ -203,7 +203,6 @@ public:
 
     int m_ctrlFd = -1, m_bcastFd = -1, m_msgFd = -1, m_streamFd = -1, m_discSendFd = -1, m_wakeFd = -1;
     int m_discFd[2] = {-1, -1};
-    std::vector<int> m_retiredFds; // sockets of an earlier address, closed at stop (another thread may still poll)
 
     std::thread m_control;
     std::thread m_stream;
@@ -237,7 +236,7 @@ public:
     DecodeCounters m_counters;
     uint32_t m_imageNumber = 0;
     std::atomic<Clock::rep> m_epoch{Clock::now().time_since_epoch().count()}; // read by the stream thread
-    int m_dontFragment = -1; // what the stream socket was last set to
+    int m_dontFragment = -1;                                                  // what the stream socket was last set to
 
     ReaderStats m_stats;
     std::vector<ResendRequest> m_resendLog;
@@ -394,8 +393,8 @@ bool VirtualReader::Impl::start(std::string* error)
     };
     if (m_running)
         return true;
-    if (m_ip == 0 || m_ip == 0xFFFFFFFF)
-        return fail("no usable reader address: " + m_config.ip);
+    if (!usableHostAddress(m_ip, m_mask))
+        return fail("no usable reader address: " + m_config.ip + "/" + m_config.netmask);
     if (!interfaceFor(m_ip, m_mask, m_if))
         return fail("no interface holds or reaches " + formatIp(m_ip));
 
@@ -445,9 +444,6 @@ void VirtualReader::Impl::closeAll()
             close(*fd);
         *fd = -1;
     }
-    for (int fd : m_retiredFds)
-        close(fd);
-    m_retiredFds.clear();
 }
 
 bool VirtualReader::Impl::applyAddress(uint32_t ip, uint32_t mask, uint32_t gateway, std::string& error)
@@ -479,14 +475,19 @@ bool VirtualReader::Impl::applyAddress(uint32_t ip, uint32_t mask, uint32_t gate
     setsockopt(stream, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
 
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (int* fd : {&m_ctrlFd, &m_msgFd, &m_streamFd, &m_discSendFd}) {
-        if (*fd >= 0)
-            m_retiredFds.push_back(*fd);
+    // The new sockets take over the numbers of the old ones: dup2 swaps them in one step, so a thread that took a
+    // number a moment ago sends through the old socket or the new one, never through a closed or reused number,
+    // and the old sockets go as soon as nobody uses them.
+    const int fresh[4] = {ctrl, msg, stream, disc};
+    int* held[4] = {&m_ctrlFd, &m_msgFd, &m_streamFd, &m_discSendFd};
+    for (int i = 0; i < 4; ++i) {
+        if (*held[i] < 0) {
+            *held[i] = fresh[i];
+        } else {
+            dup2(fresh[i], *held[i]);
+            close(fresh[i]);
+        }
     }
-    m_ctrlFd = ctrl;
-    m_msgFd = msg;
-    m_streamFd = stream;
-    m_discSendFd = disc;
     m_dontFragment = -1;
     m_ip = ip;
     m_mask = mask;
@@ -497,8 +498,8 @@ bool VirtualReader::Impl::applyAddress(uint32_t ip, uint32_t mask, uint32_t gate
     m_memory.setReg(reg::CurrentIp, ip);
     m_memory.setReg(reg::CurrentSubnetMask, mask);
     m_memory.setReg(reg::CurrentGateway, gateway);
-    m_memory.setReg(reg::Mcsp, localPort(msg));
-    m_memory.setReg(reg::Scsp0, localPort(stream));
+    m_memory.setReg(reg::Mcsp, localPort(m_msgFd));
+    m_memory.setReg(reg::Scsp0, localPort(m_streamFd));
     wake();
     return true;
 }
@@ -777,23 +778,24 @@ void VirtualReader::Impl::handleDiscovery(uint16_t port, Datagram& d)
         if (!request.mac.empty() && !macMatches(request.mac, m_mac.data()))
             return;
     }
+    bool refused = false;
     if (ipChange) {
         uint32_t ip = 0, mask = 0, gateway = 0;
-        if (!parseIp(request.ipv4, ip) || !parseIp(request.netmask, mask) || !parseIp(request.gateway, gateway))
-            return;
-        {
+        std::string error;
+        if (!parseIp(request.ipv4, ip) || !parseIp(request.netmask, mask) || !parseIp(request.gateway, gateway) ||
+            !usableHostAddress(ip, mask)) {
+            refused = true; // broadcast, multicast, a subnet's own number or no address at all: nothing changes
+        } else if (!applyAddress(ip, mask, gateway, error)) {
+            std::fprintf(stderr, "vykreadersim %s: IP setting to %s: %s\n", m_config.identity.serial.c_str(),
+                         request.ipv4.c_str(), error.c_str());
+            refused = true;
+        } else {
             std::lock_guard<std::mutex> lock(m_mutex);
             const bool dynamic = request.kind == DiscoveryRequest::Kind::IpConfigureDynamic;
             m_memory.setReg(reg::NetworkConfiguration, (dynamic ? 0x2 : 0x1) | 0x4);
             m_memory.setReg(reg::PersistentIp, ip);
             m_memory.setReg(reg::PersistentSubnetMask, mask);
             m_memory.setReg(reg::PersistentGateway, gateway);
-        }
-        std::string error;
-        if (!applyAddress(ip, mask, gateway, error)) {
-            std::fprintf(stderr, "vykreadersim %s: IP setting to %s: %s\n", m_config.identity.serial.c_str(),
-                         request.ipv4.c_str(), error.c_str());
-            return;
         }
     } else if (request.kind == DiscoveryRequest::Kind::Dhcp) {
         {
@@ -836,6 +838,7 @@ void VirtualReader::Impl::handleDiscovery(uint16_t port, Datagram& d)
         }
         report.busy = m_gvcp.primary().has_value();
         report.dhcp = m_memory.reg(reg::NetworkConfiguration) & 0x2;
+        report.refused = refused;
         ++m_stats.readerDiscoveries;
         sendFd = m_discSendFd;
         ifIndex = m_if.index;
@@ -1244,7 +1247,10 @@ bool VirtualReader::setAddress(const std::string& ip, const std::string& netmask
 {
     uint32_t a = 0, m = 0, g = 0;
     std::string why = "not a dotted IPv4 address";
-    if (!parseIp(ip, a) || !parseIp(netmask, m) || !parseIp(gateway, g) || !m_impl->applyAddress(a, m, g, why)) {
+    if (parseIp(ip, a) && parseIp(netmask, m) && !usableHostAddress(a, m))
+        why = "not an address a reader can take: " + ip + "/" + netmask;
+    if (!parseIp(ip, a) || !parseIp(netmask, m) || !parseIp(gateway, g) || !usableHostAddress(a, m) ||
+        !m_impl->applyAddress(a, m, g, why)) {
         if (error)
             *error = why;
         return false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace simtest;
 using namespace vykreadersim;
 using namespace std::chrono_literals;
@@ -196,5 +198,75 @@ TEST(ForceIp, AddsAnAddressThatIsNotLocalYetWhenManagingAddresses)
     GvcpClient moved("10.77.1.50", "10.77.1.1");
     EXPECT_EQ(moved.readReg(gev::reg::CurrentIp), ipOf("10.77.1.50"));
 }
+
+// Sends FORCEIP for the reader's MAC by broadcast and returns the acknowledge's status (nothing: no answer).
+std::optional<uint16_t> forceIp(UdpSocket& s, const std::array<uint8_t, 6>& mac, const std::string& ip,
+                                const std::string& mask, uint16_t requestId)
+{
+    s.sendTo(GvcpClient::command(gev::ForceIpCmd, forceIpPayload(mac, ip, mask, "0.0.0.0"), requestId),
+             "255.255.255.255", gev::kGvcpPort);
+    for (;;) {
+        auto ack = s.receive(2000ms);
+        if (!ack)
+            return std::nullopt;
+        if (ack->size() >= 8 && rd16(ack->data() + 2) == gev::ForceIpAck && rd16(ack->data() + 6) == requestId)
+            return rd16(ack->data());
+    }
+}
+
+size_t openDescriptors()
+{
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
+TEST(ForceIp, HundredsOfAddressChangesKeepNoOldSockets)
+{
+    VirtualReader reader(config());
+    ASSERT_TRUE(reader.start());
+    UdpSocket s("127.0.0.1", 0, true);
+    ASSERT_EQ(forceIp(s, reader.mac(), "127.0.0.77", "255.0.0.0", 1), uint16_t{0});
+    const size_t before = openDescriptors();
+    // More changes than a process has descriptors to spare if each kept its four sockets.
+    for (uint16_t i = 0; i < 300; ++i) {
+        const std::string next = i % 2 ? "127.0.0.77" : "127.0.0.78";
+        ASSERT_EQ(forceIp(s, reader.mac(), next, "255.0.0.0", static_cast<uint16_t>(i + 2)), uint16_t{0}) << i;
+    }
+    EXPECT_EQ(reader.ip(), "127.0.0.77");
+    EXPECT_LE(openDescriptors(), before);
+    GvcpClient moved("127.0.0.77");
+    EXPECT_EQ(moved.readReg(gev::reg::CurrentIp), ipOf("127.0.0.77"));
+}
+
+struct RefusedAddress {
+    const char* ip;
+    const char* mask;
+};
+
+class ForceIpRefusal : public ::testing::TestWithParam<RefusedAddress> {};
+
+TEST_P(ForceIpRefusal, AnswersInvalidParameterAndKeepsItsAddress)
+{
+    VirtualReader reader(config());
+    ASSERT_TRUE(reader.start());
+    UdpSocket s("127.0.0.1", 0, true);
+    EXPECT_EQ(forceIp(s, reader.mac(), GetParam().ip, GetParam().mask, 7), uint16_t{gev::InvalidParameter});
+    EXPECT_EQ(reader.ip(), "127.0.0.2");
+    // Discovery still answers, from the old address and naming it.
+    GvcpClient host("127.0.0.2");
+    EXPECT_EQ(host.readReg(gev::reg::CurrentIp), ipOf("127.0.0.2"));
+    s.sendTo(GvcpClient::command(gev::DiscoveryCmd, {}, 8), "255.255.255.255", gev::kGvcpPort);
+    auto ack = s.receive(2000ms);
+    ASSERT_TRUE(ack);
+    ASSERT_GE(ack->size(), 8u + 40u);
+    EXPECT_EQ(rd32(ack->data() + 8 + 36), ipOf("127.0.0.2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, ForceIpRefusal,
+                         ::testing::Values(RefusedAddress{"255.255.255.255", "255.0.0.0"},
+                                           RefusedAddress{"224.0.0.1", "255.0.0.0"},
+                                           RefusedAddress{"127.255.255.255", "255.0.0.0"},
+                                           RefusedAddress{"127.0.0.0", "255.0.0.0"},
+                                           RefusedAddress{"127.0.0.9", "255.0.255.0"}));
 
 } // namespace

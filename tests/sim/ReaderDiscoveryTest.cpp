@@ -38,6 +38,7 @@ Bytes toBytes(const std::string& s)
 
 struct Answer {
     std::string prefix;
+    std::string status, result;
     std::string content, source, destination;
     Json::Value json;
 };
@@ -60,6 +61,8 @@ Answer parseAnswer(const std::string& text)
     a.source = command.child_value("Source");
     a.destination = command.child_value("Destination");
     const std::string result = command.child_value("ComamndResult");
+    a.status = command.child_value("ComamndStatus");
+    a.result = result.substr(0, result.find('|'));
     const auto bar = result.find('|');
     EXPECT_NE(bar, std::string::npos) << result;
     Json::CharReaderBuilder b;
@@ -184,6 +187,29 @@ TEST_F(ReaderDiscovery, DhcpSwitchTakesTheLeaseAndAnswersOn55166)
     EXPECT_EQ(a->json["ipv4"].asString(), "127.0.0.66");
     EXPECT_EQ(reader->ip(), "127.0.0.66");
     EXPECT_EQ(reader->readRegister(gev::reg::NetworkConfiguration) & 0x3, 0x2u);
+}
+
+// Addresses no reader can take: refused with a non-zero status, nothing changed, and discovery goes on working.
+TEST_F(ReaderDiscovery, IpSettingToAnAddressNoReaderCanTakeIsRefused)
+{
+    for (const char* bad : {"255.255.255.255", "224.0.0.1", "127.255.255.255", "0.0.0.0", "127.0.0.0"}) {
+        SCOPED_TRACE(bad);
+        const std::string value =
+            std::string("{\n\t\"destinationIPv4\" : \"127.0.0.2\",\n\t\"gateway\" : \"0.0.0.0\",\n") +
+            "\t\"ipv4\" : \"" + bad + "\",\n\t\"macaddress\" : \"02:56:59:4B:30:01\",\n" +
+            "\t\"netmask\" : \"255.0.0.0\"\n}";
+        auto a = ask("[BarcodeScanner, 1]" + requestDocument("IPConfigure", value, "127.0.0.2"), 5165);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->status, "1");
+        EXPECT_EQ(a->result, "1");
+        EXPECT_EQ(a->json["ipv4"].asString(), "127.0.0.2");
+        EXPECT_EQ(reader->ip(), "127.0.0.2");
+        EXPECT_EQ(reader->readRegister(gev::reg::PersistentIp), ipOf("127.0.0.2"));
+        auto found = ask("[BarcodeScanner, 0]" + requestDocument("FindBarcodeScaner", "", ""), 55165);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->status, "0");
+        EXPECT_EQ(found->json["ipv4"].asString(), "127.0.0.2");
+    }
 }
 
 } // namespace
