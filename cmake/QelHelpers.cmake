@@ -14,6 +14,21 @@ target_include_directories(QelVersion INTERFACE ${QEL_GENERATED_INCLUDE})
 # Builds the shared deliverable <Name> and an object library <Name>_obj from the same sources. Tests of
 # internals link <Name>_obj (never together with <Name>, which would give two copies of its state).
 # The public headers are the module's include/ folder.
+#
+# Export list: every library keeps a file <Name>.exports beside its CMakeLists.txt that names what it offers to
+# others, one entry a line, '#' starting a comment. An entry is a symbol as `nm -D` prints it (mangled) or a
+# glob pattern over such names (*, ?, [...]):
+#     QelCam_Img_Convert                a C function
+#     _ZN8LxViewer*                     everything in namespace LxViewer (functions, static members)
+#     _ZNK8LxViewer*                    ... and its const member functions
+#     _ZT[ISV]N8LxViewer*               ... and the typeinfo and vtables of its classes (exceptions, casts, Qt)
+#     _ZN7QelQssh*  _ZNK7QelQssh*  _ZT[ISV]7QelQssh   one class outside any namespace
+# The link turns the list into a version script, so that nothing else leaves the library: no template
+# instantiations or typeinfo of the standard library, of spdlog or of our own internals. The test
+# "library_exports" (qel_check_exports.sh) checks every library built here against its list: a missing list,
+# an export the list does not name, a plain name that is not exported, and a pattern that matches nothing fail
+# it, and its message says what to write into which file. A symbol marked QEL_EXPORT that the list does not
+# name stays hidden: an undefined reference from a user of the library means its list lacks the entry.
 function(qel_add_library name)
     cmake_parse_arguments(A "" "OUTPUT_NAME;SUFFIX" "SOURCES;LIBS;INCLUDES" ${ARGN})
     add_library(${name}_obj OBJECT ${A_SOURCES})
@@ -34,7 +49,46 @@ function(qel_add_library name)
     if(NOT QEL_FUZZ)
         target_link_options(${name} PRIVATE -Wl,--no-undefined)
     endif()
+    qel_apply_export_list(${name})
 endfunction()
+
+# Links <name> with a version script made from its export list and records it for the "library_exports" test.
+function(qel_apply_export_list name)
+    set(list_file ${CMAKE_CURRENT_SOURCE_DIR}/${name}.exports)
+    set_property(GLOBAL APPEND PROPERTY QEL_EXPORT_CHECKS "${name}|$<TARGET_FILE:${name}>|${list_file}")
+    # A list added or edited later reconfigures, so the version script follows it.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+    if(NOT EXISTS ${list_file})
+        return()
+    endif()
+    # Read whole and split by hand: a list of lines would treat the brackets of a pattern as list syntax.
+    file(READ ${list_file} text)
+    string(REGEX REPLACE "#[^\n]*" "" text "${text}")
+    string(REGEX MATCHALL "[^ \t\r\n]+" entries "${text}")
+    set(script "{\n  global:\n")
+    foreach(entry IN LISTS entries)
+        string(APPEND script "    ${entry};\n")
+    endforeach()
+    string(APPEND script "  local: *;\n};\n")
+    set(version_script ${CMAKE_CURRENT_BINARY_DIR}/${name}.version)
+    file(CONFIGURE OUTPUT ${version_script} CONTENT "${script}" @ONLY)
+    target_link_options(${name} PRIVATE -Wl,--version-script=${version_script})
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${version_script})
+endfunction()
+
+# One test over every library made by qel_add_library, registered once the whole tree is configured.
+function(qel_add_export_check)
+    get_property(checks GLOBAL PROPERTY QEL_EXPORT_CHECKS)
+    if(NOT QEL_BUILD_TESTS OR NOT checks)
+        return()
+    endif()
+    string(REPLACE ";" "\n" manifest "${checks}")
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/exports/libraries.txt CONTENT "${manifest}\n")
+    add_test(NAME library_exports
+             COMMAND ${CMAKE_SOURCE_DIR}/cmake/qel_check_exports.sh ${CMAKE_BINARY_DIR}/exports/libraries.txt
+                     ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/exports)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qel_add_export_check)
 
 # qel_add_test(<name> SOURCES ... [LIBS ...] [NETNS] [VETH <n>] [LABELS ...] [TIMEOUT <s>] [RUN_SERIAL] [ENV ...])
 # One ctest entry per test program. NETNS runs it inside a private network namespace (loopback up, plus
