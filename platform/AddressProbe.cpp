@@ -1,0 +1,232 @@
+#include "qelplatform/AddressProbe.h"
+
+#include "qelplatform/Adapters.h"
+
+#include <arpa/inet.h>
+#include <linux/neighbour.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <netinet/in.h>
+#include <netinet/ip_icmp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace qelplatform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+int remainingMs(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// What one neighbour-table entry says about the address.
+enum class NeighbourAnswer { None, Resolved, Failed, Checking };
+
+NeighbourAnswer answerOf(uint16_t state)
+{
+    if (state & (NUD_REACHABLE | NUD_PERMANENT | NUD_NOARP))
+        return NeighbourAnswer::Resolved;
+    if (state & NUD_FAILED)
+        return NeighbourAnswer::Failed;
+    if (state & (NUD_STALE | NUD_DELAY | NUD_PROBE))
+        return NeighbourAnswer::Checking;
+    return NeighbourAnswer::None; // NUD_INCOMPLETE: asked, no answer yet
+}
+
+// The answer of a neighbour message about `ip` on interface `ifindex`; nothing for other messages.
+std::optional<NeighbourAnswer> neighbourAnswer(const nlmsghdr* h, uint32_t ip, unsigned ifindex)
+{
+    if (h->nlmsg_type != RTM_NEWNEIGH && h->nlmsg_type != RTM_DELNEIGH)
+        return std::nullopt;
+    if (h->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg)))
+        return std::nullopt;
+    const auto* nd = static_cast<const ndmsg*>(NLMSG_DATA(h));
+    if (nd->ndm_family != AF_INET || static_cast<unsigned>(nd->ndm_ifindex) != ifindex)
+        return std::nullopt;
+    int length = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof(ndmsg)));
+    for (const rtattr* a =
+             reinterpret_cast<const rtattr*>(reinterpret_cast<const char*>(nd) + NLMSG_ALIGN(sizeof(ndmsg)));
+         RTA_OK(a, length); a = RTA_NEXT(a, length)) {
+        if (a->rta_type != NDA_DST || RTA_PAYLOAD(a) != 4)
+            continue;
+        uint32_t dst = 0;
+        std::memcpy(&dst, RTA_DATA(a), 4);
+        if (dst != ip)
+            return std::nullopt;
+        if (h->nlmsg_type == RTM_DELNEIGH)
+            return NeighbourAnswer::Failed;
+        return answerOf(nd->ndm_state);
+    }
+    return std::nullopt;
+}
+
+// Reads what is waiting on a netlink socket and folds the answers about `ip` into `answer`; false when a dump
+// has ended (NLMSG_DONE) or the socket failed.
+bool readNeighbours(int fd, uint32_t ip, unsigned ifindex, std::optional<NeighbourAnswer>& answer)
+{
+    alignas(nlmsghdr) char buffer[16384];
+    const ssize_t n = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+    if (n <= 0)
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+    int length = static_cast<int>(n);
+    for (const nlmsghdr* h = reinterpret_cast<const nlmsghdr*>(buffer); NLMSG_OK(h, length);
+         h = NLMSG_NEXT(h, length)) {
+        if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR)
+            return false;
+        if (auto a = neighbourAnswer(h, ip, ifindex))
+            answer = a;
+    }
+    return true;
+}
+
+// The neighbour entry of `ip` as it stands now, from a dump of the IPv4 neighbour table.
+std::optional<NeighbourAnswer> currentNeighbour(uint32_t ip, unsigned ifindex, Clock::time_point deadline)
+{
+    Fd fd(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+    if (!fd.valid())
+        return std::nullopt;
+    struct {
+        nlmsghdr header;
+        ndmsg body;
+    } request{};
+    request.header.nlmsg_len = NLMSG_LENGTH(sizeof(ndmsg));
+    request.header.nlmsg_type = RTM_GETNEIGH;
+    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    request.header.nlmsg_seq = 1;
+    request.body.ndm_family = AF_INET;
+    if (::send(fd.get(), &request, request.header.nlmsg_len, 0) < 0)
+        return std::nullopt;
+    std::optional<NeighbourAnswer> answer;
+    for (;;) {
+        pollfd p{fd.get(), POLLIN, 0};
+        if (::poll(&p, 1, remainingMs(deadline)) <= 0)
+            break;
+        if (!readNeighbours(fd.get(), ip, ifindex, answer))
+            break;
+    }
+    return answer;
+}
+
+AddressUse probeOnLink(uint32_t ip, unsigned ifindex, Clock::time_point deadline)
+{
+    // Subscribed before the nudge, so that no change of the entry is missed.
+    Fd events(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+    if (!events.valid())
+        return AddressUse::Unknown;
+    sockaddr_nl local{};
+    local.nl_family = AF_NETLINK;
+    local.nl_groups = 1u << (RTNLGRP_NEIGH - 1);
+    if (::bind(events.get(), reinterpret_cast<sockaddr*>(&local), sizeof(local)) < 0)
+        return AddressUse::Unknown;
+
+    // Any datagram makes the kernel resolve the address (or check an entry it holds); the discard port keeps
+    // a host that does receive it from acting on it.
+    {
+        Fd udp(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+        if (udp.valid()) {
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(9);
+            to.sin_addr.s_addr = ip;
+            const char nudge = 0;
+            ::sendto(udp.get(), &nudge, 1, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+        }
+    }
+
+    std::optional<NeighbourAnswer> answer = currentNeighbour(ip, ifindex, deadline);
+    while (!answer || *answer == NeighbourAnswer::None || *answer == NeighbourAnswer::Checking) {
+        pollfd p{events.get(), POLLIN, 0};
+        const int left = remainingMs(deadline);
+        if (left == 0 || ::poll(&p, 1, left) <= 0)
+            break;
+        std::optional<NeighbourAnswer> latest;
+        readNeighbours(events.get(), ip, ifindex, latest);
+        if (latest)
+            answer = latest;
+    }
+    if (!answer)
+        return AddressUse::Free;
+    switch (*answer) {
+    case NeighbourAnswer::Resolved:
+    case NeighbourAnswer::Checking:
+        return AddressUse::InUse;
+    case NeighbourAnswer::Failed:
+    case NeighbourAnswer::None:
+        break;
+    }
+    return AddressUse::Free;
+}
+
+AddressUse probeOffLink(uint32_t ip, Clock::time_point deadline)
+{
+    Fd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
+    if (!fd.valid())
+        return AddressUse::Unknown;
+    icmphdr echo{};
+    echo.type = ICMP_ECHO;
+    echo.un.echo.sequence = htons(1); // the kernel sets the id and the checksum of a ping socket
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = ip;
+    if (::sendto(fd.get(), &echo, sizeof(echo), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)) < 0)
+        return AddressUse::Free;
+    for (;;) {
+        pollfd p{fd.get(), POLLIN, 0};
+        const int left = remainingMs(deadline);
+        if (left == 0 || ::poll(&p, 1, left) <= 0)
+            return AddressUse::Free;
+        icmphdr reply{};
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof(from);
+        const ssize_t n =
+            ::recvfrom(fd.get(), &reply, sizeof(reply), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (n >= static_cast<ssize_t>(sizeof(reply)) && reply.type == ICMP_ECHOREPLY && from.sin_addr.s_addr == ip)
+            return AddressUse::InUse;
+    }
+}
+
+} // namespace
+
+AddressUse probeAddressUse(uint32_t ip, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+    if ((ntohl(ip) >> 24) == 127)
+        return AddressUse::InUse;
+    const std::vector<AdapterInfo> adapters = listAdapters();
+    for (const AdapterInfo& a : adapters)
+        if (a.ip == ip)
+            return AddressUse::InUse;
+    for (const AdapterInfo& a : adapters)
+        if (a.up && !a.loopback && a.mask != 0 && (a.ip & a.mask) == (ip & a.mask))
+            return probeOnLink(ip, a.index, deadline);
+    return probeOffLink(ip, deadline);
+}
+
+} // namespace qelplatform

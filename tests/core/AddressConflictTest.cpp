@@ -1,0 +1,91 @@
+// The conflict probe against a real neighbour: the second end of the veth pair moves into a namespace of its own
+// and answers ARP and ICMP there like another host on the network.
+#include <lxviewercore/ICommonUtils.h>
+
+#include <qelplatform/AddressProbe.h>
+
+#include "qeltest/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using LxViewer::ICommonUtils;
+
+namespace {
+
+void run(const char* command)
+{
+    ASSERT_EQ(std::system(command), 0) << command;
+}
+
+void setPingGroups(const char* range)
+{
+    std::ofstream("/proc/sys/net/ipv4/ping_group_range") << range;
+}
+
+uint32_t ip(const char* text)
+{
+    in_addr a{};
+    inet_pton(AF_INET, text, &a);
+    return a.s_addr;
+}
+
+class AddressConflict : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!qeltest::inPrivateNetns())
+            GTEST_SKIP();
+        run("ip netns add lxpeer");
+        run("ip link set qveth1b netns lxpeer");
+        run("ip netns exec lxpeer ip link set lo up");
+        run("ip netns exec lxpeer ip addr add 10.77.1.2/24 dev qveth1b");
+        run("ip netns exec lxpeer ip addr add 10.88.0.1/24 dev qveth1b");
+        run("ip netns exec lxpeer ip link set qveth1b up");
+        run("ip route add 10.88.0.0/24 via 10.77.1.2");
+    }
+
+    void SetUp() override
+    {
+        if (!qeltest::inPrivateNetns())
+            GTEST_SKIP() << "needs the private network namespace of the test runner";
+    }
+};
+
+} // namespace
+
+TEST_F(AddressConflict, OwnAndLoopbackAddressesAreInUse)
+{
+    EXPECT_TRUE(ICommonUtils::isIpConflict("10.77.1.1"));
+    EXPECT_TRUE(ICommonUtils::isIpConflict("127.0.0.1"));
+}
+
+TEST_F(AddressConflict, ANeighbourThatAnswersIsInUseAndASilentAddressIsFree)
+{
+    EXPECT_TRUE(ICommonUtils::isIpConflict("10.77.1.2"));
+    EXPECT_TRUE(ICommonUtils::isIpConflict("10.77.1.2")); // again, from the resolved entry
+    EXPECT_FALSE(ICommonUtils::isIpConflict("10.77.1.77"));
+    EXPECT_FALSE(ICommonUtils::isIpConflict("10.77.1.77")); // again, from the failed entry
+}
+
+TEST_F(AddressConflict, OffLinkAddressesAreAskedByPingWherePingSocketsAreAllowed)
+{
+    setPingGroups("0 2147483647");
+    EXPECT_TRUE(ICommonUtils::isIpConflict("10.88.0.1"));
+    EXPECT_FALSE(ICommonUtils::isIpConflict("10.88.0.99"));
+    EXPECT_FALSE(ICommonUtils::isIpConflict("10.99.0.1")); // no route at all
+
+    setPingGroups("1 0");
+    EXPECT_EQ(qelplatform::probeAddressUse(ip("10.88.0.1")), qelplatform::AddressUse::Unknown);
+    EXPECT_FALSE(ICommonUtils::isIpConflict("10.88.0.1"));
+}
+
+TEST_F(AddressConflict, TextsThatAreNoAddressAreNoConflict)
+{
+    EXPECT_FALSE(ICommonUtils::isIpConflict("10.77.1.x"));
+    EXPECT_FALSE(ICommonUtils::isIpConflict(""));
+}

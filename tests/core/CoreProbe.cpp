@@ -1,0 +1,47 @@
+// A program that uses the core's settings and logger as the suite's programs do; the tests run it from a folder
+// of its own, so that Configuration.ini and LogConfig.ini lie beside "the program".
+//   lxcore_probe config-set-app     sets ImageFormat = 1 (int) and quits its application
+//   lxcore_probe config-set-noapp   sets ImageFormat = 1 (int) without an application object
+//   lxcore_probe config-get         prints ImageFormat's type and value
+//   lxcore_probe log                logs one line per level
+#include <lxviewercore/IConfigurationManager.h>
+#include <lxviewercore/ILogger.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace LxViewer;
+
+int main(int argc, char** argv)
+{
+    const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strcmp(mode, "config-set-app") == 0) {
+        QCoreApplication app(argc, argv);
+        Singleton<IConfigurationManager>::getInstance()->setConfigurationValue("ImageFormat", 1, false);
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        app.exec();
+        QFile file(QCoreApplication::applicationDirPath() + "/Configuration.ini");
+        const bool written = file.open(QIODevice::ReadOnly) && file.readAll().contains("ImageFormat=1");
+        std::printf("written-at-quit %d\n", written ? 1 : 0);
+    } else if (std::strcmp(mode, "config-set-noapp") == 0) {
+        Singleton<IConfigurationManager>::getInstance()->setConfigurationValue("ImageFormat", 1, false);
+    } else if (std::strcmp(mode, "config-get") == 0) {
+        const QVariant v = Singleton<IConfigurationManager>::getInstance()->getConfigurationValue("ImageFormat");
+        std::printf("value %s %s\n", v.typeName(), qPrintable(v.toString()));
+    } else if (std::strcmp(mode, "log") == 0) {
+        ILogger* log = Singleton<ILogger>::getInstance();
+        log->debug("debug line 100%d", false);
+        log->info(QString::fromUtf8("info line \xE4\xBD\xA0\xE5\xA5\xBD"), false);
+        log->warning("warning line %s", true);
+        log->error("error line\nforged record", false);
+        log->deadly("deadly line", false);
+        log->info("Main", "source line", false);
+    }
+    std::printf("done\n");
+    std::fflush(stdout);
+    return 0;
+}
