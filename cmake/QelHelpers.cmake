@@ -90,11 +90,14 @@ function(qel_add_export_check)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qel_add_export_check)
 
-# qel_add_test(<name> SOURCES ... [LIBS ...] [NETNS] [VETH <n>] [LABELS ...] [TIMEOUT <s>] [RUN_SERIAL] [ENV ...])
+# qel_add_test(<name> SOURCES ... [LIBS ...] [NETNS] [VETH <n>] [XVFB] [DBUS] [LABELS ...] [TIMEOUT <s>] [RUN_SERIAL]
+#              [ENV ...])
 # One ctest entry per test program. NETNS runs it inside a private network namespace (loopback up, plus
 # <n> veth pairs); a test that broadcasts, binds a well-known port or probes addresses must say NETNS.
+# Qt tests run on the offscreen platform; XVFB runs one on a real X server of its own (xvfb-run, platform xcb),
+# DBUS under a session bus of its own (dbus-run-session).
 function(qel_add_test name)
-    cmake_parse_arguments(A "NETNS;RUN_SERIAL;NO_MAIN" "VETH;TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
+    cmake_parse_arguments(A "NETNS;RUN_SERIAL;NO_MAIN;XVFB;DBUS" "VETH;TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_target_properties(${name} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
@@ -111,9 +114,18 @@ function(qel_add_test name)
         set(cmd ${CMAKE_SOURCE_DIR}/tests/support/netns-run.sh --veth ${A_VETH} -- ${cmd})
         list(APPEND A_LABELS netns)
     endif()
+    set(platform offscreen)
+    if(A_DBUS)
+        set(cmd dbus-run-session -- ${cmd})
+    endif()
+    if(A_XVFB)
+        set(cmd xvfb-run -a -s "-screen 0 1280x1024x24" ${cmd})
+        set(platform xcb)
+        list(APPEND A_LABELS xvfb)
+    endif()
     add_test(NAME ${name} COMMAND ${cmd} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${A_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};QEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${A_ENV}")
     if(A_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
     endif()

@@ -9,6 +9,7 @@ PACKAGES=(
     libssh2-1-dev libpugixml-dev libjsoncpp-dev libaravis-dev libusb-1.0-0-dev aravis-tools
     libgtest-dev libgmock-dev libbenchmark-dev libzint-dev libzxing-dev libzip-dev
     iproute2 openssh-server openssh-client socat curl xvfb procps util-linux
+    xauth fonts-noto-cjk dbus-daemon
     clang libclang-rt-14-dev
 )
 

@@ -1,0 +1,84 @@
+# Build helpers of the GUI modules: icons drawn as SVG, translations, screenshot programs.
+#
+#   qel_add_svg_icons(<target> DIR <folder> PREFIX <resource prefix>)
+#       Every <folder>/**/<name>.svg is rendered at build time, at the size its width and height attributes give,
+#       into <name>.png and compiled into <target> under the same relative path below <prefix>
+#       (icons/min/normal.svg -> :<prefix>/min/normal.png). Add a picture by dropping its SVG into the folder.
+#   qel_add_translations(<target> TS_FILES <file.ts>...)
+#       Each Qt Linguist file becomes <basename>.qm inside <target>'s resources under :/translations/.
+#       Refresh the .ts files by hand with lupdate; the build never rewrites them.
+#   qel_add_screenshots(<name> SOURCES ... LIBS ...)
+#       The program bin/<name>_screenshots; its sources define qel::renderScreenshots() (gui/support/include/
+#       qel/Screenshot.h). scripts/screenshots.sh runs every such program.
+
+set(QEL_GUI_SUPPORT_DIR ${CMAKE_SOURCE_DIR}/gui/support)
+
+if(NOT TARGET qel_svg2png)
+    add_executable(qel_svg2png ${QEL_GUI_SUPPORT_DIR}/SvgToPng.cpp)
+    target_link_libraries(qel_svg2png PRIVATE Qt5::Gui Qt5::Svg)
+    set_target_properties(qel_svg2png PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/buildtools)
+endif()
+
+# Compiles <qrc> with rcc into <target>; the resource registers itself when the binary is loaded.
+function(_qel_compile_qrc target qrc depends)
+    get_filename_component(stem ${qrc} NAME_WE)
+    set(cpp ${CMAKE_CURRENT_BINARY_DIR}/qrc_${stem}.cpp)
+    add_custom_command(OUTPUT ${cpp}
+        COMMAND Qt5::rcc --name ${stem} --output ${cpp} ${qrc}
+        DEPENDS ${qrc} ${depends}
+        VERBATIM)
+    target_sources(${target} PRIVATE ${cpp})
+endfunction()
+
+function(qel_add_svg_icons target)
+    cmake_parse_arguments(A "" "DIR;PREFIX" "" ${ARGN})
+    get_filename_component(dir ${A_DIR} ABSOLUTE)
+    file(GLOB_RECURSE svgs CONFIGURE_DEPENDS ${dir}/*.svg)
+    set(outdir ${CMAKE_CURRENT_BINARY_DIR}/${target}_icons)
+    set(pngs "")
+    set(entries "")
+    foreach(svg IN LISTS svgs)
+        file(RELATIVE_PATH rel ${dir} ${svg})
+        string(REGEX REPLACE "\\.svg$" ".png" rel ${rel})
+        set(png ${outdir}/${rel})
+        get_filename_component(pngdir ${png} DIRECTORY)
+        # The tool may carry the build's sanitizers; its own exit must not fail the build on a leak report.
+        add_custom_command(OUTPUT ${png}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${pngdir}
+            COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:qel_svg2png> ${svg} ${png}
+            DEPENDS ${svg} qel_svg2png
+            VERBATIM)
+        list(APPEND pngs ${png})
+        string(APPEND entries "    <file alias=\"${rel}\">${png}</file>\n")
+    endforeach()
+    set(qrc ${CMAKE_CURRENT_BINARY_DIR}/${target}_icons.qrc)
+    file(CONFIGURE OUTPUT ${qrc} CONTENT "<RCC>\n  <qresource prefix=\"${A_PREFIX}\">\n${entries}  </qresource>\n</RCC>\n")
+    _qel_compile_qrc(${target} ${qrc} "${pngs}")
+endfunction()
+
+function(qel_add_translations target)
+    cmake_parse_arguments(A "" "" "TS_FILES" ${ARGN})
+    set(qms "")
+    set(entries "")
+    foreach(ts IN LISTS A_TS_FILES)
+        get_filename_component(ts ${ts} ABSOLUTE)
+        get_filename_component(base ${ts} NAME_WE)
+        set(qm ${CMAKE_CURRENT_BINARY_DIR}/${target}_translations/${base}.qm)
+        add_custom_command(OUTPUT ${qm}
+            COMMAND Qt5::lrelease -silent ${ts} -qm ${qm}
+            DEPENDS ${ts}
+            VERBATIM)
+        list(APPEND qms ${qm})
+        string(APPEND entries "    <file alias=\"${base}.qm\">${qm}</file>\n")
+    endforeach()
+    set(qrc ${CMAKE_CURRENT_BINARY_DIR}/${target}_translations.qrc)
+    file(CONFIGURE OUTPUT ${qrc} CONTENT "<RCC>\n  <qresource prefix=\"/translations\">\n${entries}  </qresource>\n</RCC>\n")
+    _qel_compile_qrc(${target} ${qrc} "${qms}")
+endfunction()
+
+function(qel_add_screenshots name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name}_screenshots ${A_SOURCES} ${QEL_GUI_SUPPORT_DIR}/ScreenshotMain.cpp)
+    target_include_directories(${name}_screenshots PRIVATE ${QEL_GUI_SUPPORT_DIR}/include)
+    target_link_libraries(${name}_screenshots PRIVATE ${A_LIBS} Qt5::Widgets)
+endfunction()

@@ -1,0 +1,143 @@
+// The IPv4 editor: whole addresses in and out, and the key sequences that move between octets.
+#include "GuiTestSupport.h"
+
+#include "LxCommonGUI/LxIpLineEdit.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace LxViewer;
+
+namespace {
+
+QList<QLineEdit*> fieldsOf(LxIpLineEdit& edit)
+{
+    return edit.findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QStringList textsOf(LxIpLineEdit& edit)
+{
+    QStringList texts;
+    for (QLineEdit* field : fieldsOf(edit))
+        texts << field->text();
+    return texts;
+}
+
+// Each key goes to whichever field has the focus, as typing does.
+void type(const std::vector<int>& keys)
+{
+    for (int key : keys) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        if (key < 0x80)
+            QTest::keyClick(target, char(key));
+        else
+            QTest::keyClick(target, Qt::Key(key));
+    }
+}
+
+} // namespace
+
+TEST(IpLineEdit, WholeAddressesInAndOut)
+{
+    const struct {
+        const char* ip;
+        int result;
+        QStringList fields;
+    } cases[] = {
+        {"192.168.1.10", 1, {"192", "168", "1", "10"}},
+        {"10.0.001.7", 1, {"10", "0", "001", "7"}},
+        {"255.255.255.0", 1, {"255", "255", "255", "0"}},
+        {"192.168.1", 0, {"", "", "", ""}},
+        {"256.1.1.1", 0, {"", "", "", ""}},
+        {"a.b.c.d", 0, {"", "", "", ""}},
+        {"1.2.3.4.5", 0, {"", "", "", ""}},
+        {"1.2.3.4 ", 0, {"", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        LxIpLineEdit edit;
+        QSignalSpy changed(&edit, &QLineEdit::textChanged);
+        EXPECT_EQ(edit.setIpString(QLatin1String(c.ip)), c.result) << c.ip;
+        EXPECT_EQ(textsOf(edit), c.fields) << c.ip;
+        EXPECT_EQ(changed.count(), 0) << c.ip;
+        EXPECT_EQ(edit.getText(), c.result ? QString::fromLatin1(c.ip) : QStringLiteral("..."));
+        EXPECT_TRUE(edit.text().isEmpty());
+    }
+}
+
+TEST(IpLineEdit, TypingMovesBetweenOctets)
+{
+    const struct {
+        const char* name;
+        const char* start;  // address the fields hold first, "" for empty fields
+        int field;          // the field that has the focus
+        int cursor;         // its cursor position, -1 for the end of its text
+        std::vector<int> keys;
+        QStringList fields; // afterwards
+        int focus;
+        bool focusSelected; // the focused field's text is selected
+    } cases[] = {
+        {"three digits move on", "0.168.0.0", 0, -1, {Qt::Key_Backspace, '1', '9', '2'},
+         {"192", "168", "0", "0"}, 1, true},
+        {"a value past 25 moves on", "", 0, 0, {'3', '0'}, {"30", "", "", ""}, 1, false},
+        {"256 is refused", "", 0, 0, {'2', '5', '6'}, {"25", "", "", ""}, 0, false},
+        {"leading zero completes", "", 0, 0, {'0', '9', '5'}, {"095", "", "", ""}, 1, false},
+        {"a full octet passes the digit on and loses it", "255.1.2.3", 0, 1, {'7'}, {"255", "1", "2", "3"}, 1, true},
+        {"backspace in an empty field goes back", "", 1, 0, {Qt::Key_Backspace}, {"", "", "", ""}, 0, false},
+        {"then deletes there", "12.34.5.6", 1, 0, {Qt::Key_Backspace, Qt::Key_Backspace},
+         {"1", "34", "5", "6"}, 0, false},
+        {"left at the start of the first field stays", "1.2.3.4", 0, 0, {Qt::Key_Left}, {"1", "2", "3", "4"}, 0, false},
+        {"left at a field's start goes back", "1.2.3.4", 2, 0, {Qt::Key_Left}, {"1", "2", "3", "4"}, 1, false},
+        {"right at a field's end goes on", "1.2.3.4", 1, -1, {Qt::Key_Right}, {"1", "2", "3", "4"}, 2, false},
+        {"dot at the end goes on", "1.2.3.4", 2, -1, {'.'}, {"1", "2", "3", "4"}, 3, false},
+        {"dot in the last field stays", "1.2.3.4", 3, -1, {'.'}, {"1", "2", "3", "4"}, 3, false},
+        {"the last field does not move on", "1.2.3.", 3, 0, {'2', '5', '5'}, {"1", "2", "3", "255"}, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LxIpLineEdit edit;
+        edit.resize(220, 30);
+        const QList<QLineEdit*> fields = fieldsOf(edit);
+        if (*c.start) {
+            const QStringList parts = QString::fromLatin1(c.start).split(QLatin1Char('.'));
+            for (int i = 0; i < 4; ++i)
+                fields[i]->setText(parts[i]);
+        }
+        ASSERT_TRUE(lxtest::showActive(edit));
+        fields[c.field]->setFocus();
+        fields[c.field]->setCursorPosition(c.cursor < 0 ? fields[c.field]->text().size() : c.cursor);
+        type(c.keys);
+        EXPECT_EQ(textsOf(edit), c.fields);
+        EXPECT_EQ(QApplication::focusWidget(), fields[c.focus]);
+        EXPECT_EQ(fields[c.focus]->hasSelectedText(), c.focusSelected);
+    }
+}
+
+TEST(IpLineEdit, EveryEditReportsTheWholeAddress)
+{
+    LxIpLineEdit edit;
+    ASSERT_TRUE(lxtest::showActive(edit));
+    QSignalSpy changed(&edit, &QLineEdit::textChanged);
+    fieldsOf(edit)[0]->setFocus();
+    type({'1', '0', Qt::Key_Backspace, Qt::Key_Backspace});
+    QStringList reported;
+    for (const QList<QVariant>& args : changed)
+        reported << args.at(0).toString();
+    EXPECT_EQ(reported, (QStringList{"1...", "10...", "1...", "..."}));
+}
+
+TEST(IpLineEdit, DotsArePaintedInTheGaps)
+{
+    LxIpLineEdit edit;
+    edit.resize(220, 30);
+    edit.setIpString(QStringLiteral("1.2.3.4"));
+    ASSERT_TRUE(lxtest::showAndWait(edit));
+    const QImage image = lxtest::grabImage(edit);
+    const QList<QLineEdit*> fields = fieldsOf(edit);
+    for (int i = 0; i < 3; ++i) {
+        const int x = fields[i]->geometry().right() + 1 + 2;
+        EXPECT_LT(image.pixelColor(x, 15).lightness(), 60) << i;
+        EXPECT_GT(image.pixelColor(x + 6, 15).lightness(), 200) << i;
+    }
+}

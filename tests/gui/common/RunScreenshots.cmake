@@ -1,0 +1,11 @@
+# Runs a screenshot program into a fresh folder and checks that it wrote the expected number of pictures.
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${PROGRAM} ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} failed: ${rc}")
+endif()
+file(GLOB pictures ${OUT}/*.png)
+list(LENGTH pictures count)
+if(NOT count EQUAL EXPECTED)
+    message(FATAL_ERROR "expected ${EXPECTED} pictures, found ${count}: ${pictures}")
+endif()
