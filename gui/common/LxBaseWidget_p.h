@@ -39,9 +39,9 @@ public:
     QWidget* contentWidget = nullptr;
     bool resizeEnabled = true;
     bool autoClose = true;
-    bool captionDragging = false;   // the widget moves itself by the title bar
-    bool titlePressed = false;      // a mouse button went down on the title bar
-    Qt::Edges resizeEdges;          // the widget resizes itself at these edges
+    bool captionDragging = false; // the widget moves itself by the title bar
+    bool titlePressed = false;    // a mouse button went down on the title bar
+    Qt::Edges resizeEdges;        // the widget resizes itself at these edges
     QPoint pressGlobalPos;
     QRect pressGeometry;
     Qt::CursorShape hoverCursor = Qt::ArrowCursor;

@@ -29,9 +29,13 @@ LxFlowLayout::~LxFlowLayout()
         delete item;
 }
 
-void LxFlowLayout::setHorizontalSpacing(int) {}
+void LxFlowLayout::setHorizontalSpacing(int)
+{
+}
 
-void LxFlowLayout::setVerticalSpacing(int) {}
+void LxFlowLayout::setVerticalSpacing(int)
+{
+}
 
 int LxFlowLayout::horizontalSpacing() const
 {

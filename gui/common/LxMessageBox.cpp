@@ -30,6 +30,8 @@ LxMessageBox::LxMessageBox(const QString& title, const QString& text, MessageLev
 {
     Q_D(LxMessageBox);
     d->q_ptr = this;
+    // Owners may receive buttonPress through a queued connection.
+    qRegisterMetaType<LxMessageBox::ButtonType>();
 
     d->backgroundWidget = new QWidget(this);
     d->backgroundWidget->setObjectName(QStringLiteral("backgroundWidget"));

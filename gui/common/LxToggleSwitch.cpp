@@ -128,8 +128,8 @@ void LxToggleSwitch::paintEvent(QPaintEvent*)
     const bool hovered = underMouse();
 
     const QColor green(79, 210, 149, 150);
-    painter.setPen(QPen(d->isToggled ? green : QColor(168, 168, 168), 1.5, Qt::SolidLine, Qt::SquareCap,
-                        Qt::BevelJoin));
+    painter.setPen(
+        QPen(d->isToggled ? green : QColor(168, 168, 168), 1.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     QColor fill(245, 245, 245);
     if (enabled && d->isToggled)
         fill = green;
@@ -154,8 +154,8 @@ void LxToggleSwitch::paintEvent(QPaintEvent*)
     if (d->circleRadius == 0)
         d->circleRadius = (enabled && hovered ? 0.35 : 0.3) * h;
     if (!d->isPressed && d->circleCenterX == -1)
-        d->circleCenterX = d->isToggled ? LxToggleSwitchPrivate::onPosition(w, h, m)
-                                        : LxToggleSwitchPrivate::offPosition(h);
+        d->circleCenterX =
+            d->isToggled ? LxToggleSwitchPrivate::onPosition(w, h, m) : LxToggleSwitchPrivate::offPosition(h);
     painter.drawEllipse(QPointF(d->circleCenterX, h / 2), d->circleRadius, d->circleRadius);
     painter.restore();
 }

@@ -214,9 +214,12 @@ void checkBox()
         Qt::CheckState state;
         bool tristate;
         bool enabled;
-    } states[] = {{"Unchecked", Qt::Unchecked, false, true},          {"Checked", Qt::Checked, false, true},
-                  {"All checked (tri-state)", Qt::Checked, true, true}, {"Partly checked", Qt::PartiallyChecked, true, true},
-                  {"Disabled", Qt::Unchecked, false, false},           {"Disabled, checked", Qt::Checked, false, false}};
+    } states[] = {{"Unchecked", Qt::Unchecked, false, true},
+                  {"Checked", Qt::Checked, false, true},
+                  {"All checked (tri-state)", Qt::Checked, true, true},
+                  {"Partly checked", Qt::PartiallyChecked, true, true},
+                  {"Disabled", Qt::Unchecked, false, false},
+                  {"Disabled, checked", Qt::Checked, false, false}};
     for (const auto& s : states) {
         auto* box = new LxCheckBox(QLatin1String(s.text), host);
         box->setTristate(s.tristate);

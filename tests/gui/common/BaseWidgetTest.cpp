@@ -136,10 +136,11 @@ TEST(BaseWidget, DoubleClickOnTitleMaximisesOnlyWithMaximiseButton)
 {
     for (const bool maxButton : {false, true}) {
         LxBaseWidget dialog;
+        dialog.resize(400, 300);
         dialog.setButtonTypes(maxButton ? LxBaseWidget::MaxButton | LxBaseWidget::CloseButton
                                         : QFlags<LxBaseWidget::ButtonType>(LxBaseWidget::CloseButton));
         ASSERT_TRUE(lxtest::showAndWait(dialog));
-        QTest::mouseDClick(partsOf(dialog).titleBar, Qt::LeftButton, {}, QPoint(100, 17));
+        QTest::mouseDClick(partsOf(dialog).titleBar, Qt::LeftButton, {}, QPoint(150, 17));
         EXPECT_EQ(dialog.isMaximized(), maxButton);
         if (maxButton) {
             EXPECT_TRUE(partsOf(dialog).maxButton->styleSheet().contains(QStringLiteral("restore/normal.png")));
@@ -218,26 +219,20 @@ TEST(BaseWidget, DraggingTitleMovesAndDraggingEdgeResizesWithoutWindowSystem)
     LxBaseWidget dialog;
     dialog.setGeometry(100, 100, 400, 300);
     ASSERT_TRUE(lxtest::showAndWait(dialog));
-    QWidget* titleBar = partsOf(dialog).titleBar;
     const QPoint start = dialog.pos();
-    QTest::mousePress(titleBar, Qt::LeftButton, {}, QPoint(100, 15));
-    QTest::mouseMove(titleBar, QPoint(130, 35));
-    QTest::mouseMove(titleBar, QPoint(160, 55));
-    QTest::mouseRelease(titleBar, Qt::LeftButton, {}, QPoint(160, 55));
+    lxtest::drag(dialog, QPoint(150, 15), {QPoint(30, 20), QPoint(60, 40)});
     EXPECT_EQ(dialog.pos(), start + QPoint(60, 40));
 
     const QRect before = dialog.geometry();
-    QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(399, 150));
-    QTest::mouseMove(&dialog, QPoint(449, 150));
-    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(449, 150));
+    lxtest::drag(dialog, QPoint(399, 150), {QPoint(20, 0), QPoint(50, 0)});
     EXPECT_EQ(dialog.geometry(), before.adjusted(0, 0, 50, 0));
+    lxtest::drag(dialog, QPoint(1, 1), {QPoint(-10, -20)});
+    EXPECT_EQ(dialog.geometry(), before.adjusted(-10, -20, 50, 0));
 
     // Not resizable: a press in the band does nothing.
     dialog.setAdjustDialogSizeEnable(false);
     const QRect fixed = dialog.geometry();
-    QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(dialog.width() - 1, 150));
-    QTest::mouseMove(&dialog, QPoint(dialog.width() + 60, 150));
-    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(dialog.width() + 60, 150));
+    lxtest::drag(dialog, QPoint(dialog.width() - 1, 150), {QPoint(60, 0)});
     EXPECT_EQ(dialog.geometry(), fixed);
 }
 

@@ -57,8 +57,8 @@ TEST(FileManagerReveal, AsksTheFileManagerWithTheFileUri)
         GTEST_SKIP() << "no session bus";
     FakeFileManager fake;
     QDBusConnection peer = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("peer"));
-    ASSERT_TRUE(peer.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fake,
-                                    QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(
+        peer.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fake, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(peer.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
@@ -80,8 +80,8 @@ TEST(FileManagerReveal, OpensTheFolderWhenNoFileManagerAnswers)
 {
     if (!busAvailable())
         GTEST_SKIP() << "no session bus";
-    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
-        QStringLiteral("org.freedesktop.FileManager1")));
+    ASSERT_FALSE(
+        QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.FileManager1")));
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     QSignalSpy caught(&catcher, &UrlCatcher::caught);

@@ -18,27 +18,18 @@ TEST(FramelessOnX11, DraggedByTitleAndResizedAtAnEdge)
     ASSERT_TRUE(lxtest::showAndWait(dialog));
     ASSERT_TRUE(lxtest::waitUntil([&] { return dialog.geometry() == QRect(100, 100, 400, 300); }));
 
-    QWidget* titleBar = dialog.findChild<QWidget*>(QStringLiteral("backgroundWidget"));
-    QTest::mousePress(titleBar, Qt::LeftButton, {}, QPoint(150, 15));
-    QTest::mouseMove(titleBar, QPoint(170, 25));
-    QTest::mouseMove(titleBar, QPoint(230, 75));
-    QTest::mouseRelease(titleBar, Qt::LeftButton, {}, QPoint(230, 75));
+    lxtest::drag(dialog, QPoint(150, 15), {QPoint(20, 10), QPoint(80, 60)});
     EXPECT_TRUE(lxtest::waitUntil([&] { return dialog.pos() == QPoint(180, 160); }))
         << dialog.pos().x() << "," << dialog.pos().y();
 
-    QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(200, 299));
-    QTest::mouseMove(&dialog, QPoint(200, 340));
-    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(200, 340));
+    lxtest::drag(dialog, QPoint(200, 299), {QPoint(0, 20), QPoint(0, 41)});
     EXPECT_TRUE(lxtest::waitUntil([&] { return dialog.size() == QSize(400, 341); }))
         << dialog.width() << "x" << dialog.height();
     EXPECT_EQ(dialog.pos(), QPoint(180, 160));
 
     // Dragged far below the screen, the title bar stays above the bottom of the available area.
     const int bottom = dialog.screen()->availableGeometry().bottom();
-    QTest::mousePress(titleBar, Qt::LeftButton, {}, QPoint(150, 15));
-    QTest::mouseMove(titleBar, QPoint(160, 40));
-    QTest::mouseMove(titleBar, QPoint(150, 15 + 3000));
-    QTest::mouseRelease(titleBar, Qt::LeftButton, {}, QPoint(150, 15 + 3000));
+    lxtest::drag(dialog, QPoint(150, 15), {QPoint(10, 25), QPoint(0, 3000)});
     EXPECT_TRUE(lxtest::waitUntil([&] { return dialog.y() + 15 <= bottom && dialog.y() > bottom - 100; }))
         << dialog.y() << " bottom " << bottom;
 }

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest/QTest>
 
 namespace lxtest {
@@ -26,8 +27,7 @@ inline bool showActive(QWidget& widget)
 
 // Processes events until `condition` holds or the deadline passes; the deadline is generous, as it is only ever
 // reached when the test fails.
-template <typename Condition>
-bool waitUntil(Condition condition, int timeoutMs = 10000)
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = 10000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
@@ -36,6 +36,18 @@ bool waitUntil(Condition condition, int timeoutMs = 10000)
         QTest::qWait(5);
     }
     return true;
+}
+
+// A left-button drag as a user makes it: pressed at `pressAt` (window coordinates), then moved by each offset
+// from the press point in screen terms, released at the last. The window may move under the mouse meanwhile.
+inline void drag(QWidget& window, const QPoint& pressAt, const QList<QPoint>& offsets)
+{
+    QWindow* handle = window.windowHandle();
+    const QPoint globalPress = window.mapToGlobal(pressAt);
+    QTest::mousePress(handle, Qt::LeftButton, {}, pressAt);
+    for (const QPoint& offset : offsets)
+        QTest::mouseMove(handle, handle->mapFromGlobal(globalPress + offset));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(globalPress + offsets.last()));
 }
 
 inline QImage grabImage(QWidget& widget)
@@ -51,8 +63,7 @@ inline bool near(const QColor& a, const QColor& b, int tolerance = 3)
 }
 
 // The private object of a library widget, which lives as its child.
-template <typename Private, typename Widget>
-Private* privateOf(Widget& widget)
+template <typename Private, typename Widget> Private* privateOf(Widget& widget)
 {
     return widget.template findChild<Private*>(QString(), Qt::FindDirectChildrenOnly);
 }

@@ -70,23 +70,35 @@ TEST(IpLineEdit, TypingMovesBetweenOctets)
 {
     const struct {
         const char* name;
-        const char* start;  // address the fields hold first, "" for empty fields
-        int field;          // the field that has the focus
-        int cursor;         // its cursor position, -1 for the end of its text
+        const char* start; // address the fields hold first, "" for empty fields
+        int field;         // the field that has the focus
+        int cursor;        // its cursor position, -1 for the end of its text
         std::vector<int> keys;
         QStringList fields; // afterwards
         int focus;
         bool focusSelected; // the focused field's text is selected
     } cases[] = {
-        {"three digits move on", "0.168.0.0", 0, -1, {Qt::Key_Backspace, '1', '9', '2'},
-         {"192", "168", "0", "0"}, 1, true},
+        {"three digits move on",
+         "0.168.0.0",
+         0,
+         -1,
+         {Qt::Key_Backspace, '1', '9', '2'},
+         {"192", "168", "0", "0"},
+         1,
+         true},
         {"a value past 25 moves on", "", 0, 0, {'3', '0'}, {"30", "", "", ""}, 1, false},
         {"256 is refused", "", 0, 0, {'2', '5', '6'}, {"25", "", "", ""}, 0, false},
         {"leading zero completes", "", 0, 0, {'0', '9', '5'}, {"095", "", "", ""}, 1, false},
         {"a full octet passes the digit on and loses it", "255.1.2.3", 0, 1, {'7'}, {"255", "1", "2", "3"}, 1, true},
         {"backspace in an empty field goes back", "", 1, 0, {Qt::Key_Backspace}, {"", "", "", ""}, 0, false},
-        {"then deletes there", "12.34.5.6", 1, 0, {Qt::Key_Backspace, Qt::Key_Backspace},
-         {"1", "34", "5", "6"}, 0, false},
+        {"then deletes there",
+         "12.34.5.6",
+         1,
+         0,
+         {Qt::Key_Backspace, Qt::Key_Backspace},
+         {"1", "34", "5", "6"},
+         0,
+         false},
         {"left at the start of the first field stays", "1.2.3.4", 0, 0, {Qt::Key_Left}, {"1", "2", "3", "4"}, 0, false},
         {"left at a field's start goes back", "1.2.3.4", 2, 0, {Qt::Key_Left}, {"1", "2", "3", "4"}, 1, false},
         {"right at a field's end goes on", "1.2.3.4", 1, -1, {Qt::Key_Right}, {"1", "2", "3", "4"}, 2, false},

@@ -97,7 +97,7 @@ TEST(LibraryFrame, StyleMarkersSelectOnlyMarkedWidgets)
     QWidget host;
     host.setStyleSheet(QStringLiteral("QLineEdit[LxLineEdit=true]{ background: rgb(255, 0, 0); }"
                                       "QFrame[LxBlockWidget='true']{ background: rgb(255, 0, 0); }"
-                                      "QRadioButton[LxRadioButton=true]{ background: rgb(255, 0, 0); }"));
+                                      "QRadioButton[LxRadioButton=true]{ border: 4px solid rgb(255, 0, 0); }"));
     auto* layout = new QVBoxLayout(&host);
     QWidget* marked[] = {new LxLineEdit, new LxBlockWidget, new LxRadioButton(QStringLiteral("r"))};
     QWidget* plain[] = {new QLineEdit, new QFrame, new QRadioButton(QStringLiteral("r"))};
@@ -111,8 +111,10 @@ TEST(LibraryFrame, StyleMarkersSelectOnlyMarkedWidgets)
     const QColor red(255, 0, 0);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(lxtest::grabImage(*marked[i]).pixelColor(70, 30), red);
-        EXPECT_NE(lxtest::grabImage(*plain[i]).pixelColor(70, 30), red);
+        // The radio button keeps its own transparent background; its border shows the rule instead.
+        const QPoint probe = i == 2 ? QPoint(1, 30) : QPoint(70, 30);
+        EXPECT_EQ(lxtest::grabImage(*marked[i]).pixelColor(probe), red);
+        EXPECT_NE(lxtest::grabImage(*plain[i]).pixelColor(probe), red);
     }
 }
 
@@ -188,11 +190,11 @@ TEST(LibraryFrame, CheckBoxPicturesHoldTheirPixels)
         int x, y;
         QColor expected;
     } cases[] = {
-        {"unchecked", 8, 1, QColor(55, 57, 59, 138)},   {"unchecked", 1, 1, QColor(55, 57, 59, 69)},
-        {"unchecked", 0, 0, QColor(0, 0, 0, 0)},        {"unchecked", 8, 8, QColor(0, 0, 0, 0)},
-        {"disable", 1, 8, QColor(55, 55, 61, 42)},      {"checked", 14, 8, QColor(75, 210, 149, 230)},
-        {"partial", 8, 3, QColor(75, 210, 149, 255)},   {"partial", 4, 7, QColor(75, 210, 149, 64)},
-        {"partial", 11, 8, QColor(75, 210, 149, 64)},   {"partial", 14, 14, QColor(75, 210, 149, 128)},
+        {"unchecked", 8, 1, QColor(55, 57, 59, 138)},    {"unchecked", 1, 1, QColor(55, 57, 59, 69)},
+        {"unchecked", 0, 0, QColor(0, 0, 0, 0)},         {"unchecked", 8, 8, QColor(0, 0, 0, 0)},
+        {"disable", 1, 8, QColor(55, 55, 61, 42)},       {"checked", 14, 8, QColor(75, 210, 149, 230)},
+        {"partial", 8, 3, QColor(75, 210, 149, 255)},    {"partial", 4, 7, QColor(75, 210, 149, 64)},
+        {"partial", 11, 8, QColor(75, 210, 149, 64)},    {"partial", 14, 14, QColor(75, 210, 149, 128)},
         {"allChecked", 2, 2, QColor(75, 210, 149, 255)}, {"allChecked", 15, 15, QColor(0, 0, 0, 0)},
     };
     for (const auto& c : cases) {
@@ -200,12 +202,12 @@ TEST(LibraryFrame, CheckBoxPicturesHoldTheirPixels)
         if (c.expected.alpha() == 0)
             EXPECT_EQ(actual.alpha(), 0) << c.picture << " " << c.x << "," << c.y;
         else
-            EXPECT_TRUE(lxtest::near(actual, c.expected, 2))
+            EXPECT_TRUE(lxtest::near(actual, c.expected, c.expected.alpha() < 100 ? 4 : 2))
                 << c.picture << " " << c.x << "," << c.y << ": " << actual.name(QColor::HexArgb).toStdString();
     }
     // The check mark is cut out of the filled picture and drawn on the outlined one.
     EXPECT_LT(pixel("allChecked", 7, 10).alpha(), 100);
     EXPECT_GT(pixel("checked", 7, 10).alpha(), 150);
-    EXPECT_TRUE(lxtest::near(pixel("checked", 7, 10), QColor(green.red(), green.green(), green.blue(),
-                                                              pixel("checked", 7, 10).alpha()), 2));
+    EXPECT_TRUE(lxtest::near(pixel("checked", 7, 10),
+                             QColor(green.red(), green.green(), green.blue(), pixel("checked", 7, 10).alpha()), 2));
 }

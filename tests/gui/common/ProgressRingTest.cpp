@@ -16,8 +16,8 @@ TEST(ProgressRing, TextIsFlooredAndArcRunsClockwiseOverTheRangeWidth)
         const char* text;
         int span;
     } cases[] = {
-        {0, 0, 100, "0.00%", 0},          {37.456, 0, 100, "37.45%", -2157}, {100, 0, 100, "100.00%", -5760},
-        {25, 0, 50, "25.00%", -2880},     {60, 50, 100, "60.00%", -6912},   {50, 50, 50, "50.00%", 0},
+        {0, 0, 100, "0.00%", 0},      {37.456, 0, 100, "37.45%", -2157}, {100, 0, 100, "100.00%", -5760},
+        {25, 0, 50, "25.00%", -2880}, {60, 50, 100, "60.00%", -6912},    {50, 50, 50, "50.00%", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LxProgressRingPrivate::valueText(c.value), QLatin1String(c.text)) << c.value;
@@ -61,7 +61,8 @@ TEST(ProgressRing, SettersKeepTheirBounds)
 TEST(ProgressRing, PaintsTrackArcAndThickness)
 {
     QWidget host;
-    host.setStyleSheet(QStringLiteral("background: rgb(0, 0, 255);"));
+    host.setStyleSheet(QStringLiteral("QWidget#host{ background: rgb(0, 0, 255); }"));
+    host.setObjectName(QStringLiteral("host"));
     host.resize(100, 100);
     auto* ring = new LxProgressRing(&host);
     ring->move(10, 10);
@@ -70,16 +71,16 @@ TEST(ProgressRing, PaintsTrackArcAndThickness)
     ASSERT_TRUE(lxtest::showAndWait(host));
     const QColor green(72, 210, 149);
     const QColor grey(230, 230, 230);
-    QImage image = lxtest::grabImage(*ring);
-    EXPECT_TRUE(lxtest::near(image.pixelColor(57, 13), green)); // between twelve and three o'clock
-    EXPECT_TRUE(lxtest::near(image.pixelColor(4, 35), grey));   // nine o'clock: track only
-    EXPECT_TRUE(lxtest::near(image.pixelColor(35, 35), QColor(0, 0, 255)));
-    EXPECT_FALSE(lxtest::near(image.pixelColor(35, 13), grey)); // inside a 6-pixel ring
+    // The ring has no background of its own: probe it on its parent.
+    const auto at = [&](int x, int y) { return lxtest::grabImage(host).pixelColor(ring->mapTo(&host, QPoint(x, y))); };
+    EXPECT_TRUE(lxtest::near(at(57, 13), green)); // between twelve and three o'clock
+    EXPECT_TRUE(lxtest::near(at(4, 35), grey));   // nine o'clock: track only
+    EXPECT_TRUE(lxtest::near(at(35, 35), QColor(0, 0, 255)));
+    EXPECT_TRUE(lxtest::near(at(35, 13), QColor(0, 0, 255))); // inside a 6-pixel ring
 
     ring->setBusyingWidth(15);
     ring->setIsTransparent(true);
-    ring->update();
-    image = lxtest::grabImage(*ring);
-    EXPECT_TRUE(lxtest::near(image.pixelColor(57, 19), green));
-    EXPECT_TRUE(lxtest::near(image.pixelColor(4, 35), QColor(0, 0, 255)));
+    EXPECT_TRUE(lxtest::near(at(35, 13), grey, 3) || lxtest::near(at(35, 13), green, 3));
+    EXPECT_TRUE(lxtest::near(at(52, 18), green));
+    EXPECT_TRUE(lxtest::near(at(4, 35), QColor(0, 0, 255))); // transparent: no track
 }

@@ -67,14 +67,15 @@ TEST(ThemedControls, CheckBoxPicturesFollowTheState)
         ASSERT_TRUE(lxtest::showAndWait(box));
         EXPECT_EQ(lxtest::near(indicatorPixel(box, c.probe.x(), c.probe.y()), green, 6), c.greenFilled) << c.name;
     }
-    // Checked and disabled: the pale outline instead of the full green one.
+    // Checked and disabled: the pale outline instead of the full green one (the box's background is transparent).
     LxCheckBox box;
     box.setChecked(true);
     ASSERT_TRUE(lxtest::showAndWait(box));
     const QColor enabledEdge = indicatorPixel(box, 8, 1);
     box.setEnabled(false);
     const QColor disabledEdge = indicatorPixel(box, 8, 1);
-    EXPECT_GT(disabledEdge.red(), enabledEdge.red() + 60);
+    EXPECT_TRUE(lxtest::near(enabledEdge, QColor(75, 210, 149, 230), 4));
+    EXPECT_TRUE(lxtest::near(disabledEdge, QColor(75, 210, 149, 70), 4));
 }
 
 TEST(ThemedControls, OnlyTheTitleCheckBoxRefusesThePartialState)
@@ -118,10 +119,8 @@ TEST(ThemedControls, RadioIndicatorIsPaintedGreenWhenChecked)
     const QRect indicator = on->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, on);
     const QPoint centre = indicator.topLeft() + QPoint(10, 10);
     EXPECT_TRUE(lxtest::near(lxtest::grabImage(*on).pixelColor(centre), QColor(79, 210, 149), 4));
-    // Between the dot and the rim: the translucent disc over the background.
-    const QColor disc = lxtest::grabImage(*on).pixelColor(centre + QPoint(6, 0));
-    EXPECT_GT(disc.green(), disc.red() + 30);
-    EXPECT_GT(disc.red(), 100);
+    // Between the dot and the rim: the translucent disc (the button's own background is transparent).
+    EXPECT_TRUE(lxtest::near(lxtest::grabImage(*on).pixelColor(centre + QPoint(6, 0)), QColor(79, 210, 149, 100), 4));
     // Unchecked: a pale ring around an almost white face.
     EXPECT_TRUE(lxtest::near(lxtest::grabImage(*off).pixelColor(centre), QColor(253, 253, 253), 3));
 }

@@ -11,13 +11,16 @@ using namespace LxViewer;
 
 namespace {
 
+// A switch inside a window, as it is used: the mouse enters and leaves it as a child widget.
 struct Switch {
-    Switch()
+    Switch() : toggle(*new LxToggleSwitch(&host))
     {
-        toggle.setFixedSize(60, 24);
+        host.resize(100, 40);
+        toggle.setGeometry(0, 0, 60, 24);
         d = lxtest::privateOf<LxToggleSwitchPrivate>(toggle);
     }
-    LxToggleSwitch toggle;
+    QWidget host;
+    LxToggleSwitch& toggle;
     LxToggleSwitchPrivate* d;
 };
 
@@ -42,13 +45,13 @@ TEST(ToggleSwitch, SetIsToggledEmitsOnlyOnChange)
 TEST(ToggleSwitch, ClickFlipsAndReleaseOutsideStillFlips)
 {
     Switch s;
-    ASSERT_TRUE(lxtest::showAndWait(s.toggle));
+    ASSERT_TRUE(lxtest::showAndWait(s.host));
     QSignalSpy spy(&s.toggle, &LxToggleSwitch::toggled);
     QTest::mouseClick(&s.toggle, Qt::LeftButton, {}, QPoint(10, 12));
     EXPECT_TRUE(s.toggle.getIsToggled());
     EXPECT_EQ(s.d->circleCenterX, 46);
     QTest::mousePress(&s.toggle, Qt::LeftButton, {}, QPoint(50, 12));
-    QTest::mouseRelease(&s.toggle, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseRelease(&s.host, Qt::LeftButton, {}, QPoint(90, 38));
     EXPECT_FALSE(s.toggle.getIsToggled());
     EXPECT_EQ(s.d->circleCenterX, 12);
     EXPECT_EQ(spy.count(), 2);
@@ -57,7 +60,7 @@ TEST(ToggleSwitch, ClickFlipsAndReleaseOutsideStillFlips)
 TEST(ToggleSwitch, KnobRestsAtItsEndsInItsColours)
 {
     Switch s;
-    ASSERT_TRUE(lxtest::showAndWait(s.toggle));
+    ASSERT_TRUE(lxtest::showAndWait(s.host));
     QImage image = lxtest::grabImage(s.toggle);
     EXPECT_EQ(s.d->circleCenterX, 12);
     EXPECT_TRUE(lxtest::near(image.pixelColor(12, 12), QColor(90, 90, 90)));
@@ -72,7 +75,7 @@ TEST(ToggleSwitch, DisabledTakesNoClicksAndLooksPale)
 {
     Switch s;
     s.toggle.setEnabled(false);
-    ASSERT_TRUE(lxtest::showAndWait(s.toggle));
+    ASSERT_TRUE(lxtest::showAndWait(s.host));
     QSignalSpy spy(&s.toggle, &LxToggleSwitch::toggled);
     QTest::mouseClick(&s.toggle, Qt::LeftButton, {}, QPoint(30, 12));
     EXPECT_EQ(spy.count(), 0);
@@ -84,9 +87,10 @@ TEST(ToggleSwitch, DisabledTakesNoClicksAndLooksPale)
 TEST(ToggleSwitch, KnobGrowsOnEnterShrinksOnPressAndKeepsThatSize)
 {
     Switch s;
-    ASSERT_TRUE(lxtest::showAndWait(s.toggle));
+    ASSERT_TRUE(lxtest::showAndWait(s.host));
     lxtest::grabImage(s.toggle);
     EXPECT_DOUBLE_EQ(s.d->circleRadius, 0.3 * 24);
+    QTest::mouseMove(&s.host, QPoint(80, 35));
     QTest::mouseMove(&s.toggle, QPoint(30, 12));
     EXPECT_TRUE(lxtest::waitUntil([&] { return qFuzzyCompare(s.d->circleRadius, 0.35 * 24); }));
     QTest::mousePress(&s.toggle, Qt::LeftButton, {}, QPoint(12, 12));
