@@ -49,6 +49,11 @@ bool bootstrapWritable(uint32_t address)
 
 constexpr uint32_t kBootstrapReadable = 0x1000;
 
+bool inRuleWindow(uint64_t address, uint64_t end)
+{
+    return address >= memmap::kRuleBase && end <= memmap::kRuleBase + 4 * uint64_t(kRuleCount);
+}
+
 // Every byte of [address, end) in the feature window must belong to a feature whose access is not `refused`.
 uint16_t featureWindowAccess(uint64_t address, uint64_t end, FeatureAccess refused, uint16_t refusal)
 {
@@ -149,6 +154,8 @@ DeviceMemory::DeviceMemory()
         case FeatureType::Command:
             setIntValue(f, 0);
             break;
+        case FeatureType::Register:
+            break;
         default:
             if (f.address >= memmap::kFeatureBase) // bootstrap-backed features get their values from the reader
                 setIntValue(f, f.intDefault);
@@ -193,6 +200,10 @@ uint16_t DeviceMemory::hostRead(uint32_t address, uint8_t* out, uint32_t length)
     }
     if (address < memmap::kFeatureBase || end > uint64_t(memmap::kFeatureBase) + memmap::kFeatureSize)
         return InvalidAddress;
+    if (inRuleWindow(address, end)) {
+        std::memcpy(out, span(address, length), length);
+        return Success;
+    }
     const uint16_t status = featureWindowAccess(address, end, FeatureAccess::WO, AccessDenied);
     if (status == Success)
         std::memcpy(out, span(address, length), length);
@@ -218,6 +229,8 @@ uint16_t DeviceMemory::checkHostWrite(uint32_t address, uint32_t length) const
         return WriteProtect;
     if (address < memmap::kFeatureBase || end > uint64_t(memmap::kFeatureBase) + memmap::kFeatureSize)
         return InvalidAddress;
+    if (inRuleWindow(address, end))
+        return WriteProtect; // the rule engine's, not the host's
     return featureWindowAccess(address, end, FeatureAccess::RO, WriteProtect);
 }
 
@@ -244,9 +257,22 @@ void DeviceMemory::setReg(uint32_t address, uint32_t value)
 
 void DeviceMemory::readRaw(uint32_t address, uint8_t* out, uint32_t length) const
 {
-    if (const uint8_t* p = span(address, length))
+    if (const uint8_t* p = span(address, length)) {
         std::memcpy(out, p, length);
-    else if (hostRead(address, out, length) != Success)
+        return;
+    }
+    std::memset(out, 0, length);
+    // The descriptions, byte-exact and without the host's alignment rules.
+    const uint64_t end = uint64_t(address) + length;
+    for (auto [base, text] : {std::pair{memmap::kXmlBase, m_xml}, std::pair{memmap::kZipBase, m_zip}}) {
+        if (address >= base && end <= base + uint64_t(memmap::kDescriptionWindow)) {
+            const uint64_t offset = address - base;
+            if (offset < text.size())
+                std::memcpy(out, text.data() + offset, std::min<uint64_t>(length, text.size() - offset));
+            return;
+        }
+    }
+    if (hostRead(address, out, length) != Success)
         std::memset(out, 0, length);
 }
 
@@ -277,7 +303,7 @@ std::string DeviceMemory::string(uint32_t address, uint32_t fieldLength) const
 int64_t DeviceMemory::intValue(const FeatureDef& f) const
 {
     const uint8_t* p = span(f.address, f.length);
-    if (!p || f.type == FeatureType::Float || f.type == FeatureType::String)
+    if (!p || f.type == FeatureType::Float || f.type == FeatureType::String || f.type == FeatureType::Register)
         return 0;
     uint64_t raw = loadBig(p, f.length);
     if (f.masked) {

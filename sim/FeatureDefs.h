@@ -8,12 +8,16 @@
 // generated from features/reader-features.csv together with the GenICam description).
 namespace vykreadersim {
 
-enum class FeatureType : uint8_t { Integer, Float, Boolean, Enumeration, String, Command };
+enum class FeatureType : uint8_t { Integer, Float, Boolean, Enumeration, String, Command, Register };
 enum class FeatureAccess : uint8_t { RO, WO, RW };
+// Where the reader keeps a value besides its register: in each project's saved parameters, or per parameter group
+// of the project.
+enum class ParameterStorage : uint8_t { None, Project, Group };
 
 struct EnumEntryDef {
     const char* name;
     int64_t value;
+    int32_t availableRule; // index into kRules, -1: always offered
 };
 
 struct FeatureDef {
@@ -35,11 +39,20 @@ struct FeatureDef {
     double floatMax;
     const EnumEntryDef* entries;
     uint32_t entryCount;
-    uint32_t pendingMs; // writes answer with PENDING_ACK and complete after this long (0: at once)
+    uint32_t pendingMs;    // writes answer with PENDING_ACK and complete after this long (0: at once)
+    int32_t availableRule; // index into kRules, -1: always available
+    int32_t lockedRule;    // index into kRules, -1: never locked
+    int32_t derivedRule;   // index into kRules, -1: the value is the reader's or the host's, not a rule's
+    ParameterStorage storage;
 };
 
 extern const FeatureDef kFeatures[];
 extern const std::size_t kFeatureCount;
+
+// The conditions of the table, one state register each (memmap::kRuleBase + 4 k), in the text form Condition.h
+// parses. Null-terminated.
+extern const char* const kRules[];
+extern const std::size_t kRuleCount;
 
 // The GenICam description, plain and as the zip archive the first URL points at.
 std::string_view readerXml();

@@ -381,18 +381,57 @@ uint16_t GvcpDevice::writeRegister(uint32_t address, uint32_t value, Endpoint so
     if (address < memmap::kBootstrapSize)
         return writeBootstrap(address, value, source, now, actions);
 
-    const FeatureDef* f = findFeatureAt(address);
-    uint8_t old[4];
-    m_memory.readRaw(address, old, 4);
     uint8_t bytes[4];
     put32(bytes, value);
-    m_memory.writeRaw(address, bytes, 4);
-    if (f && address + 4 >= f->address + f->length) { // the feature's last word completes it
-        const uint16_t valid = m_memory.validate(*f);
-        if (valid != Success) {
-            m_memory.writeRaw(address, old, 4);
-            return valid;
+    // A feature longer than a register is complete with its last word; only then is it checked and taken.
+    std::vector<const FeatureDef*> complete;
+    for (const FeatureDef* f : featuresIn(address, 4)) {
+        if (address + 4 >= f->address + f->length)
+            complete.push_back(f);
+    }
+    return commitWrite(address, bytes, 4, complete, pendingMs);
+}
+
+uint16_t GvcpDevice::ruleAllowsWrite(const FeatureDef& f) const
+{
+    // Rule registers hold 1 where the condition holds.
+    if (f.availableRule >= 0 && m_memory.reg(memmap::kRuleBase + 4 * f.availableRule) == 0)
+        return AccessDenied; // not available now
+    if (f.lockedRule >= 0 && m_memory.reg(memmap::kRuleBase + 4 * f.lockedRule) != 0)
+        return AccessDenied; // read-only now
+    return Success;
+}
+
+uint16_t GvcpDevice::commitWrite(uint32_t address, const uint8_t* data, uint32_t count,
+                                 const std::vector<const FeatureDef*>& complete, uint32_t& pendingMs)
+{
+    // The rules of the moment first: a locked or unavailable feature keeps its value, even a part of it.
+    for (const FeatureDef* f : featuresIn(address, count)) {
+        const uint16_t status = ruleAllowsWrite(*f);
+        if (status != Success)
+            return status;
+    }
+    std::vector<uint8_t> old(count);
+    m_memory.readRaw(address, old.data(), count);
+    m_memory.writeRaw(address, data, count);
+    for (const FeatureDef* f : complete) {
+        uint16_t status = m_memory.validate(*f);
+        if (status == Success && f->type == FeatureType::Enumeration) {
+            const int64_t v = m_memory.intValue(*f);
+            for (uint32_t i = 0; i < f->entryCount; ++i) {
+                const EnumEntryDef& e = f->entries[i];
+                if (e.value == v && e.availableRule >= 0 && m_memory.reg(memmap::kRuleBase + 4 * e.availableRule) == 0)
+                    status = InvalidParameter; // an entry the reader does not offer now
+            }
         }
+        if (status == Success)
+            status = m_hooks.checkWrite(*f);
+        if (status != Success) {
+            m_memory.writeRaw(address, old.data(), count);
+            return status;
+        }
+    }
+    for (const FeatureDef* f : complete) {
         pendingMs = std::max(pendingMs, f->pendingMs);
         m_hooks.featureWritten(*f);
     }
@@ -516,25 +555,9 @@ uint16_t GvcpDevice::writeMemory(const uint8_t* payload, uint16_t length, Endpoi
                 index = static_cast<uint16_t>(o + 4);
         }
     } else if (status == Success) {
-        std::vector<uint8_t> old(count);
-        m_memory.readRaw(address, old.data(), count);
-        m_memory.writeRaw(address, data, count);
-        const auto touched = featuresIn(address, count);
-        for (const FeatureDef* f : touched) {
-            const uint16_t valid = m_memory.validate(*f);
-            if (valid != Success) {
-                m_memory.writeRaw(address, old.data(), count);
-                status = valid;
-                break;
-            }
-        }
-        if (status == Success) {
+        status = commitWrite(address, data, count, featuresIn(address, count), pendingMs);
+        if (status == Success)
             index = static_cast<uint16_t>(count);
-            for (const FeatureDef* f : touched) {
-                pendingMs = std::max(pendingMs, f->pendingMs);
-                m_hooks.featureWritten(*f);
-            }
-        }
     }
     record(address, data, count, status, source);
     return status;

@@ -26,6 +26,9 @@ public:
     virtual ~DeviceHooks() = default;
     // A host write changed a feature register (after validation). Commands start acquisition, triggers etc.
     virtual void featureWritten(const FeatureDef& feature) = 0;
+    // The reader's own check of a value the host wrote, after range and rules: a GigE Vision status; non-zero keeps
+    // the old value (a ROI text that does not parse, a full store, a project that does not exist).
+    virtual uint16_t checkWrite(const FeatureDef& /*feature*/) { return 0; }
     // The privilege was released or dropped: acquisition stops, channels close.
     virtual void controlLost() = 0;
     virtual uint64_t timestampTicks() = 0;
@@ -116,6 +119,10 @@ private:
     uint16_t writeBootstrap(uint32_t address, uint32_t value, Endpoint source, Clock::time_point now,
                             GvcpActions& actions);
     uint16_t forceIp(const uint8_t* payload, uint16_t length, GvcpActions& actions);
+    uint16_t ruleAllowsWrite(const FeatureDef& f) const;
+    // Writes feature-window bytes once the rules allow it; `complete` are the features to check and report.
+    uint16_t commitWrite(uint32_t address, const uint8_t* data, uint32_t count,
+                         const std::vector<const FeatureDef*>& complete, uint32_t& pendingMs);
     void packetResend(const uint8_t* payload, uint16_t length, bool extended, GvcpActions& actions);
     bool mayRead(Endpoint source) const;
     bool mayWrite(Endpoint source) const;

@@ -8,6 +8,7 @@
 #include "NetAddress.h"
 #include "ReaderDiscovery.h"
 #include "ResultChunks.h"
+#include "RuleEngine.h"
 #include "Scene.h"
 #include "vykreadersim/GevProtocol.h"
 
@@ -187,12 +188,16 @@ public:
                                        const EventOptions& o);
     void updatePayloadSize();
     void wake();
+    // The reader's states the rules see, and their re-evaluation (with the lock held).
+    uint32_t states() const;
+    void refreshRules();
 
     ReaderConfig m_config;
     mutable std::mutex m_mutex;
     std::condition_variable m_streamCv;
     mutable std::condition_variable m_writeCv;
     DeviceMemory m_memory;
+    RuleEngine m_rules;
     GvcpDevice m_gvcp;
     GvspSender m_gvsp;
 
@@ -355,6 +360,17 @@ void VirtualReader::Impl::initialiseMemory()
     if (fChunkMode)
         m_chunkMode = m.intValue(*fChunkMode) != 0;
     updatePayloadSize();
+    refreshRules();
+}
+
+uint32_t VirtualReader::Impl::states() const
+{
+    return m_acquiring ? stateBit(ReaderState::Grabbing) : 0;
+}
+
+void VirtualReader::Impl::refreshRules()
+{
+    m_rules.update(m_memory, states());
 }
 
 void VirtualReader::Impl::updatePayloadSize()
@@ -877,6 +893,7 @@ void VirtualReader::Impl::featureWritten(const FeatureDef& f)
     }
     if (f.type == FeatureType::Command)
         m_memory.setIntValue(f, 0); // commands clear themselves
+    refreshRules();
     m_streamCv.notify_all();
 }
 
@@ -887,6 +904,7 @@ void VirtualReader::Impl::controlLost()
     m_memory.setReg(reg::Scp0, 0);
     m_memory.setReg(reg::Mcp, 0);
     m_events.clear();
+    refreshRules();
     m_streamCv.notify_all();
 }
 
@@ -998,8 +1016,10 @@ void VirtualReader::Impl::streamLoop()
             setsockopt(fd, IPPROTO_IP, IP_MTU_DISCOVER, &mode, sizeof mode);
             m_dontFragment = dontFragment;
         }
-        if (m_framesLeft > 0 && --m_framesLeft == 0)
+        if (m_framesLeft > 0 && --m_framesLeft == 0) {
             m_acquiring = false; // single and multi frame acquisitions end by themselves
+            refreshRules();
+        }
         lock.unlock();
 
         if (scenes.empty() || scenes.front()->width != width || scenes.front()->height != height) {
@@ -1088,6 +1108,7 @@ void VirtualReader::writeRegister(uint32_t address, uint32_t value)
 {
     std::lock_guard<std::mutex> lock(m_impl->m_mutex);
     m_impl->m_memory.setReg(address, value);
+    m_impl->refreshRules();
 }
 
 std::vector<uint8_t> VirtualReader::readMemory(uint32_t address, uint32_t length) const
@@ -1153,6 +1174,7 @@ bool VirtualReader::setFeatureInt(const std::string& name, int64_t value)
     m_impl->m_memory.setIntValue(*f, value);
     if (f == m_impl->fWidth || f == m_impl->fHeight)
         m_impl->updatePayloadSize();
+    m_impl->refreshRules();
     return true;
 }
 
@@ -1185,6 +1207,7 @@ bool VirtualReader::setFeatureEnum(const std::string& name, const std::string& e
         if (entry == f->entries[i].name) {
             std::lock_guard<std::mutex> lock(m_impl->m_mutex);
             m_impl->m_memory.setIntValue(*f, f->entries[i].value);
+            m_impl->refreshRules();
             return true;
         }
     }

@@ -5,9 +5,10 @@
 // Reads the feature table, lays every feature out in device memory and writes
 //   <out-dir>/VykReader.xml      the GenICam description (schema 1.1)
 //   <out-dir>/VykReader.zip      the same, zipped, as the device serves it through its first URL
-//   <out-dir>/FeatureTable.cpp   the layout, defaults and ranges for the device, plus both descriptions as bytes
+//   <out-dir>/FeatureTable.cpp   the layout, defaults, ranges and rules for the device, plus both descriptions
 // Any inconsistency in the table stops the build with a message naming the row.
 
+#include "Condition.h"
 #include "MemoryMap.h"
 
 #include <zip.h>
@@ -190,6 +191,7 @@ std::string num(double v)
 struct Entry {
     std::string name;
     int64_t value = 0;
+    std::string available; // condition under which the reader offers the entry (empty: always)
 };
 
 struct Feature {
@@ -211,6 +213,11 @@ struct Feature {
     uint32_t pendingMs = 0;
     std::string representation; // Integer: Linear, HexNumber, IPV4Address, MACAddress
     bool isSigned = true;
+    std::string available, locked, derived; // conditions of the rule engine (empty: none)
+    std::string storage;                    // "", "project" or "group": kept in the reader's parameter sets
+    std::string visibility;                 // Beginner (default), Expert, Guru, Invisible
+    std::string sharedWith;                 // a feature whose register this one shares
+    int line = 0;
 };
 
 // Names of the standard feature naming convention; everything else is the reader's own (NameSpace Custom).
@@ -283,9 +290,15 @@ public:
     std::string table(const std::string& xml, const std::string& zip) const;
 
 private:
-    void addRow(const std::map<std::string, std::string>& row, const std::string& name, int lineNo);
+    void addRow(const std::map<std::string, std::string>& row, const std::string& name, const std::string& member,
+                int lineNo);
+    void checkCondition(const Feature& f, const std::string& text, const char* column);
+    int ruleIndex(const std::string& text) const;
+    const Feature* feature(const std::string& name) const;
+    void stateNodes(std::ostringstream& x, const Feature& f) const;
 
     std::vector<Feature> m_features;
+    std::vector<std::string> m_rules; // distinct conditions in table order; rule k lives at kRuleBase + 4 k
 };
 
 void Generator::load(const std::string& csvPath)
@@ -299,8 +312,9 @@ void Generator::load(const std::string& csvPath)
     if (rows.empty())
         fail(csvPath + " is empty");
     const std::vector<std::string>& header = rows.front();
-    for (const char* column : {"name", "type", "access", "min", "max", "inc", "default", "unit", "entries", "category",
-                               "address", "length", "pending_ms", "xml"}) {
+    for (const char* column :
+         {"name", "type", "access", "min", "max", "inc", "default", "unit", "entries", "category", "address", "length",
+          "pending_ms", "xml", "available_when", "locked_when", "derived", "project", "visibility"}) {
         if (std::find(header.begin(), header.end(), column) == header.end())
             fail(std::string("column '") + column + "' missing in " + csvPath);
     }
@@ -318,16 +332,26 @@ void Generator::load(const std::string& csvPath)
         const std::string& name = row["name"];
         const auto brace = name.find("{N}");
         if (brace == std::string::npos) {
-            addRow(row, name, static_cast<int>(r + 1));
+            addRow(row, name, "", static_cast<int>(r + 1));
         } else {
             for (int n = 1; n <= kFamilySize; ++n)
-                addRow(row, name.substr(0, brace) + std::to_string(n) + name.substr(brace + 3),
+                addRow(row, name.substr(0, brace) + std::to_string(n) + name.substr(brace + 3), std::to_string(n),
                        static_cast<int>(r + 1));
         }
     }
 }
 
-void Generator::addRow(const std::map<std::string, std::string>& row, const std::string& name, int lineNo)
+// A family member's text: "{N}" stands for the member's number.
+std::string member(const std::string& text, const std::string& n)
+{
+    std::string out = text;
+    for (auto p = out.find("{N}"); p != std::string::npos && !n.empty(); p = out.find("{N}", p + n.size()))
+        out.replace(p, 3, n);
+    return out;
+}
+
+void Generator::addRow(const std::map<std::string, std::string>& row, const std::string& name, const std::string& n,
+                       int lineNo)
 {
     auto at = [&](const char* key) -> const std::string& { return row.at(key); };
     auto bad = [&](const std::string& what) { fail("row " + std::to_string(lineNo) + " (" + name + "): " + what); };
@@ -344,9 +368,23 @@ void Generator::addRow(const std::map<std::string, std::string>& row, const std:
         bad("unknown category '" + f.category + "'");
     if (f.access != "RO" && f.access != "WO" && f.access != "RW")
         bad("access must be RO, WO or RW");
-    static const std::set<std::string> types = {"Integer", "Float", "Boolean", "Enumeration", "String", "Command"};
+    static const std::set<std::string> types = {"Integer", "Float",   "Boolean", "Enumeration",
+                                                "String",  "Command", "Register"};
     if (!types.count(f.type))
         bad("unknown type '" + f.type + "'");
+    f.line = lineNo;
+    f.available = member(at("available_when"), n);
+    f.locked = member(at("locked_when"), n);
+    f.derived = member(at("derived"), n);
+    f.storage = at("project");
+    if (f.storage != "" && f.storage != "project" && f.storage != "group")
+        bad("project must be empty, project or group");
+    f.visibility = at("visibility");
+    if (!f.visibility.empty() && f.visibility != "Beginner" && f.visibility != "Expert" && f.visibility != "Guru" &&
+        f.visibility != "Invisible")
+        bad("visibility must be Beginner, Expert, Guru or Invisible");
+    if (!f.derived.empty() && (f.access != "RO" || (f.type != "Boolean" && f.type != "Integer")))
+        bad("a derived value belongs to a read-only Boolean or Integer");
     if (f.type == "Command" && f.access != "WO")
         bad("commands are write-only registers");
 
@@ -357,21 +395,26 @@ void Generator::addRow(const std::map<std::string, std::string>& row, const std:
 
     if (f.type == "String")
         f.length = 256;
+    else if (f.type == "Register")
+        f.length = 16;
     else if (f.type == "Float")
         f.length = 8;
     int64_t len = 0;
     if (!at("length").empty()) {
         if (!parseInt(at("length"), len) || len <= 0 || len > 4096)
             bad("bad length");
-        if (f.type != "String" && len != 4 && len != 8)
+        const bool bytes = f.type == "String" || f.type == "Register";
+        if (!bytes && len != 4 && len != 8)
             bad("registers of numbers are 4 or 8 bytes long");
-        if (f.type == "String" && len % 4 != 0)
-            bad("string registers are a multiple of 4 bytes long");
+        if (bytes && len % 4 != 0)
+            bad("string and raw registers are a multiple of 4 bytes long");
         f.length = static_cast<uint32_t>(len);
     }
 
     const std::string& addr = at("address");
-    if (!addr.empty()) {
+    if (!addr.empty() && addr[0] == '=') {
+        f.sharedWith = addr.substr(1); // resolved by layout(), once every feature is known
+    } else if (!addr.empty()) {
         std::string base = addr;
         const auto colon = addr.find(':');
         if (colon != std::string::npos) {
@@ -452,8 +495,13 @@ void Generator::addRow(const std::map<std::string, std::string>& row, const std:
     } else if (f.type == "Enumeration") {
         int64_t next = 0;
         std::set<std::string> seen;
-        for (const std::string& item : split(at("entries"), ';')) {
+        for (std::string item : split(at("entries"), ';')) {
             Entry e;
+            const auto atSign = item.find('@');
+            if (atSign != std::string::npos) {
+                e.available = member(item.substr(atSign + 1), n);
+                item = item.substr(0, atSign);
+            }
             const auto eq = item.find('=');
             e.name = item.substr(0, eq);
             e.value = next;
@@ -494,7 +542,8 @@ void Generator::layout()
             fail("feature '" + f.name + "' appears twice");
     }
     for (const Feature& f : m_features) {
-        if (f.type != "String" && !names.insert(f.name + "Reg").second)
+        const bool ownNode = f.type != "String" && f.type != "Register" && f.sharedWith.empty();
+        if (ownNode && !names.insert(f.name + "Reg").second)
             fail("register node name '" + f.name + "Reg' collides with a feature");
     }
     // Entries are not checked against these names: aravis looks an enumeration's entries up among its own
@@ -504,6 +553,8 @@ void Generator::layout()
     uint32_t next = memmap::kFeatureAutoBase;
     std::vector<std::pair<uint32_t, uint32_t>> used; // pinned feature-window ranges
     for (Feature& f : m_features) {
+        if (!f.sharedWith.empty())
+            continue;
         if (f.pinned) {
             if (f.address >= memmap::kFeatureBase) {
                 for (const auto& [a, l] : used) {
@@ -519,6 +570,88 @@ void Generator::layout()
         if (next > memmap::kFeatureBase + memmap::kFeatureSize)
             fail("the feature window is full");
     }
+
+    // A shared register: two views of one value (an enumeration and its number, say). Both check a written value.
+    for (Feature& f : m_features) {
+        if (f.sharedWith.empty())
+            continue;
+        const Feature* owner = feature(f.sharedWith);
+        if (!owner || !owner->sharedWith.empty() || owner->type == "String" || owner->type == "Register" ||
+            owner->length != f.length || f.type == "String" || f.type == "Register")
+            fail("row " + std::to_string(f.line) + " (" + f.name + "): '" + f.sharedWith +
+                 "' is no number register of the same length to share");
+        f.address = owner->address;
+    }
+
+    // Rules: every distinct condition gets one state register, read uncached by the host.
+    for (const Feature& f : m_features) {
+        checkCondition(f, f.available, "available_when");
+        checkCondition(f, f.locked, "locked_when");
+        checkCondition(f, f.derived, "derived");
+        for (const Entry& e : f.entries)
+            checkCondition(f, e.available, ("entry " + e.name).c_str());
+    }
+    if (m_rules.size() * 4 > memmap::kFeatureAutoBase - memmap::kRuleBase)
+        fail("too many rules for the rule window");
+    for (const Feature& f : m_features) {
+        if (f.pinned && f.address >= memmap::kRuleBase && f.address < memmap::kFeatureAutoBase)
+            fail("pinned register of " + f.name + " lies in the rule window");
+    }
+}
+
+const Feature* Generator::feature(const std::string& name) const
+{
+    for (const Feature& f : m_features) {
+        if (f.name == name)
+            return &f;
+    }
+    return nullptr;
+}
+
+int Generator::ruleIndex(const std::string& text) const
+{
+    if (text.empty())
+        return -1;
+    return static_cast<int>(std::find(m_rules.begin(), m_rules.end(), text) - m_rules.begin());
+}
+
+void Generator::checkCondition(const Feature& f, const std::string& text, const char* column)
+{
+    if (text.empty())
+        return;
+    auto bad = [&](const std::string& what) {
+        fail("row " + std::to_string(f.line) + " (" + f.name + "), " + column + ": " + what);
+    };
+    ParsedCondition parsed;
+    std::string error;
+    if (!parseCondition(text, parsed, error))
+        bad(error);
+    BoundCondition bound;
+    const auto byName = [&](const std::string& name) -> const void* {
+        const Feature* c = feature(name);
+        return c && (c->type == "Boolean" || c->type == "Integer" || c->type == "Enumeration") ? c : nullptr;
+    };
+    const auto value = [&](const void* p, const std::string& text, int64_t& out) {
+        const Feature& c = *static_cast<const Feature*>(p);
+        if (c.type == "Enumeration") {
+            for (const Entry& e : c.entries) {
+                if (e.name == text) {
+                    out = e.value;
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (c.type == "Boolean" && (text == "true" || text == "false")) {
+            out = text == "true";
+            return true;
+        }
+        return parseInt(text, out);
+    };
+    if (!bound.bind(parsed, byName, value, error))
+        bad(error);
+    if (std::find(m_rules.begin(), m_rules.end(), text) == m_rules.end())
+        m_rules.push_back(text);
 }
 
 std::string Generator::xml() const
@@ -564,15 +697,19 @@ std::string Generator::xml() const
                 << "    <pPort>Device</pPort>\n"
                 << "    <Cachable>NoCache</Cachable>\n";
         };
-        if (f.type == "String") {
-            x << "  <StringReg Name=\"" << f.name << "\" NameSpace=\"" << ns << "\">\n";
+        if (f.type == "String" || f.type == "Register") {
+            const char* node = f.type == "String" ? "StringReg" : "Register";
+            x << "  <" << node << " Name=\"" << f.name << "\" NameSpace=\"" << ns << "\">\n";
+            stateNodes(x, f);
             registerBody(x);
-            x << "  </StringReg>\n";
+            x << "  </" << node << ">\n";
             continue;
         }
+        const std::string value = f.sharedWith.empty() ? reg : f.sharedWith + "Reg";
         if (f.type == "Integer") {
-            x << "  <Integer Name=\"" << f.name << "\" NameSpace=\"" << ns << "\">\n"
-              << "    <pValue>" << reg << "</pValue>\n"
+            x << "  <Integer Name=\"" << f.name << "\" NameSpace=\"" << ns << "\">\n";
+            stateNodes(x, f);
+            x << "    <pValue>" << value << "</pValue>\n"
               << "    <Min>" << f.intMin << "</Min>\n"
               << "    <Max>" << f.intMax << "</Max>\n";
             if (f.hasInc || f.intInc != 1)
@@ -582,8 +719,9 @@ std::string Generator::xml() const
             x << "    <Representation>" << f.representation << "</Representation>\n"
               << "  </Integer>\n";
         } else if (f.type == "Float") {
-            x << "  <Float Name=\"" << f.name << "\" NameSpace=\"" << ns << "\">\n"
-              << "    <pValue>" << reg << "</pValue>\n"
+            x << "  <Float Name=\"" << f.name << "\" NameSpace=\"" << ns << "\">\n";
+            stateNodes(x, f);
+            x << "    <pValue>" << value << "</pValue>\n"
               << "    <Min>" << num(f.floatMin) << "</Min>\n"
               << "    <Max>" << num(f.floatMax) << "</Max>\n";
             if (!f.unit.empty())
@@ -591,27 +729,34 @@ std::string Generator::xml() const
             x << "    <Representation>PureNumber</Representation>\n"
               << "  </Float>\n";
         } else if (f.type == "Boolean") {
-            x << "  <Boolean Name=\"" << f.name << "\" NameSpace=\"" << ns << "\">\n"
-              << "    <pValue>" << reg << "</pValue>\n"
+            x << "  <Boolean Name=\"" << f.name << "\" NameSpace=\"" << ns << "\">\n";
+            stateNodes(x, f);
+            x << "    <pValue>" << value << "</pValue>\n"
               << "    <OnValue>1</OnValue>\n"
               << "    <OffValue>0</OffValue>\n"
               << "  </Boolean>\n";
         } else if (f.type == "Enumeration") {
             x << "  <Enumeration Name=\"" << f.name << "\" NameSpace=\"" << ns << "\">\n";
+            stateNodes(x, f);
             for (const Entry& e : f.entries) {
-                x << "    <EnumEntry Name=\"" << xmlEscape(e.name) << "\" NameSpace=\"" << ns << "\">\n"
-                  << "      <Value>" << e.value << "</Value>\n"
+                x << "    <EnumEntry Name=\"" << xmlEscape(e.name) << "\" NameSpace=\"" << ns << "\">\n";
+                if (!e.available.empty())
+                    x << "      <pIsAvailable>RuleState" << ruleIndex(e.available) << "</pIsAvailable>\n";
+                x << "      <Value>" << e.value << "</Value>\n"
                   << "    </EnumEntry>\n";
             }
-            x << "    <pValue>" << reg << "</pValue>\n"
+            x << "    <pValue>" << value << "</pValue>\n"
               << "  </Enumeration>\n";
         } else if (f.type == "Command") {
-            x << "  <Command Name=\"" << f.name << "\" NameSpace=\"" << ns << "\">\n"
-              << "    <pValue>" << reg << "</pValue>\n"
+            x << "  <Command Name=\"" << f.name << "\" NameSpace=\"" << ns << "\">\n";
+            stateNodes(x, f);
+            x << "    <pValue>" << value << "</pValue>\n"
               << "    <CommandValue>" << f.intDefault << "</CommandValue>\n"
               << "  </Command>\n";
         }
 
+        if (!f.sharedWith.empty())
+            continue;
         if (f.type == "Float") {
             x << "  <FloatReg Name=\"" << reg << "\" NameSpace=\"Custom\">\n"
               << "    <Visibility>Invisible</Visibility>\n";
@@ -636,9 +781,34 @@ std::string Generator::xml() const
               << "  </IntReg>\n";
         }
     }
+    // The rule engine's state registers: never cached, so a host sees an access mode change at its next look.
+    for (size_t k = 0; k < m_rules.size(); ++k) {
+        x << "  <IntReg Name=\"RuleState" << k << "\" NameSpace=\"Custom\">\n"
+          << "    <ToolTip>" << xmlEscape(m_rules[k]) << "</ToolTip>\n"
+          << "    <Visibility>Invisible</Visibility>\n"
+          << "    <Address>" << hex(memmap::kRuleBase + 4 * k) << "</Address>\n"
+          << "    <Length>4</Length>\n"
+          << "    <AccessMode>RO</AccessMode>\n"
+          << "    <pPort>Device</pPort>\n"
+          << "    <Cachable>NoCache</Cachable>\n"
+          << "    <Sign>Unsigned</Sign>\n"
+          << "    <Endianess>BigEndian</Endianess>\n"
+          << "  </IntReg>\n";
+    }
     x << "  <Port Name=\"Device\" NameSpace=\"Standard\"/>\n"
       << "</RegisterDescription>\n";
     return x.str();
+}
+
+// Visibility and the rule references of a feature node, in the order the schema gives them.
+void Generator::stateNodes(std::ostringstream& x, const Feature& f) const
+{
+    if (!f.visibility.empty())
+        x << "    <Visibility>" << f.visibility << "</Visibility>\n";
+    if (!f.available.empty())
+        x << "    <pIsAvailable>RuleState" << ruleIndex(f.available) << "</pIsAvailable>\n";
+    if (!f.locked.empty())
+        x << "    <pIsLocked>RuleState" << ruleIndex(f.locked) << "</pIsLocked>\n";
 }
 
 void appendBytes(std::ostringstream& out, const std::string& name, const std::string& bytes)
@@ -654,9 +824,9 @@ void appendBytes(std::ostringstream& out, const std::string& name, const std::st
 
 std::string Generator::table(const std::string& xml, const std::string& zip) const
 {
-    static const std::map<std::string, std::string> types = {{"Integer", "Integer"}, {"Float", "Float"},
-                                                             {"Boolean", "Boolean"}, {"Enumeration", "Enumeration"},
-                                                             {"String", "String"},   {"Command", "Command"}};
+    static const std::map<std::string, std::string> types = {
+        {"Integer", "Integer"}, {"Float", "Float"},     {"Boolean", "Boolean"},  {"Enumeration", "Enumeration"},
+        {"String", "String"},   {"Command", "Command"}, {"Register", "Register"}};
     std::ostringstream out;
     out << "// Generated by vykreadersim-xmlgen from features/reader-features.csv; do not edit.\n"
         << "#include \"FeatureDefs.h\"\n\nnamespace vykreadersim {\nnamespace {\n";
@@ -666,7 +836,7 @@ std::string Generator::table(const std::string& xml, const std::string& zip) con
             continue;
         out << "const EnumEntryDef entries" << i << "[] = {";
         for (const Entry& e : f.entries)
-            out << "{" << cString(e.name) << ", " << e.value << "LL}, ";
+            out << "{" << cString(e.name) << ", " << e.value << "LL, " << ruleIndex(e.available) << "}, ";
         out << "};\n";
     }
     appendBytes(out, "xmlBytes", xml);
@@ -684,9 +854,17 @@ std::string Generator::table(const std::string& xml, const std::string& zip) con
             out << f.intMin << "LL, ";
         out << f.intMax << "LL, " << f.intInc << "LL, " << num(f.floatMin) << ", " << num(f.floatMax) << ", "
             << (f.entries.empty() ? std::string("nullptr") : "entries" + std::to_string(i)) << ", " << f.entries.size()
-            << "u, " << f.pendingMs << "u},\n";
+            << "u, " << f.pendingMs << "u, " << ruleIndex(f.available) << ", " << ruleIndex(f.locked) << ", "
+            << ruleIndex(f.derived) << ", ParameterStorage::"
+            << (f.storage == "project" ? "Project"
+                : f.storage == "group" ? "Group"
+                                       : "None")
+            << "},\n";
     }
-    out << "};\nconst std::size_t kFeatureCount = " << m_features.size() << ";\n\n"
+    out << "};\nconst std::size_t kFeatureCount = " << m_features.size() << ";\n\nconst char* const kRules[] = {\n";
+    for (const std::string& r : m_rules)
+        out << "    " << cString(r) << ",\n";
+    out << "    nullptr};\nconst std::size_t kRuleCount = " << m_rules.size() << ";\n\n"
         << "std::string_view readerXml()\n{\n    return {reinterpret_cast<const char*>(xmlBytes), " << xml.size()
         << "};\n}\n\n"
         << "std::string_view readerZip()\n{\n    return {reinterpret_cast<const char*>(zipBytes), " << zip.size()

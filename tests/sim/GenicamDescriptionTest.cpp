@@ -34,6 +34,8 @@ bool hasType(ArvGcNode* node, FeatureType type)
         return ARV_IS_GC_STRING(node);
     case FeatureType::Command:
         return ARV_IS_GC_COMMAND(node);
+    case FeatureType::Register:
+        return ARV_IS_GC_REGISTER_NODE(node);
     }
     return false;
 }
@@ -63,14 +65,14 @@ TEST(GenicamDescription, EveryTableFeatureIsANodeOfItsTypeUnderRoot)
         EXPECT_TRUE(reachable.count(f.name)) << f.name << " is in no category";
         if (f.type != FeatureType::Enumeration)
             continue;
-        guint n = 0;
-        GError* error = nullptr;
-        const char** entries = arv_gc_enumeration_dup_available_string_values(ARV_GC_ENUMERATION(node), &n, &error);
-        ASSERT_EQ(error, nullptr) << f.name;
-        ASSERT_EQ(n, f.entryCount) << f.name;
-        for (guint e = 0; e < n; ++e)
-            EXPECT_STREQ(entries[e], f.entries[e].name) << f.name;
-        g_free(entries);
+        // Every entry, offered now or not (whether an entry is available is the device's answer, and there is
+        // no device here).
+        std::set<std::string> described, table;
+        for (const GSList* it = arv_gc_enumeration_get_entries(ARV_GC_ENUMERATION(node)); it; it = it->next)
+            described.insert(arv_gc_feature_node_get_name(ARV_GC_FEATURE_NODE(it->data)));
+        for (uint32_t e = 0; e < f.entryCount; ++e)
+            table.insert(f.entries[e].name);
+        EXPECT_EQ(described, table) << f.name;
     }
     EXPECT_EQ(reachable.size(), kFeatureCount);
     // Families of the table are spelled out member by member.
@@ -113,6 +115,8 @@ TEST_P(DeviceThroughAravis, ValuesReadBackAsWritten)
     ok("RunOnConnect");
     EXPECT_TRUE(arv_device_get_boolean_feature_value(d, "RunOnConnect", &error));
     ok("RunOnConnect read");
+    arv_device_set_boolean_feature_value(d, "EditFormat_03_Visible", TRUE, &error); // "Format 3" exists from now
+    ok("EditFormat_03_Visible");
     arv_device_set_string_feature_value(d, "TcpServer2OutputFormat", "Format 3", &error);
     ok("TcpServer2OutputFormat");
     EXPECT_STREQ(arv_device_get_string_feature_value(d, "TcpServer2OutputFormat", &error), "Format 3");
@@ -123,7 +127,7 @@ TEST_P(DeviceThroughAravis, ValuesReadBackAsWritten)
     ok("PMName read");
     arv_device_set_integer_feature_value(d, "ResetDateTime", 1735689600, &error); // 64-bit, write-only
     ok("ResetDateTime");
-    EXPECT_STREQ(arv_device_get_string_feature_value(d, "LensType", &error), "LiquidLens");
+    EXPECT_STREQ(arv_device_get_string_feature_value(d, "LensType", &error), "Liquid");
     ok("LensType read");
 
     // The device holds what the engine wrote.

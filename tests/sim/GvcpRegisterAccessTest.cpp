@@ -153,6 +153,7 @@ TEST_F(RegisterAccess, FeatureValuesReadBackAsWritten)
     EXPECT_EQ(host->writeReg(address("OCRCompareScores"), 101), gev::InvalidParameter);
     EXPECT_EQ(host->readReg(address("OCRCompareScores")), 77u);
 
+    EXPECT_EQ(host->writeReg(address("EditFormat_06_Visible"), 1), 0); // "Format 6" exists from now
     EXPECT_EQ(host->writeReg(address("TcpServer1OutputFormat"), 5), 0);
     std::string entry;
     ASSERT_TRUE(reader->featureEnum("TcpServer1OutputFormat", entry));
