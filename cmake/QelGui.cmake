@@ -10,8 +10,12 @@
 #   qel_add_screenshots(<name> SOURCES ... LIBS ...)
 #       The program bin/<name>_screenshots; its sources define qel::renderScreenshots() (gui/support/include/
 #       qel/Screenshot.h). scripts/screenshots.sh runs every such program.
+#   QEL_GUI_TEST_ENV
+#       Pass it as ENV of qel_add_test for Qt widget tests: under the asan preset, Qt's platform plugins and libdbus
+#       keep objects until exit; tests/support/lsan.supp names them (full stacks are needed to see the plugin).
 
 set(QEL_GUI_SUPPORT_DIR ${CMAKE_SOURCE_DIR}/gui/support)
+set(QEL_GUI_TEST_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:fast_unwind_on_malloc=0")
 
 if(NOT TARGET qel_svg2png)
     add_executable(qel_svg2png ${QEL_GUI_SUPPORT_DIR}/SvgToPng.cpp)

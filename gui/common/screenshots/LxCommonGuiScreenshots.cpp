@@ -152,7 +152,9 @@ void progressRing()
     auto* layout = new QHBoxLayout(host);
     auto* thin = new LxProgressRing(host);
     thin->setValue(37.456);
+    // The device page's ring: 15 pixels thick, at a size that leaves room for the text inside.
     auto* thick = new LxProgressRing(host);
+    thick->setFixedSize(110, 110);
     thick->setBusyingWidth(15);
     thick->setValue(80);
     layout->addWidget(thin);
