@@ -41,7 +41,8 @@ struct BufferFrameInfo {
     uint64_t missingPackets = 0;
     uint64_t resendRequests = 0;
     uint64_t resentPacketsReceived = 0;
-    // Bytes the engine wrote at most: the payload size it was started with, never more than the buffer.
+    // Bytes of the last frame in the buffer (image, or chunk payload with its trailers), never more than the engine
+    // wrote; the buffer's size until a frame came.
     size_t sizeFilled = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "DataStream.h"
 
 #include "DeviceTextLog.h"
+#include "FrameSize.h"
 #include "GenTLException.h"
 #include "GevEngineLink.h"
 #include "InfoCopy.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace GenTL {
@@ -355,10 +357,25 @@ void CDataStream::Deliver(const BufferPtr& buffer, const image_info& info)
         frame.payloadType = info.PayloadType == kGvspGenDC ? PAYLOAD_TYPE_GENDC : PAYLOAD_TYPE_IMAGE;
     }
     frame.deliveredImageHeight = info.SizeY;
-    frame.sizeFilled = std::min<size_t>(buffer->GetSize(), m_enginePayloadSize);
+    // The engine writes at most its payload size into a buffer. A frame that needs more was cut: the block's
+    // packets beyond that size were dropped, so the engine itself saw nothing missing.
+    const uint64_t writable = std::min<uint64_t>(buffer->GetSize(), m_enginePayloadSize);
+    const std::optional<uint64_t> dataSize = FrameDataSize(info);
+    const bool cut = dataSize && *dataSize > writable;
+    frame.sizeFilled = static_cast<size_t>(dataSize ? std::min(*dataSize, writable) : writable);
     buffer->SetFrameInfo(frame);
+    if (cut) {
+        GEV_LOG(m_logger, GEV_LOG_ERROR, "cam_nr:%d,FrameID:%ld, frame of %llu bytes cut to the %llu the buffer takes",
+                camera, static_cast<long>(info.BlockId), static_cast<unsigned long long>(*dataSize),
+                static_cast<unsigned long long>(writable));
+        if (m_textLog)
+            m_textLog->WriteLog("cam_nr:%d,FrameID:%ld, frame of %llu bytes cut to the %llu the buffer takes", camera,
+                                static_cast<long>(info.BlockId), static_cast<unsigned long long>(*dataSize),
+                                static_cast<unsigned long long>(writable));
+        m_errorEvent->AddError("Error GEVGetImageBuffer.", GEV_STATUS_IMAGE_INCOMPLETE);
+    }
 
-    const bool incomplete = missing != 0;
+    const bool incomplete = missing != 0 || cut;
     if (!incomplete) {
         if (DiagnosticLevel()) {
             DebugOutputEx("func:%s,line:%d,cam_nr:%d,FrameID:%ld, m_bIsIncomplete = false SizeX:%d,SizeY:%d",

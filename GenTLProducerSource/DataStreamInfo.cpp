@@ -398,13 +398,16 @@ GC_ERROR CDataStream::ParseChunkData(BUFFER_HANDLE hBuffer, size_t* piNumChunks)
     const BufferPtr buffer = FindBuffer(hBuffer);
     if (!buffer)
         throw invalid_handle_exception(FormatString("Invalid Handle"));
-    const uint64_t payload = buffer->GetFrameInfo().deliveredChunkPayloadSize;
+    const BufferFrameInfo frame = buffer->GetFrameInfo();
+    const uint64_t payload = frame.deliveredChunkPayloadSize;
+    // A frame cut at the end of the buffer has lost its last trailers: only the bytes written are walked.
+    const uint64_t written = buffer->m_bImagePresent.load() ? frame.sizeFilled : buffer->GetSize();
     DebugOutput("cti:parseChunkdata lRemainingDataSize:%d sizeof(ChunkHeader):%d", static_cast<int>(payload), 8);
     GEV_LOG(m_logger, GEV_LOG_TRACE, "lRemainingDataSize:%d sizeof(ChunkHeader):%d", static_cast<int>(payload), 8);
 
     std::lock_guard<std::mutex> lock(m_chunkMutex);
     m_chunks.clear();
-    const ChunkWalkResult walk = WalkChunkTrailers(buffer->GetDataOrNull(), buffer->GetSize(), payload, m_chunks);
+    const ChunkWalkResult walk = WalkChunkTrailers(buffer->GetDataOrNull(), written, payload, m_chunks);
     for (const SINGLE_CHUNK_DATA& chunk : m_chunks) {
         GEV_LOG(m_logger, GEV_LOG_TRACE, "ChunkID: %08X", static_cast<unsigned>(chunk.ChunkID));
         GEV_LOG(m_logger, GEV_LOG_TRACE, "ChunkLength: %x", static_cast<unsigned>(chunk.ChunkLength));
