@@ -227,15 +227,17 @@ GC_ERROR CDataStream::GetBufferInfo(BUFFER_HANDLE hBuffer, BUFFER_INFO_CMD iInfo
         return out.Flag(frame.containsChunkData);
     case BUFFER_INFO_IS_COMPOSITE:
         return out.Flag(buffer->IsComposite());
+    // The three counters are 8 bytes wide but typed UINT32, as consumers of the producer have always read them;
+    // read as 32 bits (little-endian) they give the same count.
     case BUFFER_INFO_CUSTOM_ID + 1:
         DebugOutputEx("DSGetBufferInfo:MissingPacket:%ld", static_cast<long>(frame.missingPackets));
-        return uint64(frame.missingPackets);
+        return out.Value(INFO_DATATYPE_UINT32, frame.missingPackets);
     case BUFFER_INFO_CUSTOM_ID + 2:
         DebugOutputEx("DSGetBufferInfo:ResendSendCount:%ld", static_cast<long>(frame.resendRequests));
-        return uint64(frame.resendRequests);
+        return out.Value(INFO_DATATYPE_UINT32, frame.resendRequests);
     case BUFFER_INFO_CUSTOM_ID + 3:
         DebugOutputEx("DSGetBufferInfo:ResendReceiveCount:%ld", static_cast<long>(frame.resentPacketsReceived));
-        return uint64(frame.resentPacketsReceived);
+        return out.Value(INFO_DATATYPE_UINT32, frame.resentPacketsReceived);
     default:
         throw std::runtime_error("Error Inquire buffer info");
     }

@@ -35,7 +35,8 @@ std::string SanitizeText(const char* field, size_t fieldSize)
     std::string text = FieldText(field, fieldSize);
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c > 0x7E)
+        // Control characters end the text; bytes above 127 stay, so a UTF-8 name keeps its letters.
+        if (c < 0x20 || c == 0x7F)
             return text.substr(0, i);
     }
     return text;

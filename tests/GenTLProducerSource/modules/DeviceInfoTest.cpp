@@ -93,13 +93,30 @@ TEST(DeviceInfoTest, DiscoveryTextsAreBoundedAndSanitised)
 {
     GEVDiscoveryParam record = MakeRecord(FakeCamera{});
     std::memset(record.Model, 'M', sizeof record.Model); // 32 characters, no terminator
-    std::memcpy(record.UserDefinedName, "Line\xE4xyz", 8);
     std::memset(record.AdapterName, 'a', sizeof record.AdapterName);
+    // The user-defined name ends at its first control character (below 32, or 127); other bytes stay.
+    const struct {
+        const char* name;
+        const char* kept;
+    } names[] = {
+        {"Linie S\xC3\xBC"
+         "d",
+         "Linie S\xC3\xBC"
+         "d"}, // UTF-8
+        {"Line\xE4xyz", "Line\xE4xyz"},
+        {"Line\x7Fxyz", "Line"},
+        {"Line\x1Fxyz", "Line"},
+        {"Line\txyz", "Line"},
+    };
     CDeviceInfo info;
-    info.FillFromDiscovery(record);
+    for (const auto& name : names) {
+        std::memset(record.UserDefinedName, 0, sizeof record.UserDefinedName);
+        std::memcpy(record.UserDefinedName, name.name, std::strlen(name.name));
+        info.FillFromDiscovery(record);
+        EXPECT_EQ(info.m_strDeviceUserID, name.kept);
+        EXPECT_EQ(info.m_strDeviceDisplayName, name.kept);
+    }
     EXPECT_EQ(info.m_strDeviceModelName, std::string(32, 'M'));
-    EXPECT_EQ(info.m_strDeviceUserID, "Line");
-    EXPECT_EQ(info.m_strDeviceDisplayName, "Line");
     EXPECT_EQ(info.m_szAdapterName, std::string(32, 'a'));
     EXPECT_EQ(info.m_strDeviceMACAddress, "00:11:22:33:44:55");
     EXPECT_EQ(info.m_iDeviceMACAddress, 0x3322110044550000ULL);

@@ -69,12 +69,18 @@ TEST_F(StreamInfoTest, BufferTableBeforeAnyFrame)
     stream->GetBufferInfo(b, BUFFER_INFO_TLTYPE, &type, text, &size);
     EXPECT_EQ(size, 4u);
 
-    uint64_t missing = 99;
-    size = sizeof missing;
-    stream->GetBufferInfo(b, BUFFER_INFO_CUSTOM_ID + 1, &type, &missing, &size);
-    EXPECT_EQ(missing, 0u);
-    EXPECT_EQ(size, 8u);
-    EXPECT_EQ(type, INFO_DATATYPE_UINT64);
+    // The producer's own counters: 8 bytes, typed UINT32.
+    for (const int command : {BUFFER_INFO_CUSTOM_ID + 1, BUFFER_INFO_CUSTOM_ID + 2, BUFFER_INFO_CUSTOM_ID + 3}) {
+        uint64_t counter = 99;
+        size = sizeof counter;
+        type = 0;
+        stream->GetBufferInfo(b, command, &type, &counter, &size);
+        EXPECT_EQ(counter, 0u) << command;
+        EXPECT_EQ(size, 8u) << command;
+        EXPECT_EQ(type, INFO_DATATYPE_UINT32) << command;
+        size = 4;
+        EXPECT_EQ(stream->GetBufferInfo(b, command, &type, &counter, &size, true), GC_ERR_BUFFER_TOO_SMALL);
+    }
 
     // Outside the table, in both forms; the code-returning form reports a short buffer as a code.
     EXPECT_EQ(ErrorText([&] { stream->GetBufferInfo(b, BUFFER_INFO_DATA_SIZE, &type, text, &size); }),
