@@ -114,11 +114,14 @@ TEST_F(HeartbeatTest, KeepsThePrivilegeAndReportsOnlineEveryPeriod)
 
 TEST_F(HeartbeatTest, ACameraThatStopsAnsweringIsReportedLostOnceAfterThreePeriods)
 {
-    ASSERT_EQ(GEVSetHeartbeatRate(1, 600), GEV_STATUS_SUCCESS);
+    // The reader's 3000 ms timeout: a 1000 ms period and a loss limit of 3000 ms, well beyond one failing read
+    // (three tries of 200 ms). A limit no longer than one failing read would pass from the first failure to the
+    // loss at once, with no time to see the failed reads.
+    ASSERT_EQ(cancam_table[0].HeartbeatPeriod.load(), 1000u);
     ASSERT_TRUE(waitReports(1, 2, 5s));
     const Clock::time_point unplugged = Clock::now();
     m_reader->setUnplugged(true);
-    // Failed reads first (status 1), then the loss (status 2) once more than 3 x 200 ms passed since the first
+    // Failed reads first (status 1), then the loss (status 2) once more than 3 x 1000 ms passed since the first
     // read that timed out.
     EXPECT_TRUE(qeltest::waitUntil([] { return connectStatus() == CONNECTION_STATUS_READ_FAILED; }, 5s, 2ms));
     ASSERT_TRUE(waitReports(0, 1, 10s));
@@ -127,7 +130,7 @@ TEST_F(HeartbeatTest, ACameraThatStopsAnsweringIsReportedLostOnceAfterThreePerio
         std::lock_guard<std::mutex> lock(g_mutex);
         const auto& lost = g_reports.back();
         EXPECT_EQ(lost.online, 0);
-        EXPECT_GT(std::chrono::duration_cast<std::chrono::milliseconds>(lost.when - unplugged).count(), 600);
+        EXPECT_GT(std::chrono::duration_cast<std::chrono::milliseconds>(lost.when - unplugged).count(), 3000);
     }
     EXPECT_TRUE(qeltest::waitUntil([] { return cancam_table[0].HeartbeatStop.load(); }, 5s));
     EXPECT_EQ(countReports(0), 1u);

@@ -100,15 +100,23 @@ std::string ChildProcess::output()
 
 int ChildProcess::stop(std::chrono::milliseconds grace)
 {
-    if (m_pid <= 0 || m_reaped)
+    if (m_pid <= 0)
         return m_status;
+    if (!m_reaped)
+        terminate(grace);
+    drainOutput();
+    return m_status;
+}
+
+void ChildProcess::terminate(std::chrono::milliseconds grace)
+{
     kill(-m_pid, SIGTERM);
     kill(m_pid, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + grace;
     while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
             m_reaped = true;
-            return m_status;
+            return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -116,7 +124,14 @@ int ChildProcess::stop(std::chrono::milliseconds grace)
     kill(m_pid, SIGKILL);
     waitpid(m_pid, &m_status, 0);
     m_reaped = true;
-    return m_status;
+}
+
+void ChildProcess::drainOutput()
+{
+    // The pipe ends once the child and its process group are gone, and the reader has everything they wrote by
+    // then. Bounded, for a descendant that left the group and still holds the pipe.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return m_eof; });
 }
 
 bool inPrivateNetns()

@@ -27,11 +27,13 @@ public:
     std::string output();
 
     // Sends SIGTERM and waits up to `grace` for the exit; SIGKILL after that. Returns the exit status
-    // as waitpid reports it.
+    // as waitpid reports it, once output() holds everything the process wrote.
     int stop(std::chrono::milliseconds grace = std::chrono::milliseconds(3000));
 
 private:
     void readLoop(int fd);
+    void terminate(std::chrono::milliseconds grace);
+    void drainOutput();
 
     pid_t m_pid = -1;
     int m_status = 0;
