@@ -23,9 +23,14 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace vykreadersim;
-    static DeviceMemory* memory = new DeviceMemory; // one reader for the whole run, as a device lives on
-    static NoHooks hooks;
-    static GvcpDevice* device = new GvcpDevice(*memory, hooks, {2, 0, 9000});
+    // Each input meets a reader as it powers up, so that an input's outcome does not hang on the inputs before it
+    // and nothing (the write log above all) grows over a run. The memory is copied back over one block rather
+    // than made anew: a megabyte allocated and cleared per input would cost more than the input itself.
+    static const DeviceMemory* const pristine = new DeviceMemory;
+    static DeviceMemory* const memory = new DeviceMemory;
+    *memory = *pristine;
+    NoHooks hooks;
+    GvcpDevice device(*memory, hooks, {2, 0, 9000});
 
     // Datagrams: a length byte (its top bit picks the sending host), then that many bytes.
     auto now = Clock::now();
@@ -35,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t length = std::min<size_t>(head & 0x7F ? (head & 0x7F) * 5u : size - pos, size - pos);
         const Endpoint source{0x7F000001, static_cast<uint16_t>(head & 0x80 ? 5000 : 6000)};
         GvcpActions actions;
-        device->handle(data + pos, length, source, now, actions);
+        device.handle(data + pos, length, source, now, actions);
         now += std::chrono::milliseconds(head);
-        device->checkHeartbeat(now);
+        device.checkHeartbeat(now);
         pos += length;
     }
     parseDiscoveryRequest(std::string(reinterpret_cast<const char*>(data), size));
