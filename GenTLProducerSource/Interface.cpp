@@ -238,7 +238,7 @@ void CInterface::GetPortURL(char* sURL, size_t* piSize)
 
 void CInterface::GetPortInfo(PORT_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize)
 {
-    const PortIdentity port{m_pInterfaceInfo->GetID(), "TLInterface", "InterfacePort"};
+    const PortIdentity port{m_pInterfaceInfo->GetID(), "TLInterface", "InterfacePort", {}};
     if (!AnswerPortInfo(port, iInfoCmd, piType, pBuffer, piSize))
         throw invalid_parameter_exception(
             FormatString("Specified iCmd is invalid: iCmd = 0x%p.", (void*)static_cast<intptr_t>(iInfoCmd)));

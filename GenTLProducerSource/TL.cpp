@@ -360,7 +360,7 @@ void CTL::GetPortURL(char* sURL, size_t* piSize)
 
 void CTL::GetPortInfo(PORT_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize)
 {
-    if (!AnswerPortInfo(PortIdentity{"0", "TLSystem", "TLPort"}, iInfoCmd, piType, pBuffer, piSize))
+    if (!AnswerPortInfo(PortIdentity{"0", "TLSystem", "TLPort", {}}, iInfoCmd, piType, pBuffer, piSize))
         throw invalid_parameter_exception(FormatString("Invalid parameter"));
 }
 

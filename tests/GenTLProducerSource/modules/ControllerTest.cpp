@@ -192,7 +192,12 @@ TEST_F(ControllerTest, ClosingOneDeviceTakesOnlyItsEntries)
     OpenLibrary();
     const Opened& gone = devices[0];
     const Opened& kept = devices[1];
-    const uint8_t number = gone.device.lock()->GetDeviceNumber();
+    uint8_t number = 0;
+    {
+        const auto goneDevice = gone.device.lock();
+        ASSERT_TRUE(goneDevice);
+        number = goneDevice->GetDeviceNumber();
+    }
     EXPECT_TRUE(controller.RemoveDevice(gone.handle));
     EXPECT_FALSE(controller.RemoveDevice(gone.handle));
     EXPECT_TRUE(gone.device.expired()) << "the interface dropped the device";

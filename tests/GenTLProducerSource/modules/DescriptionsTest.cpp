@@ -74,8 +74,9 @@ void CrossCheck(const ModuleDescription& d, const CRegisterMap& map)
         const std::string name = node.attribute("Name").value();
         for (const pugi::xml_node& reference : node.children()) {
             const std::string element = reference.name();
-            if (element.size() > 1 && element[0] == 'p' && std::isupper(static_cast<unsigned char>(element[1])))
+            if (element.size() > 1 && element[0] == 'p' && std::isupper(static_cast<unsigned char>(element[1]))) {
                 EXPECT_EQ(names.count(reference.child_value()), 1u) << name << " names " << reference.child_value();
+            }
         }
         const std::string kind = node.name();
         if (kind != "IntReg" && kind != "MaskedIntReg" && kind != "StringReg")

@@ -169,8 +169,9 @@ protected:
     {
         std::shared_ptr<CDeviceModule> device = iface->OpenDevice(ids[i].c_str(), DEVICE_ACCESS_CONTROL).lock();
         // The device module installs this callback when it is built; the stand-in device here does not.
-        if (device)
+        if (device) {
             EXPECT_EQ(GEVSetMessageCallback(device->GetDeviceNumber(), msg_callback_func), GEV_STATUS_SUCCESS);
+        }
         return device;
     }
 

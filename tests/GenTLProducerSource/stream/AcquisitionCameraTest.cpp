@@ -178,8 +178,9 @@ TEST_P(ReaderAcquisition, FramesCarryTheReadersResultChunks)
         std::memcpy(&records, base + chunks[0].ChunkOffset, 4);
         EXPECT_EQ(chunks[0].ChunkLength, 4 + records * 560u);
         for (const vykreadersim::SentFrame& sent : reader->recentFrames()) {
-            if (sent.blockId == frame)
+            if (sent.blockId == frame) {
                 EXPECT_EQ(records, sent.results.size());
+            }
         }
     });
     // The run ends by itself after its frames; the camera keeps sending until it is told to stop.

@@ -81,8 +81,9 @@ TEST_P(StreamAcquisitionTest, FiniteRunDeliversEachFrameOnce)
     stream->DSStartAcquisition(ACQ_START_FLAGS_DEFAULT, 5);
     EXPECT_EQ(engine.startedFrames, 5u);
     EXPECT_EQ(engine.startedPayloadSize, 256);
-    if (User())
+    if (User()) {
         EXPECT_EQ(engine.CountCalls("GEVSetRingBuffer"), 3u);
+    }
     for (uint64_t id = 1; id <= 5; ++id) {
         engine.PushFrame(MakeFrame(id, 200, static_cast<uint8_t>(id)));
         const BUFFER_HANDLE buffer = WaitBuffer(5000);

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <iterator>
 #include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -18,10 +20,13 @@ namespace {
 
 std::vector<uint8_t> ack(uint16_t status, uint16_t command, std::vector<uint8_t> payload, uint16_t id = 0xFFFF)
 {
-    std::vector<uint8_t> v = {
+    const uint8_t header[8] = {
         uint8_t(status >> 8),         uint8_t(status),         uint8_t(command >> 8), uint8_t(command),
         uint8_t(payload.size() >> 8), uint8_t(payload.size()), uint8_t(id >> 8),      uint8_t(id)};
-    v.insert(v.end(), payload.begin(), payload.end());
+    // Sized once: growing an 8-byte vector by an insert trips a false bounds warning of the compiler.
+    std::vector<uint8_t> v(sizeof header + payload.size());
+    std::copy(std::begin(header), std::end(header), v.begin());
+    std::copy(payload.begin(), payload.end(), v.begin() + sizeof header);
     return v;
 }
 
