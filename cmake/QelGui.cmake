@@ -11,11 +11,15 @@
 #       The program bin/<name>_screenshots; its sources define qel::renderScreenshots() (gui/support/include/
 #       qel/Screenshot.h). scripts/screenshots.sh runs every such program.
 #   QEL_GUI_TEST_ENV
-#       Pass it as ENV of qel_add_test for Qt widget tests: under the asan preset, Qt's platform plugins and libdbus
-#       keep objects until exit; tests/support/lsan.supp names them (full stacks are needed to see the plugin).
+#       Pass it as ENV of qel_add_test for Qt widget tests. Under asan, Qt's platform plugins and libdbus keep
+#       objects until exit (tests/support/lsan.supp names them; full stacks are needed to see the plugin). Under
+#       tsan, Qt's own threads (D-Bus connection, X event reader) hand data over with Qt's uninstrumented atomics,
+#       so accesses inside uninstrumented libraries are ignored; the preset's other options stay.
 
 set(QEL_GUI_SUPPORT_DIR ${CMAKE_SOURCE_DIR}/gui/support)
-set(QEL_GUI_TEST_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:fast_unwind_on_malloc=0")
+set(QEL_GUI_TEST_ENV
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:fast_unwind_on_malloc=0"
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp")
 
 if(NOT TARGET qel_svg2png)
     add_executable(qel_svg2png ${QEL_GUI_SUPPORT_DIR}/SvgToPng.cpp)
