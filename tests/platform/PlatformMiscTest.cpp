@@ -1,5 +1,6 @@
 #include "qelplatform/DebugOutput.h"
 #include "qelplatform/DynamicLibrary.h"
+#include "qelplatform/MemoryStatus.h"
 #include "qelplatform/ModulePath.h"
 #include "qelplatform/TickClock.h"
 #include "qelplatform/Adapters.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <fcntl.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 using namespace qelplatform;
@@ -52,6 +54,16 @@ TEST(TickClockTest, MonotonicMilliseconds)
     usleep(20000);
     EXPECT_GE(tickCount64() - a, 20u);
     EXPECT_GE(tickCountUs() - us, 20000u);
+}
+
+TEST(MemoryStatusTest, AvailableMemoryLiesWithinThePhysicalMemory)
+{
+    struct sysinfo info {};
+    ASSERT_EQ(sysinfo(&info), 0);
+    const uint64_t total = static_cast<uint64_t>(info.totalram) * info.mem_unit;
+    const uint64_t available = availablePhysicalMemory();
+    EXPECT_GT(available, 0u);
+    EXPECT_LE(available, total);
 }
 
 std::string captureStderr(const std::function<void()>& body)
