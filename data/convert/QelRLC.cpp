@@ -108,17 +108,27 @@ int QelRLC::Calc(cv::Mat& image, bool withRuns)
     m_runs.clear();
     m_points.clear();
     m_counts.clear();
+    m_pending = cv::Mat();
     if (image.empty())
         return 0;
     CV_Assert(image.depth() == CV_8U && image.dims <= 2);
     if (withRuns)
-        GetRuns(image, cv::Rect(0, 0, image.cols, image.rows), m_runs);
+        m_pending = image;
     if (m_mode == kRunsAndOutlines) {
         std::vector<std::vector<cv::Point>> contours;
         cv::findContours(foregroundOf(image), contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
         flatten(contours, m_points, m_counts);
     }
     return 0;
+}
+
+std::vector<QelRun>& QelRLC::Runs()
+{
+    if (!m_pending.empty()) {
+        GetRuns(m_pending, cv::Rect(0, 0, m_pending.cols, m_pending.rows), m_runs);
+        m_pending = cv::Mat();
+    }
+    return m_runs;
 }
 
 void QelRLC::GetRuns(const cv::Mat& image, cv::Rect rect, std::vector<QelRun>& runs)
@@ -183,12 +193,14 @@ void QelRLC::Convert(const std::vector<cv::Point>& points, const std::vector<int
                      std::vector<std::vector<cv::Point>>& outlines)
 {
     outlines.clear();
-    outlines.reserve(counts.size());
+    outlines.resize(counts.size());
     size_t at = 0;
-    for (int count : counts) {
-        const size_t n = std::min(static_cast<size_t>(std::max(count, 0)), points.size() - at);
-        outlines.emplace_back(points.begin() + static_cast<std::ptrdiff_t>(at),
-                              points.begin() + static_cast<std::ptrdiff_t>(at + n));
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const size_t n = std::min(static_cast<size_t>(std::max(counts[i], 0)), points.size() - at);
+        // Room for the closing point that most callers append.
+        outlines[i].reserve(n + 1);
+        outlines[i].assign(points.begin() + static_cast<std::ptrdiff_t>(at),
+                           points.begin() + static_cast<std::ptrdiff_t>(at + n));
         at += n;
     }
 }

@@ -76,6 +76,30 @@ const std::vector<QelRun>& runsOf(const QelRegion& region)
     return region.m_pPara->runs;
 }
 
+// The runs of the pixels with that label, found inside the label's bounding box.
+std::vector<QelRun> labelRuns(const cv::Mat& labels, const cv::Mat& stats, int label)
+{
+    const int left = stats.at<int>(label, cv::CC_STAT_LEFT), top = stats.at<int>(label, cv::CC_STAT_TOP);
+    const int right = left + stats.at<int>(label, cv::CC_STAT_WIDTH);
+    const int bottom = top + stats.at<int>(label, cv::CC_STAT_HEIGHT);
+    std::vector<QelRun> runs;
+    for (int y = top; y < bottom; ++y) {
+        const int* row = labels.ptr<int>(y);
+        int x = left;
+        while (x < right) {
+            while (x < right && row[x] != label)
+                ++x;
+            if (x == right)
+                break;
+            const int start = x;
+            while (x < right && row[x] == label)
+                ++x;
+            runs.emplace_back(y, start, x - 1);
+        }
+    }
+    return runs;
+}
+
 enum class RoiOp { Add, And, Sub, Xor };
 
 long combineROIs(const char* name, int line, RoiOp op, QelROI& a, QelROI& b, QelROI* out)
@@ -387,8 +411,8 @@ long QelRegionSeparate(QelRegion& region, QelRegion* first, QelRegion* second)
     ExportFrame frame("QelRegionSeparate", __LINE__);
     if (region.Width() < 1 || region.Height() < 1)
         return invalidArgument(1);
-    // Painted image, 32-bit labels and the two part images.
-    if (!canvasFits(region.Width(), region.Height(), 7))
+    // Painted image and 32-bit labels.
+    if (!canvasFits(region.Width(), region.Height(), 5))
         return QelDC_MatrixFailed;
     QelImage painted;
     const long painting = QelRegionToBinImage(&painted, region);
@@ -401,25 +425,16 @@ long QelRegionSeparate(QelRegion& region, QelRegion* first, QelRegion* second)
     if (painting != QelDC_OK)
         return painting;
     cv::Mat labels, stats, centroids;
-    cv::connectedComponentsWithStats(painted.Mat(), labels, stats, centroids, 8, CV_32S);
-    QelImage parts[2];
-    for (QelImage& part : parts)
-        part.Mat() = cv::Mat::zeros(labels.rows, labels.cols, CV_8UC1);
-    const cv::Mat& source = painted.Mat();
-    for (int y = 0; y < labels.rows; ++y) {
-        const int* label = labels.ptr<int>(y);
-        const uchar* pixel = source.ptr<uchar>(y);
-        uchar* one = parts[0].Mat().ptr<uchar>(y);
-        uchar* two = parts[1].Mat().ptr<uchar>(y);
-        for (int x = 0; x < labels.cols; ++x) {
-            if (label[x] == 1)
-                one[x] = pixel[x];
-            else if (label[x] == 2)
-                two[x] = pixel[x];
-        }
+    const int count = cv::connectedComponentsWithStats(painted.Mat(), labels, stats, centroids, 8, CV_32S);
+    // The parts are read straight from the labels, inside each part's bounding box: the same runs as the parts
+    // painted into images of their own and traced, without two more images of the region's size.
+    QelRegion* outputs[2] = {first, second};
+    for (int label = 1; label <= 2; ++label) {
+        std::vector<QelRun> runs;
+        if (label < count)
+            runs = labelRuns(labels, stats, label);
+        writeRegion(*outputs[label - 1], labels.cols, labels.rows, std::move(runs));
     }
-    QelBinImageToRegion(parts[0], first);
-    QelBinImageToRegion(parts[1], second);
     return frame.end(__LINE__);
 }
 

@@ -17,11 +17,12 @@ public:
     // The callers pass their full parameter set; this calculator reads only the mode (kRunsOnly or
     // kRunsAndOutlines).
     void SetParam(char, char mode, bool, int, int, int, bool, bool);
-    // Replaces the results with those of the 8-bit image; runs only when withRuns. Always 0; allocation
-    // failures throw.
+    // Replaces the results with those of the 8-bit image (runs only when withRuns). The runs are read from the
+    // image when they are first asked for, so a caller that only traces never pays for them; the image must
+    // not change before then. Always 0; allocation failures throw.
     int Calc(cv::Mat& image, bool withRuns);
 
-    std::vector<QelRun>& Runs() { return m_runs; }
+    std::vector<QelRun>& Runs();
     const std::vector<cv::Point>& OutlinePoints() const { return m_points; }
     const std::vector<int>& OutlineCounts() const { return m_counts; }
 
@@ -38,6 +39,7 @@ public:
 
 private:
     char m_mode = kRunsOnly;
+    cv::Mat m_pending; // the image whose runs are still to be read
     std::vector<QelRun> m_runs;
     std::vector<cv::Point> m_points;
     std::vector<int> m_counts;
