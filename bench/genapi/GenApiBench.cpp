@@ -12,6 +12,7 @@
 #include <arv.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -125,12 +126,43 @@ const std::string& description(int which)
 
 const char* kNames[] = {"fake-camera", "synthetic-2400", "virtual-reader", "file"};
 
+std::string descriptionName(int which)
+{
+    const char* path = std::getenv("QEL_GENAPI_BENCH_XML");
+    return which == 3 && path ? path : kNames[which];
+}
+
+// Loads the description into `ref`; one the runtime refuses ends this benchmark with the description's name and the
+// runtime's reason, and the others go on.
+bool loadOrSkip(benchmark::State& state, CNodeMapRef& ref, const std::string& xml)
+{
+    const int which = static_cast<int>(state.range(0));
+    if (xml.empty()) {
+        state.SkipWithError("no description (set QEL_GENAPI_BENCH_XML)");
+        return false;
+    }
+    std::string reason;
+    try {
+        ref._LoadXMLFromString(xml);
+        return true;
+    } catch (const GenICam::GenericException& e) {
+        reason = e.GetDescription();
+    } catch (const std::exception& e) {
+        reason = e.what();
+    }
+    const std::string text = descriptionName(which) + " refused: " + reason;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    state.SkipWithError(text.c_str());
+    return false;
+}
+
 void BM_Load(benchmark::State& state)
 {
     const std::string& xml = description(static_cast<int>(state.range(0)));
-    if (xml.empty()) {
-        state.SkipWithError("no description (set QEL_GENAPI_BENCH_XML)");
-        return;
+    {
+        CNodeMapRef first;
+        if (!loadOrSkip(state, first, xml))
+            return;
     }
     uint32_t nodes = 0;
     for (auto _ : state) {
@@ -146,12 +178,9 @@ void BM_Load(benchmark::State& state)
 void BM_WalkReadable(benchmark::State& state)
 {
     const std::string& xml = description(static_cast<int>(state.range(0)));
-    if (xml.empty()) {
-        state.SkipWithError("no description (set QEL_GENAPI_BENCH_XML)");
-        return;
-    }
     CNodeMapRef ref;
-    ref._LoadXMLFromString(xml);
+    if (!loadOrSkip(state, ref, xml))
+        return;
     RamPort port;
     ref._Connect(&port);
     NodeList_t nodes;
