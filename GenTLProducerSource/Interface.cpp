@@ -10,6 +10,8 @@
 #include "ProducerText.h"
 #include "TL.h"
 
+#include <qelplatform/Adapters.h>
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -791,7 +793,8 @@ void CInterface::ForceIP()
     const uint32_t mask = m_RegisterMap.GetValue(kRegForceIpSubnetMask);
     const uint32_t gateway = m_RegisterMap.GetValue(kRegForceIpGateway);
     const uint32_t adapter = m_RegisterMap.GetValue(kRegForceIpAdapterAddress);
-    if (mac == 0 || ip == 0 || mask == 0 || adapter == 0) {
+    // A broadcast, multicast or zero address would leave the camera unreachable: refused like a missing value.
+    if (mac == 0 || ip == 0 || mask == 0 || adapter == 0 || !qelplatform::isUsableHostAddress(htonl(ip), htonl(mask))) {
         m_RegisterMap.SetValue(kRegForceIpStatus, static_cast<uint32_t>(GC_ERR_INVALID_PARAMETER));
         return;
     }

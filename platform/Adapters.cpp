@@ -143,4 +143,23 @@ bool parseIpv4(const char* text, uint32_t& ip)
     return true;
 }
 
+bool isUsableHostAddress(uint32_t ip, uint32_t mask)
+{
+    const uint32_t address = ntohl(ip);
+    const uint32_t netmask = ntohl(mask);
+    const uint32_t hostBits = ~netmask;
+    // Contiguous: the host bits are one run of ones at the low end.
+    if (netmask == 0 || (hostBits & (hostBits + 1)) != 0)
+        return false;
+    const uint32_t first = address >> 24;
+    if (first == 0 || first >= 224)
+        return false;
+    if (hostBits >= 3) {
+        const uint32_t host = address & hostBits;
+        if (host == 0 || host == hostBits)
+            return false;
+    }
+    return true;
+}
+
 } // namespace qelplatform

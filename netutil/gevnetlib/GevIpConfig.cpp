@@ -1,5 +1,6 @@
 #include "internal/GevIpConfig.h"
 
+#include <qelplatform/Adapters.h>
 #include <qelplatform/SocketUtil.h>
 
 #include <chrono>
@@ -37,7 +38,13 @@ int CIpConfig::Execute()
 {
     if (!m_camera)
         return -1;
-    return m_dhcp ? ConfigDhcp() : ConfigStatic();
+    if (m_dhcp)
+        return ConfigDhcp();
+    // A broadcast, multicast or zero address (unreadable text gives 0) would leave the camera unreachable, and
+    // persistent would keep it so: such an address is never sent.
+    if (!qelplatform::isUsableHostAddress(m_ip, m_mask))
+        return -6;
+    return ConfigStatic();
 }
 
 bool CIpConfig::ForceIp(uint32_t ip, uint32_t mask, uint32_t gateway, int tries)

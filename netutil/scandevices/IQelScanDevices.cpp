@@ -350,6 +350,9 @@ void IQelScanDevices::setIp(bool dynamic, const std::string& destinationIPv4, co
     uint32_t ip = 0, mask = 0, gw = 0;
     if (!scan::readIpv4(ipv4, ip) || !scan::readIpv4(netmask, mask) || !scan::readIpv4(gateway, gw))
         return;
+    // Like unreadable text: a broadcast, multicast or zero address would leave the reader unreachable.
+    if (!qelplatform::isUsableHostAddress(ip, mask))
+        return;
     const uint32_t target = ip & mask;
     const auto table = tableCopy();
     const uint32_t fixedMask = scan::ipValue("255.255.255.0");

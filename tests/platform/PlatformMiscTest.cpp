@@ -47,6 +47,37 @@ TEST(DynamicLibraryTest, LoadsResolvesAndReportsErrors)
     EXPECT_FALSE(missing.error().empty());
 }
 
+TEST(AddressTest, UsableHostAddresses)
+{
+    const struct {
+        const char* ip;
+        const char* mask;
+        bool usable;
+    } cases[] = {
+        {"192.168.1.20", "255.255.255.0", true},
+        {"10.77.1.2", "255.0.0.0", true},
+        {"127.0.0.2", "255.0.0.0", true}, // test readers live on loopback addresses
+        {"192.168.1.1", "255.255.255.252", true},
+        {"192.168.1.3", "255.255.255.255", true}, // a single-address subnet has no subnet number or broadcast
+        {"0.0.0.0", "255.255.255.0", false},
+        {"255.255.255.255", "255.255.255.0", false},
+        {"224.0.0.1", "255.255.255.0", false},
+        {"239.255.255.250", "255.0.0.0", false},
+        {"240.0.0.1", "255.0.0.0", false},
+        {"0.1.2.3", "255.0.0.0", false},
+        {"127.255.255.255", "255.0.0.0", false},
+        {"192.168.1.255", "255.255.255.0", false},
+        {"192.168.1.0", "255.255.255.0", false},
+        {"192.168.1.20", "0.0.0.0", false},
+        {"192.168.1.20", "255.0.255.0", false}, // not contiguous
+    };
+    for (const auto& c : cases) {
+        uint32_t ip = 0, mask = 0;
+        ASSERT_TRUE(parseIpv4(c.ip, ip) && parseIpv4(c.mask, mask));
+        EXPECT_EQ(isUsableHostAddress(ip, mask), c.usable) << c.ip << " / " << c.mask;
+    }
+}
+
 TEST(TickClockTest, MonotonicMilliseconds)
 {
     const uint64_t a = tickCount64();

@@ -40,4 +40,9 @@ QEL_EXPORT uint32_t defaultGateway(const std::string& interfaceName);
 QEL_EXPORT std::string ipToString(uint32_t ip);
 QEL_EXPORT bool parseIpv4(const char* text, uint32_t& ip);
 
+// Whether a device may be given `ip` with subnet mask `mask` (both in network byte order) as its own address: a
+// contiguous, non-empty mask and a unicast address that is neither 0.0.0.0, the limited broadcast, multicast, the
+// reserved range above it, nor its subnet's own number or broadcast (subnets of 4 addresses or more).
+QEL_EXPORT bool isUsableHostAddress(uint32_t ip, uint32_t mask);
+
 } // namespace qelplatform

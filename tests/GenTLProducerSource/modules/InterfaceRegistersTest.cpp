@@ -95,6 +95,30 @@ TEST_F(InterfaceRegistersTest, MacAddressRoundTripsIntoForceIp)
     Write(0x540, 1);
     EXPECT_EQ(engine.forceIps.size(), 1u) << "incomplete values send nothing";
     EXPECT_EQ(static_cast<int32_t>(Read(0x55C)), GC_ERR_INVALID_PARAMETER);
+
+    // Addresses no camera can take are refused the same way.
+    const struct {
+        uint32_t ip;
+        uint32_t mask;
+    } refused[] = {
+        {0xFFFFFFFF, 0xFFFFFF00}, // limited broadcast
+        {0xE0000001, 0xFFFFFF00}, // multicast 224.0.0.1
+        {0xC0A801FF, 0xFFFFFF00}, // 192.168.1.255, its subnet's broadcast
+        {0xC0A80100, 0xFFFFFF00}, // 192.168.1.0, its subnet's own number
+        {0xC0A80132, 0xFF00FF00}, // a mask with a hole
+    };
+    for (const auto& r : refused) {
+        Write(0x544, 0xC0A80132);
+        Write(0x548, 0xFFFFFF00);
+        Write(0x540, 1);
+        const size_t sent = engine.forceIps.size();
+        ASSERT_EQ(Read(0x55C), 0x8006u);
+        Write(0x544, r.ip);
+        Write(0x548, r.mask);
+        Write(0x540, 1);
+        EXPECT_EQ(engine.forceIps.size(), sent) << std::hex << r.ip;
+        EXPECT_EQ(static_cast<int32_t>(Read(0x55C)), GC_ERR_INVALID_PARAMETER) << std::hex << r.ip;
+    }
 }
 
 TEST_F(InterfaceRegistersTest, AccessErrorsComeFromTheMap)

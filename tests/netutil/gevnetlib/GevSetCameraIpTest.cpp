@@ -9,6 +9,8 @@
 
 #include <arpa/inet.h>
 
+#include <string>
+
 namespace {
 
 uint32_t reg(const char* dotted)
@@ -103,4 +105,26 @@ TEST_F(GevSetCameraIpTest, ZeroAddressSwitchesToDhcp)
     EXPECT_EQ(SetCameraIP("SCRIPTED0001", "0.0.0.0", "255.0.0.0", "0.0.0.0", 0), GEV_SETIP_OK);
     EXPECT_EQ(cam.reg(0x0014), 2u);
     EXPECT_EQ(cam.ip(), inet_addr("127.0.0.5"));
+}
+
+TEST_F(GevSetCameraIpTest, AddressesNoCameraCanTakeAreNeverSent)
+{
+    ScriptedCamera cam(camera());
+    const struct {
+        const char* ip;
+        const char* mask;
+    } refused[] = {
+        {"255.255.255.255", "255.0.0.0"}, {"224.0.0.1", "255.0.0.0"}, {"127.255.255.255", "255.0.0.0"},
+        {"127.0.0.0", "255.0.0.0"},       {"127.0.0.9", "0.0.0.0"},   {"not-an-address", "255.0.0.0"},
+    };
+    for (const auto& r : refused) {
+        for (const int persistent : {0, 1}) {
+            // Unreadable text is 0, and 0 without persistence asks for DHCP: that one is no new address.
+            if (std::string(r.ip) == "not-an-address" && persistent == 0)
+                continue;
+            EXPECT_EQ(SetCameraIP("SCRIPTED0001", r.ip, r.mask, "127.0.0.1", persistent), GEV_SETIP_FAILED) << r.ip;
+            EXPECT_EQ(cam.ip(), inet_addr("127.0.0.5")) << r.ip;
+            EXPECT_EQ(cam.reg(0x064C), 0u) << r.ip;
+        }
+    }
 }

@@ -221,10 +221,15 @@ TEST_F(ScanNetworkTest, IpSettingChoosesTheAdaptersOfTheNewSubnet)
     EXPECT_EQ(sourcesOf("<Content>IPConfigure2</Content>").size(), 4u); // no adapter fits: every adapter sends
     readers.clear();
     scanner.SetStaticIP("10.77.1.50", "not-an-address", "255.255.255.0", "10.77.2.254", "m");
+    // Addresses no reader can take go nowhere either.
+    for (const char* address : {"0.0.0.0", "255.255.255.255", "224.0.0.1", "10.77.2.255", "10.77.2.0"}) {
+        scanner.SetStaticIP("10.77.1.50", address, "255.255.255.0", "10.77.2.254", "00-11-1C-00-00-01");
+        scanner.SetDynamicIP("10.77.1.50", address, "255.255.255.0", "10.77.2.254", "00-11-1C-00-00-01");
+    }
     scanner.SetDeviceDhcp(true, "10.77.1.50", "00-11-1C-00-00-01");
     sourcesOf("\"dhcp\"");
     for (const auto& d : readers.received()) {
-        EXPECT_EQ(d.text.find("IPConfigure"), std::string::npos) << "an unreadable address sends nothing";
+        EXPECT_EQ(d.text.find("IPConfigure"), std::string::npos) << "an unusable address sends nothing";
         EXPECT_EQ(d.port, 55165) << "the DHCP switch goes to 55165 only";
         EXPECT_EQ(d.text.front(), '{') << "the DHCP switch has no prefix";
     }
