@@ -246,10 +246,16 @@ int consumerTestMain(int argc, char** argv, const std::vector<std::string>& libr
             std::perror("mkdtemp");
             return 1;
         }
-        for (const auto& library : libraries)
-            fs::create_symlink(fs::path(binFolder()) / library, fs::path(pattern) / library);
+        const fs::path bin = fs::absolute(binFolder());
+        for (const auto& library : libraries) {
+            if (!fs::exists(bin / library)) {
+                std::fprintf(stderr, "%s: no such library\n", (bin / library).c_str());
+                return 1;
+            }
+            fs::create_symlink(bin / library, fs::path(pattern) / library);
+        }
         const char* old = std::getenv("LD_LIBRARY_PATH");
-        const std::string path = pattern + ":" + binFolder() + (old && *old ? ":" + std::string(old) : "");
+        const std::string path = pattern + ":" + bin.string() + (old && *old ? ":" + std::string(old) : "");
         ::setenv("LD_LIBRARY_PATH", path.c_str(), 1);
         ::setenv(kFolderVariable, pattern.c_str(), 1);
         ::execv("/proc/self/exe", argv);

@@ -1139,7 +1139,7 @@ GC_ERROR GenTL::DSGetBufferInfo(DS_HANDLE handle, BUFFER_HANDLE buffer, BUFFER_I
     const FrameInfo& f = b->frame;
     switch (command) {
     case BUFFER_INFO_BASE:
-        return copyValue<void*>(b->base, INFO_DATATYPE_PTR, out, size, type);
+        return copyValue<void*>(f.nullBase ? nullptr : b->base, INFO_DATATYPE_PTR, out, size, type);
     case BUFFER_INFO_SIZE:
         return copyValue<size_t>(b->size, INFO_DATATYPE_SIZET, out, size, type);
     case BUFFER_INFO_USER_PTR:

@@ -406,6 +406,7 @@ bool deliverFrame(State& s, Stream& stream, const Json::Value& f)
     info.resendRequests = f.get("resendRequests", 0).asUInt64();
     info.resent = f.get("resent", 0).asUInt64();
     info.hasCustomCounts = f.get("customCounts", true).asBool();
+    info.nullBase = f.get("nullBase", false).asBool();
     for (const auto& c : f["chunks"]) {
         SINGLE_CHUNK_DATA chunk{};
         chunk.ChunkID = c.get("id", 0).asUInt64();

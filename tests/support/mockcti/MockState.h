@@ -49,6 +49,7 @@ struct FrameInfo {
     uint64_t missing = 0, resendRequests = 0, resent = 0;
     bool incomplete = false, imagePresent = true, containsChunks = false;
     bool hasCustomCounts = true; // a producer that answers 1001..1003
+    bool nullBase = false;       // a producer that reports no base address
     std::vector<SINGLE_CHUNK_DATA> chunks;
 };
 

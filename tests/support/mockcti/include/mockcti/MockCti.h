@@ -25,7 +25,7 @@
 // Control requests ({"cmd": ...}): "log", "clearLog", "logging" {on}, "faults" {faults, replace},
 // "frame" {device, width, height, pixelFormat, bytes, sizeFilled, fill | data (hex) | ramp, incomplete,
 //          payloadType, imageOffset, frameId, timestamp, chunks: [{id, offset, length}], containsChunks,
-//          missing, resendRequests, resent, customCounts, count},
+//          missing, resendRequests, resent, customCounts, nullBase, count},
 // "auto" {device, on, frame, intervalUs}, "event" {device, module: device|remote|stream, type, data},
 // "state" {device}, "read"/"write" {device, module, address, length | data}, "devices" {interface, ids},
 // "gigeStatus" {ip, online}, "u3vStatus" {serial, online}.

@@ -1,0 +1,428 @@
+#include "internal/Camera.h"
+
+#include "internal/CameraRegistry.h"
+#include "internal/Cti.h"
+#include "internal/EventWorker.h"
+#include "internal/Grab.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace VYKGENICAM {
+
+using namespace GenTL;
+
+namespace {
+
+constexpr size_t kStreamIdBuffer = 256;
+
+// The camera whose status sink this thread is calling, so that a sink replacing itself from inside its own
+// notification does not wait for itself.
+thread_local const CCamera* t_notifying = nullptr;
+
+uint64_t eventKey(uint32_t module, uint32_t eventType)
+{
+    return static_cast<uint64_t>(module) << 32 | eventType;
+}
+
+} // namespace
+
+CCamera::CCamera(CCameraInfo* info, CCameraRegistry* registry) : m_info(info), m_registry(registry)
+{
+    if (m_info)
+        m_info->AddRef();
+    if (registry)
+        registry->Add(this);
+    SetOnline(false);
+}
+
+CCamera::~CCamera()
+{
+    Close();
+    DestroyWorkers(std::move(m_retiredWorkers));
+    if (m_info)
+        m_info->Release();
+}
+
+void CCamera::Release()
+{
+    CCameraRegistry* registry = m_registry.load();
+    // The last reference leaves the registry under its lock before anything is destroyed, so that neither the
+    // factory nor a status callback can reach the camera afterwards.
+    const bool last = registry ? registry->Drop(this) : DropRef();
+    if (last)
+        delete this;
+}
+
+void CCamera::Detach()
+{
+    Close();
+    m_registry = nullptr;
+}
+
+int32_t CCamera::Open(int32_t accessMode)
+{
+    if (IsOpen())
+        Close();
+    int32_t result = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        result = OpenAction(accessMode);
+        if (result != 0)
+            CloseAction();
+    }
+    SetOnline(result == 0);
+    return result;
+}
+
+int32_t CCamera::Close()
+{
+    StopGrab();
+    std::vector<std::unique_ptr<CEventWorker>> workers;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        workers = TakeEventWorkers();
+    }
+    // Joined outside the camera lock: a sink still inside its notification may call into the camera.
+    DestroyWorkers(std::move(workers));
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        CloseAction();
+    }
+    SetOnline(false);
+    return 0;
+}
+
+bool CCamera::IsOpen()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_cardPort != nullptr;
+}
+
+bool CCamera::IsConnected()
+{
+    return CheckConnected(nullptr);
+}
+
+int32_t CCamera::OpenAction(int32_t accessMode)
+{
+    CCti* producer = m_info ? m_info->Producer() : nullptr;
+    if (!producer)
+        return -1;
+    if (m_cardPort)
+        CloseAction();
+    const int32_t flags = accessMode == 0   ? DEVICE_ACCESS_CONTROL
+                          : accessMode == 1 ? DEVICE_ACCESS_EXCLUSIVE
+                          : accessMode == 2 ? DEVICE_ACCESS_READONLY
+                                            : DEVICE_ACCESS_EXCLUSIVE;
+    CCtiPort* iface = m_info->InterfacePort();
+    if (!iface)
+        return -2;
+    void* device = nullptr;
+    if (producer->IFOpenDevice(iface->Handle(), m_info->m_deviceId.c_str(), flags, &device) != GC_ERR_SUCCESS)
+        return -2;
+    m_cardPort = std::make_unique<CCtiPort>(producer, device);
+    void* remote = nullptr;
+    if (producer->DevGetPort(device, &remote) != GC_ERR_SUCCESS)
+        return -3;
+    m_cameraPort = std::make_unique<CCtiPort>(producer, remote);
+    uint32_t streams = 0;
+    if (producer->DevGetNumDataStreams(device, &streams) != GC_ERR_SUCCESS)
+        return -4;
+    if (streams == 0)
+        return -5;
+    char id[kStreamIdBuffer] = {};
+    size_t size = sizeof id;
+    if (producer->DevGetDataStreamID(device, 0, id, &size) != GC_ERR_SUCCESS)
+        return -6;
+    id[sizeof id - 1] = '\0';
+    void* stream = nullptr;
+    if (producer->DevOpenDataStream(device, id, &stream) != GC_ERR_SUCCESS)
+        return -7;
+    m_streamPort = std::make_unique<CCtiPort>(producer, stream);
+    SetOnline(true);
+    return 0;
+}
+
+void CCamera::CloseAction()
+{
+    CCti* producer = m_info ? m_info->Producer() : nullptr;
+    // Event workers are gone by now (taken out and joined by Close, or never made by a failed open).
+    if (m_streamPort) {
+        if (producer)
+            producer->DSClose(m_streamPort->Handle());
+        m_streamPort.reset();
+    }
+    m_cameraPort.reset();
+    if (m_cardPort) {
+        if (producer)
+            producer->DevClose(m_cardPort->Handle());
+        m_cardPort.reset();
+    }
+    SetOnline(false);
+}
+
+IXml* CCamera::GetTLXml()
+{
+    CCti* producer = m_info ? m_info->Producer() : nullptr;
+    return producer ? producer->SystemPort() : nullptr;
+}
+
+IXml* CCamera::GetIFXml()
+{
+    return m_info ? m_info->InterfacePort() : nullptr;
+}
+
+IXml* CCamera::GetCardXml()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_cardPort.get();
+}
+
+IXml* CCamera::GetCameraXml()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_cameraPort.get();
+}
+
+IXml* CCamera::GetDSXml()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_streamPort.get();
+}
+
+GenApi::INodeMap* CCamera::RemoteNodeMap()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_cameraPort ? m_cameraPort->GetNodeMap() : nullptr;
+}
+
+GenApi::INodeMap* CCamera::StreamNodeMap()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_streamPort ? m_streamPort->GetNodeMap() : nullptr;
+}
+
+// ---- status notifications ----------------------------------------------------------------------------------------
+
+void CCamera::SetEventSink(IEvent* sink)
+{
+    std::unique_lock<std::mutex> lock(m_sinkLock);
+    m_sink = sink;
+    const int own = t_notifying == this ? 1 : 0;
+    m_sinkIdle.wait(lock, [&] { return m_sinkCalls <= own; });
+}
+
+void CCamera::Notify(int32_t code, uint64_t arg1, uint64_t arg2)
+{
+    IEvent* sink = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_sinkLock);
+        sink = m_sink;
+        if (!sink)
+            return;
+        ++m_sinkCalls;
+    }
+    const CCamera* outer = t_notifying;
+    t_notifying = this;
+    sink->OnEvent(code, arg1, arg2);
+    t_notifying = outer;
+    {
+        std::lock_guard<std::mutex> lock(m_sinkLock);
+        --m_sinkCalls;
+    }
+    m_sinkIdle.notify_all();
+}
+
+// ---- connection check --------------------------------------------------------------------------------------------
+
+int64_t CCamera::NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void CCamera::SetOnline(bool online)
+{
+    std::lock_guard<std::mutex> lock(m_checkLock);
+    m_online = online;
+    m_failedChecks = 0;
+    m_lastCheck = NowMs();
+}
+
+bool CCamera::CheckConnected(GenApi::IPort* port)
+{
+    if (!m_online)
+        return false;
+    const int32_t tlType = m_info ? m_info->m_tlType : 0;
+    if (tlType != TLType_CL) {
+        const bool online = IsOnline(port);
+        if (!online)
+            m_online = false;
+        return m_online;
+    }
+    std::unique_lock<std::mutex> lock(m_checkLock);
+    const int64_t now = NowMs();
+    const int64_t since = now - m_lastCheck;
+    if (since < 3000)
+        return m_online;
+    lock.unlock();
+    bool online = IsOnline(port);
+    lock.lock();
+    if (online) {
+        m_failedChecks = 0;
+    } else {
+        ++m_failedChecks;
+        if (since >= 10000) {
+            while (m_failedChecks < 4) {
+                lock.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                online = IsOnline(port);
+                lock.lock();
+                if (online) {
+                    m_failedChecks = 0;
+                    break;
+                }
+                ++m_failedChecks;
+            }
+        }
+        if (m_failedChecks >= 3)
+            m_online = false;
+    }
+    m_lastCheck = NowMs();
+    return m_online;
+}
+
+bool CCamera::IsOnline(GenApi::IPort* port)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!port)
+        port = m_cameraPort.get();
+    if (!port)
+        return false;
+    uint32_t value = 0;
+    try {
+        port->Read(&value, static_cast<int64_t>(GetProbeAddress()), sizeof value);
+    } catch (...) {
+        std::printf("IsOnline(): GetValue Exception\n");
+        return false;
+    }
+    std::lock_guard<std::mutex> check(m_checkLock);
+    if (!m_referenceTaken) {
+        m_referenceTaken = true;
+        m_referenceValue = value;
+    }
+    return value == m_referenceValue;
+}
+
+// ---- device events -----------------------------------------------------------------------------------------------
+
+int32_t CCamera::RegisterEvent(uint32_t module, uint32_t eventType, INotify* sink)
+{
+    if (module == EventModule_DataStream && eventType == EVENT_NEW_BUFFER)
+        return -10;
+    std::unique_ptr<CEventWorker> removed;
+    std::vector<std::unique_ptr<CEventWorker>> retired;
+    int32_t result = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        // Workers retired on their own thread earlier are joined now, from this one.
+        for (auto it = m_retiredWorkers.begin(); it != m_retiredWorkers.end();) {
+            if (!(*it)->OnOwnThread()) {
+                retired.push_back(std::move(*it));
+                it = m_retiredWorkers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        const uint64_t key = eventKey(module, eventType);
+        auto it = m_eventWorkers.find(key);
+        if (it == m_eventWorkers.end() && sink) {
+            CEventWorker* worker = nullptr;
+            result = CreateEventWorker(module, eventType, sink, &worker);
+            if (result == 0)
+                m_eventWorkers[key].reset(worker);
+        } else if (it != m_eventWorkers.end() && !sink) {
+            removed = std::move(it->second);
+            m_eventWorkers.erase(it);
+        }
+    }
+    if (removed)
+        DestroyEventWorker(module, eventType, removed.release());
+    DestroyWorkers(std::move(retired));
+    return result;
+}
+
+int32_t CCamera::CreateEventWorker(uint32_t module, uint32_t eventType, INotify* sink, CEventWorker** worker)
+{
+    if (!sink)
+        return -1;
+    CCtiPort* port = module == EventModule_LocalDevice    ? m_cardPort.get()
+                     : module == EventModule_RemoteDevice ? m_cameraPort.get()
+                     : module == EventModule_DataStream   ? m_streamPort.get()
+                                                          : nullptr;
+    if (module < EventModule_LocalDevice || module > EventModule_DataStream)
+        return -1;
+    if (!port)
+        return -2;
+    uint8_t version = kNotGigEVision;
+    if (m_info && m_info->m_tlType == TLType_GEV && m_cameraPort) {
+        uint8_t bytes[4] = {};
+        try {
+            m_cameraPort->Read(bytes, 0, sizeof bytes);
+        } catch (...) {
+            std::memset(bytes, 0, sizeof bytes);
+        }
+        // The version register is big-endian; the major version is its upper half.
+        version = static_cast<uint8_t>((static_cast<uint32_t>(bytes[0]) << 8 | bytes[1]) & 0xff);
+    }
+    auto made = std::make_unique<CEventWorker>(port->Producer(), port->Handle(), static_cast<int32_t>(eventType), sink,
+                                               version);
+    const int32_t result = made->Start();
+    if (result == 0)
+        *worker = made.release();
+    return result;
+}
+
+void CCamera::DestroyEventWorker(uint32_t, uint32_t, CEventWorker* worker)
+{
+    std::unique_ptr<CEventWorker> owned(worker);
+    owned->Stop();
+    if (owned->OnOwnThread()) {
+        // Asked from the worker's own notification: its thread ends after the sink returns and is joined later.
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_retiredWorkers.push_back(std::move(owned));
+    }
+}
+
+std::vector<std::unique_ptr<CEventWorker>> CCamera::TakeEventWorkers()
+{
+    std::vector<std::unique_ptr<CEventWorker>> workers;
+    for (auto& [key, worker] : m_eventWorkers)
+        workers.push_back(std::move(worker));
+    m_eventWorkers.clear();
+    for (auto it = m_retiredWorkers.begin(); it != m_retiredWorkers.end();) {
+        if (!(*it)->OnOwnThread()) {
+            workers.push_back(std::move(*it));
+            it = m_retiredWorkers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return workers;
+}
+
+void CCamera::DestroyWorkers(std::vector<std::unique_ptr<CEventWorker>> workers)
+{
+    for (auto& worker : workers) {
+        worker->Stop();
+        if (worker->OnOwnThread()) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_retiredWorkers.push_back(std::move(worker));
+        }
+    }
+}
+
+} // namespace VYKGENICAM

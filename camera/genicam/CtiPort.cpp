@@ -1,0 +1,168 @@
+#include "internal/CtiPort.h"
+
+#include "internal/Cti.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+namespace VYKGENICAM {
+
+using namespace GenTL;
+
+bool ParseLocalUrl(const std::string& url, LocalUrl& out)
+{
+    if (url.size() < 6)
+        return false;
+    std::string scheme = url.substr(0, 5);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (scheme != "LOCAL")
+        return false;
+    const size_t first = url.find(';', 6);
+    if (first == std::string::npos)
+        return false;
+    const size_t second = url.find(';', first + 1);
+    if (second == std::string::npos)
+        return false;
+    auto hex = [](const std::string& text, uint64_t& value) {
+        if (text.empty() || text.size() > 16)
+            return false;
+        value = 0;
+        for (char c : text) {
+            const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                              : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                              : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                          : -1;
+            if (digit < 0)
+                return false;
+            value = value << 4 | static_cast<uint64_t>(digit);
+        }
+        return true;
+    };
+    LocalUrl parsed;
+    if (!hex(url.substr(first + 1, second - first - 1), parsed.address) || !hex(url.substr(second + 1), parsed.length))
+        return false;
+    if (parsed.length == 0 || parsed.length > kMaxDescriptionBytes)
+        return false;
+    const std::string file = url.substr(6, first - 6);
+    const size_t dot = file.rfind('.');
+    if (dot != std::string::npos) {
+        parsed.fileName = file.substr(0, dot);
+        parsed.fileType = file.substr(dot + 1);
+        std::transform(parsed.fileType.begin(), parsed.fileType.end(), parsed.fileType.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    }
+    out = parsed;
+    return true;
+}
+
+CCtiPort::CCtiPort(CCti* producer, void* handle) : m_producer(producer), m_handle(handle)
+{
+}
+
+CCtiPort::~CCtiPort() = default;
+
+void CCtiPort::Read(void* buffer, int64_t address, int64_t length)
+{
+    if (!m_producer || !m_handle)
+        return;
+    size_t size = static_cast<size_t>(length);
+    if (m_producer->GCReadPort(m_handle, static_cast<uint64_t>(address), buffer, &size) != GC_ERR_SUCCESS) {
+        char text[256];
+        std::snprintf(text, sizeof text, "Read address %#x failure", static_cast<unsigned>(address));
+        throw GenICam::GenericException(text, "CtiPort", 51);
+    }
+}
+
+void CCtiPort::Write(const void* buffer, int64_t address, int64_t length)
+{
+    if (!m_producer || !m_handle)
+        return;
+    size_t size = static_cast<size_t>(length);
+    if (m_producer->GCWritePort(m_handle, static_cast<uint64_t>(address), buffer, &size) != GC_ERR_SUCCESS) {
+        char text[256];
+        std::snprintf(text, sizeof text, "Write address %#x failure", static_cast<unsigned>(address));
+        throw GenICam::GenericException(text, "CtiPort", 67);
+    }
+}
+
+void CCtiPort::LoadOnce()
+{
+    // One attempt for the port's whole life, also when two threads ask first at the same time.
+    std::call_once(m_loaded, [this] {
+        try {
+            LoadNodeMap();
+        } catch (...) {
+            m_xml.clear();
+        }
+    });
+}
+
+void CCtiPort::LoadNodeMap()
+{
+    if (!m_producer || !m_handle)
+        return;
+    size_t size = 0;
+    if (m_producer->GCGetPortURL(m_handle, nullptr, &size) != GC_ERR_SUCCESS || size == 0 ||
+        size > kMaxDescriptionBytes)
+        return;
+    std::string url(size, '\0');
+    if (m_producer->GCGetPortURL(m_handle, url.data(), &size) != GC_ERR_SUCCESS)
+        return;
+    url.resize(std::min(url.size(), size));
+    url = url.c_str();
+    LocalUrl place;
+    if (!ParseLocalUrl(url, place))
+        return;
+    m_fileName = place.fileName;
+    m_fileType = place.fileType;
+    std::vector<char> content(place.length + 1, '\0');
+    size = place.length;
+    if (m_producer->GCReadPort(m_handle, place.address, content.data(), &size) != GC_ERR_SUCCESS)
+        return;
+    size = std::min<size_t>(size, place.length);
+    content[size] = '\0';
+    std::string bytes(content.data(), size);
+    if (place.fileType == "ZIP") {
+        m_nodeMap._LoadXMLFromZIPData(bytes.data(), bytes.size());
+    } else {
+        while (!bytes.empty() &&
+               (static_cast<unsigned char>(bytes.back()) < 0x0A || static_cast<unsigned char>(bytes.back()) > 0x7E))
+            bytes.pop_back();
+        m_nodeMap._LoadXMLFromString(bytes);
+    }
+    GenApi::NodeList_t nodes;
+    m_nodeMap._GetNodeMap()->GetNodes(nodes);
+    for (GenApi::INode* node : nodes)
+        if (node->GetPrincipalInterfaceType() == GenApi::intfIPort)
+            m_nodeMap._Connect(this, node->GetName());
+    m_xml = std::move(bytes);
+}
+
+std::string CCtiPort::GetFileName()
+{
+    LoadOnce();
+    return m_fileName;
+}
+
+std::string CCtiPort::GetFileType()
+{
+    LoadOnce();
+    return m_fileType;
+}
+
+std::string CCtiPort::GetXml()
+{
+    LoadOnce();
+    return m_xml;
+}
+
+GenApi::INodeMap* CCtiPort::GetNodeMap()
+{
+    LoadOnce();
+    return m_xml.empty() ? nullptr : m_nodeMap._GetNodeMap();
+}
+
+} // namespace VYKGENICAM
