@@ -4,6 +4,7 @@
 // the producers it needs there, starts the consumer and shuts it down again.
 
 #include <genicam/VykGeniCam.h>
+#include <gentl/GenTL.h>
 #include <mockcti/MockCti.h>
 
 #include <gtest/gtest.h>

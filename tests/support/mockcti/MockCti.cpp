@@ -227,6 +227,17 @@ void Control::addFault(const std::string& function, int code, int nth, int count
     request(req);
 }
 
+std::string Control::hex(const std::vector<uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t b : bytes) {
+        text.push_back(digits[b >> 4]);
+        text.push_back(digits[b & 15]);
+    }
+    return text;
+}
+
 const fs::path& consumerFolder()
 {
     static const fs::path folder = [] {

@@ -103,7 +103,8 @@ void setupPort(Port& port, const std::string& module, const Json::Value& spec, c
     port.url = spec.get(key(prefix, "Url"), "").asString();
     if (port.url.empty() && !port.description.empty()) {
         char url[512];
-        std::snprintf(url, sizeof url, "Local:%s;%llx;%zx", port.fileName.c_str(),
+        std::snprintf(url, sizeof url, "%s%s;%llx;%zx", spec.get(key(prefix, "UrlPrefix"), "Local:").asCString(),
+                      port.fileName.c_str(),
                       static_cast<unsigned long long>(port.descriptionAddress), port.description.size());
         port.url = url;
     }

@@ -16,7 +16,8 @@
 //                "gevRecord": {"ip", "vendor", "model", "version", "adapterIp", "adapterMask", "mac", "mask",
 //                              "gateway", "adapterName", "serial", "userName", "status"},
 //                "gevVersion": n (register 0, big-endian), "truncateId": bool,
-//                "xml" / "xmlFile" / "zip" / "url" / "padding" / "fileName": the remote device's description,
+//                "xml" / "xmlFile" / "zip" / "url" / "urlPrefix" / "padding" / "fileName": the remote device's
+//                description,
 //                "localXml" ... and "streamXml" ...: the same for the local device and the stream module,
 //                "registers" / "localRegisters" / "streamRegisters": {"0x100": "hex bytes"},
 //                "streams": n, "announceMin": n}]
@@ -76,6 +77,7 @@ public:
                int type = 4) const;
     Json::Value state(const std::string& device = "") const;
     void addFault(const std::string& function, int code, int nth = 0, int count = -1) const;
+    static std::string hex(const std::vector<uint8_t>& bytes);
 
 private:
     std::filesystem::path m_path;
