@@ -56,8 +56,8 @@ TEST_F(CameraTest, OpenFailuresCloseWhatWasOpened)
         const char* failing;
         int streams;
         int32_t result;
-    } cases[] = {{"IFOpenDevice", 1, -2},       {"DevGetPort", 1, -3},        {"DevGetNumDataStreams", 1, -4},
-                 {nullptr, 0, -5},              {"DevGetDataStreamID", 1, -6}, {"DevOpenDataStream", 1, -7}};
+    } cases[] = {{"IFOpenDevice", 1, -2}, {"DevGetPort", 1, -3},         {"DevGetNumDataStreams", 1, -4},
+                 {nullptr, 0, -5},        {"DevGetDataStreamID", 1, -6}, {"DevOpenDataStream", 1, -7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failing ? c.failing : "no stream");
         Json::Value dev = device("d", "S1");
@@ -224,7 +224,7 @@ TEST_F(CameraTest, DeviceEventRecords)
     struct Field {
         size_t recordOffset, size, dataOffset;
     };
-    const std::vector<Field> gev2 = {{0, 2, 10}, {2, 2, 12}, {4, 2, 14}, {8, 4, 16},
+    const std::vector<Field> gev2 = {{0, 2, 10},  {2, 2, 12},  {4, 2, 14}, {8, 4, 16},
                                      {12, 4, 20}, {16, 4, 24}, {20, 4, 28}};
     const std::vector<Field> gev1 = {{0, 2, 10}, {2, 2, 12}, {4, 2, 14}, {16, 4, 16}, {20, 4, 20}};
     const std::vector<Field> other = {{0, 2, 14}, {16, 4, 16}};
@@ -234,9 +234,12 @@ TEST_F(CameraTest, DeviceEventRecords)
         uint32_t version;
         const std::vector<Field>* fields;
         size_t dataSize;
-    } cases[] = {{"GigE Vision 2.x", "GEV", 0x00020001, &gev2, 32}, {"GigE Vision 2.x, short", "GEV", 0x00020000, &gev2, 26},
-                 {"GigE Vision 1.x", "GEV", 0x00010002, &gev1, 32}, {"GigE Vision 1.x, short", "GEV", 0x00010000, &gev1, 18},
-                 {"USB3 Vision", "U3V", 0, &other, 32},              {"USB3 Vision, short", "U3V", 0, &other, 19}};
+    } cases[] = {{"GigE Vision 2.x", "GEV", 0x00020001, &gev2, 32},
+                 {"GigE Vision 2.x, short", "GEV", 0x00020000, &gev2, 26},
+                 {"GigE Vision 1.x", "GEV", 0x00010002, &gev1, 32},
+                 {"GigE Vision 1.x, short", "GEV", 0x00010000, &gev1, 18},
+                 {"USB3 Vision", "U3V", 0, &other, 32},
+                 {"USB3 Vision, short", "U3V", 0, &other, 19}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Json::Value dev = device("d", "S1", c.tlType);

@@ -104,8 +104,8 @@ void setupPort(Port& port, const std::string& module, const Json::Value& spec, c
     if (port.url.empty() && !port.description.empty()) {
         char url[512];
         std::snprintf(url, sizeof url, "%s%s;%llx;%zx", spec.get(key(prefix, "UrlPrefix"), "Local:").asCString(),
-                      port.fileName.c_str(),
-                      static_cast<unsigned long long>(port.descriptionAddress), port.description.size());
+                      port.fileName.c_str(), static_cast<unsigned long long>(port.descriptionAddress),
+                      port.description.size());
         port.url = url;
     }
 }
