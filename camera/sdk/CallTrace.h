@@ -1,0 +1,70 @@
+#pragma once
+
+// One traced event of the SDK log: the operation's name, the device's prefix and the call's parameters, written
+// as lines at the priority of its level, and, when it ends, its result code with the code's text.
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+namespace qelsdk {
+
+// Trace levels and the log lines they write.
+enum TraceLevel : int32_t {
+    TraceFatal = 1, // exception records
+    TraceError = 4, // failures; return line at error priority
+    TraceNotice = 6,
+    TraceInfo = 7, // camera API calls; return line at info priority
+    TraceDebug = 8,
+};
+
+class CallTrace {
+public:
+    // Opens a record; the parameters are printed in order, separated by ", ", with the stream's default
+    // formatting (integers in decimal, doubles with six significant digits, bools as 1 or 0).
+    template <typename... Params>
+    CallTrace(int32_t level, std::string name, std::string prefix, const Params&... params)
+        : m_name(std::move(name)), m_prefix(std::move(prefix)), m_level(level)
+    {
+        if (!Active())
+            return;
+        std::ostringstream text;
+        [[maybe_unused]] const char* separator = "";
+        ((text << separator << params, separator = ", "), ...);
+        WriteCall(text.str());
+    }
+    ~CallTrace();
+    CallTrace(const CallTrace&) = delete;
+    CallTrace& operator=(const CallTrace&) = delete;
+
+    void SetResult(int32_t code) { m_returnCode = code; }
+    int32_t Result() const { return m_returnCode; }
+
+    // One line: the record's text followed directly by the message.
+    void Log(const std::string& message);
+    // At levels 4 and 7: the record's text, " Return: " and the given text.
+    void LogReturn(const std::string& text);
+    // The code as unsigned decimal, ": " and its text, through LogReturn.
+    void EndCall();
+    // Appends " Exception: type: what. detail" to the record and writes it at the fatal priority.
+    void LogException(const std::string& type, const std::string& what, const std::string& detail);
+
+    // The record's text so far (prefix, name, parenthesised parameters, any exception text).
+    std::string Text() const { return m_text; }
+
+private:
+    void WriteCall(const std::string& parameters);
+    bool Active() const;
+
+    std::string m_name;
+    std::string m_prefix;
+    // An owner that leaves before setting a result (an exception on its way out, a dropped payload) reports 0.
+    int32_t m_returnCode = 0;
+    int32_t m_level;
+    std::string m_text;
+};
+
+// The log4cpp priority of a trace level; -1 for a level that writes nothing.
+int TracePriority(int32_t level);
+
+} // namespace qelsdk

@@ -1,0 +1,18 @@
+// Loads the SDK library by path (argument 1) and unloads it again; its load work reads the settings file.
+
+#include <cstdio>
+#include <dlfcn.h>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::printf("dlopen failed: %s\n", dlerror());
+        return 1;
+    }
+    std::puts("loaded");
+    dlclose(library);
+    return 0;
+}
