@@ -96,15 +96,15 @@ constexpr CodeText kCodeTexts[] = {
 static_assert(std::size(kCodeTexts) == 76, "one text per listed code");
 
 constexpr std::pair<int32_t, int32_t> kGrab[] = {
-    {-1, QelCam_ErrParameter},          {-2, QelCam_ErrNotGrabbing},         {-3, QelCam_ErrCti},
-    {-4, QelCam_ErrDataStream},         {-5, QelCam_ErrGenTLEvent},          {-10, QelCam_ErrGrabException},
-    {-11, QelCam_ErrGrabTimeout},       {-12, QelCam_ErrCaptureInterrupted}, {-13, QelCam_ErrCaptureBuffer},
-    {-14, QelCam_ErrChunkParse},        {-15, QelCam_ErrResourceExhausted},  {-21, QelCam_ErrCti},
-    {-22, QelCam_ErrImageProperties},   {-23, QelCam_ErrImageIncomplete},    {-24, QelCam_ErrBuffer},
-    {-25, QelCam_ErrImageFormat},       {-26, QelCam_ErrImageOutOfBounds},
+    {-1, QelCam_ErrParameter},        {-2, QelCam_ErrNotGrabbing},         {-3, QelCam_ErrCti},
+    {-4, QelCam_ErrDataStream},       {-5, QelCam_ErrGenTLEvent},          {-10, QelCam_ErrGrabException},
+    {-11, QelCam_ErrGrabTimeout},     {-12, QelCam_ErrCaptureInterrupted}, {-13, QelCam_ErrCaptureBuffer},
+    {-14, QelCam_ErrChunkParse},      {-15, QelCam_ErrResourceExhausted},  {-21, QelCam_ErrCti},
+    {-22, QelCam_ErrImageProperties}, {-23, QelCam_ErrImageIncomplete},    {-24, QelCam_ErrBuffer},
+    {-25, QelCam_ErrImageFormat},     {-26, QelCam_ErrImageOutOfBounds},
 };
 constexpr std::pair<int32_t, int32_t> kOpen[] = {
-    {-1, QelCam_ErrCtiObject}, {-2, QelCam_ErrIfPort},   {-3, QelCam_ErrDevicePort}, {-4, QelCam_ErrStream},
+    {-1, QelCam_ErrCtiObject},       {-2, QelCam_ErrIfPort},   {-3, QelCam_ErrDevicePort}, {-4, QelCam_ErrStream},
     {-5, QelCam_ErrStreamCountZero}, {-6, QelCam_ErrStreamId}, {-7, QelCam_ErrOpenStream},
 };
 constexpr std::pair<int32_t, int32_t> kStartGrab[] = {
@@ -114,7 +114,9 @@ constexpr std::pair<int32_t, int32_t> kStartGrab[] = {
     {-10, QelCam_ErrStartGrab},
 };
 constexpr std::pair<int32_t, int32_t> kIpChange[] = {
-    {-1, QelCam_ErrCameraRemoved}, {-2, QelCam_ErrModifyIp}, {-4, QelCam_ErrModifyPersistentIp},
+    {-1, QelCam_ErrCameraRemoved},
+    {-2, QelCam_ErrModifyIp},
+    {-4, QelCam_ErrModifyPersistentIp},
 };
 
 } // namespace

@@ -61,10 +61,10 @@ constexpr ValueName kDeviceTypes[] = {{QelCam_DeviceType_Unknown, "QelCam_Device
                                       {QelCam_DeviceType_3DFP, "QelCam_DeviceType_3DFP"},
                                       {QelCam_DeviceType_3DLS, "QelCam_DeviceType_3DLS"}};
 constexpr ValueName kNodeTypes[] = {
-    {QelCam_NodeType_Unknown, "QelCam_NodeType_Unknown"}, {QelCam_NodeType_Bool, "QelCam_NodeType_Bool"},
-    {QelCam_NodeType_Int, "QelCam_NodeType_Int"},         {QelCam_NodeType_Float, "QelCam_NodeType_Float"},
-    {QelCam_NodeType_Enum, "QelCam_NodeType_Enum"},       {QelCam_NodeType_Cmd, "QelCam_NodeType_Cmd"},
-    {QelCam_NodeType_String, "QelCam_NodeType_String"},   {QelCam_NodeType_Category, "QelCam_NodeType_Category"},
+    {QelCam_NodeType_Unknown, "QelCam_NodeType_Unknown"},  {QelCam_NodeType_Bool, "QelCam_NodeType_Bool"},
+    {QelCam_NodeType_Int, "QelCam_NodeType_Int"},          {QelCam_NodeType_Float, "QelCam_NodeType_Float"},
+    {QelCam_NodeType_Enum, "QelCam_NodeType_Enum"},        {QelCam_NodeType_Cmd, "QelCam_NodeType_Cmd"},
+    {QelCam_NodeType_String, "QelCam_NodeType_String"},    {QelCam_NodeType_Category, "QelCam_NodeType_Category"},
     {QelCam_NodeType_Register, "QelCam_NodeType_Register"}};
 constexpr ValueName kAccessModes[] = {{QelCam_NodeAccessMode_NI, "QelCam_NodeAccessMode_NI"},
                                       {QelCam_NodeAccessMode_NA, "QelCam_NodeAccessMode_NA"},

@@ -454,15 +454,17 @@ NodeResult NodeMapAccessor::GetNumeric(int32_t kind, const std::string& name, in
 NodeResult NodeMapAccessor::GetInt(int32_t kind, const std::string& name, int64_t* value, int64_t* min, int64_t* max,
                                    int64_t* inc)
 {
-    return GetNumeric<int64_t>(kind, name, intfIInteger, "Node is not an integer type: ",
-                               "Failed to get integer value for node: ", value, min, max, inc, 1);
+    return GetNumeric<int64_t>(kind, name, intfIInteger,
+                               "Node is not an integer type: ", "Failed to get integer value for node: ", value, min,
+                               max, inc, 1);
 }
 
 NodeResult NodeMapAccessor::GetFloat(int32_t kind, const std::string& name, double* value, double* min, double* max,
                                      double* inc)
 {
-    return GetNumeric<double>(kind, name, intfIFloat, "Node is not a float type: ",
-                              "Failed to get float value for node: ", value, min, max, inc, 0.01);
+    return GetNumeric<double>(kind, name, intfIFloat,
+                              "Node is not a float type: ", "Failed to get float value for node: ", value, min, max,
+                              inc, 0.01);
 }
 
 NodeResult NodeMapAccessor::GetBool(int32_t kind, const std::string& name, bool* value)
@@ -597,33 +599,33 @@ NodeResult NodeMapAccessor::SetTyped(int32_t kind, const std::string& name, int3
 
 NodeResult NodeMapAccessor::SetInt(int32_t kind, const std::string& name, int64_t value)
 {
-    return SetTyped(kind, name, intfIInteger, "Node is not an integer type: ",
-                    "Failed to set integer value for node: ", value);
+    return SetTyped(kind, name, intfIInteger,
+                    "Node is not an integer type: ", "Failed to set integer value for node: ", value);
 }
 NodeResult NodeMapAccessor::SetFloat(int32_t kind, const std::string& name, double value)
 {
-    return SetTyped(kind, name, intfIFloat, "Node is not a float type: ", "Failed to set float value for node: ",
-                    value);
+    return SetTyped(kind, name, intfIFloat,
+                    "Node is not a float type: ", "Failed to set float value for node: ", value);
 }
 NodeResult NodeMapAccessor::SetBool(int32_t kind, const std::string& name, bool value)
 {
-    return SetTyped(kind, name, intfIBoolean, "Node is not a boolean type: ",
-                    "Failed to set boolean value for node: ", value);
+    return SetTyped(kind, name, intfIBoolean,
+                    "Node is not a boolean type: ", "Failed to set boolean value for node: ", value);
 }
 NodeResult NodeMapAccessor::SetString(int32_t kind, const std::string& name, const std::string& value)
 {
-    return SetTyped(kind, name, intfIString, "Node is not a string type: ", "Failed to set string value for node: ",
-                    value);
+    return SetTyped(kind, name, intfIString,
+                    "Node is not a string type: ", "Failed to set string value for node: ", value);
 }
 NodeResult NodeMapAccessor::SetEnum(int32_t kind, const std::string& name, int64_t value)
 {
-    return SetTyped(kind, name, intfIEnumeration, "Node is not an enumeration type: ",
-                    "Failed to set enum value for node: ", value);
+    return SetTyped(kind, name, intfIEnumeration,
+                    "Node is not an enumeration type: ", "Failed to set enum value for node: ", value);
 }
 NodeResult NodeMapAccessor::SetEnumByString(int32_t kind, const std::string& name, const std::string& value)
 {
-    return SetTyped(kind, name, intfIEnumeration, "Node is not an enumeration type: ",
-                    "Failed to set enum string value for node: ", value);
+    return SetTyped(kind, name, intfIEnumeration,
+                    "Node is not an enumeration type: ", "Failed to set enum string value for node: ", value);
 }
 
 NodeResult NodeMapAccessor::ExecuteCommand(int32_t kind, const std::string& name)
@@ -640,16 +642,14 @@ NodeResult NodeMapAccessor::ExecuteCommand(int32_t kind, const std::string& name
     try {
         command->Execute(true);
     } catch (const GenICam::GenericException& e) {
-        return NodeResult{false, std::string("GenICam exception: ") + e.GetDescription(),
-                          QelCam_ErrOperationException};
+        return NodeResult{false, std::string("GenICam exception: ") + e.GetDescription(), QelCam_ErrOperationException};
     } catch (...) {
         return Failure("Unknown exception when executing command: ", name, QelCam_ErrOperationException);
     }
     return kSuccess;
 }
 
-NodeResult NodeMapAccessor::AddChangeCallback(int32_t kind, const std::string& name,
-                                              const NodeChangeCallback& callback)
+NodeResult NodeMapAccessor::AddChangeCallback(int32_t kind, const std::string& name, const NodeChangeCallback& callback)
 {
     if (!callback)
         return NodeResult{false, "Callback function is null", QelCam_ErrParameter};

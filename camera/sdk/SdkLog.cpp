@@ -9,10 +9,10 @@
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fstream>
 #include <limits.h>
-#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,8 +75,34 @@ std::string moduleStem(const std::string& fileName)
 
 bool fileExists(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0;
+}
+
+// Blanks as the settings grammar knows them.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+size_t SkipBlanks(const std::string& line, size_t i)
+{
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    return i;
+}
+
+// Blanks, the key, blanks, "=", blanks: the position after them, or npos.
+size_t MatchKey(const std::string& line, const char* key)
+{
+    size_t i = SkipBlanks(line, 0);
+    const size_t keyLength = std::strlen(key);
+    if (line.compare(i, keyLength, key) != 0)
+        return std::string::npos;
+    i = SkipBlanks(line, i + keyLength);
+    if (i >= line.size() || line[i] != '=')
+        return std::string::npos;
+    return SkipBlanks(line, i + 1);
 }
 
 } // namespace
@@ -87,12 +113,48 @@ CLog4Roll& CLog4Roll::Instance()
     return instance;
 }
 
-CLog4Roll::CLog4Roll() : m_root(&log4cpp::Category::getRoot()) {}
+CLog4Roll::CLog4Roll() : m_root(&log4cpp::Category::getRoot())
+{
+}
 
 CLog4Roll::~CLog4Roll()
 {
     g_logActive = false;
     log4cpp::Category::shutdown();
+}
+
+// "key = digits", then blanks, an optional "," or ";" and blanks, and nothing else.
+bool CLog4Roll::MatchNumberLine(const std::string& line, const char* key, std::string& digits)
+{
+    size_t i = MatchKey(line, key);
+    if (i == std::string::npos)
+        return false;
+    const size_t start = i;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9')
+        ++i;
+    if (i == start)
+        return false;
+    digits = line.substr(start, i - start);
+    i = SkipBlanks(line, i);
+    if (i < line.size() && (line[i] == ',' || line[i] == ';'))
+        i = SkipBlanks(line, i + 1);
+    return i == line.size();
+}
+
+// "path_name = text": the text runs from its first non-blank to the end of the line, trailing blanks included; a
+// line break character ends it only when nothing but blanks follows.
+bool CLog4Roll::MatchPathLine(const std::string& line, std::string& path)
+{
+    const size_t i = MatchKey(line, "path_name");
+    if (i == std::string::npos || i >= line.size())
+        return false;
+    size_t end = line.find_first_of("\r\n", i);
+    if (end == std::string::npos)
+        end = line.size();
+    else if (SkipBlanks(line, end) != line.size())
+        return false;
+    path = line.substr(i, end - i);
+    return !path.empty();
 }
 
 std::string CLog4Roll::DefaultSettingsPath()
@@ -134,34 +196,58 @@ bool CLog4Roll::ReadSettings(const std::string& settingsPath, LogSettings& setti
 
 void CLog4Roll::ParseSettings(const std::string& text, LogSettings& settings)
 {
-    static const std::regex levelLine(R"(\s*level\s*=\s*(\d+)\s*[,;]?\s*)");
-    static const std::regex sizeLine(R"(\s*max_size\s*=\s*(\d+)\s*[,;]?\s*)");
-    static const std::regex pathLine(R"(\s*path_name\s*=\s*(\S+.*)\s*)");
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::smatch m;
-        if (std::regex_match(line, m, levelLine)) {
+        if (line.size() > kMaxSettingsLine)
+            continue;
+        std::string digits, path;
+        if (MatchNumberLine(line, "level", digits)) {
             if (settings.level == kPriorityNotSet) {
                 // Digits only; a long run saturates instead of wrapping.
-                const long long n = std::strtoll(m[1].str().c_str(), nullptr, 10);
+                const unsigned long long n = std::strtoull(digits.c_str(), nullptr, 10);
                 if (n >= 1 && n <= 8)
                     settings.level = LevelPriority(static_cast<int>(n));
                 else if (n > 8)
                     settings.level = LevelPriority(8);
             }
-        } else if (std::regex_match(line, m, sizeLine)) {
+        } else if (MatchNumberLine(line, "max_size", digits)) {
             if (settings.maxSizeMiB == 0) {
-                const unsigned long long n = std::strtoull(m[1].str().c_str(), nullptr, 10);
+                const unsigned long long n = std::strtoull(digits.c_str(), nullptr, 10);
                 settings.maxSizeMiB = n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n);
             }
-        } else if (std::regex_match(line, m, pathLine)) {
+        } else if (MatchPathLine(line, path)) {
             if (settings.pathName.empty())
-                settings.pathName = m[1].str();
+                settings.pathName = path;
         }
     }
+}
+
+void CLog4Roll::SplitLogPathName(const std::string& pathName, std::string& folder, std::string& fileName)
+{
+    // An optional leading separator, names each followed by one separator, and a final name: "\" and "/" both
+    // separate. Anything else (a trailing or doubled separator) names no file.
+    folder.clear();
+    fileName.clear();
+    auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+    size_t i = !pathName.empty() && isSeparator(pathName[0]) ? 1 : 0;
+    size_t lastSeparator = i ? 0 : std::string::npos;
+    while (i < pathName.size()) {
+        const size_t start = i;
+        while (i < pathName.size() && !isSeparator(pathName[i]))
+            ++i;
+        if (i == start)
+            return; // an empty name
+        if (i < pathName.size())
+            lastSeparator = i++;
+        else
+            break;
+    }
+    if (i == 0 || (lastSeparator != std::string::npos && lastSeparator + 1 == pathName.size()))
+        return;
+    const size_t split = lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
+    folder = pathName.substr(0, split);
+    fileName = pathName.substr(split);
 }
 
 bool CLog4Roll::EnsureLogFile(const std::string& folder, const std::string& fileName)
@@ -182,12 +268,7 @@ bool CLog4Roll::Setup(const LogSettings& settings)
         return false;
     std::string folder, fileName;
     if (!settings.pathName.empty()) {
-        static const std::regex pathPattern(R"((((\\|/)?)(([^\\/]+(\\|/)))*)([^\\/]+))");
-        std::smatch m;
-        if (std::regex_match(settings.pathName, m, pathPattern)) {
-            folder = m[1].str();
-            fileName = m[7].str();
-        }
+        SplitLogPathName(settings.pathName, folder, fileName);
     } else {
         std::string name;
         MakeDefaultLogName(folder, name);

@@ -41,6 +41,16 @@ public:
     // Attaches the rolling file appender to the root category; false leaves the log off.
     bool Setup(const LogSettings& settings);
     static bool EnsureLogFile(const std::string& folder, const std::string& fileName);
+    // The folder (ending in a separator, or empty) and the file name of a path_name; both empty when the path
+    // ends with a separator.
+    static void SplitLogPathName(const std::string& pathName, std::string& folder, std::string& fileName);
+
+    // One settings line: "key = digits" with an optional "," or ";", and "path_name = text".
+    static bool MatchNumberLine(const std::string& line, const char* key, std::string& digits);
+    static bool MatchPathLine(const std::string& line, std::string& path);
+
+    // Longer settings lines and paths are ignored.
+    static constexpr size_t kMaxSettingsLine = 4096;
 
     // The default settings file: the executable's folder and the SDK module's name with ".ini".
     static std::string DefaultSettingsPath();

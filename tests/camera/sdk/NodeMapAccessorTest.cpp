@@ -108,8 +108,7 @@ TEST(SdkNodeAccess, FailureReasonsAndCodes)
     expectFailure(n.GetInt(1, "Height", &i), "Node not found: Height", 100100041); // another kind
     expectFailure(n.GetInt(0, "Guarded", &i), "Node is not readable: Guarded", 100100042);
     expectFailure(n.GetEnum(0, "NoEntry", &i), "Failed to read value from camera: NoEntry", 100100031);
-    expectFailure(n.SetEnumByString(0, "Mode", "Medium"), "Failed to set enum string value for node: Mode",
-                  100100030);
+    expectFailure(n.SetEnumByString(0, "Mode", "Medium"), "Failed to set enum string value for node: Mode", 100100030);
     expectFailure(n.SetString(0, "DeviceSerialNumber", "x"), "Failed to set string value for node: DeviceSerialNumber",
                   100100030);
     expectFailure(n.SetInt(0, "Height", 5000), "Failed to set integer value for node: Height", 100100030);

@@ -97,16 +97,17 @@ TEST_P(SdkLogLevels, FirstEffectiveLevelLineDecides)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SdkLogLevels,
-    ::testing::Values(
-        LevelCase{"later_line_after_zero", "level=0\nlevel=7\n",
-                  {"[SER] Level1()", "[SER] Level4()", "[SER] Level4() Return: 0: Success", "[SER] Level7()",
-                   "[SER] Level7() Return: 0: Success"}},
-        LevelCase{"first_line_wins", "[log]\nlevel=3\nlevel=7\n", {"[SER] Level1()"}},
-        LevelCase{"blanks_semicolon_and_high_value", "  level = 12 ;\r\n",
-                  {"[SER] Level1()", "[SER] Level4()", "[SER] Level4() Return: 0: Success", "[SER] Level7()",
-                   "[SER] Level7() Return: 0: Success", "[SER] Level8()"}},
-        LevelCase{"keys_are_case_sensitive", "Level=5\n", {}},
-        LevelCase{"no_level_no_log", "max_size=3\n", {}}),
+    ::testing::Values(LevelCase{"later_line_after_zero",
+                                "level=0\nlevel=7\n",
+                                {"[SER] Level1()", "[SER] Level4()", "[SER] Level4() Return: 0: Success",
+                                 "[SER] Level7()", "[SER] Level7() Return: 0: Success"}},
+                      LevelCase{"first_line_wins", "[log]\nlevel=3\nlevel=7\n", {"[SER] Level1()"}},
+                      LevelCase{"blanks_semicolon_and_high_value",
+                                "  level = 12 ;\r\n",
+                                {"[SER] Level1()", "[SER] Level4()", "[SER] Level4() Return: 0: Success",
+                                 "[SER] Level7()", "[SER] Level7() Return: 0: Success", "[SER] Level8()"}},
+                      LevelCase{"keys_are_case_sensitive", "Level=5\n", {}},
+                      LevelCase{"no_level_no_log", "max_size=3\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SdkLogSettings, DefaultFileIsPerProcessWithMode0644)
@@ -119,7 +120,7 @@ TEST(SdkLogSettings, DefaultFileIsPerProcessWithMode0644)
     for (pid_t pid : {first, second}) {
         const fs::path log = defaultLogFile(dir.path(), pid);
         ASSERT_TRUE(fs::exists(log)) << log;
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(stat(log.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0644u);
         EXPECT_EQ(messages(log).size(), 2u);
@@ -190,6 +191,61 @@ TEST(SdkLogSettings, ParserKeepsFirstEffectiveValues)
     EXPECT_EQ(s.pathName, "/tmp/x y.log  ");
     EXPECT_EQ(s.maxSizeMiB, 5u);
     EXPECT_EQ(s.level, qelsdk::kPriorityNotSet);
+}
+
+TEST(SdkLogSettings, LineGrammar)
+{
+    struct Case {
+        std::string line;
+        int level; // priority after this line alone
+        std::string path;
+    };
+    const Case cases[] = {
+        {"level=7", 600, ""},
+        {"\t level\t=\t3 , ", 200, ""},
+        {"level=4;;", qelsdk::kPriorityNotSet, ""},
+        {"level=4 x", qelsdk::kPriorityNotSet, ""},
+        {"level=", qelsdk::kPriorityNotSet, ""},
+        {"level=-4", qelsdk::kPriorityNotSet, ""},
+        {"levels=4", qelsdk::kPriorityNotSet, ""},
+        {"level=99999999999999999999999", 700, ""},
+        {"path_name = /a b/c.log  ", qelsdk::kPriorityNotSet, "/a b/c.log  "},
+        {"path_name=/x\r", qelsdk::kPriorityNotSet, "/x"},
+        {"path_name=/x\ry", qelsdk::kPriorityNotSet, ""},
+        {"path_name=", qelsdk::kPriorityNotSet, ""},
+        {"path_name=" + std::string(5000, 'p'), qelsdk::kPriorityNotSet, ""}, // longer than any settings line
+    };
+    for (const Case& c : cases) {
+        qelsdk::LogSettings s;
+        qelsdk::CLog4Roll::ParseSettings(c.line, s);
+        EXPECT_EQ(s.level, c.level) << c.line;
+        EXPECT_EQ(s.pathName, c.path) << c.line;
+    }
+}
+
+TEST(SdkLogSettings, PathSplit)
+{
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"/var/log/sdk.log", "/var/log/", "sdk.log"},
+        {"sdk.log", "", "sdk.log"},
+        {"C:\\logs\\sdk.log", "C:\\logs\\", "sdk.log"},
+        {"/sdk.log", "/", "sdk.log"},
+        {"logs/", "", ""},
+        {"/a//b.log", "", ""},
+        {"//b.log", "", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string folder = "?", file = "?";
+        qelsdk::CLog4Roll::SplitLogPathName(c.path, folder, file);
+        EXPECT_EQ(folder, c.folder) << c.path;
+        EXPECT_EQ(file, c.file) << c.path;
+    }
 }
 
 } // namespace

@@ -65,10 +65,10 @@ TEST(SdkStatus, ResultMapsWithTheirFallbacks)
 TEST(SdkNames, PixelFormatsByCode)
 {
     const std::pair<uint32_t, const char*> cases[] = {
-        {0x01080001, "Mono8"},        {0, "PixelTypeUnknown"},         {0x010800DD, "Invalid"},
-        {0x01100111, "Invalid"},      {0x02180014, "RGB8"},            {0x010C0053, "BayerBG12p"},
-        {0x021000A5, "BiColorRGBG8"}, {0x026000C0, "Coord3D_ABC32f"},  {0x02180103, "YCbCr2020_422_12p_CbYCrY"},
-        {0x010E0104, "Mono14p"},      {0x01040110, "BayerBG4p"},       {0x010C0006, "Mono12Packed"},
+        {0x01080001, "Mono8"},        {0, "PixelTypeUnknown"},        {0x010800DD, "Invalid"},
+        {0x01100111, "Invalid"},      {0x02180014, "RGB8"},           {0x010C0053, "BayerBG12p"},
+        {0x021000A5, "BiColorRGBG8"}, {0x026000C0, "Coord3D_ABC32f"}, {0x02180103, "YCbCr2020_422_12p_CbYCrY"},
+        {0x010E0104, "Mono14p"},      {0x01040110, "BayerBG4p"},      {0x010C0006, "Mono12Packed"},
     };
     for (const auto& [code, name] : cases)
         EXPECT_STREQ(PixelFormatName(code), name) << std::hex << code;
@@ -78,11 +78,11 @@ TEST(SdkNames, MonoFormatsAreExactlyTheEleven)
 {
     int mono = 0;
     for (uint32_t id = 1; id <= 0x110; ++id)
-        for (uint32_t bits : {0x01010000u, 0x01020000u, 0x01040000u, 0x01080000u, 0x010A0000u, 0x010C0000u,
-                              0x010E0000u, 0x01100000u, 0x02180000u})
+        for (uint32_t bits : {0x01010000u, 0x01020000u, 0x01040000u, 0x01080000u, 0x010A0000u, 0x010C0000u, 0x010E0000u,
+                              0x01100000u, 0x02180000u})
             mono += IsMonoPixelFormat(bits | id);
     EXPECT_EQ(mono, 11);
-    EXPECT_TRUE(IsMonoPixelFormat(0x010C0006)); // Mono12Packed
+    EXPECT_TRUE(IsMonoPixelFormat(0x010C0006));  // Mono12Packed
     EXPECT_FALSE(IsMonoPixelFormat(0x01080009)); // BayerRG8
 }
 
