@@ -4,7 +4,7 @@
 //   painting runs (ToMAT)                    vs setTo plus one memset per run
 //   region union / intersection              vs painting both plus cv::bitwise_or / bitwise_and
 //   outline tracing (QelBinImageToContourArray) vs cv::findContours
-//   QelRegionSeparate                        vs cv::connectedComponentsWithStats
+//   QelRegionSeparate                        vs cv::connectedComponentsWithStats (outputs reused, and new)
 // plus the two per-frame paths of the image window (Mask ROI to image, Mask ROI to outlines).
 //
 //   build/default/bin/bench_dataconvert [--benchmark_filter=...]
@@ -191,6 +191,17 @@ void Separate_connectedComponentsWithStats(benchmark::State& state)
     label(state, f);
 }
 
+// As a caller that keeps nothing between calls gets it: new label and statistics images every time.
+void Separate_connectedComponentsWithStats_newOutputs(benchmark::State& state)
+{
+    const Fixture& f = fixture(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        cv::Mat labels, stats, centroids;
+        cv::connectedComponentsWithStats(f.a, labels, stats, centroids, 8, CV_32S);
+    }
+    label(state, f);
+}
+
 void Frame_MaskROIToBinImage(benchmark::State& state)
 {
     const Fixture& f = fixture(static_cast<int>(state.range(0)));
@@ -225,6 +236,7 @@ QEL_DATACONVERT_BENCH(Trace_BinImageToContourArray);
 QEL_DATACONVERT_BENCH(Trace_findContours);
 QEL_DATACONVERT_BENCH(Separate_QelRegionSeparate);
 QEL_DATACONVERT_BENCH(Separate_connectedComponentsWithStats);
+QEL_DATACONVERT_BENCH(Separate_connectedComponentsWithStats_newOutputs);
 QEL_DATACONVERT_BENCH(Frame_MaskROIToBinImage);
 QEL_DATACONVERT_BENCH(Frame_MaskROIToContourArray);
 

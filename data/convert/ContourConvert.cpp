@@ -32,12 +32,8 @@ bool withinInt(double v)
 long QelBinImageToContourArray(QelImage& image, QelContourArray* out)
 {
     ExportFrame frame("QelBinImageToContourArray", __LINE__);
-    if (image.Height() <= 0)
-        return QelDC_ImageEmpty;
-    if (image.Channels() >= 2)
-        return QelDC_WrongChannels;
-    if (!isEightBit(image))
-        return QelDC_WrongDepth;
+    if (const long refused = checkBinImage(image))
+        return refused;
     MatToContours(image.Mat(), out);
     return frame.end(__LINE__);
 }

@@ -23,15 +23,7 @@ void closedOutlines(const QelRLC& rlc, QelContourArray* out)
 {
     std::vector<std::vector<cv::Point>> outlines;
     QelRLC::Convert(rlc.OutlinePoints(), rlc.OutlineCounts(), outlines);
-    for (auto& outline : outlines)
-        if (!outline.empty())
-            outline.push_back(outline.front());
-    std::vector<std::vector<cv::Point2d>> points;
-    IQelROIPara::VectorI2D(std::move(outlines), points);
-    std::vector<QelContour> contours(points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        contours[i].Points() = std::move(points[i]);
-    out->Items() = std::move(contours);
+    storeOutlines(std::move(outlines), 1, out);
 }
 
 } // namespace
@@ -86,6 +78,44 @@ std::vector<QelRun> runsOf(cv::Mat& matrix)
     rlc.SetParam(1, QelRLC::kRunsOnly, true, -1, -1, 1, false, false);
     rlc.Calc(matrix, true);
     return std::move(rlc.Runs());
+}
+
+long checkBinImage(const QelImage& image)
+{
+    if (image.Height() <= 0)
+        return QELMV::QelDC_ImageEmpty;
+    if (image.Channels() >= 2)
+        return QELMV::QelDC_WrongChannels;
+    if (!isEightBit(image))
+        return QELMV::QelDC_WrongDepth;
+    return QELMV::QelDC_OK;
+}
+
+long checkRegionWithRuns(const QelRegion& region, long withoutRuns)
+{
+    if (region.Width() < 1)
+        return invalidArgument(1);
+    if (region.m_pPara->runs.empty())
+        return withoutRuns;
+    return QELMV::QelDC_OK;
+}
+
+void storeContours(std::vector<std::vector<cv::Point2d>> contours, QelContourArray* out)
+{
+    std::vector<QelContour> stored(contours.size());
+    for (size_t i = 0; i < contours.size(); ++i)
+        stored[i].Points() = std::move(contours[i]);
+    out->Items() = std::move(stored);
+}
+
+void storeOutlines(std::vector<std::vector<cv::Point>> outlines, size_t closeFrom, QelContourArray* out)
+{
+    for (auto& outline : outlines)
+        if (outline.size() >= closeFrom)
+            outline.push_back(outline.front());
+    std::vector<std::vector<cv::Point2d>> points;
+    IQelROIPara::VectorI2D(std::move(outlines), points);
+    storeContours(std::move(points), out);
 }
 
 void writeRegion(QelRegion& region, int width, int height, std::vector<QelRun> runs)

@@ -10,12 +10,8 @@ namespace QELMV {
 long QelImageToMatrix(QelImage& image, QelMatrix* out)
 {
     ExportFrame frame("QelImageToMatrix", __LINE__);
-    if (image.Height() <= 0)
-        return QelDC_ImageEmpty;
-    if (image.Channels() >= 2)
-        return QelDC_WrongChannels;
-    if (!isEightBit(image))
-        return QelDC_WrongDepth;
+    if (const long refused = checkBinImage(image))
+        return refused;
     *out->m_pMat = image.Mat();
     return frame.end(__LINE__);
 }

@@ -3,6 +3,7 @@
 #include "internal/MemoryBound.h"
 #include "internal/QelROIDataConvert.h"
 #include "internal/RoiOutline.h"
+#include "internal/ScratchRaster.h"
 
 #include <algorithm>
 
@@ -17,10 +18,12 @@ bool drawsNothing(const QelROI& roi)
     return roi.ROIType() == QelROI_Empty || roi.ROIType() == QelROI_Point;
 }
 
-// A Mask's runs as stored, cut to its width at the right and its height at the bottom; any other kind through
-// the ROI converter.
+// Empty and Point ROIs are refused; a Mask's runs are taken as stored, cut to its width at the right and its
+// height at the bottom; any other kind goes through the ROI converter.
 long runsOfROI(QelROI& roi, std::vector<QelRun>& runs, int& width, int& height)
 {
+    if (drawsNothing(roi))
+        return invalidArgument(1);
     if (roi.ROIType() != QelROI_Mask)
         return QelROIDataConvert().ROItoRun(roi, &runs, &width, &height, nullptr);
     QelRunArray stored;
@@ -40,8 +43,6 @@ long runsOfROI(QelROI& roi, std::vector<QelRun>& runs, int& width, int& height)
 long QelROIToBinImage(QelImage* out, QelROI& roi)
 {
     ExportFrame frame("QelROIToBinImage", __LINE__);
-    if (drawsNothing(roi))
-        return invalidArgument(1);
     std::vector<QelRun> runs;
     int width = 0, height = 0;
     if (const long result = runsOfROI(roi, runs, width, height))
@@ -59,8 +60,6 @@ long QelROIToBinImage(QelImage* out, QelROI& roi)
 long QelROIToRegion(QelROI& roi, QelRegion* out)
 {
     ExportFrame frame("QelROIToRegion", __LINE__);
-    if (drawsNothing(roi))
-        return invalidArgument(1);
     std::vector<QelRun> runs;
     int width = 0, height = 0;
     if (const long result = runsOfROI(roi, runs, width, height))
@@ -82,9 +81,9 @@ long QelROIToContourArray(QelROI& roi, QelContourArray* out)
         // The painted mask and the tracer's own copy of it.
         if (!canvasFits(width, height, 2))
             return QelDC_MatrixFailed;
-        cv::Mat mask;
-        ToMAT(runs.Items(), width, height, 0, 255, mask);
-        traceOutlines(mask, out);
+        ScratchRaster mask(height, width, CV_8UC1);
+        ToMAT(runs.Items(), width, height, 0, 255, mask.mat());
+        traceOutlines(mask.mat(), out);
         return frame.end(__LINE__);
     }
     Outline outline;
@@ -96,22 +95,15 @@ long QelROIToContourArray(QelROI& roi, QelContourArray* out)
     case OutlineResult::Built:
         break;
     }
-    std::vector<QelContour> contours(outline.size());
-    for (size_t i = 0; i < outline.size(); ++i)
-        contours[i].Points() = std::move(outline[i]);
-    out->Items() = std::move(contours);
+    storeContours(std::move(outline), out);
     return frame.end(__LINE__);
 }
 
 long QelBinImageToROI(QelImage& image, QelROI* out)
 {
     ExportFrame frame("QelBinImageToROI", __LINE__);
-    if (image.Height() <= 0)
-        return QelDC_ImageEmpty;
-    if (image.Channels() >= 2)
-        return QelDC_WrongChannels;
-    if (!isEightBit(image))
-        return QelDC_WrongDepth;
+    if (const long refused = checkBinImage(image))
+        return refused;
     QelRunArray runs;
     runs.Items() = runsOf(image.Mat());
     out->GenMask(runs, image.Width(), image.Height());

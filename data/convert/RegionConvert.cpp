@@ -72,12 +72,9 @@ template <class Each> long pointRaster(int maxX, int maxY, Each each, std::vecto
 long QelBinImageToRegion(QelImage& image, QelRegion* out)
 {
     ExportFrame frame("QelBinImageToRegion", __LINE__);
-    if (image.Height() <= 0)
-        return QelDC_ImageEmpty;
-    if (image.Channels() != 1)
-        return QelDC_WrongChannels;
-    if (!isEightBit(image))
-        return QelDC_WrongDepth;
+    // An image with rows has at least one channel, so "two or more" is "other than one" here.
+    if (const long refused = checkBinImage(image))
+        return refused;
     writeRegion(*out, image.Width(), image.Height(), qelconvert::runsOf(image.Mat()));
     return frame.end(__LINE__);
 }
@@ -99,10 +96,8 @@ long QelImageToRegion(QelImage& image, QelRegion* out)
 long QelRegionToBinImage(QelImage* out, QelRegion& region)
 {
     ExportFrame frame("QelRegionToBinImage", __LINE__);
-    if (region.Width() < 1)
-        return invalidArgument(1);
-    if (runsOf(region).empty())
-        return QelDC_RegionWithoutRuns;
+    if (const long refused = checkRegionWithRuns(region, QelDC_RegionWithoutRuns))
+        return refused;
     const int64_t bytes = int64_t(region.Width()) * region.Height();
     if (bytes > 0 && !fitsInFreeMemory(static_cast<uint64_t>(bytes)))
         return QelDC_MatrixFailed;
@@ -125,10 +120,8 @@ long QelRegionToImage(QelImage* out, QelRegion& region, int foreground, int back
         return invalidArgument(4);
     if (height < 1)
         return invalidArgument(5);
-    if (region.Width() < 1)
-        return invalidArgument(1);
-    if (runsOf(region).empty())
-        return QelDC_RegionRunsInvalid;
+    if (const long refused = checkRegionWithRuns(region, QelDC_RegionRunsInvalid))
+        return refused;
     if (!canvasFits(width, height))
         return QelDC_MatrixFailed;
     try {
@@ -143,11 +136,9 @@ long QelRegionToPointArray(QelRegion& region, QelPointArray* out)
 {
     ExportFrame frame("QelRegionToPointArray", __LINE__);
     out->Clear();
-    if (region.Width() < 1)
-        return invalidArgument(1);
+    if (const long refused = checkRegionWithRuns(region, QelDC_RegionRunsInvalid))
+        return refused;
     const std::vector<QelRun>& runs = runsOf(region);
-    if (runs.empty())
-        return QelDC_RegionRunsInvalid;
     uint64_t count = 0;
     for (const QelRun& r : runs)
         count += pixelCount(r);
@@ -282,11 +273,9 @@ long QelPointArrayToRegion(QelPointArray& points, QelRegion* out)
 long QelRegionToROI(QelRegion& region, QelROI* out)
 {
     ExportFrame frame("QelRegionToROI", __LINE__);
-    if (region.Width() < 1)
-        return invalidArgument(1);
+    if (const long refused = checkRegionWithRuns(region, QelDC_RegionRunsInvalid))
+        return refused;
     const std::vector<QelRun>& runs = runsOf(region);
-    if (runs.empty())
-        return QelDC_RegionRunsInvalid;
     for (const QelRun& r : runs)
         if (r[2] < r[1] || r[0] < 0 || r[1] < 0 || r[2] < 0)
             return QelDC_RegionRunsInvalid;
@@ -299,26 +288,17 @@ long QelRegionToROI(QelRegion& region, QelROI* out)
 long QelRegionToContourArray(QelRegion& region, QelContourArray* out)
 {
     ExportFrame frame("QelRegionToContourArray", __LINE__);
-    if (region.Width() < 1)
-        return invalidArgument(1);
+    if (const long refused = checkRegionWithRuns(region, QelDC_RegionRunsInvalid))
+        return refused;
     const std::vector<QelRun>& runs = runsOf(region);
-    if (runs.empty())
-        return QelDC_RegionRunsInvalid;
     std::vector<cv::Point> points;
     std::vector<int> counts;
     if (!QelRLC::GetRunsContours(runs, points, counts, false))
         return QelDC_MatrixFailed;
     std::vector<std::vector<cv::Point>> outlines;
     QelRLC::Convert(points, counts, outlines);
-    for (auto& outline : outlines)
-        if (outline.size() >= 2)
-            outline.push_back(outline.front());
-    std::vector<std::vector<cv::Point2d>> converted;
-    IQelROIPara::VectorI2D(std::move(outlines), converted);
-    std::vector<QelContour> contours(converted.size());
-    for (size_t i = 0; i < converted.size(); ++i)
-        contours[i].Points() = std::move(converted[i]);
-    out->Items() = std::move(contours);
+    // An outline of one point stays as it is.
+    storeOutlines(std::move(outlines), 2, out);
     return frame.end(__LINE__);
 }
 

@@ -3,6 +3,7 @@
 #include "internal/ConvertFrame.h"
 #include "internal/MemoryBound.h"
 #include "internal/QelROIDataConvert.h"
+#include "internal/ScratchRaster.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -414,7 +415,9 @@ long QelRegionSeparate(QelRegion& region, QelRegion* first, QelRegion* second)
     // Painted image and 32-bit labels.
     if (!canvasFits(region.Width(), region.Height(), 5))
         return QelDC_MatrixFailed;
+    ScratchRaster canvas(region.Height(), region.Width(), CV_8UC1), labelled(region.Height(), region.Width(), CV_32S);
     QelImage painted;
+    painted.Mat() = canvas.mat(); // painted in place: the painter reuses a buffer of the right size and type
     const long painting = QelRegionToBinImage(&painted, region);
     if (painting == QelDC_RegionWithoutRuns) {
         // Nothing was painted, so there is nothing to label.
@@ -424,7 +427,8 @@ long QelRegionSeparate(QelRegion& region, QelRegion* first, QelRegion* second)
     }
     if (painting != QelDC_OK)
         return painting;
-    cv::Mat labels, stats, centroids;
+    cv::Mat& labels = labelled.mat();
+    cv::Mat stats, centroids;
     const int count = cv::connectedComponentsWithStats(painted.Mat(), labels, stats, centroids, 8, CV_32S);
     // The parts are read straight from the labels, inside each part's bounding box: the same runs as the parts
     // painted into images of their own and traced, without two more images of the region's size.

@@ -47,6 +47,17 @@ void traceOutlines(cv::Mat& matrix, QelContourArray* out);
 // The runs of an 8-bit matrix's foreground (non-zero in any channel), by row then first column.
 std::vector<QelRun> runsOf(cv::Mat& matrix);
 
+// The first failed check of an image that must be a single-channel 8-bit image with rows: QelDC_ImageEmpty,
+// QelDC_WrongChannels, QelDC_WrongDepth in that order; 0 when it passes.
+long checkBinImage(const QelImage& image);
+// The first failed check of a region read as a whole: absent (width below 1) or without runs.
+long checkRegionWithRuns(const QelRegion& region, long withoutRuns);
+
+// Replaces the array's content with the contours.
+void storeContours(std::vector<std::vector<cv::Point2d>> contours, QelContourArray* out);
+// The same with integer outlines, each of at least closeFrom points closed by a copy of its first point.
+void storeOutlines(std::vector<std::vector<cv::Point>> outlines, size_t closeFrom, QelContourArray* out);
+
 // Replaces the region's size and runs; the outline cache no longer describes the runs and is dropped.
 void writeRegion(QelRegion& region, int width, int height, std::vector<QelRun> runs);
 // The depth of the image's own matrix is 8-bit unsigned (every code other than that, 16-bit float included).

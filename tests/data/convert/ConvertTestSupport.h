@@ -161,9 +161,21 @@ inline QelImage imageOf(const cv::Mat& m)
     return image;
 }
 
-inline QelPoint pt(double x, double y)
+inline QelROI rect1(double x1, double y1, double x2, double y2)
 {
-    return QelPoint(x, y);
+    QelROI roi;
+    QelPoint a(x1, y1), b(x2, y2);
+    roi.GenRect1(a, b);
+    return roi;
+}
+
+inline QelROI maskOf(const Runs& runs, int width, int height)
+{
+    QelROI roi;
+    QelRunArray array;
+    array.Items() = qelRuns(runs);
+    roi.GenMask(array, width, height);
+    return roi;
 }
 
 inline std::vector<std::vector<cv::Point>> integerContours(const QelContourArray& contours)

@@ -16,23 +16,6 @@ std::vector<cv::Point2d> onlyContour(const QelContourArray& contours)
     return contours.Length() ? contours.Items()[0].Points() : std::vector<cv::Point2d>();
 }
 
-QelROI rect1(double x1, double y1, double x2, double y2)
-{
-    QelROI roi;
-    QelPoint a(x1, y1), b(x2, y2);
-    roi.GenRect1(a, b);
-    return roi;
-}
-
-QelROI mask(const Runs& runs, int width, int height)
-{
-    QelROI roi;
-    QelRunArray array;
-    array.Items() = qelRuns(runs);
-    roi.GenMask(array, width, height);
-    return roi;
-}
-
 TEST_F(ROIConvertTest, OutlinesOfTheDrawnKinds)
 {
     QelContourArray out;
@@ -358,7 +341,7 @@ TEST_F(ROIConvertTest, CircleRegionMatchesOpenCVsCircleUpToItsPolygon)
 
 TEST_F(ROIConvertTest, MaskRunsAreCutToTheMaskSize)
 {
-    QelROI roi = mask({{3, 20, 150}, {4, 100, 120}, {-2, -5, 4}, {60, 1, 2}, {5, 9, 3}}, 100, 50);
+    QelROI roi = maskOf({{3, 20, 150}, {4, 100, 120}, {-2, -5, 4}, {60, 1, 2}, {5, 9, 3}}, 100, 50);
     QelRegion region;
     ASSERT_EQ(QelROIToRegion(roi, &region), 0);
     EXPECT_EQ(region.Width(), 100);
@@ -370,7 +353,7 @@ TEST_F(ROIConvertTest, MaskRunsAreCutToTheMaskSize)
     ASSERT_EQ(QelROIToBinImage(&image, roi), 0);
     EXPECT_EQ(differingPixels(image.Mat(), rasterOf({{3, 20, 99}, {-2, -5, 4}}, 100, 50)), 0);
 
-    QelROI hollow = mask({}, 10, 10);
+    QelROI hollow = maskOf({}, 10, 10);
     QelContourArray contours;
     EXPECT_EQ(QelROIToBinImage(&image, hollow), QelDC_MaskWithoutRuns);
     EXPECT_EQ(QelROIToRegion(hollow, &region), QelDC_MaskWithoutRuns);
@@ -383,7 +366,7 @@ TEST_F(ROIConvertTest, MaskOutlinesRefilledGiveTheMaskBack)
     for (int i = 0; i < 80; ++i) {
         const int w = rng.uniform(1, 90), h = rng.uniform(1, 90);
         const cv::Mat m = randomMask(rng, w, h);
-        QelROI roi = mask(referenceRuns(m), w, h);
+        QelROI roi = maskOf(referenceRuns(m), w, h);
         QelContourArray outlines;
         if (referenceRuns(m).empty())
             continue;
@@ -411,7 +394,7 @@ TEST_F(ROIConvertTest, CanvasBeyondTheFreeMemoryIsRefused)
     EXPECT_EQ(QelROIToRegion(huge, &region), QelDC_MatrixFailed);
 
     qelconvert::setMemoryLimitForTesting(10000);
-    QelROI big = mask({{0, 0, 5}}, 200, 200);
+    QelROI big = maskOf({{0, 0, 5}}, 200, 200);
     EXPECT_EQ(QelROIToBinImage(&image, big), QelDC_MatrixFailed);
     QelContourArray outlines;
     EXPECT_EQ(QelROIToContourArray(big, &outlines), QelDC_MatrixFailed);

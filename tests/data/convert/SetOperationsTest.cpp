@@ -14,15 +14,6 @@ namespace {
 
 class SetOperationsTest : public LogCapture {};
 
-QelROI maskOf(const Runs& runs, int width, int height)
-{
-    QelROI roi;
-    QelRunArray array;
-    array.Items() = qelRuns(runs);
-    roi.GenMask(array, width, height);
-    return roi;
-}
-
 struct MaskContent {
     Runs runs;
     int width = -1;
@@ -45,14 +36,6 @@ QelROI circleAt(double x, double y, double r)
     QelROI roi;
     QelPoint c(x, y);
     roi.GenCircle(c, r);
-    return roi;
-}
-
-QelROI rect1(double x1, double y1, double x2, double y2)
-{
-    QelROI roi;
-    QelPoint a(x1, y1), b(x2, y2);
-    roi.GenRect1(a, b);
     return roi;
 }
 
