@@ -321,6 +321,7 @@ GvcpReply GvcpDevice::handle(const uint8_t* data, std::size_t length, Endpoint s
             break;
         }
     } else if (pendingMs > 0) {
+        pendingMs = std::max<uint32_t>(1, static_cast<uint32_t>(pendingMs * m_setup.timeScale));
         reply.delivery = GvcpReply::Delivery::Pending;
         reply.delayMs = pendingMs;
         reply.pendingMs = pendingMs;
@@ -343,6 +344,7 @@ uint16_t GvcpDevice::readRegisters(const uint8_t* payload, uint16_t length, Endp
         return AccessDenied;
     for (uint16_t o = 0; o < length; o += 4) {
         uint8_t value[4];
+        m_hooks.beforeRead(get32(payload + o), 4);
         const uint16_t status = m_memory.hostRead(get32(payload + o), value, 4);
         if (status != Success)
             return status; // the values read so far go out with the error
@@ -524,6 +526,7 @@ uint16_t GvcpDevice::readMemory(const uint8_t* payload, uint16_t length, Endpoin
     if (!mayRead(source))
         return AccessDenied;
     out.resize(count);
+    m_hooks.beforeRead(address, count);
     const uint16_t status = m_memory.hostRead(address, out.data(), count);
     if (status != Success)
         out.clear();

@@ -29,6 +29,8 @@ public:
     // The reader's own check of a value the host wrote, after range and rules: a GigE Vision status; non-zero keeps
     // the old value (a ROI text that does not parse, a full store, a project that does not exist).
     virtual uint16_t checkWrite(const FeatureDef& /*feature*/) { return 0; }
+    // Before a host read: values that change by themselves (a clock) are brought up to date.
+    virtual void beforeRead(uint32_t /*address*/, uint32_t /*length*/) {}
     // The privilege was released or dropped: acquisition stops, channels close.
     virtual void controlLost() = 0;
     virtual uint64_t timestampTicks() = 0;
@@ -65,6 +67,7 @@ public:
         uint16_t versionMajor = 2;
         uint16_t versionMinor = 0;
         uint32_t maxPacketSize = 9000;
+        double timeScale = 1.0; // of the slow features' PENDING_ACK times (fault rules keep theirs)
     };
 
     GvcpDevice(DeviceMemory& memory, DeviceHooks& hooks, Setup setup);

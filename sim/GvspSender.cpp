@@ -118,7 +118,7 @@ SentFrame GvspSender::sendFrame(int fd, const StreamSetup& setup, FrameContent c
         s.info.dataPackets = s.dataPackets;
         s.info.payloadBytes = s.payloadBytes;
         s.info.results =
-            content.payloadType == kPayloadImageExtendedChunk ? scene.results : std::vector<DecodeResult>{};
+            content.payloadType == kPayloadImageExtendedChunk ? content.results : std::vector<DecodeResult>{};
         s.content = std::move(content);
 
         // First transmission with the fault dice: swap, drop, duplicate.

@@ -28,7 +28,8 @@ struct FrameContent {
     uint64_t timestamp = 0;
     uint16_t payloadType = 0;
     std::shared_ptr<const Scene> scene;
-    std::vector<uint8_t> tail; // chunk bytes after the image (0x4001), empty for 0x0001
+    std::vector<DecodeResult> results; // what the reader read in the scene (0x4001)
+    std::vector<uint8_t> tail;         // chunk bytes after the image (0x4001), empty for 0x0001
 };
 
 // The GVSP sender: packetises frames (leader, payload packets, trailer; standard or extended ids), paces them like a

@@ -18,12 +18,18 @@ void chunkTrailer(std::vector<uint8_t>& out, uint32_t id, uint32_t length)
     out.insert(out.end(), t, t + 8);
 }
 
-// Grade characters of a well printed code; byte 0 is the overall grade.
-void grades(uint8_t* block, std::size_t used, char grade)
+// Fills a grade block: element 0 the overall grade (the worst of the others), then one grade per parameter. A worn
+// print loses contrast and modulation first.
+void gradeBlock(uint8_t* block, std::size_t used, bool worn, char good, const char* wornGrades)
 {
-    std::memset(block, grade, used);
+    char overall = good;
+    for (std::size_t i = 1; i < used; ++i) {
+        const char g = worn ? wornGrades[(i - 1) % std::strlen(wornGrades)] : good;
+        block[i] = static_cast<uint8_t>(g);
+        overall = std::max(overall, g); // letters later in the alphabet are worse
+    }
+    block[0] = static_cast<uint8_t>(overall);
 }
-
 } // namespace
 
 std::vector<uint8_t> generalRecord(const DecodeCounters& counters, const CycleInfo& cycle, bool hasResults)
@@ -47,7 +53,7 @@ std::vector<uint8_t> generalRecord(const DecodeCounters& counters, const CycleIn
     return r;
 }
 
-std::vector<uint8_t> decodeRecord(const DecodeResult& d)
+std::vector<uint8_t> decodeRecord(const DecodeResult& d, const GradingSwitches& g)
 {
     std::vector<uint8_t> r(gev::kDecodeInfoSize, 0);
     uint8_t* p = r.data();
@@ -59,21 +65,35 @@ std::vector<uint8_t> decodeRecord(const DecodeResult& d)
         putLeFloat(p + 20 + 8 * i, d.corners[i][1]);
     }
     putLeFloat(p + 48, d.ppm);
-    putLe<uint32_t>(p + 52, 96);
+    putLe<uint32_t>(p + 52, d.worn ? 62 : 96);
     std::memcpy(p + 64, d.text.data(), std::min<std::size_t>(d.text.size(), 127));
     // Grade blocks: 0xFF in byte 0 marks a standard the code was not graded by.
-    for (uint32_t off : {192u, 208u, 224u, 240u, 256u})
+    for (uint32_t off : {192u, 208u, 224u, 240u, 256u, 272u, 280u, 352u})
         p[off] = 0xFF;
-    p[272] = 0xFF;
-    p[280] = 0xFF;
-    p[352] = 0xFF;
     putLeFloat(p + 288, 255.0f); // SEMI T10 absent
-    if (d.codeType == 26) {
-        grades(p + 240, 9, 'A');
-    } else if (d.codeType == 27) {
-        grades(p + 208, 11, 'A');
-    } else {
-        grades(p + 192, 10, 'A');
+    const bool oneD = d.codeType <= 22;
+    const bool qr = d.codeType == 27, microQr = d.codeType == 29, dm = d.codeType == 26;
+    if (oneD && g.iso15416)
+        gradeBlock(p + 192, 10, d.worn, 'A', "ACBBCAAAA");
+    if ((qr && g.qr15415) || (microQr && g.mqr15415))
+        gradeBlock(p + 208, 11, d.worn, 'A', "ABCBAAAAAA");
+    if ((qr && g.qr29158) || (microQr && g.mqr29158))
+        gradeBlock(p + 224, 11, d.worn, 'A', "ACBAAAAAAA");
+    if (dm && g.dm15415)
+        gradeBlock(p + 240, 9, d.worn, 'A', "ACBCAAAA");
+    if (dm && g.dm29158)
+        gradeBlock(p + 256, 9, d.worn, 'A', "ABCAAAAA");
+    if (dm && g.dmAs9132)
+        gradeBlock(p + 272, 5, d.worn, 'P', "PFPP"); // pass or fail
+    if (dm && g.dm16022)
+        gradeBlock(p + 280, 7, d.worn, 'A', "ACAAAB");
+    if (dm && g.dmSemiT10) {
+        // Measurements, not grades: contrast, signal to noise, mark growth and moves, cell sizes, defects.
+        const float good[11] = {0.82f, 14.0f, 0.02f, 0.03f, 1.0f, 1.0f, 0.01f, 0.02f, 0.0f, 0.0f, 0.9f};
+        const float worn[11] = {0.38f, 6.5f, 0.12f, 0.15f, 0.92f, 0.9f, 0.08f, 0.1f, 0.06f, 0.04f, 0.62f};
+        putLeFloat(p + 288, 0.0f);
+        for (int i = 0; i < 11; ++i)
+            putLeFloat(p + 292 + 4 * i, d.worn ? worn[i] : good[i]);
     }
     return r;
 }
@@ -84,7 +104,8 @@ uint32_t chunkTailSize(uint32_t records)
 }
 
 std::vector<uint8_t> chunkTail(uint32_t imageBytes, const DecodeCounters& counters, const CycleInfo& cycle,
-                               const std::vector<DecodeResult>& results, uint32_t maxRecords)
+                               const std::vector<DecodeResult>& results, uint32_t maxRecords,
+                               const GradingSwitches& grading)
 {
     const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(results.size()), maxRecords);
     std::vector<uint8_t> out;
@@ -97,7 +118,7 @@ std::vector<uint8_t> chunkTail(uint32_t imageBytes, const DecodeCounters& counte
     putLe<uint32_t>(count, n);
     out.insert(out.end(), count, count + 4);
     for (uint32_t i = 0; i < n; ++i) {
-        const auto rec = decodeRecord(results[i]);
+        const auto rec = decodeRecord(results[i], grading);
         out.insert(out.end(), rec.begin(), rec.end());
     }
     chunkTrailer(out, gev::kChunkDecodeInfo, 4 + n * gev::kDecodeInfoSize);

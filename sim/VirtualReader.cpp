@@ -7,6 +7,9 @@
 #include "MemoryMap.h"
 #include "NetAddress.h"
 #include "ReaderDiscovery.h"
+#include "ReaderLogic.h"
+#include "ReaderService.h"
+#include "Records.h"
 #include "ResultChunks.h"
 #include "RuleEngine.h"
 #include "Scene.h"
@@ -29,6 +32,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace vykreadersim {
 
@@ -178,11 +182,16 @@ public:
 
     // DeviceHooks
     void featureWritten(const FeatureDef& f) override;
+    uint16_t checkWrite(const FeatureDef& f) override { return m_logic.checkWrite(f); }
+    void beforeRead(uint32_t address, uint32_t length) override { m_logic.beforeRead(address, length); }
     void controlLost() override;
     uint64_t timestampTicks() override;
     void resetTimestamp() override { m_epoch = Clock::now().time_since_epoch().count(); }
 
     bool applyAddress(uint32_t ip, uint32_t mask, uint32_t gateway, std::string& error);
+    void beginReboot();
+    void endReboot();
+    bool silent() const { return m_unplugged || m_rebooting; }
     bool sendMessage(std::vector<uint8_t> bytes, bool ackRequired);
     std::vector<uint8_t> eventDatagram(uint16_t command, uint16_t eventId, const std::vector<uint8_t>& data,
                                        const EventOptions& o);
@@ -199,6 +208,9 @@ public:
     DeviceMemory m_memory;
     RuleEngine m_rules;
     GvcpDevice m_gvcp;
+    std::atomic<bool> m_failTune{false}, m_failDecodeTest{false}, m_failFocus{false};
+    ReaderService m_service;
+    ReaderLogic m_logic;
     GvspSender m_gvsp;
 
     uint32_t m_ip = 0, m_mask = 0, m_gateway = 0;
@@ -213,6 +225,8 @@ public:
     std::thread m_stream;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_unplugged{false};
+    std::atomic<bool> m_rebooting{false};
+    bool m_rebootRequested = false; // a DeviceReboot write waits for its acknowledge to leave
 
     struct Deferred {
         Clock::time_point due;
@@ -279,7 +293,11 @@ private:
 
 VirtualReader::Impl::Impl(ReaderConfig config)
     : m_config(std::move(config)),
-      m_gvcp(m_memory, *this, GvcpDevice::Setup{m_config.gevVersionMajor, m_config.gevVersionMinor, kMaxPacketSize}),
+      m_gvcp(m_memory, *this,
+             GvcpDevice::Setup{m_config.gevVersionMajor, m_config.gevVersionMinor, kMaxPacketSize, m_config.timeScale}),
+      m_service(m_mutex, m_config.timeScale),
+      m_logic(m_memory, m_service,
+              ReaderLogic::Settings{m_config.rebootMs, 20, &m_failTune, &m_failDecodeTest, &m_failFocus}),
       m_gvsp(m_config.historyFrames, m_config.seed)
 {
     m_mac = m_config.identity.mac;
@@ -360,12 +378,26 @@ void VirtualReader::Impl::initialiseMemory()
     if (fChunkMode)
         m_chunkMode = m.intValue(*fChunkMode) != 0;
     updatePayloadSize();
+    m_logic.powerUp();
+    m_logic.setSceneCodeTypes([this] {
+        std::set<uint64_t> types;
+        const auto w = static_cast<uint32_t>(m_memory.intValue(*fWidth));
+        const auto h = static_cast<uint32_t>(m_memory.intValue(*fHeight));
+        for (int v = 0; v < kSceneVariants; ++v) {
+            for (const DecodeResult& r : makeScene(w, h, v)->results) {
+                if (r.codeType != kCodeTypeOcr)
+                    types.insert(r.codeType);
+            }
+        }
+        return types;
+    });
+    m_service.setAfterStep([this] { refreshRules(); });
     refreshRules();
 }
 
 uint32_t VirtualReader::Impl::states() const
 {
-    return m_acquiring ? stateBit(ReaderState::Grabbing) : 0;
+    return (m_acquiring ? stateBit(ReaderState::Grabbing) : 0) | m_logic.states();
 }
 
 void VirtualReader::Impl::refreshRules()
@@ -429,6 +461,7 @@ bool VirtualReader::Impl::start(std::string* error)
         return fail(why);
 
     m_running = true;
+    m_service.start();
     m_control = std::thread([this] { controlLoop(); });
     m_stream = std::thread([this] { streamLoop(); });
     return true;
@@ -440,6 +473,7 @@ void VirtualReader::Impl::stop()
         closeAll();
         return;
     }
+    m_service.stop(); // its steps may change the address; none runs after this
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_streamCv.notify_all();
@@ -637,7 +671,7 @@ void VirtualReader::Impl::runTimers(Clock::time_point now)
         ctrl = m_ctrlFd;
         msg = m_msgFd;
     }
-    if (m_unplugged)
+    if (silent())
         return;
     for (const Deferred& x : due)
         sendTo(ctrl, x.bytes, x.to);
@@ -682,7 +716,7 @@ void VirtualReader::Impl::deliver(const GvcpReply& reply, Endpoint to, Clock::ti
 
 void VirtualReader::Impl::handleControl(int /*fd*/, bool broadcastSocket, Datagram& d)
 {
-    if (m_unplugged)
+    if (silent())
         return;
     const auto now = Clock::now();
     GvcpActions actions;
@@ -710,6 +744,11 @@ void VirtualReader::Impl::handleControl(int /*fd*/, bool broadcastSocket, Datagr
         restartIpConfiguration();
     if (actions.fireTestPacket)
         sendTestPacket();
+    bool reboot = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        reboot = std::exchange(m_rebootRequested, false);
+    }
     if (!actions.resends.empty()) {
         int fd;
         {
@@ -724,6 +763,34 @@ void VirtualReader::Impl::handleControl(int /*fd*/, bool broadcastSocket, Datagr
             m_gvsp.resend(fd, r);
     }
     deliver(reply, d.source, now);
+    if (reboot)
+        beginReboot(); // after the acknowledge: the host knows the command arrived
+}
+
+void VirtualReader::Impl::beginReboot()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rebooting = true;
+    m_acquiring = false;
+    m_logic.rebootBegins();
+    m_gvcp.dropPrivilege();
+    m_deferred.clear();
+    m_streamCv.notify_all();
+    m_service.after(
+        m_config.rebootMs, [this] { endReboot(); }, false);
+}
+
+void VirtualReader::Impl::endReboot()
+{
+    // Back at the persistent or DHCP address (or the one it started with), with a clean slate.
+    restartIpConfiguration();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_counters = DecodeCounters{};
+    m_imageNumber = 0;
+    m_pendingTriggers = 0;
+    m_logic.rebootEnds();
+    refreshRules();
+    m_rebooting = false;
 }
 
 void VirtualReader::Impl::sendTestPacket()
@@ -756,7 +823,7 @@ void VirtualReader::Impl::sendTestPacket()
 
 void VirtualReader::Impl::handleMessageAck(const Datagram& d)
 {
-    if (m_unplugged || d.length < 8)
+    if (silent() || d.length < 8)
         return;
     const uint16_t code = get16(d.data + 2);
     const uint16_t id = get16(d.data + 6);
@@ -774,7 +841,7 @@ void VirtualReader::Impl::handleMessageAck(const Datagram& d)
 
 void VirtualReader::Impl::handleDiscovery(uint16_t port, Datagram& d)
 {
-    if (m_unplugged)
+    if (silent())
         return;
     const std::string text(reinterpret_cast<const char*>(d.data), d.length);
     const DiscoveryRequest request = parseDiscoveryRequest(text);
@@ -868,7 +935,11 @@ void VirtualReader::Impl::handleDiscovery(uint16_t port, Datagram& d)
 void VirtualReader::Impl::featureWritten(const FeatureDef& f)
 {
     const auto now = Clock::now();
+    m_logic.featureWritten(f);
+    if (f.name == std::string_view("DeviceReboot"))
+        m_rebootRequested = true;
     if (&f == fAcqStart) {
+        m_logic.acquisitionStarted();
         m_acquiring = true;
         m_pendingTriggers = 0;
         m_nextFrameDue = now;
@@ -942,7 +1013,7 @@ bool VirtualReader::Impl::sendMessage(std::vector<uint8_t> bytes, bool ackRequir
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         to = {m_memory.reg(reg::Mcda), static_cast<uint16_t>(m_memory.reg(reg::Mcp) & 0xFFFF)};
-        if (to.ip == 0 || to.port == 0 || m_unplugged)
+        if (to.ip == 0 || to.port == 0 || silent())
             return false;
         fd = m_msgFd;
         ++m_stats.eventsSent;
@@ -963,7 +1034,7 @@ void VirtualReader::Impl::streamLoop()
     while (m_running) {
         const uint32_t destIp = m_memory.reg(reg::Scda0);
         const uint16_t destPort = static_cast<uint16_t>(m_memory.reg(reg::Scp0) & 0xFFFF);
-        if (!m_acquiring || m_unplugged || destIp == 0 || destPort == 0) {
+        if (!m_acquiring || silent() || destIp == 0 || destPort == 0) {
             m_streamCv.wait_for(lock, milliseconds(100));
             continue;
         }
@@ -1020,6 +1091,7 @@ void VirtualReader::Impl::streamLoop()
             m_acquiring = false; // single and multi frame acquisitions end by themselves
             refreshRules();
         }
+        const RecordSettings records = m_logic.recordSettings();
         lock.unlock();
 
         if (scenes.empty() || scenes.front()->width != width || scenes.front()->height != height) {
@@ -1033,27 +1105,31 @@ void VirtualReader::Impl::streamLoop()
         content.scene = scenes[image % kSceneVariants];
         content.payloadType = chunks ? kPayloadImageExtendedChunk : kPayloadImage;
         if (chunks) {
+            content.results = readScene(content.scene->results, records);
             CycleInfo cycle;
-            cycle.triggerTimeMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+            cycle.triggerTimeMs =
+                duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + records.clockOffsetMs;
             cycle.imageNumber = image + 1;
             cycle.triggerNumber = image + 1;
+            cycle.groupNumber = records.groupNumber;
             DecodeCounters counters;
             {
                 std::lock_guard<std::mutex> relock(m_mutex);
                 ++m_counters.decodeCount;
-                if (content.scene->results.empty())
+                if (content.results.empty())
                     ++m_counters.ngCount;
                 else
                     ++m_counters.okCount;
                 counters = m_counters;
             }
             content.tail =
-                chunkTail(width * height, counters, cycle, content.scene->results, m_config.maxDecodeRecords);
+                chunkTail(width * height, counters, cycle, content.results, m_config.maxDecodeRecords, records.grading);
         }
         m_gvsp.sendFrame(fd, setup, std::move(content));
 
         lock.lock();
         ++m_stats.framesSent;
+        m_logic.frameSent();
     }
 }
 
@@ -1228,6 +1304,32 @@ std::string VirtualReader::genicamXml()
 std::string VirtualReader::genicamZip()
 {
     return std::string(readerZip());
+}
+
+void VirtualReader::setFailure(Failure failure, bool on)
+{
+    switch (failure) {
+    case Failure::AutoTune:
+        m_impl->m_failTune = on;
+        break;
+    case Failure::DecodeTest:
+        m_impl->m_failDecodeTest = on;
+        break;
+    case Failure::AutoFocus:
+        m_impl->m_failFocus = on;
+        break;
+    }
+}
+
+void VirtualReader::pauseProcedures(bool paused)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_service.setPaused(paused);
+}
+
+bool VirtualReader::rebooting() const
+{
+    return m_impl->m_rebooting;
 }
 
 void VirtualReader::setUnplugged(bool unplugged)

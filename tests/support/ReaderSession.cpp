@@ -593,22 +593,31 @@ std::optional<ReaderFrame> ReaderSession::nextFrame(std::chrono::milliseconds ti
     bool8_t incomplete = 0;
     info(BUFFER_INFO_IS_INCOMPLETE, &incomplete, sizeof incomplete);
     frame.incomplete = incomplete != 0;
-    SINGLE_CHUNK_DATA chunks[8];
-    size_t n = 8;
-    if (base && m.DSGetBufferChunkData(m.stream, data.BufferHandle, chunks, &n) == GC_ERR_SUCCESS) {
-        for (size_t i = 0; i < n; ++i) {
-            const uint8_t* p = base + chunks[i].ChunkOffset;
-            const size_t length = chunks[i].ChunkLength;
-            if (chunks[i].ChunkID == 0x00000001) {
-                frame.image.assign(p, p + length);
-            } else if (chunks[i].ChunkID == 0x0A000001) {
-                frame.general.assign(p, p + length);
-            } else if (chunks[i].ChunkID == 0x0A000002 && length >= 4) {
-                uint32_t count = 0;
-                std::memcpy(&count, p, 4);
-                for (uint32_t k = 0; k < count && 4 + (k + 1) * 560 <= length; ++k)
-                    frame.decodes.emplace_back(p + 4 + k * 560, p + 4 + (k + 1) * 560);
-            }
+    size_t bufferSize = 0;
+    info(BUFFER_INFO_SIZE, &bufferSize, sizeof bufferSize);
+    // The count first: a fetch leaves the caller's count as it was.
+    size_t n = 0;
+    std::vector<SINGLE_CHUNK_DATA> chunks;
+    if (base && m.DSGetBufferChunkData(m.stream, data.BufferHandle, nullptr, &n) == GC_ERR_SUCCESS && n > 0 &&
+        n <= 64) {
+        chunks.resize(n);
+        if (m.DSGetBufferChunkData(m.stream, data.BufferHandle, chunks.data(), &n) != GC_ERR_SUCCESS)
+            chunks.clear();
+    }
+    for (const SINGLE_CHUNK_DATA& c : chunks) {
+        if (c.ChunkOffset < 0 || static_cast<size_t>(c.ChunkOffset) + c.ChunkLength > bufferSize)
+            continue; // a chunk list that does not fit the buffer is not read
+        const uint8_t* p = base + c.ChunkOffset;
+        const size_t length = c.ChunkLength;
+        if (c.ChunkID == 0x00000001) {
+            frame.image.assign(p, p + length);
+        } else if (c.ChunkID == 0x0A000001) {
+            frame.general.assign(p, p + length);
+        } else if (c.ChunkID == 0x0A000002 && length >= 4) {
+            uint32_t count = 0;
+            std::memcpy(&count, p, 4);
+            for (uint32_t k = 0; k < count && 4 + (k + 1) * 560 <= length; ++k)
+                frame.decodes.emplace_back(p + 4 + k * 560, p + 4 + (k + 1) * 560);
         }
     }
     m.DSQueueBuffer(m.stream, data.BufferHandle);

@@ -17,7 +17,7 @@
 //   identity and addressing    ReaderConfig (serial, MAC, names, address), setAddress()
 //   device memory              readRegister/writeRegister/readMemory, feature getters and setters by name
 //   faults                     setUnplugged(), addAckRule() (drop, late, PENDING_ACK), dropPrivilege(),
-//                              takeControl() (another application takes CCP)
+//                              takeControl() (another application takes CCP), setFailure() (procedures)
 //   message channel            sendEvent(), sendEventData(), sendMessageRaw() (garbage)
 //   stream                     setStreamFaults() (loss, reordering, duplication per thousand packets),
 //                              setFrameRate(), setImageSize(), triggerFrame(), recentFrames()
@@ -65,6 +65,17 @@ struct ReaderConfig {
     uint64_t seed = 1;             // of the loss/reorder/duplicate dice
     bool readerDiscovery = true;   // answer on UDP 5165/55165
     std::string dhcpAddress;       // address a DHCP request yields (empty: keep the current one)
+    // The reader's own procedures (auto focus, auto tune, decode test, group change, reboot) take this share of
+    // their real durations: 0.05 runs them twenty times faster.
+    double timeScale = 1.0;
+    uint32_t rebootMs = 3000; // how long a reboot keeps the reader silent (scaled)
+};
+
+// Outcomes a test can force on the reader's procedures.
+enum class Failure {
+    AutoTune,   // auto tune ends with status 8
+    DecodeTest, // the OCR decode test reports NG
+    AutoFocus,  // auto focus ends with status 2 and the lens where it stopped
 };
 
 // What the reader does with the acknowledge of a matching command (fault injection).
@@ -107,11 +118,12 @@ struct ResendRequest {
 };
 
 struct DecodeResult {
-    uint64_t codeType = 0; // 1 Code 128, 26 Data Matrix, 27 QR Code
+    uint64_t codeType = 0; // 0 Code 39, 1 Code 128, 26 Data Matrix, 27 QR Code, 28 PDF417, 35 OCR text
     std::string text;
     std::array<std::array<float, 2>, 4> corners{}; // P0 bottom right, P1 bottom left, P2 top left, P3 top right
     float ppm = 0;                                 // pixels per module
-    uint32_t roi = 1;
+    uint32_t roi = 1;                              // the ROI it was read in (0: no ROI, the whole image)
+    bool worn = false;                             // a worn print: lower grades and score
 };
 
 struct SentFrame {
@@ -189,6 +201,10 @@ public:
     void takeControl(uint32_t ccpValue); // another application (0.0.0.1) holds CCP with this value
     bool setAddress(const std::string& ip, const std::string& netmask, const std::string& gateway,
                     std::string* error = nullptr);
+    void setFailure(Failure failure, bool on);
+    // Holds the reader's procedures between their steps (a paused auto focus stays at status 1) until released.
+    void pauseProcedures(bool paused);
+    bool rebooting() const; // silent between a DeviceReboot and its return
 
     // Message channel (to the host and port in MCDA/MCP). False when the channel is closed.
     bool sendEvent(uint16_t eventId, const EventOptions& options = {});
