@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <functional>
+#include <thread>
 
 using namespace convtest;
 using namespace QELMV;
@@ -226,6 +227,42 @@ TEST_F(FrameTest, MatrixToImageConvertsToEightBitsInAnOwnBuffer)
     QelMatrix noRows;
     *noRows.m_pMat = cv::Mat(0, 4, CV_8UC1);
     EXPECT_EQ(QelMatrixToImage(&image, noRows), QelDC_InvalidArgument1);
+}
+
+// Conversions keep nothing between calls: threads that work on objects of their own get what one thread gets.
+TEST(ConcurrencyTest, ConversionsOnSeparateObjectsRunOnManyThreads)
+{
+    cv::RNG rng(77);
+    std::vector<cv::Mat> masks;
+    for (int i = 0; i < 4; ++i)
+        masks.push_back(randomMask(rng, 160, 120));
+    auto work = [&](int i, Runs& runs, Runs& firstPart, size_t& outlines) {
+        QelImage image = imageOf(masks[static_cast<size_t>(i)]);
+        QelRegion region, first, second;
+        QelContourArray contours;
+        QelImage painted;
+        for (int round = 0; round < 4; ++round) {
+            QelBinImageToRegion(image, &region);
+            QelRegionToBinImage(&painted, region);
+            QelBinImageToContourArray(painted, &contours);
+            QelRegionSeparate(region, &first, &second);
+        }
+        runs = tuples(region);
+        firstPart = tuples(first);
+        outlines = static_cast<size_t>(contours.Length());
+    };
+    std::vector<Runs> alone(4), aloneFirst(4), together(4), togetherFirst(4);
+    std::vector<size_t> aloneOutlines(4), togetherOutlines(4);
+    for (int i = 0; i < 4; ++i)
+        work(i, alone[i], aloneFirst[i], aloneOutlines[i]);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back(work, i, std::ref(together[i]), std::ref(togetherFirst[i]), std::ref(togetherOutlines[i]));
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(together, alone);
+    EXPECT_EQ(togetherFirst, aloneFirst);
+    EXPECT_EQ(togetherOutlines, aloneOutlines);
 }
 
 } // namespace
