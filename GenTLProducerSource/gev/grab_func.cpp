@@ -36,7 +36,7 @@ void clearPacketState(const grab_parameter& grab, image_buffer& e)
 }
 
 // A ring entry taken for block `blockId`.
-void initFrame(const grab_parameter& grab, image_buffer& e, uint64_t blockId)
+void initFrame(const grab_parameter& grab, image_buffer& e, uint64_t blockId, int64_t now)
 {
     e.info = image_info{};
     e.info.BlockId = blockId;
@@ -56,19 +56,50 @@ void initFrame(const grab_parameter& grab, image_buffer& e, uint64_t blockId)
     e.Finished = 0;
     e.ResendIssued = 0;
     e.NoSlot = 0;
+    e.Waiting = 0;
+    e.WaitingNext = nullptr;
+    e.LastArrival = now;
     e.ReturnedEarly = false;
     e.Where = SLOT_ASSEMBLING;
 }
 
-image_buffer* takeFreeEntry(grab_parameter& grab, uint64_t blockId)
+// The open frame of a block: the next frame, else the current one, else the newest waiting one.
+image_buffer* findFrame(const grab_parameter& grab, uint64_t blockId)
 {
-    image_buffer* e = ImageListPopFront(grab.FreeList);
-    if (!e) {
-        grab.NoSlotBlockId = blockId;
-        return nullptr;
+    if (hasBlock(grab.NextFrame, blockId))
+        return grab.NextFrame;
+    if (hasBlock(grab.CurrentFrame, blockId))
+        return grab.CurrentFrame;
+    image_buffer* match = nullptr;
+    for (image_buffer* f = grab.WaitingFirst; f; f = f->WaitingNext) {
+        if (hasBlock(f, blockId))
+            match = f;
     }
-    initFrame(grab, *e, blockId);
-    return e;
+    return match;
+}
+
+void appendWaiting(grab_parameter& grab, image_buffer* frame)
+{
+    frame->Waiting = 1;
+    frame->WaitingNext = nullptr;
+    if (grab.WaitingLast)
+        grab.WaitingLast->WaitingNext = frame;
+    else
+        grab.WaitingFirst = frame;
+    grab.WaitingLast = frame;
+}
+
+image_buffer* popWaiting(grab_parameter& grab)
+{
+    image_buffer* frame = grab.WaitingFirst;
+    if (!frame)
+        return nullptr;
+    grab.WaitingFirst = frame->WaitingNext;
+    if (!grab.WaitingFirst)
+        grab.WaitingLast = nullptr;
+    frame->Waiting = 0;
+    frame->WaitingNext = nullptr;
+    return frame;
 }
 
 void pushAndClear(grab_parameter& grab, image_buffer*& frame)
@@ -79,52 +110,85 @@ void pushAndClear(grab_parameter& grab, image_buffer*& frame)
     }
 }
 
-// Pushes the previous frame. A current frame that finished while the previous one was still open waited behind
-// it, so that frames leave in block order; it follows now.
-void pushPrevious(grab_parameter& grab)
+// Frames leave in block order: the oldest waiting frames that are finished leave; once none waits, a finished
+// current frame follows and the next frame takes its place.
+void flushFrames(grab_parameter& grab)
 {
-    pushAndClear(grab, grab.PreviousFrame);
-    if (grab.CurrentFrame && grab.CurrentFrame->Finished) {
-        pushAndClear(grab, grab.CurrentFrame);
-        grab.CurrentFrame = grab.NextFrame;
-        grab.NextFrame = nullptr;
+    for (;;) {
+        if (grab.WaitingFirst && grab.WaitingFirst->Finished) {
+            GEVPushImage(grab, popWaiting(grab));
+        } else if (!grab.WaitingFirst && grab.CurrentFrame && grab.CurrentFrame->Finished) {
+            pushAndClear(grab, grab.CurrentFrame);
+            grab.CurrentFrame = grab.NextFrame;
+            grab.NextFrame = nullptr;
+        } else {
+            return;
+        }
     }
 }
 
-// The current frame leaves the current place: a finished one is pushed, an open one becomes the previous frame
-// (an older previous frame is pushed first, complete or not).
+// A frame that lacks something (data, leader or trailer) that was or will be asked for again. A block that found
+// no slot at first is not asked for, and without resend nothing more comes.
+bool awaitsResend(const grab_parameter& grab, const image_buffer* frame)
+{
+    return frame && grab.ResendEnabled && !frame->NoSlot &&
+           (frame->info.MissingPackets != 0 || frame->LeaderCount == 0 || frame->TrailerCount == 0);
+}
+
+// Waiting frames that expect nothing more are given up, now that a newer block moved on.
+void releaseUnawaited(grab_parameter& grab)
+{
+    for (image_buffer* f = grab.WaitingFirst; f; f = f->WaitingNext) {
+        if (!f->Finished && !awaitsResend(grab, f))
+            f->Finished = 1;
+    }
+    flushFrames(grab);
+}
+
+// The current frame leaves the current place: it waits behind the older frames (or for packets asked for again)
+// and leaves as soon as it can.
 void retireCurrent(grab_parameter& grab)
 {
     image_buffer* current = grab.CurrentFrame;
     grab.CurrentFrame = nullptr;
     if (!current)
         return;
-    if (current->Finished) {
-        pushAndClear(grab, grab.PreviousFrame);
-        GEVPushImage(grab, current);
-        return;
-    }
-    pushAndClear(grab, grab.PreviousFrame);
-    grab.PreviousFrame = current;
+    appendWaiting(grab, current);
+    releaseUnawaited(grab);
 }
 
-// All data, the leader and the trailer of `frame` arrived: it is finished and leaves in block order (a current
-// frame waits behind an open previous one).
+// A block whose slot is needed sooner than its packets come: the oldest open waiting frame is given up, so that it
+// and the finished frames behind it reach the consumer, who gives their slots back.
+void giveUpOldestWaiting(grab_parameter& grab)
+{
+    if (grab.WaitingFirst) {
+        grab.WaitingFirst->Finished = 1;
+        flushFrames(grab);
+    }
+}
+
+image_buffer* takeFreeEntry(grab_parameter& grab, uint64_t blockId, int64_t now)
+{
+    image_buffer* e = ImageListPopFront(grab.FreeList);
+    if (e)
+        initFrame(grab, *e, blockId, now);
+    else
+        grab.NoSlotBlockId = blockId;
+    // No slot left for the block after this one.
+    if (ImageListCount(grab.FreeList) == 0)
+        giveUpOldestWaiting(grab);
+    return e;
+}
+
+// All data, the leader and the trailer of `frame` arrived: it is finished and leaves in block order (after the
+// frames that wait before it).
 void completeIfDone(grab_parameter& grab, image_buffer* frame)
 {
     if (!frame || frame->info.MissingPackets != 0 || frame->LeaderCount == 0 || frame->TrailerCount == 0)
         return;
     frame->Finished = 1;
-    if (frame == grab.PreviousFrame || (frame == grab.CurrentFrame && !grab.PreviousFrame))
-        pushPrevious(grab);
-}
-
-// A frame that still lacks packets (data, leader or trailer) while resend is on: what it lacks has been asked
-// for and may still come.
-bool awaitsResend(const grab_parameter& grab, const image_buffer* frame)
-{
-    return frame && grab.ResendEnabled &&
-           (frame->info.MissingPackets != 0 || frame->LeaderCount == 0 || frame->TrailerCount == 0);
+    if (frame != grab.NextFrame)
+        flushFrames(grab);
 }
 
 void lowerMissing(image_buffer& frame, uint32_t by)
@@ -149,21 +213,38 @@ bool isImageType(uint16_t type)
     return type == GVSP_PAYLOAD_IMAGE || type == GVSP_PAYLOAD_IMAGE_CHUNK;
 }
 
-// A packet-unavailable status from the device: the block is given up and delivered as it stands.
+// A packet-unavailable status from the device: the block is given up and delivered as it stands, and with it every
+// older open frame (the device keeps no older packets than these).
 void giveUpBlock(grab_parameter& grab, uint64_t blockId)
 {
-    if (hasBlock(grab.PreviousFrame, blockId)) {
-        pushPrevious(grab);
-    } else if (hasBlock(grab.CurrentFrame, blockId)) {
-        pushAndClear(grab, grab.PreviousFrame);
-        pushAndClear(grab, grab.CurrentFrame);
-        grab.CurrentFrame = grab.NextFrame;
-        grab.NextFrame = nullptr;
-    } else if (hasBlock(grab.NextFrame, blockId)) {
-        pushAndClear(grab, grab.PreviousFrame);
-        pushAndClear(grab, grab.CurrentFrame);
-        pushAndClear(grab, grab.NextFrame);
+    image_buffer* frame = findFrame(grab, blockId);
+    if (!frame)
+        return;
+    for (image_buffer* f = grab.WaitingFirst; f; f = f->WaitingNext) {
+        f->Finished = 1;
+        if (f == frame)
+            break;
     }
+    if (frame == grab.CurrentFrame || frame == grab.NextFrame) {
+        if (grab.CurrentFrame)
+            grab.CurrentFrame->Finished = 1;
+        if (frame == grab.NextFrame)
+            grab.NextFrame->Finished = 1;
+    }
+    flushFrames(grab);
+}
+
+// Open frames that nothing arrived for since the resend give-up time can no longer complete: requests for them
+// have stopped.
+void expireFrames(grab_parameter& grab, int64_t now)
+{
+    for (image_buffer* f = grab.WaitingFirst; f; f = f->WaitingNext) {
+        if (!f->Finished && now - f->LastArrival >= GVSP_RESEND_GIVE_UP_MS)
+            f->Finished = 1;
+    }
+    if (grab.CurrentFrame && now - grab.CurrentFrame->LastArrival >= GVSP_RESEND_GIVE_UP_MS)
+        grab.CurrentFrame->Finished = 1;
+    flushFrames(grab);
 }
 
 void takeLeader(grab_parameter& grab, image_buffer& frame, const GvspLeader& leader)
@@ -249,34 +330,45 @@ void handleLeader(grab_parameter& grab, const GvspHeader& header, uint64_t block
         grab.LastBlockIdUsed = blockId + 1;
     }
 
-    image_buffer* match = nullptr;
-    for (image_buffer* f : {grab.PreviousFrame, grab.CurrentFrame, grab.NextFrame}) {
-        if (hasBlock(f, blockId))
-            match = f;
-    }
+    image_buffer* match = findFrame(grab, blockId);
     // A retransmitted leader of a block that is no longer open cannot start anything useful.
     if (!match && header.resent)
         return;
     const bool repeated = match && match->LeaderCount > 0;
     if (match)
         match->LeaderSeen = 1;
+    image_buffer* retired = !match ? grab.CurrentFrame : nullptr;
     if (!repeated) {
         if (match == grab.NextFrame && match) {
             if (grab.CurrentFrame)
                 retireCurrent(grab);
             grab.CurrentFrame = grab.NextFrame;
             grab.NextFrame = nullptr;
-        } else if (!match && grab.CurrentFrame) {
+        } else if (!match) {
             retireCurrent(grab);
+            // A block that began without its leader and is older than this one waits as well.
+            if (grab.NextFrame && !blockAbove(grab, grab.NextFrame->info.BlockId, blockId)) {
+                grab.CurrentFrame = grab.NextFrame;
+                grab.NextFrame = nullptr;
+                retireCurrent(grab);
+            }
         }
     }
-    if (grab.ResendEnabled && !match)
-        GEVCheckResendAll(grab, false, now);
+    if (match)
+        match->LastArrival = now;
+    expireFrames(grab, now);
+    if (grab.ResendEnabled && !match) {
+        // The block that just ended is checked at once (its tail or trailer may be lost) and so is the next one;
+        // older waiting frames were asked for before and are asked again by the periodic check when due.
+        if (retired && retired->Waiting)
+            GEVCheckResend(grab, retired, false, now);
+        GEVCheckResend(grab, grab.NextFrame, false, now);
+    }
 
     image_buffer* frame = match;
     if (!frame) {
         if (!grab.CurrentFrame) {
-            grab.CurrentFrame = takeFreeEntry(grab, blockId);
+            grab.CurrentFrame = takeFreeEntry(grab, blockId, now);
             if (!grab.CurrentFrame)
                 return;
         }
@@ -326,68 +418,51 @@ void handleTrailer(grab_parameter& grab, const GvspHeader& header, uint64_t bloc
     GvspTrailer trailer;
     if (!ParseGvspTrailer(payload, length, trailer))
         return;
-    for (image_buffer* f : {grab.PreviousFrame, grab.CurrentFrame, grab.NextFrame}) {
-        if (!hasBlock(f, blockId))
-            continue;
-        // Only a leader counts as the leader: a frame that lost it waits for the one asked for again.
-        if (++f->TrailerCount >= 3)
-            return;
+    image_buffer* frame = findFrame(grab, blockId);
+    // Only a leader counts as the leader: a frame that lost it waits for the one asked for again.
+    if (frame && ++frame->TrailerCount >= 3)
+        return;
+    if (!frame || !frame->Waiting) {
+        // A newer block ended: waiting frames that expect nothing more leave. Those that wait for packets asked for
+        // again keep their place (the newer frames wait behind them), so that resends have time to arrive however
+        // closely frames follow each other.
+        releaseUnawaited(grab);
     }
-
-    if (grab.PreviousFrame) {
-        if (grab.PreviousFrame->info.BlockId != blockId) {
-            // The previous frame is given up at the next block's trailer, unless it waits for packets asked for
-            // again: it keeps its place until the leader after that (the newer frame waits behind it), so that
-            // resends have a frame's time to arrive even when frames follow each other closely.
-            if (!(awaitsResend(grab, grab.PreviousFrame) && hasBlock(grab.CurrentFrame, blockId)))
-                pushPrevious(grab);
-        } else {
-            // A late trailer closes the frame. Whatever the payload type, a trailer id below N + 1 tells that the
-            // block had fewer data packets: those never sent are not missing.
-            image_buffer& f = *grab.PreviousFrame;
-            if (trailerId <= n)
-                shortenBlock(f, trailerId - 1);
-            takeTrailer(f, trailer);
-            f.PacketStates[n + 1] = PACKET_RECEIVED;
-            pushPrevious(grab);
-            return;
-        }
-    }
-    image_buffer* frame = hasBlock(grab.NextFrame, blockId)      ? grab.NextFrame
-                          : hasBlock(grab.CurrentFrame, blockId) ? grab.CurrentFrame
-                                                                 : nullptr;
     if (!frame)
         return;
+    frame->LastArrival = now;
+    // Whatever the payload type, a trailer id below N + 1 tells that the block had fewer data packets: those never
+    // sent are not missing.
     if (trailerId <= n)
         shortenBlock(*frame, trailerId - 1);
+    if (frame->Waiting) {
+        // A late or resent trailer: the frame leaves once nothing else it waits for may come.
+        takeTrailer(*frame, trailer);
+        frame->PacketStates[n + 1] = PACKET_RECEIVED;
+        if (!awaitsResend(grab, frame))
+            frame->Finished = 1;
+        completeIfDone(grab, frame);
+        flushFrames(grab);
+        return;
+    }
     if (frame->info.MissingPackets > 0 && !frame->LatePacket && !frame->Finished && grab.ResendEnabled)
         GvspResendTrailerGaps(grab, *frame, now);
     takeTrailer(*frame, trailer);
     frame->PacketStates[n + 1] = PACKET_RECEIVED;
 
     if (frame->info.MissingPackets > 0 || frame->LeaderCount == 0) {
-        if (frame == grab.CurrentFrame) {
-            // While the previous frame waits for resent packets, this one stays current; the next leader moves it.
-            if (!awaitsResend(grab, grab.PreviousFrame)) {
-                retireCurrent(grab);
-                grab.CurrentFrame = grab.NextFrame;
-                grab.NextFrame = nullptr;
-            }
-        } else if (!grab.CurrentFrame) {
-            grab.CurrentFrame = grab.NextFrame;
-            grab.NextFrame = nullptr;
-        } else {
-            retireCurrent(grab);
-            grab.CurrentFrame = grab.NextFrame;
-            grab.NextFrame = nullptr;
-        }
+        // The block ended with something missing: the current frame waits, and the next frame (if any, perhaps
+        // the one that ended) becomes current.
+        retireCurrent(grab);
+        grab.CurrentFrame = grab.NextFrame;
+        grab.NextFrame = nullptr;
         return;
     }
     frame->Finished = 1;
     if (frame == grab.NextFrame) {
         pushAndClear(grab, grab.NextFrame);
-    } else if (!grab.PreviousFrame) {
-        pushAndClear(grab, grab.CurrentFrame);
+    } else {
+        retireCurrent(grab);
         grab.CurrentFrame = grab.NextFrame;
         grab.NextFrame = nullptr;
     }
@@ -413,25 +488,24 @@ void handleData(grab_parameter& grab, const GvspHeader& header, uint64_t blockId
         return;
     }
 
-    image_buffer* frame = nullptr;
-    for (image_buffer* f : {grab.PreviousFrame, grab.CurrentFrame, grab.NextFrame}) {
-        if (hasBlock(f, blockId))
-            frame = f;
-    }
+    image_buffer* frame = findFrame(grab, blockId);
     if (!frame) {
         if (header.resent || !blockAbove(grab, blockId, grab.CurrentLeaderBlockId) || grab.NextFrame)
             return;
-        // The block began without its leader.
-        grab.NextFrame = takeFreeEntry(grab, blockId);
-        if (!grab.NextFrame)
+        // The block began without its leader. With no block being received (the first one of a stream, or after
+        // a quiet time) it is the current block; otherwise the next one.
+        frame = takeFreeEntry(grab, blockId, now);
+        if (!frame)
             return;
-        GvspResendLeaderless(grab, grab.CurrentFrame, *grab.NextFrame, packetId, now);
-        grab.NextFrame->NextExpected = packetId;
+        image_buffer* current = grab.CurrentFrame;
+        (current ? grab.NextFrame : grab.CurrentFrame) = frame;
+        GvspResendLeaderless(grab, current, *frame, packetId, now);
+        frame->NextExpected = packetId;
         grab.PacketLarger = 0;
-        frame = grab.NextFrame;
     }
     if (grab.NoSlotBlockId == blockId)
         frame->NoSlot = 1;
+    frame->LastArrival = now;
 
     if (packetId <= n) {
         if (packetId > frame->LastDataId)
@@ -537,8 +611,9 @@ void GvspResetAssembly(grab_parameter& grab)
     grab.PacketLarger = 0;
     grab.VariableSize = 0;
     grab.NoSlotBlockId = 0;
+    grab.WaitingFirst = nullptr;
+    grab.WaitingLast = nullptr;
     grab.CurrentFrame = nullptr;
-    grab.PreviousFrame = nullptr;
     grab.NextFrame = nullptr;
     grab.IdModeChecked = false;
 }
@@ -651,16 +726,28 @@ void GEVPushImage(grab_parameter& grab, image_buffer* e)
 
 void GvspPushQuietFrames(grab_parameter& grab)
 {
-    if (grab.PreviousFrame && grab.PreviousFrame->info.MissingPackets == 0)
-        pushAndClear(grab, grab.PreviousFrame);
-    if (grab.CurrentFrame && grab.CurrentFrame->info.MissingPackets == 0)
-        pushAndClear(grab, grab.CurrentFrame);
+    // Only a frame that lacks nothing but perhaps its trailer counts as complete here.
+    auto whole = [](const image_buffer* f) { return f->info.MissingPackets == 0 && f->LeaderCount > 0; };
+    for (image_buffer* f = grab.WaitingFirst; f; f = f->WaitingNext) {
+        if (whole(f))
+            f->Finished = 1;
+    }
+    if (grab.CurrentFrame && whole(grab.CurrentFrame))
+        grab.CurrentFrame->Finished = 1;
+    flushFrames(grab);
 }
 
 void GvspPushRemainingFrames(grab_parameter& grab)
 {
-    pushAndClear(grab, grab.PreviousFrame);
+    while (image_buffer* f = popWaiting(grab))
+        GEVPushImage(grab, f);
     pushAndClear(grab, grab.CurrentFrame);
+}
+
+void GvspPeriodicCheck(grab_parameter& grab, int64_t now)
+{
+    expireFrames(grab, now);
+    GEVCheckResendAll(grab, true, now);
 }
 
 void ThreadGrab(cancam_param* camPtr)
@@ -719,7 +806,7 @@ void ThreadGrab(cancam_param* camPtr)
         }
         {
             std::lock_guard<std::mutex> lock(cam.AssemblyLock);
-            if (grab.PreviousFrame && grab.PreviousFrame->info.MissingPackets == 0)
+            if (grab.WaitingFirst && grab.WaitingFirst->info.MissingPackets == 0)
                 GEV_CAMLOG(cam, GEV_LOG_DEBUG, "ThreadGrab->select() returned %d, pushing previous buffer", count);
             if (grab.CurrentFrame && grab.CurrentFrame->info.MissingPackets == 0)
                 GEV_CAMLOG(cam, GEV_LOG_DEBUG, "ThreadGrab->select() returned %d, pushing image buffer", count);
@@ -735,7 +822,7 @@ void ThreadGrab(cancam_param* camPtr)
         GEV_CAMLOG(cam, GEV_LOG_INFO, "Acknowledge kill request despites data");
     if (afterData && grab.PacketLarger)
         GEV_CAMLOG(cam, GEV_LOG_INFO, "Acknowledge kill request with PacketLarger");
-    if (grab.PreviousFrame)
+    if (grab.WaitingFirst)
         GEV_CAMLOG(cam, GEV_LOG_INFO, "ThreadGrab->Late delivery for previous buffer");
     if (grab.CurrentFrame)
         GEV_CAMLOG(cam, GEV_LOG_INFO, "ThreadGrab->Late delivery for image buffer");

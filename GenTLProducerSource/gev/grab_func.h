@@ -27,10 +27,14 @@ int GEVAssemblePacket(int cameraIndex, cancam_param* cam, const uint8_t* packet,
 // Closes a frame (status, counters, block-id accounting) and appends it to the deliver list.
 void GEVPushImage(grab_parameter& grab, image_buffer* entry);
 
-// Pushes the previous and current frames when nothing is missing in them (a quiet stream). Assembly lock held.
+// Pushes the waiting and current frames that lack nothing but perhaps their trailer (a quiet stream), in block
+// order. Assembly lock held.
 void GvspPushQuietFrames(grab_parameter& grab);
-// Pushes the previous and the current frame, complete or not (the end of a receive loop). Assembly lock held.
+// Pushes the waiting and the current frames, complete or not (the end of a receive loop). Assembly lock held.
 void GvspPushRemainingFrames(grab_parameter& grab);
+// The periodic check of the open frames: frames nothing arrived for since the resend give-up time are given up,
+// and what is due is asked for again. Assembly lock held.
+void GvspPeriodicCheck(grab_parameter& grab, int64_t now);
 
 // The receive thread of an acquisition on the socket path.
 void ThreadGrab(cancam_param* cam);

@@ -5,6 +5,7 @@
 #include "gev/general_func.h"
 #include "gev/gev_logger.h"
 #include "gev/gev_trace.h"
+#include "gev/grab_func.h"
 #include "gev/gev_settings.h"
 #include "gev/gev_socket.h"
 #include "gev/gvcp_packet.h"
@@ -233,7 +234,7 @@ void GvspResendLeaderless(grab_parameter& grab, image_buffer* current, image_buf
 
 void GEVCheckResend(grab_parameter& grab, image_buffer* frame, bool periodic, int64_t now)
 {
-    if (!frame || frame->NoSlot)
+    if (!frame || frame->NoSlot || frame->Finished)
         return;
     image_buffer& f = *frame;
     const uint32_t n = packetsPerFrame(grab);
@@ -314,7 +315,8 @@ void GEVCheckResend(grab_parameter& grab, image_buffer* frame, bool periodic, in
 
 void GEVCheckResendAll(grab_parameter& grab, bool periodic, int64_t now)
 {
-    GEVCheckResend(grab, grab.PreviousFrame, periodic, now);
+    for (image_buffer* f = grab.WaitingFirst; f; f = f->WaitingNext)
+        GEVCheckResend(grab, f, periodic, now);
     GEVCheckResend(grab, grab.CurrentFrame, periodic, now);
     GEVCheckResend(grab, grab.NextFrame, periodic, now);
 }
@@ -355,7 +357,7 @@ void CheckDataThreadApp(cancam_param* camPtr)
         {
             std::lock_guard<std::mutex> lock(cam.AssemblyLock);
             grab.ResendInterval = static_cast<uint16_t>(std::min(interval, 0xFFFF));
-            GEVCheckResendAll(grab, true, GEVTickCount());
+            GvspPeriodicCheck(grab, GEVTickCount());
         }
         waitMs(1);
     }

@@ -62,9 +62,12 @@ struct image_buffer {
     uint32_t NextExpected = 1;
     uint32_t LastDataId = 0; // N, or less once the trailer showed a shorter block
     uint8_t LeaderSeen = 0;
-    uint8_t Finished = 0;
+    uint8_t Finished = 0; // complete, or given up: leaves once the frames before it have left
     uint8_t ResendIssued = 0;
     uint8_t NoSlot = 0;
+    uint8_t Waiting = 0;                 // in the stream's list of waiting frames
+    image_buffer* WaitingNext = nullptr; // the next newer waiting frame
+    int64_t LastArrival = 0;             // when a packet of the block last arrived (or the entry was taken for it)
     std::atomic<uint8_t> Where{SLOT_FREE};
     // Buffer-count-zero mode: an incomplete frame went back to the free list as it was handed out; the one queue
     // of its slot that the consumer still sends is accepted without effect.
@@ -105,9 +108,12 @@ struct grab_parameter {
     std::atomic<uint32_t> PacketResendCountMax{255}; // resend budget
     uint16_t PacketPayload = 0;                      // payload bytes per stream packet
 
-    // Assembly (assembly lock): the three open frames.
+    // Assembly (assembly lock): the open frames. Frames older than the current one wait, in block order, for
+    // packets asked for again or behind an older frame that does (WaitingFirst is the oldest); the current frame
+    // is the block being received; the next frame a newer block whose data came before its leader.
+    image_buffer* WaitingFirst = nullptr;
+    image_buffer* WaitingLast = nullptr;
     image_buffer* CurrentFrame = nullptr;
-    image_buffer* PreviousFrame = nullptr;
     image_buffer* NextFrame = nullptr;
 
     // Statistics: written under the assembly lock, read by anyone.

@@ -4,7 +4,7 @@
 // somewhere (free, open, delivered) exactly once.
 //
 // Input: one configuration byte, then records of a 16-bit big-endian length and that many bytes. Length 0 runs the
-// periodic resend check 25 ms later; length 1 lets the consumer take every delivered frame.
+// periodic check 25 ms later; length 1 lets the consumer take every delivered frame.
 
 #include "gev/grab_func.h"
 #include "gev/gvsp_packet.h"
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -35,7 +36,16 @@ void check(grab_parameter& grab, uint16_t slots)
 {
     const uint32_t n = grab.PacketsPerFrame;
     std::set<const image_buffer*> seen;
-    for (const image_buffer* f : {grab.PreviousFrame, grab.CurrentFrame, grab.NextFrame}) {
+    std::vector<const image_buffer*> open;
+    for (const image_buffer* f = grab.WaitingFirst; f; f = f->WaitingNext) {
+        // The oldest waiting frame is never one that could leave.
+        if (!f->Waiting || (f == grab.WaitingFirst && f->Finished))
+            std::abort();
+        open.push_back(f);
+    }
+    open.push_back(grab.CurrentFrame);
+    open.push_back(grab.NextFrame);
+    for (const image_buffer* f : open) {
         if (!f)
             continue;
         if (!seen.insert(f).second || f->info.MissingPackets > n || f->LastDataId > n || f->NextExpected > n + 2)
@@ -72,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         at += 2;
         if (length == 0) {
             now += 25;
-            GEVCheckResendAll(grab, true, now);
+            GvspPeriodicCheck(grab, now);
         } else if (length == 1) {
             while (image_buffer* e = ImageListPopFront(grab.DeliverList)) {
                 e->Where = SLOT_FREE;

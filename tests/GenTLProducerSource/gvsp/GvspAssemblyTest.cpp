@@ -68,6 +68,7 @@ struct SequenceCase {
     std::vector<RecordedRequest> requests; // each must have been made
     CheckFn check;
     uint16_t slots;
+    int64_t quietMs = 0; // after the packets, the periodic check runs this much later
 };
 
 const SequenceCase kCases[] = {
@@ -140,14 +141,15 @@ const SequenceCase kCases[] = {
          s += D(b, 1, 4);
          s += T(b, 1);
          s += frame(b, 2);
-         s += frame(b, 3); // frame 1 waits for its resend until this leader
+         s += frame(b, 3); // frame 1 waits for its resend (the others behind it) until the give-up time
          return s.packets;
      },
      {{1, 2, 1, false}, {2, 0, 0, true}, {3, 0, 0, true}},
      0,
      {},
      nullptr,
-     8},
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
     {"LostThenResent",
      false,
      [](const GvspBuilder& b) {
@@ -178,14 +180,15 @@ const SequenceCase kCases[] = {
          s += D(b, 1, 4);
          s += T(b, 1);
          s += frame(b, 2);
-         s += frame(b, 3); // frame 1 waits for its resend until this leader
+         s += frame(b, 3); // frame 1 waits for its resend (the others behind it) until the give-up time
          return s.packets;
      },
      {{1, 2, 1, false}, {2, 0, 0, true}, {3, 0, 0, true}},
      0,
      {{1, 2, 2, false}},
      [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) { EXPECT_EQ(h.grab.LostPackets, 1u); },
-     8},
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
     {"LeaderLost",
      false,
      [](const GvspBuilder& b) {
@@ -197,12 +200,14 @@ const SequenceCase kCases[] = {
          s += frame(b, 3);
          return s.packets;
      },
-     // All data arrived, but without the leader nothing says what they are: incomplete.
+     // All data arrived, but without the leader nothing says what they are: incomplete once the leader asked for
+     // did not come in the give-up time.
      {{1, 2, 0, false}, {2, 0, 0, true}, {3, 0, 0, true}},
      0,
      {{1, 0, 0, false}},
      nullptr,
-     8},
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
     {"LeaderResentAfterTheTrailer",
      false,
      [](const GvspBuilder& b) {
@@ -263,12 +268,13 @@ const SequenceCase kCases[] = {
          s += frame(b, 3);
          return s.packets;
      },
-     // The data are all there: given up at the next leader, the frame still counts as complete.
+     // The data are all there: given up after the give-up time, the frame still counts as complete.
      {{1, 0, 0, true}, {2, 0, 0, true}, {3, 0, 0, true}},
      0,
      {{1, N + 1, N + 1, false}},
      nullptr,
-     8},
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
     {"TrailerWithoutLineCount",
      false,
      [](const GvspBuilder& b) {
@@ -417,7 +423,8 @@ const SequenceCase kCases[] = {
      0,
      {},
      nullptr,
-     8},
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
     {"PacketUnavailableClosesBlock",
      false,
      [](const GvspBuilder& b) {
@@ -464,6 +471,87 @@ const SequenceCase kCases[] = {
      {},
      0,
      {{1, 3, N, false}, {1, N + 1, N + 1, false}, {2, 0, 0, false}, {2, 1, 2, false}},
+     nullptr,
+     8},
+    {"ResentAfterLaterFrames",
+     false,
+     [](const GvspBuilder& b) {
+         // The resent packet of frame 1 comes only after three more frames: it still completes frame 1, and the
+         // frames behind it leave after it, in block order.
+         Seq s;
+         s += L(b, 1);
+         s += D(b, 1, 1);
+         s += D(b, 1, 3);
+         s += D(b, 1, 4);
+         s += T(b, 1);
+         s += frame(b, 2);
+         s += frame(b, 3);
+         s += frame(b, 4);
+         s += D(b, 1, 2, true);
+         return s.packets;
+     },
+     {{1, 0, 0, true}, {2, 0, 0, true}, {3, 0, 0, true}, {4, 0, 0, true}},
+     0,
+     {{1, 2, 2, false}},
+     [](const std::vector<DeliveredFrame>& f, const AssemblyHarness&) { EXPECT_EQ(f[0].info.ResentReceived, 1u); },
+     8},
+    {"LeaderAndTrailerResentAfterLaterFrames",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         for (uint32_t id = 1; id <= N; ++id)
+             s += D(b, 1, id);
+         s += frame(b, 2);
+         s += frame(b, 3);
+         s += b.trailer(1, N + 1, GVSP_PAYLOAD_IMAGE, H);
+         s += L(b, 1, GVSP_PAYLOAD_IMAGE, true);
+         return s.packets;
+     },
+     {{1, 0, 0, true}, {2, 0, 0, true}, {3, 0, 0, true}},
+     0,
+     {{1, 0, 0, false}, {1, N + 1, N + 1, false}},
+     nullptr,
+     8},
+    {"RingFullGivesUpTheOldestWaitingFrame",
+     false,
+     [](const GvspBuilder& b) {
+         // Three slots: frame 1 waits for a packet, frame 2 waits behind it, and frame 3 takes the last slot. Frame
+         // 1 gives way, so that the consumer can give slots back for the blocks after it.
+         Seq s;
+         s += L(b, 1);
+         s += D(b, 1, 1);
+         s += D(b, 1, 3);
+         s += D(b, 1, 4);
+         s += T(b, 1);
+         s += frame(b, 2);
+         s += frame(b, 3);
+         return s.packets;
+     },
+     {{1, 2, 1, false}, {2, 0, 0, true}, {3, 0, 0, true}},
+     0,
+     {{1, 2, 2, false}},
+     nullptr,
+     3},
+    {"PacketUnavailableGivesUpOlderWaitingFrames",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, 1);
+         s += D(b, 1, 1);
+         s += D(b, 1, 3);
+         s += D(b, 1, 4);
+         s += T(b, 1);
+         s += L(b, 2);
+         s += D(b, 2, 1);
+         s += D(b, 2, 4);
+         s += T(b, 2);
+         s += frame(b, 3);
+         s += b.errorPacket(2, 2, 0x800C); // the device no longer has block 2, nor anything older
+         return s.packets;
+     },
+     {{1, 2, 1, false}, {2, 2, 2, false}, {3, 0, 0, true}},
+     0,
+     {},
      nullptr,
      8},
     {"NoFreeSlot",
@@ -539,6 +627,8 @@ TEST_P(GvspAssemblyTest, DeliversTheFramesTheCameraSent)
     AssemblyHarness h(kPayload, 1000, c.slots);
     const GvspBuilder builder(c.extended, 1000);
     h.feed(c.packets(builder));
+    if (c.quietMs > 0)
+        GvspPeriodicCheck(h.grab, 1000 + c.quietMs);
     const std::vector<DeliveredFrame> frames = h.take();
 
     ASSERT_EQ(frames.size(), c.frames.size());
