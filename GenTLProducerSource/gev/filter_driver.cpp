@@ -1,5 +1,7 @@
 #include "gev/filter_driver.h"
 
+#include "gev/packet_ring_driver.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -34,7 +36,7 @@ public:
 std::mutex g_backendLock;
 std::shared_ptr<FilterDriverBackend>& backendSlot()
 {
-    static std::shared_ptr<FilterDriverBackend> backend = std::make_shared<AbsentFilterDriver>();
+    static std::shared_ptr<FilterDriverBackend> backend = GEVMakePacketRingDriver();
     return backend;
 }
 
@@ -51,7 +53,12 @@ std::shared_ptr<FilterDriverBackend> GEVFilterDriverBackend()
 void GEVSetFilterDriverBackend(std::shared_ptr<FilterDriverBackend> backend)
 {
     std::lock_guard<std::mutex> lock(g_backendLock);
-    backendSlot() = backend ? std::move(backend) : std::make_shared<AbsentFilterDriver>();
+    backendSlot() = backend ? std::move(backend) : GEVMakePacketRingDriver();
+}
+
+std::shared_ptr<FilterDriverBackend> GEVMakeAbsentFilterDriver()
+{
+    return std::make_shared<AbsentFilterDriver>();
 }
 
 uint32_t GEVFilterDriverVersionNumber()

@@ -6,10 +6,11 @@
 #include <string>
 
 // The packet filter driver as the engine reaches it: a device that is opened, sent requests (a code with an
-// input and an output record) and read from (frame pulls). The driver itself does not exist on this platform;
-// the engine talks to a backend behind this interface. The process starts with the "absent" backend, whose open
-// fails as for a driver that is not installed, so every camera streams through the engine's own socket. Tests
-// install a backend that records the requests and serves pulls.
+// input and an output record) and read from (frame pulls). The engine talks to a backend behind this interface.
+// The process starts with the packet ring driver (packet_ring_driver.h), which serves the requests over a packet
+// socket ring where the process may open packet sockets and the setting allows it; elsewhere its open fails as
+// for a driver that is not installed, and cameras stream through the engine's own socket. Tests install a
+// backend that records the requests and serves pulls, or the "absent" one.
 
 // Request codes (METHOD_BUFFERED, device type 0x12, read and write access).
 enum : uint32_t {
@@ -39,10 +40,16 @@ enum : uint32_t {
 
 // System error codes the driver reports (the values of the platform the driver was made for).
 enum : uint32_t {
+    FILTER_ERROR_INVALID_FUNCTION = 1,
     FILTER_ERROR_FILE_NOT_FOUND = 2,
+    FILTER_ERROR_ACCESS_DENIED = 5,
     FILTER_ERROR_INVALID_HANDLE = 6,
     FILTER_ERROR_NOT_ENOUGH_MEMORY = 8,
+    FILTER_ERROR_NOT_READY = 21,
+    FILTER_ERROR_GEN_FAILURE = 31,
+    FILTER_ERROR_INVALID_PARAMETER = 87,
     FILTER_ERROR_SEM_TIMEOUT = 121,
+    FILTER_ERROR_INSUFFICIENT_BUFFER = 122,
     FILTER_ERROR_BUSY = 170,
 };
 
@@ -69,10 +76,12 @@ public:
     virtual bool FileVersion(uint16_t& major, uint16_t& minor, uint16_t& build, uint16_t& revision) = 0;
 };
 
-// The backend in use. Never null: the absent backend when nothing else was installed.
+// The backend in use. Never null: the packet ring driver when nothing else was installed.
 std::shared_ptr<FilterDriverBackend> GEVFilterDriverBackend();
-// Installs a backend for cameras that open the driver from now on; null restores the absent one.
+// Installs a backend for cameras that open the driver from now on; null restores the packet ring driver.
 void GEVSetFilterDriverBackend(std::shared_ptr<FilterDriverBackend> backend);
+// A backend whose open fails as for a driver that is not installed.
+std::shared_ptr<FilterDriverBackend> GEVMakeAbsentFilterDriver();
 
 // The process-wide driver version number: major x 1000 + minor x 100 + build x 10 + revision of the driver
 // file, 0 until it was read.

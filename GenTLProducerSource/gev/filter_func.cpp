@@ -100,14 +100,29 @@ GEV_STATUS pullFailure(cancam_param& cam, uint8_t camera, uint32_t error, image_
 GEV_STATUS pulledFrame(uint8_t camera, cancam_param& cam, grab_parameter& grab, image_info* info)
 {
     image_info header{};
-    if (GEVDriverImageHeader(camera, cam, grab, &header) != GEV_STATUS_SUCCESS) {
+    bool marked = false;
+    if (GEVDriverImageHeader(camera, cam, grab, &header, &marked) != GEV_STATUS_SUCCESS) {
         if (info)
             *info = image_info{};
         return GEV_STATUS_IMAGE_INCOMPLETE;
     }
     if (info)
         *info = header;
-    return header.MissingPackets != 0 ? GEV_STATUS_IMAGE_INCOMPLETE : GEV_STATUS_SUCCESS;
+    return header.MissingPackets != 0 || marked ? GEV_STATUS_IMAGE_INCOMPLETE : GEV_STATUS_SUCCESS;
+}
+
+// One frame pull. The acquisition lock is let go while the driver waits for a frame, so that queueing a slot or
+// stopping never waits for a pull's time-out; the driver keeps its handle valid until the pull returns.
+bool pull(cancam_param& cam, void* buffer, uint32_t length, std::unique_lock<std::mutex>& acquisition, uint32_t& error)
+{
+    const std::shared_ptr<FilterDriverBackend> backend = GEVFilterDriverBackend();
+    const intptr_t handle = cam.FilterHandle;
+    uint32_t returned = 0;
+    error = 0;
+    acquisition.unlock();
+    const bool ok = backend->Read(handle, buffer, length, returned, error);
+    acquisition.lock();
+    return ok;
 }
 
 bool showPulls(const cancam_param& cam)
@@ -373,7 +388,8 @@ GEV_STATUS GEVDriverStopGrab(uint8_t camera, cancam_param& cam, grab_parameter& 
     return status;
 }
 
-GEV_STATUS GEVDriverImageHeader(uint8_t camera, cancam_param& cam, grab_parameter& grab, image_info* info)
+GEV_STATUS GEVDriverImageHeader(uint8_t camera, cancam_param& cam, grab_parameter& grab, image_info* info,
+                                bool* incomplete)
 {
     uint8_t in[FILTER_IMAGE_HEADER_SIZE] = {};
     in[0] = camera;
@@ -384,6 +400,11 @@ GEV_STATUS GEVDriverImageHeader(uint8_t camera, cancam_param& cam, grab_paramete
         return GEV_STATUS_DRIVER_READ_ERROR;
     image_info header;
     std::memcpy(&header, out + 8, sizeof header);
+    // A driver may mark in the reserved word a frame that misses no data packet yet is not whole (its leader never
+    // came); the mark is the driver's, not part of what the consumer gets.
+    if (incomplete)
+        *incomplete = header.reserved != 0;
+    header.reserved = 0;
     grab.LastImageInfo = header;
     if (info)
         *info = header;
@@ -391,33 +412,39 @@ GEV_STATUS GEVDriverImageHeader(uint8_t camera, cancam_param& cam, grab_paramete
 }
 
 GEV_STATUS GEVDriverGetImageRing(uint8_t camera, cancam_param& cam, grab_parameter& grab, image_info* info,
-                                 uint16_t* slot)
+                                 uint16_t* slot, std::unique_lock<std::mutex>& acquisition)
 {
-    uint8_t pull[2] = {static_cast<uint8_t>(camera - 1), 0};
-    uint32_t returned = 0;
+    uint8_t request[2] = {static_cast<uint8_t>(camera - 1), 0};
     uint32_t error = 0;
-    if (!GEVFilterDriverBackend()->Read(cam.FilterHandle, pull, sizeof pull, returned, error))
+    if (!pull(cam, request, sizeof request, acquisition, error))
         return pullFailure(cam, camera, error, info, "RingReadfile");
     GEV_CAMLOG(cam, GEV_LOG_DEBUG, "cam_nr-1:%d,get_image:RingReadfile OK", camera - 1);
     if (showPulls(cam))
         qelplatform::debugOutputF("cam_nr-1:%d,get_image:RingReadfile OK", camera - 1);
-    const uint16_t index = static_cast<uint16_t>(pull[0] | pull[1] << 8);
+    const uint16_t index = static_cast<uint16_t>(request[0] | request[1] << 8);
     if (slot)
         *slot = index;
     return pulledFrame(camera, cam, grab, info);
 }
 
 GEV_STATUS GEVDriverGetImageCopy(uint8_t camera, cancam_param& cam, grab_parameter& grab, image_info* info,
-                                 uint8_t* buffer, uint32_t* size)
+                                 uint8_t* buffer, uint32_t* size, std::unique_lock<std::mutex>& acquisition)
 {
     GEV_CAMLOG(cam, GEV_LOG_DEBUG, "Pulling image from filter driver. Buffer size = %d",
                static_cast<int>(grab.PayloadSize));
     if (!buffer || grab.PayloadSize == 0)
         return GEV_STATUS_INVALID_PARAMETER;
     buffer[0] = static_cast<uint8_t>(camera - 1);
-    uint32_t returned = 0;
     uint32_t error = 0;
-    if (!GEVFilterDriverBackend()->Read(cam.FilterHandle, buffer, grab.PayloadSize, returned, error)) {
+    bool ok;
+    if (buffer == grab.InternalImage.data()) {
+        // The engine's own buffer is resized by a start: the lock stays held while the driver fills it.
+        uint32_t returned = 0;
+        ok = GEVFilterDriverBackend()->Read(cam.FilterHandle, buffer, grab.PayloadSize, returned, error);
+    } else {
+        ok = pull(cam, buffer, grab.PayloadSize, acquisition, error);
+    }
+    if (!ok) {
         GEV_CAMLOG(cam, GEV_LOG_ERROR, "get_image->cam_nr - 1:%d,get_image:readfile fail:GetLastError:%x", camera - 1,
                    error);
         return pullFailure(cam, camera, error, info, "readfile");

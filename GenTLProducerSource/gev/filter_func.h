@@ -5,6 +5,7 @@
 #include "gev/gev_status.h"
 
 #include <cstdint>
+#include <mutex>
 
 // The packet filter driver path of a camera: switching it on and off, and the driver-side halves of the stream
 // operations. On this platform the driver is absent (see filter_driver.h) unless a test installed a backend.
@@ -29,13 +30,15 @@ bool GEVDriverRequest(const cancam_param& cam, uint32_t code, const void* in, ui
 GEV_STATUS GEVDriverStartGrab(uint8_t camera, cancam_param& cam, grab_parameter& grab, uint32_t width, uint32_t height,
                               uint32_t pixelFormat);
 GEV_STATUS GEVDriverStopGrab(uint8_t camera, cancam_param& cam, grab_parameter& grab);
-// Driver-side frame pulls and header; the caller holds the acquisition lock. A failed pull is reported as
-// GEV_STATUS_TIMEOUT (no frame in time) or GEV_STATUS_DRIVER_READ_ERROR, never handed out as a frame.
+// Driver-side frame pulls and header; the caller holds the acquisition lock (the pulls let it go while the driver
+// waits for a frame). A failed pull is reported as GEV_STATUS_TIMEOUT (no frame in time) or
+// GEV_STATUS_DRIVER_READ_ERROR, never handed out as a frame.
 GEV_STATUS GEVDriverGetImageRing(uint8_t camera, cancam_param& cam, grab_parameter& grab, image_info* info,
-                                 uint16_t* slot);
+                                 uint16_t* slot, std::unique_lock<std::mutex>& acquisition);
 GEV_STATUS GEVDriverGetImageCopy(uint8_t camera, cancam_param& cam, grab_parameter& grab, image_info* info,
-                                 uint8_t* buffer, uint32_t* size);
-GEV_STATUS GEVDriverImageHeader(uint8_t camera, cancam_param& cam, grab_parameter& grab, image_info* info);
+                                 uint8_t* buffer, uint32_t* size, std::unique_lock<std::mutex>& acquisition);
+GEV_STATUS GEVDriverImageHeader(uint8_t camera, cancam_param& cam, grab_parameter& grab, image_info* info,
+                                bool* incomplete = nullptr);
 
 // The heartbeat's refresh of the driver's log level (and capture-data setting) while the driver path is open.
 void GEVDriverHeartbeatRefresh(cancam_param& cam);

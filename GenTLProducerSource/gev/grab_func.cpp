@@ -744,6 +744,16 @@ void GvspPushRemainingFrames(grab_parameter& grab)
     pushAndClear(grab, grab.CurrentFrame);
 }
 
+void GvspAssembleDatagrams(grab_parameter& grab, const GvspDatagram* batch, int count, uint32_t cameraIp, int64_t now)
+{
+    for (int i = 0; i < count; ++i) {
+        // Stream packets come from the camera only; anything else on the port is dropped.
+        if (batch[i].length < GVSP_HEADER_STANDARD || batch[i].sourceIp != cameraIp)
+            continue;
+        GvspAssemblePacket(grab, batch[i].data, batch[i].length, now);
+    }
+}
+
 void GvspPeriodicCheck(grab_parameter& grab, int64_t now)
 {
     expireFrames(grab, now);
@@ -775,12 +785,7 @@ void ThreadGrab(cancam_param* camPtr)
             const int64_t now = GEVTickCount();
             {
                 std::lock_guard<std::mutex> lock(cam.AssemblyLock);
-                for (int i = 0; i < count; ++i) {
-                    // Stream packets come from the camera only; anything else on the port is dropped.
-                    if (batch[i].length < 8 || batch[i].sourceIp != cameraIp)
-                        continue;
-                    GvspAssemblePacket(grab, batch[i].data, batch[i].length, now);
-                }
+                GvspAssembleDatagrams(grab, batch, count, cameraIp, now);
             }
             if (!grab.IdModeChecked && grab.IdMode != GVSP_ID_UNDECIDED) {
                 grab.IdModeChecked = true;

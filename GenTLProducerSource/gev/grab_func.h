@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gev/cancam_param.h"
+#include "gev/gvsp_receiver.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,9 @@ void GvspResetAssembly(grab_parameter& grab);
 // holds the camera's assembly lock (tests own the record outright).
 int GvspAssemblePacket(grab_parameter& grab, const uint8_t* packet, size_t length, int64_t now);
 int GEVAssemblePacket(int cameraIndex, cancam_param* cam, const uint8_t* packet, size_t length);
+// Handles a batch of received datagrams; those not from `cameraIp` (network byte order) or shorter than a GVSP
+// header are dropped. The caller holds the assembly lock.
+void GvspAssembleDatagrams(grab_parameter& grab, const GvspDatagram* batch, int count, uint32_t cameraIp, int64_t now);
 // Closes a frame (status, counters, block-id accounting) and appends it to the deliver list.
 void GEVPushImage(grab_parameter& grab, image_buffer* entry);
 

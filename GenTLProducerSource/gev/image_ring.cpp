@@ -322,7 +322,7 @@ GEV_STATUS GEVGetImageRingBuffer(uint8_t camera, image_info* info, uint16_t* slo
     grab_parameter& grab = grab_table[camera - 1];
     std::unique_lock<std::mutex> lock(cam->AcquisitionLock);
     if (GEVFilterPathActive(*cam))
-        return GEVDriverGetImageRing(camera, *cam, grab, info, slot);
+        return GEVDriverGetImageRing(camera, *cam, grab, info, slot, lock);
     if (!grab.RingReady)
         return GEV_STATUS_RING_NOT_READY;
     const uint32_t timeout = cam->ImageTimeout;
@@ -369,7 +369,7 @@ GEV_STATUS get_image(uint8_t camera, image_info* info, void* buffer, uint32_t* s
         out = grab.InternalImage.data();
     }
     if (GEVFilterPathActive(*cam))
-        return GEVDriverGetImageCopy(camera, *cam, grab, info, out, size);
+        return GEVDriverGetImageCopy(camera, *cam, grab, info, out, size, lock);
     if (!grab.RingReady)
         return GEV_STATUS_RING_NOT_READY;
     if (ImageListCount(grab.DeliverList) == 0)

@@ -55,6 +55,13 @@ void markRequested(grab_parameter& grab, image_buffer& frame, uint32_t first, ui
     }
 }
 
+// A packet asked for less than the resend interval ago is still on its way: asking again now would only have
+// the camera send it twice.
+bool inFlight(const grab_parameter& grab, const image_buffer& frame, uint32_t id, int64_t now)
+{
+    return frame.PacketStates[id] == PACKET_REQUESTED && now - frame.RequestTimes[id] < grab.ResendInterval;
+}
+
 class CameraResendSink final : public GvspResendSink {
 public:
     CameraResendSink(cancam_param& cam, grab_parameter& grab, int socket) : m_cam(cam), m_grab(grab), m_socket(socket)
@@ -192,7 +199,7 @@ void GvspResendTrailerGaps(grab_parameter& grab, image_buffer& frame, int64_t no
         }
     };
     for (uint32_t id = 1; id <= frame.LastDataId; ++id) {
-        if (frame.PacketStates[id] != PACKET_RECEIVED) {
+        if (frame.PacketStates[id] != PACKET_RECEIVED && !inFlight(grab, frame, id, now)) {
             if (!open) {
                 open = true;
                 start = end = id;
@@ -253,13 +260,16 @@ void GEVCheckResend(grab_parameter& grab, image_buffer* frame, bool periodic, in
             // Runs of missing packets before the next expected one, each closed by a packet that did arrive.
             const uint32_t top = std::min(f.NextExpected - 1, f.LastDataId);
             bool open = false;
+            bool recent = false; // every packet of the run is still on its way
             uint32_t start = 0;
             for (uint32_t id = 1; id <= top; ++id) {
                 if (f.PacketStates[id] != PACKET_RECEIVED) {
                     if (!open) {
                         open = true;
+                        recent = true;
                         start = id;
                     }
+                    recent = recent && inFlight(grab, f, id, now);
                     f.PacketStates[id] = PACKET_REQUESTED;
                     continue;
                 }
@@ -268,7 +278,7 @@ void GEVCheckResend(grab_parameter& grab, image_buffer* frame, bool periodic, in
                 open = false;
                 gap = true;
                 const uint32_t end = id - 1;
-                if (due(f.RequestTimes[end], f.RequestTimes[id], interval)) {
+                if (periodic ? due(f.RequestTimes[end], f.RequestTimes[id], interval) : !recent) {
                     if (sendRequest(grab, f, start, end)) {
                         f.BudgetUsed += end - start + 1;
                         markRequested(grab, f, start, end, now);

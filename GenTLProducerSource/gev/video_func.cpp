@@ -1,5 +1,6 @@
 #include "gev/video_func.h"
 
+#include "gev/filter_driver.h"
 #include "gev/filter_func.h"
 #include "gev/general_func.h"
 #include "gev/gev_logger.h"
@@ -355,6 +356,10 @@ GEV_STATUS AcquisitionStart(uint8_t camera, uint32_t framesToAcquire, int32_t pa
     }
 
     const bool driverPath = GEVFilterPathActive(cam);
+    // While the driver receives the stream, the stream socket only keeps the port taken (so the system does not
+    // answer the camera that nobody listens): it is not read, and holds as little as the system allows.
+    if (streamSocket(cam) >= 0)
+        qelplatform::setReceiveBuffer(streamSocket(cam), driverPath ? 1 : GEV_STREAM_RECEIVE_BUFFER);
     if (cam.OpenMode == GEV_OPEN_READONLY && grab.MulticastGroup) {
         if (streamSocket(cam) < 0) {
             const int fd = openStreamSocket(cam, grab.MulticastGroup);
@@ -452,15 +457,33 @@ GEV_STATUS GEVAcquisitionStop(uint8_t camera)
 
 GEV_STATUS GEVGetStreamStatistics(uint8_t camera, uint32_t* framesCounted, uint32_t* lostFrames, uint32_t* lostPackets)
 {
-    if (!GEVIsOpen(camera))
+    cancam_param* cam = GEVCameraRecord(camera);
+    if (!cam || !GEVIsOpen(camera))
         return GEV_STATUS_CAMERA_NOT_INIT;
     const grab_parameter& grab = grab_table[camera - 1];
+    uint32_t frames = grab.FramesCounted;
+    uint32_t lost = grab.LostFrames;
+    uint32_t packets = grab.LostPackets;
+    {
+        // While the driver receives, its own counters are the stream's.
+        std::lock_guard<std::mutex> acquisition(cam->AcquisitionLock);
+        uint8_t stats[FILTER_STATISTICS_SIZE] = {};
+        stats[0] = camera;
+        uint32_t returned = 0;
+        if (grab.DriverStarted && GEVFilterPathActive(*cam) &&
+            GEVDriverRequest(*cam, FILTER_IOCTL_STATISTICS, stats, sizeof stats, stats, sizeof stats, &returned) &&
+            returned == FILTER_STATISTICS_SIZE) {
+            frames = FilterGet32(stats + 4);
+            lost = FilterGet32(stats + 8);
+            packets = FilterGet32(stats + 12);
+        }
+    }
     if (framesCounted)
-        *framesCounted = grab.FramesCounted;
+        *framesCounted = frames;
     if (lostFrames)
-        *lostFrames = grab.LostFrames;
+        *lostFrames = lost;
     if (lostPackets)
-        *lostPackets = grab.LostPackets;
+        *lostPackets = packets;
     return GEV_STATUS_SUCCESS;
 }
 

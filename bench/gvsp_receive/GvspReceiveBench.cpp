@@ -2,8 +2,12 @@
 // arrived: completed frames per second, MiB/s, lost frames, missing and resent packets, and the CPU seconds the
 // whole process spent per 1000 completed frames.
 //
-//   gvsp_receive [--camera IP] [--adapter IP] [--mask MASK] [--seconds S] [--width W] [--height H]
-//                [--fps RATE] [--packet-size BYTES] [--slots N] [--label TEXT]
+//   gvsp_receive [--camera IP] [--adapter IP] [--mask MASK] [--interface NAME] [--seconds S] [--width W]
+//                [--height H] [--fps RATE] [--packet-size BYTES] [--slots N] [--backend socket|ring]
+//                [--label TEXT]
+//
+// --backend ring receives through the filter-driver path, served by the packet ring driver (needs root or
+// CAP_NET_RAW); socket (the default) through the engine's own socket.
 //
 // The camera is set up through its own GenICam description (Width, Height, PixelFormat Mono8,
 // AcquisitionFrameRate where it has one) and SCPS0; frames are taken by slot from announced buffers, as the
@@ -11,6 +15,7 @@
 
 #include "EngineFeatures.h"
 
+#include "gev/filter_func.h"
 #include "gev/general_func.h"
 #include "gev/gev_settings.h"
 #include "gev/gvcp_packet.h"
@@ -43,6 +48,8 @@ struct Options {
     uint32_t packetSize = 1400;
     uint16_t slots = 16;
     std::string label = "gvsp_receive";
+    std::string interface = "lo";
+    bool ring = false;
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -72,6 +79,10 @@ bool parse(int argc, char** argv, Options& o)
             o.slots = static_cast<uint16_t>(std::atoi(value));
         else if (arg == "--label")
             o.label = value;
+        else if (arg == "--interface")
+            o.interface = value;
+        else if (arg == "--backend" && (std::strcmp(value, "ring") == 0 || std::strcmp(value, "socket") == 0))
+            o.ring = std::strcmp(value, "ring") == 0;
         else
             return false;
     }
@@ -112,9 +123,9 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: gvsp_receive [--camera IP] [--adapter IP] [--mask MASK] [--seconds S] "
-                             "[--width W] [--height H] [--fps RATE] [--packet-size BYTES] [--slots N] "
-                             "[--label TEXT]\n");
+        std::fprintf(stderr, "usage: gvsp_receive [--camera IP] [--adapter IP] [--mask MASK] [--interface NAME] "
+                             "[--seconds S] [--width W] [--height H] [--fps RATE] [--packet-size BYTES] [--slots N] "
+                             "[--backend socket|ring] [--label TEXT]\n");
         return 2;
     }
     // The engine keeps its settings and logs below the working directory: a scratch one.
@@ -127,10 +138,15 @@ int main(int argc, char** argv)
     connect.IP_CANCam = address(o.camera);
     connect.AdapterIP = address(o.adapter);
     connect.AdapterMask = address(o.mask);
-    std::strncpy(connect.AdapterName, "lo", sizeof connect.AdapterName - 1);
+    std::strncpy(connect.AdapterName, o.interface.c_str(), sizeof connect.AdapterName - 1);
     GEV_STATUS status = GEVInit(1, &connect, nullptr, 0, GEV_OPEN_EXCLUSIVE);
     if (status != GEV_STATUS_SUCCESS)
         return fail("open", status);
+    if (o.ring) {
+        status = GEVInitFilterDriver(1);
+        if (status != GEV_STATUS_SUCCESS)
+            return fail("packet ring driver", status);
+    }
 
     int64_t payload = 0;
     std::vector<std::vector<uint8_t>> buffers;

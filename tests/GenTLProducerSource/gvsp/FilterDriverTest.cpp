@@ -1,7 +1,7 @@
-// The packet filter driver path. The driver does not exist here: by default opening it fails as for a driver
-// that is not installed, and the camera streams through the engine's own socket. A recording backend stands in
-// for the driver to check the requests the engine sends and how it treats what the driver answers. The camera is
-// the virtual reader, inside the test runner's private network namespace.
+// The packet filter driver path as the engine drives it. A recording backend stands in for the driver to check
+// the requests the engine sends and how it treats what the driver answers; an absent one for a driver that is not
+// installed, with which the camera streams through the engine's own socket. The camera is the virtual reader,
+// inside the test runner's private network namespace.
 #include "../ReaderSupport.h"
 
 #include "gev/device_func.h"
@@ -219,7 +219,7 @@ protected:
 
 TEST_F(FilterDriverPath, AbsentDriverLeavesTheStreamOnTheSocket)
 {
-    GEVSetFilterDriverBackend(nullptr); // the absent driver of this platform
+    GEVSetFilterDriverBackend(GEVMakeAbsentFilterDriver()); // a driver that is not installed
     uint8_t major = 9, minor = 9;
     EXPECT_EQ(GEVGetFilterDriverVersion(kCamera, &major, &minor), GEV_STATUS_DRIVER_OPEN_ERROR);
     EXPECT_EQ(major, 0);
