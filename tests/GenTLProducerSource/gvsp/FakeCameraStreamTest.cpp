@@ -1,9 +1,11 @@
 // The stream side against an independent GigE Vision camera: aravis's fake camera on 127.0.0.1, inside the test
-// runner's private network namespace, set up through its own GenICam description.
+// runner's private network namespace, set up through its own GenICam description; received through the engine's
+// own socket and through the filter-driver path served by the packet ring driver.
 #include "../EngineTestSupport.h"
 #include "EngineFeatures.h"
 
 #include "gev/device_func.h"
+#include "gev/filter_func.h"
 #include "gev/general_func.h"
 #include "gev/gvcp_packet.h"
 #include "gev/image_ring.h"
@@ -23,8 +25,11 @@ using namespace enginetest;
 
 namespace {
 
-TEST(FakeCameraStream, FramesStreamAndComplete)
+class FakeCameraStream : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FakeCameraStream, FramesStreamAndComplete)
 {
+    const bool ring = GetParam();
     if (!qeltest::inPrivateNetns())
         GTEST_SKIP() << "needs the namespace runner";
     WorkDir dir;
@@ -38,6 +43,9 @@ TEST(FakeCameraStream, FramesStreamAndComplete)
     struct Closer {
         ~Closer() { GEVClose(1); }
     } closer;
+    if (ring) {
+        ASSERT_EQ(GEVInitFilterDriver(1), GEV_STATUS_SUCCESS);
+    }
     {
         EngineFeatures features(1);
         features.setInt("Width", 640);
@@ -84,5 +92,8 @@ TEST(FakeCameraStream, FramesStreamAndComplete)
         EXPECT_EQ(GEVCloseStreamChannel(1), GEV_STATUS_SUCCESS);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, FakeCameraStream, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Ring" : "Socket"; });
 
 } // namespace

@@ -1,7 +1,8 @@
 // Acquisition through the whole module tree over the real engine, inside the test runner's network namespace,
 // the way a GenTL consumer does it: the camera's node map over the remote port, buffers announced and queued on
-// the data stream, frames taken through the new-buffer event, in both buffer modes. The cameras are a virtual
-// reader (frames with result chunks) and aravis's fake camera.
+// the data stream, frames taken through the new-buffer event, in both buffer modes, and with user buffers through
+// the packet filter driver (the packet ring driver of this platform). The cameras are a virtual reader (frames with
+// result chunks) and aravis's fake camera.
 
 #include "CameraFixture.h"
 #include "DataStream.h"
@@ -21,11 +22,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-enum class Mode { UserBuffers, KernelBuffers };
+enum class Mode { UserBuffers, KernelBuffers, FilterDriver };
 
 std::string ModeName(const ::testing::TestParamInfo<Mode>& info)
 {
-    return info.param == Mode::UserBuffers ? "UserBuffers" : "KernelBuffers";
+    return info.param == Mode::UserBuffers     ? "UserBuffers"
+           : info.param == Mode::KernelBuffers ? "KernelBuffers"
+                                               : "FilterDriver";
 }
 
 // A device with its data stream and the camera's node map, as a consumer opens them.
@@ -44,6 +47,12 @@ protected:
             uint32_t any = 1;
             size_t size = 4;
             stream->WritePort(0x224, &any, &size);
+        }
+        if (GetParam() == Mode::FilterDriver) {
+            uint32_t on = 1;
+            size_t size = 4;
+            stream->WritePort(0x02C, &on, &size);
+            ASSERT_EQ(stream->GetRegisterMap().GetValue(0x02C), 1u) << "the driver did not open";
         }
         EVENT_HANDLE event = nullptr;
         stream->RegisterEvent(EVENT_NEW_BUFFER, &event);
@@ -233,6 +242,7 @@ TEST_P(ReaderPacketSize, FindMaxPacketSizeThroughTheStreamsNodeMap)
 
 INSTANTIATE_TEST_SUITE_P(BothModes, ReaderAcquisition, ::testing::Values(Mode::UserBuffers, Mode::KernelBuffers),
                          ModeName);
+INSTANTIATE_TEST_SUITE_P(Driver, ReaderAcquisition, ::testing::Values(Mode::FilterDriver), ModeName);
 INSTANTIATE_TEST_SUITE_P(UserBuffers, ReaderPacketSize, ::testing::Values(Mode::UserBuffers), ModeName);
 
 namespace {
@@ -269,3 +279,4 @@ TEST_P(FakeCameraAcquisition, FramesOfAnIndependentCamera)
 
 INSTANTIATE_TEST_SUITE_P(BothModes, FakeCameraAcquisition, ::testing::Values(Mode::UserBuffers, Mode::KernelBuffers),
                          ModeName);
+INSTANTIATE_TEST_SUITE_P(Driver, FakeCameraAcquisition, ::testing::Values(Mode::FilterDriver), ModeName);
