@@ -8,6 +8,7 @@
 #include "qelplatform/DebugOutput.h"
 #include "qelplatform/PrivateProfile.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
@@ -514,9 +515,18 @@ void ThreadCheckDataFunc(cancam_param* camPtr)
             waitMs(1000);
             continue;
         }
-        if (cam.FilterHandle > 0 && interval >= 1 &&
-            !GEVDriverRequest(cam, IOCTL_CMD_CHECKDATATHREAD, check, sizeof check, nullptr, 0))
-            qelplatform::OutputDebugString("IOCTL_CMD_CHECKDATATHREAD fail!");
-        waitMs(1);
+        // A driver may answer how long it can do without the next request (it checks its frames itself);
+        // otherwise the request goes every millisecond.
+        int next = 1;
+        uint8_t answer[4] = {};
+        uint32_t returned = 0;
+        if (cam.FilterHandle > 0 && interval >= 1) {
+            if (!GEVDriverRequest(cam, IOCTL_CMD_CHECKDATATHREAD, check, sizeof check, answer, sizeof answer,
+                                  &returned))
+                qelplatform::OutputDebugString("IOCTL_CMD_CHECKDATATHREAD fail!");
+            else if (returned == sizeof answer)
+                next = static_cast<int>(std::min<uint32_t>(std::max<uint32_t>(FilterGet32(answer), 1), 1000));
+        }
+        waitMs(next);
     }
 }

@@ -573,6 +573,7 @@ void GvspInitStreamRecord(grab_parameter& grab, uint32_t payloadSize, uint16_t p
     grab.PayloadHeader16 = payloadHeader16 ? 1 : 0;
     grab.ResendEnabled = 1;
     grab.PacketResendCountMax = packets + 2;
+    grab.ResendInterval = GVSP_DEFAULT_RESEND_INTERVAL_MS;
     grab.LostFrames = 0;
     grab.LostPackets = 0;
     grab.FramesCounted = 0;
@@ -760,6 +761,23 @@ void GvspPeriodicCheck(grab_parameter& grab, int64_t now)
     GEVCheckResendAll(grab, true, now);
 }
 
+int GvspReceiveStep(grab_parameter& grab, const GvspDatagram* batch, int count, uint32_t cameraIp, bool checks,
+                    int quietMs, GvspReceiveTimes& times, int64_t now)
+{
+    if (count > 0) {
+        times.lastPacket = now;
+        GvspAssembleDatagrams(grab, batch, count, cameraIp, now);
+    }
+    if (checks && now - times.lastCheck >= 1) {
+        times.lastCheck = now;
+        GvspPeriodicCheck(grab, now);
+    }
+    if (count <= 0 && now - times.lastPacket >= quietMs)
+        GvspPushQuietFrames(grab);
+    const bool open = grab.WaitingFirst || grab.CurrentFrame || grab.NextFrame;
+    return checks && open ? 1 : quietMs;
+}
+
 void ThreadGrab(cancam_param* camPtr)
 {
     cancam_param& cam = *camPtr;
@@ -774,19 +792,37 @@ void ThreadGrab(cancam_param* camPtr)
                static_cast<int>(grab.PacketPayload) + 100);
     GvspDatagram batch[GVSP_RECEIVE_BATCH];
     bool afterData = false;
+    GvspReceiveTimes times;
+    times.lastPacket = GEVTickCount();
+    int wait = static_cast<int>(cam.ReceivePollInterval.load());
     while (true) {
-        const int count =
-            grab.Receiver->Receive(static_cast<int>(cam.ReceivePollInterval.load()), batch, GVSP_RECEIVE_BATCH);
+        const int count = grab.Receiver->Receive(wait, batch, GVSP_RECEIVE_BATCH);
+        if (count > 0 && cam.KillGrab) {
+            afterData = true;
+            break;
+        }
+        const int quiet = static_cast<int>(cam.ReceivePollInterval.load());
+        if (count < 0 && !cam.KillGrab) {
+            // A failing socket must not turn the loop into a busy one: wait a poll interval (or for the stop).
+            GEV_CAMLOG(cam, GEV_LOG_ERROR, "ThreadGrab->receive failed, error %d", errno);
+            std::unique_lock<std::mutex> lock(grab.StopLock);
+            grab.StopWake.wait_for(lock, std::chrono::milliseconds(quiet), [&] { return cam.KillGrab != 0; });
+        }
+        const int64_t now = GEVTickCount();
+        {
+            std::lock_guard<std::mutex> lock(cam.AssemblyLock);
+            if (count <= 0 && now - times.lastPacket >= quiet) {
+                if (grab.WaitingFirst && grab.WaitingFirst->info.MissingPackets == 0)
+                    GEV_CAMLOG(cam, GEV_LOG_DEBUG, "ThreadGrab->select() returned %d, pushing previous buffer", count);
+                if (grab.CurrentFrame && grab.CurrentFrame->info.MissingPackets == 0)
+                    GEV_CAMLOG(cam, GEV_LOG_DEBUG, "ThreadGrab->select() returned %d, pushing image buffer", count);
+            }
+            // The periodic resend check runs here, between batches, rather than on a thread of its own that
+            // would wake a thousand times a second; not while the camera is offline.
+            const bool checks = grab.ResendInterval != 0 && cam.ConnectStatus == CONNECTION_STATUS_OK;
+            wait = GvspReceiveStep(grab, batch, count, cameraIp, checks, quiet, times, now);
+        }
         if (count > 0) {
-            if (cam.KillGrab) {
-                afterData = true;
-                break;
-            }
-            const int64_t now = GEVTickCount();
-            {
-                std::lock_guard<std::mutex> lock(cam.AssemblyLock);
-                GvspAssembleDatagrams(grab, batch, count, cameraIp, now);
-            }
             if (!grab.IdModeChecked && grab.IdMode != GVSP_ID_UNDECIDED) {
                 grab.IdModeChecked = true;
                 const int streamVersion = grab.IdMode == GVSP_ID_EXTENDED ? 2 : 1;
@@ -801,21 +837,6 @@ void ThreadGrab(cancam_param* camPtr)
                 break;
             }
             continue;
-        }
-        if (count < 0 && !cam.KillGrab) {
-            // A failing socket must not turn the loop into a busy one: wait a poll interval (or for the stop).
-            GEV_CAMLOG(cam, GEV_LOG_ERROR, "ThreadGrab->receive failed, error %d", errno);
-            std::unique_lock<std::mutex> lock(grab.StopLock);
-            grab.StopWake.wait_for(lock, std::chrono::milliseconds(cam.ReceivePollInterval.load()),
-                                   [&] { return cam.KillGrab != 0; });
-        }
-        {
-            std::lock_guard<std::mutex> lock(cam.AssemblyLock);
-            if (grab.WaitingFirst && grab.WaitingFirst->info.MissingPackets == 0)
-                GEV_CAMLOG(cam, GEV_LOG_DEBUG, "ThreadGrab->select() returned %d, pushing previous buffer", count);
-            if (grab.CurrentFrame && grab.CurrentFrame->info.MissingPackets == 0)
-                GEV_CAMLOG(cam, GEV_LOG_DEBUG, "ThreadGrab->select() returned %d, pushing image buffer", count);
-            GvspPushQuietFrames(grab);
         }
         if (cam.KillGrab) {
             GEV_CAMLOG(cam, GEV_LOG_INFO, "ThreadGrab->Acknowledge kill request");

@@ -40,5 +40,17 @@ void GvspPushRemainingFrames(grab_parameter& grab);
 // and what is due is asked for again. Assembly lock held.
 void GvspPeriodicCheck(grab_parameter& grab, int64_t now);
 
+// A receive loop's times: when a packet last came and when the periodic check last ran (ms).
+struct GvspReceiveTimes {
+    int64_t lastPacket = 0;
+    int64_t lastCheck = 0;
+};
+// What a receive loop does after each wait, with the assembly lock held: the batch (`count` datagrams, none after
+// a time-out) is assembled; the periodic check runs, at most once per millisecond, when `checks`; frames that lack
+// nothing but perhaps their trailer leave once nothing came for `quietMs`. Returns how long the next wait may
+// last: 1 ms while frames are open and checked (so the check keeps running in a quiet stream), else `quietMs`.
+int GvspReceiveStep(grab_parameter& grab, const GvspDatagram* batch, int count, uint32_t cameraIp, bool checks,
+                    int quietMs, GvspReceiveTimes& times, int64_t now);
+
 // The receive thread of an acquisition on the socket path.
 void ThreadGrab(cancam_param* cam);

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <new>
 #include <poll.h>
+#include <time.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,10 +31,15 @@ public:
         const int want = capacity < GVSP_RECEIVE_BATCH ? capacity : GVSP_RECEIVE_BATCH;
         if (want <= 0)
             return 0;
+        // The last call emptied the socket: rather than wake for every datagram that comes next, let some gather
+        // first (the socket's buffer holds far more than come meanwhile). A wake-up still ends the wait at once.
+        if (m_drained && waitForWake(kGatherNs))
+            return 0;
         for (;;) {
             const int n = receiveBatch(want);
             if (n < 0)
                 return -1;
+            m_drained = n < want;
             if (n > 0) {
                 const int kept = collect(n, out);
                 if (kept > 0)
@@ -64,6 +70,20 @@ public:
     }
 
 private:
+    static constexpr long kGatherNs = 200 * 1000;
+
+    // Waits up to `ns` for a wake-up; true when one came (and was taken).
+    bool waitForWake(long ns)
+    {
+        pollfd fd = {m_wake, POLLIN, 0};
+        const timespec wait = {0, ns};
+        if (::ppoll(&fd, 1, &wait, nullptr) <= 0 || !(fd.revents & POLLIN))
+            return false;
+        uint64_t count = 0;
+        [[maybe_unused]] ssize_t r = ::read(m_wake, &count, sizeof count);
+        return true;
+    }
+
     // Datagrams waiting now, without blocking: their count, 0 for none, -1 on a socket failure.
     int receiveBatch(int want)
     {
@@ -101,6 +121,7 @@ private:
     int m_socket;
     int m_wake;
     uint32_t m_size;
+    bool m_drained = false;
     std::vector<uint8_t> m_buffers;
     mmsghdr m_msgs[GVSP_RECEIVE_BATCH];
     iovec m_iov[GVSP_RECEIVE_BATCH];

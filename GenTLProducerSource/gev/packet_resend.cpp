@@ -352,23 +352,23 @@ void CheckDataThreadApp(cancam_param* camPtr)
     if (interval <= 0) {
         GEV_CAMLOG(cam, GEV_LOG_INFO, "Appver cam_nr:%d, AppverResendInterval:%d, stop reresend and return",
                    cam.CameraNumber, interval);
+        std::lock_guard<std::mutex> lock(cam.AssemblyLock);
+        grab.ResendInterval = 0; // no periodic check during this acquisition
         return;
     }
+    {
+        std::lock_guard<std::mutex> lock(cam.AssemblyLock);
+        grab.ResendInterval = static_cast<uint16_t>(std::min(interval, 0xFFFF));
+    }
+    // The receive thread runs the periodic check itself, between its batches and every millisecond while frames
+    // are open in a quiet stream, and skips it while the camera is offline; this thread tells when it is.
     auto waitMs = [&](int ms) {
         std::unique_lock<std::mutex> lock(grab.StopLock);
         grab.StopWake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return cam.KillGrab != 0; });
     };
     while (!cam.KillGrab) {
-        if (cam.ConnectStatus != CONNECTION_STATUS_OK) {
+        if (cam.ConnectStatus != CONNECTION_STATUS_OK)
             GEV_CAMLOG(cam, GEV_LOG_INFO, "Camera:%d is offline", cam.CameraNumber);
-            waitMs(1000);
-            continue;
-        }
-        {
-            std::lock_guard<std::mutex> lock(cam.AssemblyLock);
-            grab.ResendInterval = static_cast<uint16_t>(std::min(interval, 0xFFFF));
-            GvspPeriodicCheck(grab, GEVTickCount());
-        }
-        waitMs(1);
+        waitMs(1000);
     }
 }

@@ -14,8 +14,9 @@
 
 constexpr size_t PACKETRESEND_STANDARD_SIZE = 20;
 constexpr size_t PACKETRESEND_EXTENDED_SIZE = 28;
-constexpr int64_t GVSP_RESEND_GIVE_UP_MS = 5000; // a gap older than this is not asked for again
-constexpr int64_t GVSP_TAIL_WAIT_MS = 20;        // silence before the tail of a frame is asked for
+constexpr int64_t GVSP_RESEND_GIVE_UP_MS = 5000;         // a gap older than this is not asked for again
+constexpr int64_t GVSP_TAIL_WAIT_MS = 20;                // silence before the tail of a frame is asked for
+constexpr uint16_t GVSP_DEFAULT_RESEND_INTERVAL_MS = 20; // until the settings are read
 
 // The PACKETRESEND command (no acknowledge requested); returns its length, 0 when it does not fit.
 size_t BuildPacketResendCmd(uint8_t* out, size_t capacity, uint16_t requestId, uint64_t blockId, uint32_t first,

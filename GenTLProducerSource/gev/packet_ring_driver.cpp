@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int kQuietMs = 200;                 // a wait this long without packets lets complete frames go
+constexpr uint32_t kNudgeMs = 1000;           // how often the driver check thread need send its periodic request
 constexpr uint32_t kDefaultTimeoutMs = 1000;  // pull wait when the start named none
 constexpr uint32_t kGvspHeaderRoom = 20 + 16; // extended-id header and a 16-byte payload header
 
@@ -108,17 +109,17 @@ struct RingCamera {
     {
         GEVSetThreadTimeCritical();
         GvspDatagram batch[GVSP_RECEIVE_BATCH];
+        GvspReceiveTimes times;
+        times.lastPacket = GEVTickCount();
+        int wait = kQuietMs;
         while (!Stopping) {
-            const int count = Receiver->Receive(kQuietMs, batch, GVSP_RECEIVE_BATCH);
+            const int count = Receiver->Receive(wait, batch, GVSP_RECEIVE_BATCH);
             if (Stopping)
                 break;
+            // A ring that failed leaves nothing to read but the stop: its loop waits like a quiet one.
             std::lock_guard<std::mutex> lock(Assembly);
-            if (count > 0) {
-                GvspAssembleDatagrams(Grab, batch, count, CameraIp, GEVTickCount());
-                continue;
-            }
-            // A quiet stream (or a ring that failed, which leaves nothing to read but the stop).
-            GvspPushQuietFrames(Grab);
+            wait = GvspReceiveStep(Grab, batch, count, CameraIp, Grab.ResendInterval != 0, kQuietMs, times,
+                                   GEVTickCount());
         }
         std::lock_guard<std::mutex> lock(Assembly);
         GvspPushRemainingFrames(Grab);
@@ -360,10 +361,10 @@ public:
                 error = FILTER_ERROR_INVALID_PARAMETER;
                 return false;
             }
-            std::lock_guard<std::mutex> lock(camera->State);
-            if (camera->Running && camera->Grab.ResendInterval != 0) {
-                std::lock_guard<std::mutex> assembly(camera->Assembly);
-                GvspPeriodicCheck(camera->Grab, GEVTickCount());
+            // The receive thread checks the open frames itself, between its batches: the nudges may be rare.
+            if (answer && outLength >= 4) {
+                FilterPut32(answer, kNudgeMs);
+                returned = 4;
             }
             return true;
         }

@@ -1,8 +1,11 @@
 #!/bin/sh
-# Streams 1024 x 1024 Mono8 frames in 1400-byte packets from aravis's fake camera (AcquisitionFrameRate 1000) and
-# from the virtual reader (highest rate, no link pacing) into gvsp_receive and into Debian's own receiver
-# arv-camera-test-0.8, in its ordinary-socket and its packet-socket mode, and prints one row per run.
-# Run it inside a network namespace:
+# Streams Mono8 frames from aravis's fake camera (1024 x 1024, AcquisitionFrameRate 1000) and from the virtual reader
+# (highest rate without link pacing, 1024 x 1024 and 2592 x 1944, 1400- and 8000-byte packets on loopback, 1 packet
+# in 100 lost at the highest rate, 5 in 100 lost at 100 frames/s) into gvsp_receive, through the engine's own
+# socket and through the packet ring driver, and into Debian's own receiver arv-camera-test-0.8, in its
+# ordinary-socket and its packet-socket mode. One row per run, with the 1-minute load average of the machine when
+# the run began (other work on the machine shows in every figure). Run it inside a network namespace, as root (the
+# ring and Debian's packet-socket mode need packet sockets):
 #
 #   tests/support/netns-run.sh -- bench/gvsp_receive/compare.sh build/default/bin [seconds]
 set -u
@@ -11,10 +14,23 @@ seconds=${2:-5}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+load() {
+    cut -d' ' -f1 /proc/loadavg
+}
+
+# One gvsp_receive run per backend.
+ours() {
+    for backend in socket ring; do
+        printf "load %5s  " "$(load)"
+        "$bin/gvsp_receive" --seconds "$seconds" --backend "$backend" --label "gvsp_receive $backend" "$@"
+    done
+}
+
 # One arv-camera-test run: its per-second rates averaged, its counters, and the CPU time GNU time measured.
 arv_row() {
     label=$1
     shift
+    printf "load %5s  " "$(load)"
     /usr/bin/time -f "%U %S" -o "$tmp/time" timeout -s INT $((seconds + 1)) arv-camera-test-0.8 "$@" \
         > "$tmp/out" 2>&1
     awk -v label="$label" -v cpu="$(cat "$tmp/time" | tail -1)" '
@@ -33,35 +49,55 @@ arv_row() {
         }' "$tmp/out"
 }
 
+theirs() {
+    arv_row "arv-camera-test socket" "$@" --no-packet-socket
+    arv_row "arv-camera-test packet" "$@"
+}
+
+# The virtual reader streaming until it is stopped: width, height, frames/s, packets lost per thousand.
+reader() {
+    "$bin/vykreadersim" --interface 127.0.0.2 --width "$1" --height "$2" --fps "$3" --link-mbps 0 --no-chunks \
+        --no-reader-discovery --loss "$4" > "$tmp/reader.log" 2>&1 &
+    sender=$!
+    sleep 1
+}
+
+stop_sender() {
+    kill "$sender"
+    wait "$sender" 2>/dev/null
+}
+
 uptime
 echo "--- aravis fake camera, AcquisitionFrameRate 1000, 1024 x 1024 Mono8, 1400-byte packets"
 arv-fake-gv-camera-0.8 -i 127.0.0.1 > "$tmp/camera.log" 2>&1 &
-camera=$!
+sender=$!
 sleep 1
-"$bin/gvsp_receive" --camera 127.0.0.1 --seconds "$seconds" --fps 1000 --packet-size 1400 --label "gvsp_receive"
-arv_row "arv-camera-test socket" -f 1000 -w 1024 -h 1024 -i 1400 --no-packet-socket
-arv_row "arv-camera-test packet" -f 1000 -w 1024 -h 1024 -i 1400
-kill "$camera"
-wait "$camera" 2>/dev/null
+ours --camera 127.0.0.1 --fps 1000 --packet-size 1400
+theirs -f 1000 -w 1024 -h 1024 -i 1400
+stop_sender
 
 echo "--- virtual reader, highest rate (no link pacing), 1024 x 1024 Mono8, 1400-byte packets"
-"$bin/vykreadersim" --interface 127.0.0.2 --width 1024 --height 1024 --fps 10000 --link-mbps 0 --no-chunks \
-    --no-reader-discovery > "$tmp/reader.log" 2>&1 &
-reader=$!
-sleep 1
-"$bin/gvsp_receive" --camera 127.0.0.2 --seconds "$seconds" --fps 10000 --packet-size 1400 --label "gvsp_receive"
-arv_row "arv-camera-test socket" -f 10000 -i 1400 --no-packet-socket
-arv_row "arv-camera-test packet" -f 10000 -i 1400
-kill "$reader"
-wait "$reader" 2>/dev/null
+reader 1024 1024 10000 0
+ours --camera 127.0.0.2 --fps 10000 --packet-size 1400
+theirs -f 10000 -i 1400
+stop_sender
 
 echo "--- virtual reader, highest rate, 1 packet in 100 lost on the way (resend), 1024 x 1024 Mono8, 1400-byte packets"
-"$bin/vykreadersim" --interface 127.0.0.2 --width 1024 --height 1024 --fps 10000 --link-mbps 0 --no-chunks \
-    --no-reader-discovery --loss 10 > "$tmp/reader.log" 2>&1 &
-reader=$!
-sleep 1
-"$bin/gvsp_receive" --camera 127.0.0.2 --seconds "$seconds" --fps 10000 --packet-size 1400 --label "gvsp_receive"
-arv_row "arv-camera-test socket" -f 10000 -i 1400 --no-packet-socket
-arv_row "arv-camera-test packet" -f 10000 -i 1400
-kill "$reader"
-wait "$reader" 2>/dev/null
+reader 1024 1024 10000 10
+ours --camera 127.0.0.2 --fps 10000 --packet-size 1400
+theirs -f 10000 -i 1400
+stop_sender
+
+echo "--- virtual reader, 100 frames/s, 5 packets in 100 lost on the way (resend), 1024 x 1024 Mono8, 1400-byte packets"
+reader 1024 1024 100 50
+ours --camera 127.0.0.2 --fps 100 --packet-size 1400
+theirs -f 100 -i 1400
+stop_sender
+
+for size in 1400 8000; do
+    echo "--- virtual reader, highest rate, 2592 x 1944 Mono8, $size-byte packets"
+    reader 2592 1944 10000 0
+    ours --camera 127.0.0.2 --fps 10000 --packet-size "$size"
+    theirs -f 10000 -i "$size"
+    stop_sender
+done
