@@ -199,7 +199,7 @@ PacketRingGeometry PacketRingGeometryFor(uint32_t maxDatagram, uint64_t frameByt
     g.frameSize = TPACKET_ALIGN(TPACKET_ALIGN(TPACKET3_HDRLEN + 16) + kIpUdpHeader + datagram);
     const uint64_t packets = frameBytes / datagram + 2;
     const uint64_t ringPerFrame = packets * g.frameSize;
-    uint32_t block = powerOfTwoAtLeast(ringPerFrame / 4);
+    uint32_t block = powerOfTwoAtLeast(ringPerFrame);
     block = std::max(block, powerOfTwoAtLeast(static_cast<uint64_t>(g.frameSize) * 8));
     block = std::min(std::max(block, kMinBlock), kMaxBlock);
     while (block < g.frameSize * 2u) // only with datagrams beyond what UDP carries

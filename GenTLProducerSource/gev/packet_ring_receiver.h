@@ -19,8 +19,9 @@ struct PacketRingSetup {
     uint64_t frameBytes = 0;  // bytes of one frame on the wire
 };
 
-// The ring's geometry for a stream: blocks of about a quarter of a frame (a power of two, 64 KiB to 4 MiB, never
-// fewer than eight packets), enough blocks for about eight frames (4 MiB to 128 MiB in all), frames of the
+// The ring's geometry for a stream: blocks that hold about a frame (a power of two, 64 KiB to 4 MiB, never fewer
+// than eight packets), so that the reader wakes about once a frame, and the kernel hands over a block that is not
+// full after a few milliseconds; enough blocks for about eight frames (4 MiB to 128 MiB in all); frames of the
 // largest packet.
 struct PacketRingGeometry {
     uint32_t blockSize = 0;
