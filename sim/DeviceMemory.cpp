@@ -374,8 +374,9 @@ void DeviceMemory::setFloatValue(const FeatureDef& f, double value)
 
 void DeviceMemory::setStringValue(const FeatureDef& f, const std::string& value)
 {
-    // Keep room for the terminating NUL.
-    setString(f.address, f.length, value.substr(0, f.length ? f.length - 1 : 0));
+    // Feature strings keep room for their terminating NUL; a bootstrap name field may be full without one.
+    const uint32_t room = f.address < memmap::kBootstrapSize ? f.length : (f.length ? f.length - 1 : 0);
+    setString(f.address, f.length, value.substr(0, room));
 }
 
 uint16_t DeviceMemory::validate(const FeatureDef& f) const

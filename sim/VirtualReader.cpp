@@ -200,8 +200,10 @@ public:
     // The reader's states the rules see, and their re-evaluation (with the lock held).
     uint32_t states() const;
     void refreshRules();
+    bool setByText(const std::string& name, const std::string& value); // a power-up value
 
     ReaderConfig m_config;
+    std::string m_configError; // a configuration the reader cannot take: start() fails with it
     mutable std::mutex m_mutex;
     std::condition_variable m_streamCv;
     mutable std::condition_variable m_writeCv;
@@ -333,7 +335,7 @@ void VirtualReader::Impl::initialiseMemory()
     m.setString(reg::DeviceVersion, 32, id.deviceVersion);
     m.setString(reg::ManufacturerInfo, 48, id.manufacturerInfo);
     m.setString(reg::SerialNumber, 16, id.serial.substr(0, 15));
-    m.setString(reg::UserDefinedName, 16, id.userName.substr(0, 15));
+    m.setString(reg::UserDefinedName, 16, id.userName.substr(0, 16)); // a full field has no terminating NUL
     char first[96], second[96];
     const bool zipFirst = m_config.firstUrl == XmlUrl::Zipped;
     std::snprintf(first, sizeof first, "Local:%s;%x;%zx", zipFirst ? memmap::kZipFileName : memmap::kXmlFileName,
@@ -377,6 +379,10 @@ void VirtualReader::Impl::initialiseMemory()
         m.setStringValue(*f, id.firmware);
     if (fChunkMode)
         m_chunkMode = m.intValue(*fChunkMode) != 0;
+    for (const auto& [name, value] : m_config.powerUp) {
+        if (!setByText(name, value) && m_configError.empty())
+            m_configError = "power-up value '" + value + "' for " + name + " is not one the reader takes";
+    }
     updatePayloadSize();
     m_logic.powerUp();
     m_logic.setSceneCodeTypes([this] {
@@ -393,6 +399,50 @@ void VirtualReader::Impl::initialiseMemory()
     });
     m_service.setAfterStep([this] { refreshRules(); });
     refreshRules();
+}
+
+bool VirtualReader::Impl::setByText(const std::string& name, const std::string& value)
+{
+    const FeatureDef* f = findFeature(name);
+    if (!f)
+        return false;
+    char* end = nullptr;
+    switch (f->type) {
+    case FeatureType::Enumeration:
+        for (uint32_t i = 0; i < f->entryCount; ++i) {
+            if (value == f->entries[i].name) {
+                m_memory.setIntValue(*f, f->entries[i].value);
+                return true;
+            }
+        }
+        return false;
+    case FeatureType::Boolean:
+        if (value != "0" && value != "1")
+            return false;
+        m_memory.setIntValue(*f, value == "1");
+        return true;
+    case FeatureType::Integer: {
+        const long long v = std::strtoll(value.c_str(), &end, 0);
+        if (!end || *end || v < f->intMin || v > f->intMax)
+            return false;
+        m_memory.setIntValue(*f, v);
+        return true;
+    }
+    case FeatureType::Float: {
+        const double v = std::strtod(value.c_str(), &end);
+        if (!end || *end)
+            return false;
+        m_memory.setFloatValue(*f, v);
+        return true;
+    }
+    case FeatureType::String:
+        if (value.size() >= f->length)
+            return false;
+        m_memory.setStringValue(*f, value);
+        return true;
+    default:
+        return false;
+    }
 }
 
 uint32_t VirtualReader::Impl::states() const
@@ -441,6 +491,8 @@ bool VirtualReader::Impl::start(std::string* error)
     };
     if (m_running)
         return true;
+    if (!m_configError.empty())
+        return fail(m_configError);
     if (!usableHostAddress(m_ip, m_mask))
         return fail("no usable reader address: " + m_config.ip + "/" + m_config.netmask);
     if (!interfaceFor(m_ip, m_mask, m_if))

@@ -4,7 +4,7 @@
 //
 // Reader i lives on interface i modulo the number of --interface options, at that address plus i divided by
 // that number (so two readers on one interface get consecutive addresses). Each reader has its own serial
-// number and MAC address. "ready" is printed once all readers listen.
+// number and MAC address. "ready" is printed once all readers listen. A preset makes every reader one model.
 
 #include <vykreadersim/VirtualReader.h>
 
@@ -22,36 +22,54 @@ using namespace vykreadersim;
 
 namespace {
 
+std::string presetList()
+{
+    std::string out;
+    for (const std::string& p : readerPresets())
+        out += (out.empty() ? "" : ", ") + p;
+    return out;
+}
+
 void usage(FILE* out)
 {
-    std::fprintf(out, "usage: vykreadersim [options]\n"
-                      "  --count N              readers to run (default 1)\n"
-                      "  --interface IP         address of the first reader on an interface (repeatable;\n"
-                      "                         default 127.0.0.1)\n"
-                      "  --netmask MASK         subnet mask of the readers (default 255.0.0.0 on 127/8,\n"
-                      "                         else 255.255.255.0)\n"
-                      "  --gateway IP           default gateway the readers report (default 0.0.0.0)\n"
-                      "  --serial-prefix TEXT   serial numbers are TEXT followed by a 6-digit index\n"
-                      "                         (default VYKSIM)\n"
-                      "  --mac XX:XX:XX:XX:XX:XX  MAC address of the first reader; the others count up\n"
-                      "  --model TEXT           model name (default LxD2-M05)\n"
-                      "  --user-name TEXT       user-defined name of every reader\n"
-                      "  --width N --height N   image size (default 1280 x 1024)\n"
-                      "  --fps RATE             frame rate while acquiring (default 10)\n"
-                      "  --loss N               stream packets lost per thousand\n"
-                      "  --reorder N            stream packets swapped with the next one per thousand\n"
-                      "  --duplicate N          stream packets sent twice per thousand\n"
-                      "  --link-mbps RATE       stream pacing (default 1000; 0 = as fast as possible)\n"
-                      "  --heartbeat MS         heartbeat timeout at power-up (default 3000)\n"
-                      "  --plain-xml            the first URL names the plain description (default: zipped)\n"
-                      "  --gev1                 behave as a GigE Vision 1.2 device (16-bit block ids only)\n"
-                      "  --no-extended-ids      GigE Vision 2 device with 64-bit block ids off at power-up\n"
-                      "  --no-chunks            plain images (payload type 0x0001) without result chunks\n"
-                      "  --no-reader-discovery  do not answer on UDP 5165/55165\n"
-                      "  --manage-addresses     add addresses that are not local yet to the interface\n"
-                      "                         (FORCEIP, IP setting; needs CAP_NET_ADMIN)\n"
-                      "  --dhcp-address IP      address a DHCP request of the first reader yields\n"
-                      "  --seed N               seed of the loss/reorder/duplicate dice\n");
+    std::fprintf(out,
+                 "usage: vykreadersim [options]\n"
+                 "  --count N              readers to run (default 1)\n"
+                 "  --interface IP         address of the first reader on an interface (repeatable;\n"
+                 "                         default 127.0.0.1)\n"
+                 "  --netmask MASK         subnet mask of the readers (default 255.0.0.0 on 127/8,\n"
+                 "                         else 255.255.255.0)\n"
+                 "  --gateway IP           default gateway the readers report (default 0.0.0.0)\n"
+                 "  --serial-prefix TEXT   serial numbers are TEXT followed by a 6-digit index\n"
+                 "                         (default VYKSIM)\n"
+                 "  --mac XX:XX:XX:XX:XX:XX  MAC address of the first reader; the others count up\n"
+                 "  --model TEXT           model name (default LxD2-M05)\n"
+                 "  --user-name TEXT       user-defined name of every reader\n"
+                 "  --width N --height N   image size (default 1280 x 1024)\n"
+                 "  --fps RATE             frame rate while acquiring (default 10)\n"
+                 "  --loss N               stream packets lost per thousand\n"
+                 "  --reorder N            stream packets swapped with the next one per thousand\n"
+                 "  --duplicate N          stream packets sent twice per thousand\n"
+                 "  --link-mbps RATE       stream pacing (default 1000; 0 = as fast as possible)\n"
+                 "  --heartbeat MS         heartbeat timeout at power-up (default 3000)\n"
+                 "  --plain-xml            the first URL names the plain description (default: zipped)\n"
+                 "  --gev1                 behave as a GigE Vision 1.2 device (16-bit block ids only)\n"
+                 "  --no-extended-ids      GigE Vision 2 device with 64-bit block ids off at power-up\n"
+                 "  --no-chunks            plain images (payload type 0x0001) without result chunks\n"
+                 "  --no-reader-discovery  do not answer on UDP 5165/55165\n"
+                 "  --manage-addresses     add addresses that are not local yet to the interface\n"
+                 "                         (FORCEIP, IP setting; needs CAP_NET_ADMIN)\n"
+                 "  --dhcp-address IP      address a DHCP request of the first reader yields\n"
+                 "  --seed N               seed of the loss/reorder/duplicate dice\n"
+                 "  --preset NAME          reader model (identity, lens, lights, usage scenario), one of\n"
+                 "                         %s; its serials start with \"E\"\n"
+                 "                         unless --serial-prefix says otherwise\n"
+                 "  --time-scale X         the readers' procedures (auto focus, auto tune, group change,\n"
+                 "                         reboot) take X times their real durations (default 1)\n"
+                 "  --reboot-ms N          how long a reboot keeps a reader silent (default 3000, scaled)\n"
+                 "  --fail WHAT            force a procedure's failure: tune, decode-test or focus\n"
+                 "                         (repeatable)\n",
+                 presetList().c_str());
 }
 
 bool parseMac(const char* text, std::array<uint8_t, 6>& mac)
@@ -81,9 +99,11 @@ int main(int argc, char** argv)
     ReaderConfig base;
     std::vector<uint32_t> interfaces;
     std::string netmask, serialPrefix = "VYKSIM";
+    bool prefixGiven = false;
     double count = 1;
     bool chunks = true;
     StreamFaults faults;
+    std::vector<Failure> failures;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -128,6 +148,7 @@ int main(int argc, char** argv)
             base.gateway = address();
         } else if (arg == "--serial-prefix") {
             serialPrefix = value();
+            prefixGiven = true;
             if (serialPrefix.size() > 9) {
                 std::fprintf(stderr, "vykreadersim: --serial-prefix: at most 9 characters\n");
                 return 2;
@@ -175,6 +196,31 @@ int main(int argc, char** argv)
             base.dhcpAddress = address();
         } else if (arg == "--seed") {
             base.seed = static_cast<uint64_t>(number(0, 1e15));
+        } else if (arg == "--preset") {
+            const std::string name = value();
+            if (!applyPreset(base, name)) {
+                std::fprintf(stderr, "vykreadersim: --preset: '%s' is none of %s\n", name.c_str(),
+                             presetList().c_str());
+                return 2;
+            }
+            if (!prefixGiven)
+                serialPrefix = base.identity.serial.substr(0, base.identity.serial.size() - 6);
+        } else if (arg == "--time-scale") {
+            base.timeScale = number(0.001, 1000);
+        } else if (arg == "--reboot-ms") {
+            base.rebootMs = static_cast<uint32_t>(number(0, 600000));
+        } else if (arg == "--fail") {
+            const std::string what = value();
+            if (what == "tune")
+                failures.push_back(Failure::AutoTune);
+            else if (what == "decode-test")
+                failures.push_back(Failure::DecodeTest);
+            else if (what == "focus")
+                failures.push_back(Failure::AutoFocus);
+            else {
+                std::fprintf(stderr, "vykreadersim: --fail: '%s' is none of tune, decode-test, focus\n", what.c_str());
+                return 2;
+            }
         } else {
             std::fprintf(stderr, "vykreadersim: unknown option %s\n", arg.c_str());
             usage(stderr);
@@ -218,6 +264,8 @@ int main(int argc, char** argv)
         }
         reader->setStreamFaults(faults);
         reader->setChunkMode(chunks);
+        for (Failure f : failures)
+            reader->setFailure(f, true);
         const auto m = reader->mac();
         std::printf("reader %u: serial %s, MAC %02X:%02X:%02X:%02X:%02X:%02X, address %s\n", i + 1, serial, m[0], m[1],
                     m[2], m[3], m[4], m[5], c.ip.c_str());

@@ -1,9 +1,10 @@
 // The vykreadersim program: many readers with distinct serials, MACs and addresses over several interfaces, and
-// a clean stop on SIGINT.
+// a clean stop on SIGINT; a preset reader with fast procedures serves an auto tune driven through the producer.
 
 #include "GvcpClient.h"
 
 #include <qeltest/ChildProcess.h>
+#include <qeltest/ReaderSession.h>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,34 @@ TEST(Program, RefusesBadOptionsWithAMessage)
     EXPECT_TRUE(qeltest::waitUntil([&] { return !sim.running(); }, 5000ms));
     const int status = sim.stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+}
+
+TEST(Program, OcrPresetServesAnAutoTuneThroughTheProducer)
+{
+    qeltest::ChildProcess sim({qeltest::binPath("vykreadersim"), "--interface", "127.0.0.2", "--preset", "ocr",
+                               "--time-scale", "0.05", "--width", "320", "--height", "240"});
+    ASSERT_TRUE(sim.waitForOutput("ready", 10s)) << sim.output();
+    ASSERT_NE(sim.output().find("serial E24O12000001"), std::string::npos) << sim.output();
+
+    qeltest::ReaderSession session;
+    std::string error;
+    ASSERT_TRUE(session.open("E24O12000001", &error)) << error;
+    EXPECT_EQ(session.getEnum("DeviceUsageScenario"), "OCR");
+    ASSERT_TRUE(session.setBool("Channel0Enable", false));
+    ASSERT_TRUE(session.execute("OCRAutotuneStart"));
+    int64_t status = -1;
+    ASSERT_TRUE(qeltest::waitUntil(
+        [&] {
+            status = session.getInt("OCRAutotuneStatus");
+            return status == 0 || status == 8;
+        },
+        30s, 10ms));
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(session.execute("OCRAutotuneConfirm"));
+    EXPECT_TRUE(session.getBool("Channel0Enable"));
+    session.close();
+    kill(sim.pid(), SIGTERM);
+    EXPECT_TRUE(sim.waitForOutput("stopped", 10s)) << sim.output();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 
@@ -145,7 +146,7 @@ public:
     void* handle = nullptr;
     bool initialised = false;
     TL_HANDLE system = nullptr;
-    std::vector<IF_HANDLE> interfaces;
+    std::map<std::string, IF_HANDLE> interfaces; // opened once, kept for later opens
     DEV_HANDLE device = nullptr;
     PORT_HANDLE remote = nullptr;
     DS_HANDLE stream = nullptr;
@@ -204,11 +205,11 @@ public:
             size_t size = sizeof name;
             if (TLGetInterfaceID(system, i, name, &size) != GC_ERR_SUCCESS)
                 continue;
-            IF_HANDLE iface = nullptr;
-            if (TLOpenInterface(system, name, &iface) != GC_ERR_SUCCESS)
+            IF_HANDLE& iface = interfaces[name];
+            if (!iface && TLOpenInterface(system, name, &iface) != GC_ERR_SUCCESS) {
+                interfaces.erase(name);
                 continue;
-            if (std::find(interfaces.begin(), interfaces.end(), iface) == interfaces.end())
-                interfaces.push_back(iface);
+            }
             uint32_t devices = 0;
             if (IFUpdateDeviceList(iface, nullptr, 500) != GC_ERR_SUCCESS ||
                 IFGetNumDevices(iface, &devices) != GC_ERR_SUCCESS)
@@ -341,7 +342,7 @@ public:
         closeDevice();
         if (initialised) {
             SetGigECameraStatusCallback(nullptr);
-            for (IF_HANDLE i : interfaces)
+            for (const auto& [name, i] : interfaces)
                 IFClose(i);
             if (system)
                 TLClose(system);

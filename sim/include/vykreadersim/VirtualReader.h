@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ struct ReaderIdentity {
     std::string deviceVersion = "1.0.0";
     std::string manufacturerInfo = "Virtual code reader";
     std::string serial = "VYKSIM000001";
-    std::string userName; // user-defined name (DeviceUserID), at most 15 bytes
+    std::string userName; // user-defined name (DeviceUserID), at most 16 bytes (a full field has no NUL)
     std::array<uint8_t, 6> mac{0x02, 0x56, 0x59, 0x4B, 0x00, 0x01};
     // Reader discovery answers.
     std::string firmware = "V1.2.3.20240101";
@@ -69,7 +70,15 @@ struct ReaderConfig {
     // their real durations: 0.05 runs them twenty times faster.
     double timeScale = 1.0;
     uint32_t rebootMs = 3000; // how long a reboot keeps the reader silent (scaled)
+    // Power-up values by feature name (enumerations by entry name, numbers and booleans as text), over the feature
+    // table's defaults: a preset's lens, lights and usage scenario.
+    std::map<std::string, std::string> powerUp;
 };
+
+// Reader models to start: identity ("E" serial, a six-part model name) and power-up values (lens, light channels,
+// model type, usage scenario). False for a name that is not one of readerPresets().
+QEL_EXPORT std::vector<std::string> readerPresets();
+QEL_EXPORT bool applyPreset(ReaderConfig& config, const std::string& name);
 
 // Outcomes a test can force on the reader's procedures.
 enum class Failure {
