@@ -68,7 +68,8 @@ void ReaderService::loop()
             return a.due != b.due ? a.due < b.due : a.order < b.order;
         });
         if (next->due > Clock::now()) {
-            m_cv.wait_until(lock, next->due);
+            const Clock::time_point due = next->due; // the list may grow (and move) while the lock is released
+            m_cv.wait_until(lock, due);
             continue;
         }
         Pending p = std::move(*next);

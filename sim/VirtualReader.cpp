@@ -228,7 +228,6 @@ public:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_unplugged{false};
     std::atomic<bool> m_rebooting{false};
-    bool m_rebootRequested = false; // a DeviceReboot write waits for its acknowledge to leave
 
     struct Deferred {
         Clock::time_point due;
@@ -796,11 +795,6 @@ void VirtualReader::Impl::handleControl(int /*fd*/, bool broadcastSocket, Datagr
         restartIpConfiguration();
     if (actions.fireTestPacket)
         sendTestPacket();
-    bool reboot = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        reboot = std::exchange(m_rebootRequested, false);
-    }
     if (!actions.resends.empty()) {
         int fd;
         {
@@ -815,13 +809,12 @@ void VirtualReader::Impl::handleControl(int /*fd*/, bool broadcastSocket, Datagr
             m_gvsp.resend(fd, r);
     }
     deliver(reply, d.source, now);
-    if (reboot)
-        beginReboot(); // after the acknowledge: the host knows the command arrived
 }
 
 void VirtualReader::Impl::beginReboot()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    // With the lock held, while the DeviceReboot write is handled: its acknowledge still leaves (deliver sends
+    // whatever the reader's state), everything after it meets a silent reader.
     m_rebooting = true;
     m_acquiring = false;
     m_logic.rebootBegins();
@@ -989,7 +982,7 @@ void VirtualReader::Impl::featureWritten(const FeatureDef& f)
     const auto now = Clock::now();
     m_logic.featureWritten(f);
     if (f.name == std::string_view("DeviceReboot"))
-        m_rebootRequested = true;
+        beginReboot();
     if (&f == fAcqStart) {
         m_logic.acquisitionStarted();
         m_acquiring = true;

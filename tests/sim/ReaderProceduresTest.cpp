@@ -200,4 +200,15 @@ TEST_F(ReaderProcedures, ResetDateTimeSetsTheClockThatDeviceCurrentTimeReads)
     EXPECT_LT(static_cast<uint32_t>(now), static_cast<uint32_t>(y2040 + 3600));
 }
 
+TEST_F(ReaderProcedures, FtpConnectTestAnswersLateWithItsResult)
+{
+    EXPECT_FALSE(session.getBool("FtpConnectTestResult"));
+    ASSERT_TRUE(session.setString("FtpServerIp", "10.0.0.5"));
+    ASSERT_TRUE(session.execute("FtpConnectTest")); // PENDING_ACK first, then the answer
+    EXPECT_TRUE(session.getBool("FtpConnectTestResult"));
+    ASSERT_TRUE(session.setString("FtpServerIp", "not an address"));
+    ASSERT_TRUE(session.execute("FtpConnectTest"));
+    EXPECT_FALSE(session.getBool("FtpConnectTestResult"));
+}
+
 } // namespace
