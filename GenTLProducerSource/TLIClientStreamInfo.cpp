@@ -118,6 +118,8 @@ GC_ERROR DSGetBufferChunkData(DS_HANDLE hDataStream, BUFFER_HANDLE hBuffer, SING
             if (*piNumChunks < listed)
                 return tooSmall();
             stream->GetChunkData(pChunkData, listed);
+            // The count of entries written: a consumer with a larger array must not read the rest as chunks.
+            *piNumChunks = listed;
             return result;
         }
         RecordLastError(GC_ERR_PARSING_CHUNK_DATA, "GC_ERR_PARSING_CHUNK_DATA");

@@ -184,6 +184,13 @@ TEST_F(StreamExportsTest, ChunkDataOfAFilledBuffer)
     EXPECT_EQ(entries[1].ChunkOffset, 0);
     EXPECT_EQ(entries[1].ChunkLength, 8u);
 
+    // An array larger than the list: the count says how many entries are chunks.
+    SINGLE_CHUNK_DATA larger[5] = {};
+    count = 5;
+    ASSERT_EQ(DSGetBufferChunkData(stream, buffer, larger, &count), GC_ERR_SUCCESS);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(larger[1].ChunkID, 1u);
+
     count = 1;
     EXPECT_EQ(DSGetBufferChunkData(stream, buffer, entries, &count), GC_ERR_BUFFER_TOO_SMALL);
     EXPECT_EQ(ReadLastError().text, "GetBufferChunkData: the buffer is not sufficient for the complete chunk data.");
