@@ -2,6 +2,7 @@
 
 #include "lxviewercore/DisplayInfo.h"
 #include "lxviewercore/IDevice.h"
+#include "lxviewercore/IDeviceManager.h"
 #include "lxviewercore/ILogger.h"
 
 #include <QMap>
@@ -28,6 +29,7 @@ void registerCoreMetaTypes()
         qRegisterMetaType<QList<DecodeDisplayInfo>>("QList<DecodeDisplayInfo>");
         qRegisterMetaType<QList<DecodeDisplayInfo>>("QList<STRUCT_DECODE_DISPLAY_INFO>");
         qRegisterMetaType<QMap<QString, QVariant>>("QMap<QString, QVariant>");
+        qRegisterMetaType<QSharedPointer<QelImage>>("QSharedPointer<QelImage>");
     });
 }
 

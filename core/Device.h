@@ -1,0 +1,116 @@
+#pragma once
+
+#include "lxviewercore/IDevice.h"
+
+#include <QelCamDefines.h>
+
+#include <qeldata/QelImage.h>
+
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// The core's object for one reader: its device-info record and camera handle, and while it is open its
+// lost-check thread and, once grabbing has started, a grab thread (pulls frames, keeps the statistics) and a
+// process thread (hands each frame to the GUI, then gives it back to the camera). The device manager owns every
+// Device and calls it only after finding it in its list.
+//
+// One close sequence: a user close and the close after a loss race for the Open -> Closing step; the loser does
+// not close again (a user close waits for the loss close to end). The loss path takes no lock that a user
+// operation holds while it waits.
+class Device {
+public:
+    enum class State { Closed, Open, Closing };
+
+    explicit Device(const _QEL_DEVICE_INFO_& info);
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    long open();
+    void close(bool notify);
+    long startGrab(QelCamGrabStrategy strategy);
+    long stopGrab();
+
+    bool isOpen() const;
+    bool isOnline() const;
+    bool isGrabbing() const { return m_grabbing.load(); }
+    // Open, or still closing after a loss: such a Device stays in the manager's list.
+    bool isActive() const { return m_state.load() != State::Closed; }
+    State state() const { return m_state.load(); }
+
+    _QEL_DEVICE_INFO_ info() const;
+    void setInfo(const _QEL_DEVICE_INFO_& info);
+    void* handle() const { return m_handle; }
+    // The serial number text of the record (GigE, USB3, Camera Link), empty for other transports.
+    QString serialNumber() const;
+    // True when the calling thread is one of this Device's own threads.
+    bool isOwnThread() const;
+    // How many of its threads are running (0 once it is closed and they have ended).
+    int runningThreads() const
+    {
+        return int(m_grabAlive.load()) + int(m_processAlive.load()) + int(m_lostAlive.load());
+    }
+
+    // Parameters written through the core since the Device was opened, for readers that do not report it.
+    bool writesSinceSave() const { return m_writesSinceSave.load(); }
+    void noteWrite(const QString& name);
+    void noteCommand(const QString& name);
+
+private:
+    void closeSequence(bool notify);
+    long stopGrabbing();
+    void lostCheckThread();
+    void onLoss();
+    void grabThread();
+    void processThread();
+    void runAcquisition();
+    void deliver(void* payload);
+    // The frame's pixels in an image of their own; null when the frame has none that can be shown.
+    QSharedPointer<QelImage> frameImage(void* payload, const _QEL_PAYLOAD_ATTRIBUTE_& attribute);
+    void postStatistics(double acquisitionRate, uint64_t images, double bandwidth, uint64_t errors);
+    void freePayload(void* payload);
+    // Waits until `done` holds. A thread that receives the image signal keeps taking queued calls meanwhile, so
+    // that a frame the process thread is handing to it does not block both.
+    void waitFor(const std::function<bool()>& done);
+    void setActive(std::atomic<bool>& flag, bool value);
+    void joinLostCheck();
+
+    mutable std::mutex m_infoMutex;
+    _QEL_DEVICE_INFO_ m_info;
+    void* m_handle = nullptr;
+
+    std::atomic<State> m_state{State::Closed};
+    std::recursive_mutex m_opMutex; // serialises the user's open, close, start and stop
+    std::mutex m_threadMutex;       // guards the thread objects
+    std::thread m_grabThread, m_processThread, m_lostThread;
+    std::atomic<std::thread::id> m_grabThreadId{}, m_processThreadId{}, m_lostThreadId{};
+
+    std::atomic<bool> m_grabbing{false};
+    std::atomic<bool> m_grabPause{false}, m_grabQuit{false}, m_processPause{false}, m_processQuit{false};
+    std::atomic<bool> m_lostQuit{false}, m_lostAnnounced{false}, m_lostAlive{false};
+    std::atomic<bool> m_grabAlive{false}, m_processAlive{false}; // the thread function has not returned
+    std::atomic<bool> m_grabActive{false}, m_processActive{false};
+    std::atomic<bool> m_delivering{false};
+    std::atomic<float> m_displayRate{0};
+    std::atomic<bool> m_writesSinceSave{false};
+
+    std::mutex m_grabMutex;
+    std::condition_variable m_grabWake;
+    std::mutex m_queueMutex;
+    std::condition_variable m_processWake;
+    std::deque<void*> m_queue;
+    std::mutex m_lostMutex;
+    std::condition_variable m_lostWake;
+    // Idle and state changes, for waiters.
+    std::mutex m_idleMutex;
+    std::condition_variable m_idleChanged;
+};

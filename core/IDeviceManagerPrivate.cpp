@@ -1,0 +1,360 @@
+#include "IDeviceManagerPrivate.h"
+
+#include "lxviewercore/CoreEventBus.h"
+#include "lxviewercore/IDeviceManager.h"
+#include "lxviewercore/ILogger.h"
+#include "lxviewercore/IParameterManager.h"
+
+#include "CameraApi.h"
+#include "Device.h"
+#include "DeviceInfoText.h"
+#include "DeviceSignals.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace LxViewer {
+
+namespace {
+
+std::atomic<bool> g_signalsEnded{false};
+
+} // namespace
+
+IDeviceManager* deviceSignals()
+{
+    return g_signalsEnded.load(std::memory_order_acquire) ? nullptr : Singleton<IDeviceManager>::getInstance();
+}
+
+} // namespace LxViewer
+
+using namespace LxViewer;
+
+IDeviceManagerPrivate::Ref::~Ref()
+{
+    if (m_device)
+        m_manager->release(m_device);
+}
+
+IDeviceManagerPrivate::IDeviceManagerPrivate()
+{
+    // Made before the manager, so that they are still there while the manager closes Devices at process exit.
+    Singleton<CoreEventBus>::getInstance();
+    Singleton<ILogger>::getInstance();
+    Singleton<IParameterManager>::getInstance();
+}
+
+IDeviceManagerPrivate::~IDeviceManagerPrivate()
+{
+    shutdown();
+    std::vector<Device*> devices;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        devices.assign(m_list.begin(), m_list.end());
+        devices.insert(devices.end(), m_graveyard.begin(), m_graveyard.end());
+        m_list.clear();
+        m_graveyard.clear();
+    }
+    for (Device* d : devices) {
+        d->~Device();
+        ::operator delete(d);
+    }
+    for (void* storage : m_retired)
+        ::operator delete(storage);
+}
+
+void IDeviceManagerPrivate::shutdown()
+{
+    QObject::disconnect(m_quitConnection);
+    g_signalsEnded.store(true, std::memory_order_release);
+    closeOpenDevices(false);
+}
+
+void IDeviceManagerPrivate::closeOpenDevices(bool notify)
+{
+    std::vector<Ref> open;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        for (Device* d : m_list) {
+            if (d->isActive()) {
+                ++m_users[d];
+                open.emplace_back(this, d);
+            }
+        }
+    }
+    for (Ref& d : open)
+        d->close(notify);
+}
+
+// The application's end is the last moment at which everything a close needs still runs; the process's end
+// (static destruction) closes what is left.
+void IDeviceManagerPrivate::hookApplicationQuit()
+{
+    if (m_quitHooked.load())
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || m_quitHooked.exchange(true))
+        return;
+    m_quitConnection = QObject::connect(
+        app, &QCoreApplication::aboutToQuit, app, [this] { closeOpenDevices(true); }, Qt::DirectConnection);
+}
+
+IDeviceManagerPrivate::Ref IDeviceManagerPrivate::acquire(Device* device)
+{
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    // The pointer is only compared: a stale one is simply not found.
+    if (!device || !m_list.contains(device))
+        return Ref(this, nullptr);
+    ++m_users[device];
+    return Ref(this, device);
+}
+
+void IDeviceManagerPrivate::release(Device* device)
+{
+    bool destroy = false;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        auto users = m_users.find(device);
+        if (users != m_users.end() && --users.value() == 0) {
+            m_users.erase(users);
+            destroy = m_removed.remove(device);
+        }
+    }
+    if (destroy)
+        destroyDevice(device);
+}
+
+Device* IDeviceManagerPrivate::makeDevice(const _QEL_DEVICE_INFO_& info)
+{
+    void* storage = ::operator new(sizeof(Device));
+    try {
+        return new (storage) Device(info);
+    } catch (...) {
+        ::operator delete(storage);
+        throw;
+    }
+}
+
+void IDeviceManagerPrivate::destroyDevice(Device* device)
+{
+    if (device->isOwnThread()) {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        m_graveyard.push_back(device);
+        return;
+    }
+    device->~Device();
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    m_retired.push_back(device);
+}
+
+std::vector<Device*> IDeviceManagerPrivate::takeReapable()
+{
+    std::vector<Device*> reapable;
+    for (auto it = m_graveyard.begin(); it != m_graveyard.end();) {
+        if (!(*it)->isOwnThread()) {
+            reapable.push_back(*it);
+            it = m_graveyard.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return reapable;
+}
+
+bool IDeviceManagerPrivate::sameReader(const _QEL_DEVICE_INFO_& a, const _QEL_DEVICE_INFO_& b)
+{
+    if (a.devType != b.devType || a.tlType != b.tlType)
+        return false;
+    switch (a.tlType) {
+    case QelCam_TLType_Gige: {
+        const auto &x = a.transport.gige, &y = b.transport.gige;
+        // The MAC is compared as six bytes: addresses that start with a zero byte differ all the same.
+        return x.currentIp == y.currentIp && sameText(x.serialNumber, y.serialNumber) &&
+               std::memcmp(x.macAddress, y.macAddress, sizeof(x.macAddress)) == 0 && x.adapterIp == y.adapterIp;
+    }
+    case QelCam_TLType_Usb3: {
+        const auto &x = a.transport.usb3, &y = b.transport.usb3;
+        return sameText(x.serialNumber, y.serialNumber) && sameText(x.deviceGuid, y.deviceGuid);
+    }
+    case QelCam_TLType_CL: {
+        const auto &x = a.transport.cl, &y = b.transport.cl;
+        return sameText(x.grabberSerialKey, y.grabberSerialKey) && sameText(x.serialNumber, y.serialNumber);
+    }
+    case QelCam_TLType_CXP: {
+        const char* x = reinterpret_cast<const char*>(a.transport.bytes);
+        const char* y = reinterpret_cast<const char*>(b.transport.bytes);
+        return strnlen(x, sizeof(a.transport.bytes)) == strnlen(y, sizeof(b.transport.bytes)) &&
+               std::strncmp(x, y, sizeof(a.transport.bytes)) == 0;
+    }
+    default:
+        return false;
+    }
+}
+
+QList<Device*> IDeviceManagerPrivate::discoveryDevices(QFlags<QelCamTLType> flags)
+{
+    auto found = std::make_unique<_QEL_DEVICE_INFO_LIST_>();
+    found->count = 0;
+    cameraApi().discoveryDevices(found.get(), static_cast<unsigned int>(flags));
+    const uint32_t count = std::min<uint32_t>(found->count, QEL_CAM_MAX_DEVICE_NUM);
+
+    std::vector<Device*> unused;
+    QList<Device*> list;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        unused = takeReapable();
+        std::vector<bool> taken(count, false);
+        auto claim = [&](const _QEL_DEVICE_INFO_& record) {
+            for (uint32_t i = 0; i < count; ++i) {
+                if (!taken[i] && sameReader(record, found->devices[i])) {
+                    taken[i] = true;
+                    return int(i);
+                }
+            }
+            return -1;
+        };
+        QList<Device*> open, refreshed;
+        for (Device* d : m_list) {
+            // Open, or still closing after a loss: stays as it is.
+            if (d->isActive()) {
+                claim(d->info());
+                open << d;
+                continue;
+            }
+            const int i = claim(d->info());
+            if (i >= 0) {
+                d->setInfo(found->devices[i]);
+                refreshed << d;
+            } else if (m_users.contains(d)) {
+                m_removed.insert(d);
+            } else {
+                unused.push_back(d);
+            }
+        }
+        m_list = open + refreshed;
+        for (uint32_t i = 0; i < count; ++i)
+            if (!taken[i])
+                m_list << makeDevice(found->devices[i]);
+        list = m_list;
+    }
+    for (Device* d : unused)
+        destroyDevice(d);
+    if (IDeviceManager* source = deviceSignals())
+        emit source->deviceListUpdate(list);
+    return list;
+}
+
+QList<Device*> IDeviceManagerPrivate::getOpenedDevices()
+{
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    QList<Device*> open;
+    for (Device* d : m_list)
+        if (d->isOpen())
+            open << d;
+    return open;
+}
+
+_QEL_DEVICE_INFO_ IDeviceManagerPrivate::getDeviceInfo(Device* device)
+{
+    if (Ref d = acquire(device))
+        return d->info();
+    _QEL_DEVICE_INFO_ zero;
+    std::memset(&zero, 0, sizeof(zero));
+    return zero;
+}
+
+void* IDeviceManagerPrivate::getDeviceHandle(Device* device) const
+{
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    return device && m_list.contains(device) ? device->handle() : nullptr;
+}
+
+bool IDeviceManagerPrivate::isDeviceValid(Device* device)
+{
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    return device && m_list.contains(device);
+}
+
+long IDeviceManagerPrivate::open(Device* device)
+{
+    Ref d = acquire(device);
+    if (!d)
+        return -1;
+    hookApplicationQuit();
+    return d->open();
+}
+
+void IDeviceManagerPrivate::close(Device* device)
+{
+    if (Ref d = acquire(device))
+        d->close(true);
+}
+
+bool IDeviceManagerPrivate::isOpen(Device* device)
+{
+    Ref d = acquire(device);
+    return d && d->isOpen();
+}
+
+bool IDeviceManagerPrivate::isOnline(Device* device)
+{
+    Ref d = acquire(device);
+    return d && d->isOnline();
+}
+
+bool IDeviceManagerPrivate::isGrabbing(Device* device)
+{
+    Ref d = acquire(device);
+    return d && d->isGrabbing();
+}
+
+long IDeviceManagerPrivate::startGrab(Device* device, QelCamGrabStrategy strategy)
+{
+    Ref d = acquire(device);
+    return d ? d->startGrab(strategy) : -1;
+}
+
+long IDeviceManagerPrivate::stopGrab(Device* device)
+{
+    Ref d = acquire(device);
+    return d ? d->stopGrab() : -1;
+}
+
+long IDeviceManagerPrivate::modifyIp(Device* device, const QString& ip, const QString& mask, const QString& gateway)
+{
+    Ref d = acquire(device);
+    if (!d)
+        return -1;
+    const _QEL_DEVICE_INFO_ info = d->info();
+    const QByteArray serial = fixedText(info.transport.gige.serialNumber).toUtf8();
+    return cameraApi().modifyCamIpEx(serial.constData(), ip.toUtf8().constData(), mask.toUtf8().constData(),
+                                     gateway.toUtf8().constData());
+}
+
+Device* IDeviceManagerPrivate::getIDevice(const QString& serial)
+{
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    for (Device* d : m_list) {
+        const _QEL_DEVICE_INFO_ info = d->info();
+        if (hasSerialNumber(info) && serialNumber(info) == serial)
+            return d;
+    }
+    return nullptr;
+}
+
+bool IDeviceManagerPrivate::isParamsModified(Device* device)
+{
+    Ref d = acquire(device);
+    if (!d)
+        return false;
+    // The reader's own flag where it has one; it also sees changes made around the core (the feature tree
+    // writes through the camera API directly).
+    bool modified = false;
+    if (cameraApi().getBoolValueEx(d->handle(), QelCam_DeviceXml_Camera, "PMModified", &modified) == 0)
+        return modified;
+    return d->writesSinceSave();
+}

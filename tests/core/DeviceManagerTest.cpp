@@ -1,0 +1,192 @@
+#include "CoreTestHelpers.h"
+#include "IDeviceManagerPrivate.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+#include <thread>
+
+using namespace LxViewer;
+using namespace lxcoretest;
+
+namespace {
+
+class DeviceManagerTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (Device* d : manager()->getOpenedDevices())
+            manager()->close(d);
+        for (auto& c : api.cameras)
+            c->present = false;
+        manager()->discoveryDevices(QelCam_TLType_Gige);
+    }
+
+    QList<Device*> discover() { return manager()->discoveryDevices(QelCam_TLType_Gige); }
+
+    ScriptedCameraApi api;
+};
+
+QString serialOf(Device* d)
+{
+    const _QEL_DEVICE_INFO_ info = manager()->getDeviceInfo(d);
+    return QString::fromUtf8(info.transport.gige.serialNumber);
+}
+
+} // namespace
+
+TEST_F(DeviceManagerTest, DiscoveryKeepsDevicesWhileTheirReadersAnswer)
+{
+    ScriptedCamera& a = api.addCamera(gigeRecord("MGR-A", "10.1.2.10"));
+    ScriptedCamera& b = api.addCamera(gigeRecord("MGR-B", "10.1.2.11"));
+    QSignalSpy listSignal(manager(), &IDeviceManager::deviceListUpdate);
+
+    const QList<Device*> first = discover();
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(serialOf(first[0]), "MGR-A");
+    ASSERT_EQ(listSignal.count(), 1);
+    EXPECT_EQ(listSignal[0][0].value<QList<IDevice>>(), first);
+
+    // Same readers again: same Devices, records refreshed from the new answers.
+    std::strcpy(a.info.transport.gige.userDefinedName, "Line 3");
+    const QList<Device*> second = discover();
+    EXPECT_EQ(second, first);
+    EXPECT_STREQ(manager()->getDeviceInfo(first[0]).transport.gige.userDefinedName, "Line 3");
+
+    // B vanishes while closed: its Device goes; a stale pointer is answered as not listed.
+    b.present = false;
+    const QList<Device*> third = discover();
+    EXPECT_EQ(third, QList<Device*>({first[0]}));
+    EXPECT_FALSE(manager()->isDeviceValid(first[1]));
+    EXPECT_EQ(manager()->open(first[1]), -1);
+    EXPECT_EQ(manager()->getDeviceInfo(first[1]).tlType, 0u);
+    EXPECT_EQ(manager()->getDeviceHandle(first[1]), nullptr);
+    EXPECT_FALSE(manager()->isOpen(first[1]));
+    EXPECT_EQ(api.handlesDeleted(), 1);
+
+    // A new reader is appended; an open one moves to the front and gets no second Device.
+    api.addCamera(gigeRecord("MGR-C", "10.1.2.12"));
+    QList<Device*> fourth = discover();
+    ASSERT_EQ(fourth.size(), 2);
+    Device* c = fourth[1];
+    ASSERT_EQ(manager()->open(c), 0);
+    fourth = discover();
+    EXPECT_EQ(fourth, QList<Device*>({c, first[0]}));
+    EXPECT_EQ(manager()->getOpenedDevices(), QList<Device*>({c}));
+
+    // An open reader that vanishes stays until it is closed and a discovery no longer finds it.
+    api.cameras.back()->present = false;
+    EXPECT_EQ(discover().first(), c);
+    manager()->close(c);
+    EXPECT_EQ(discover(), QList<Device*>({first[0]}));
+}
+
+TEST_F(DeviceManagerTest, AReaderWithANewAddressComesBackAsANewDevice)
+{
+    ScriptedCamera& a = api.addCamera(gigeRecord("MGR-IP", "10.1.2.20"));
+    Device* before = discover().value(0);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(manager()->modifyIp(before, "10.1.2.21", "255.255.255.0", "10.1.2.254"), 0);
+    EXPECT_EQ(api.ipChanges(), std::vector<std::string>({"MGR-IP 10.1.2.21 255.255.255.0 10.1.2.254"}));
+    a.info = gigeRecord("MGR-IP", "10.1.2.21");
+    Device* after = discover().value(0);
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(manager()->isDeviceValid(before));
+    EXPECT_EQ(manager()->getIDevice("MGR-IP"), after);
+    EXPECT_EQ(manager()->getIDevice("NOSUCH"), nullptr);
+    EXPECT_EQ(manager()->modifyIp(before, "10.1.2.22", "255.255.255.0", "10.1.2.254"), -1);
+}
+
+// A call in progress keeps its Device alive although a discovery removes it meanwhile; the Device then dies with
+// that call, and no later Device takes over its address.
+TEST_F(DeviceManagerTest, ADeviceInUseOutlivesItsRemoval)
+{
+    ScriptedCamera& a = api.addCamera(gigeRecord("MGR-USE", "10.1.2.30"));
+    Device* device = discover().value(0);
+    ASSERT_EQ(manager()->open(device), 0);
+    ScriptedNode gain;
+    gain.intValue = {7, 10, 0, 1};
+    a.setNode("Gain", gain);
+    manager()->close(device); // closed, so a discovery may remove it...
+    ASSERT_EQ(a.open(), 0);   // ...while the camera still answers node calls for the one in progress
+    a.blockNode("Gain");
+
+    auto reading = std::async(std::launch::async, [&] {
+        int value = -1, min = 0, max = 0, inc = 0;
+        const long result = manager()->getParamInt(device, "Gain", value, min, max, inc);
+        return std::make_pair(result, value);
+    });
+    ASSERT_TRUE(a.waitForBlockedCall());
+    a.present = false;
+    EXPECT_TRUE(discover().isEmpty());
+    EXPECT_FALSE(manager()->isDeviceValid(device));
+    EXPECT_EQ(api.handlesDeleted(), 0); // still in use
+
+    a.release();
+    const auto [result, value] = reading.get();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(api.handlesDeleted(), 1);
+
+    a.present = true;
+    for (int i = 0; i < 20; ++i) {
+        Device* next = discover().value(0);
+        EXPECT_NE(next, device);
+        a.present = false;
+        discover();
+        a.present = true;
+    }
+    a.close();
+}
+
+TEST(DeviceMatching, RecordsOfOneReader)
+{
+    const _QEL_DEVICE_INFO_ base = gigeRecord("M-1", "10.0.0.5");
+    auto differs = [&](auto change) {
+        _QEL_DEVICE_INFO_ other = base;
+        change(other);
+        return !IDeviceManagerPrivate::sameReader(base, other);
+    };
+    EXPECT_TRUE(IDeviceManagerPrivate::sameReader(base, base));
+    EXPECT_TRUE(differs([](auto& r) { r.transport.gige.currentIp ^= 0x01000000; }));
+    EXPECT_TRUE(differs([](auto& r) { r.transport.gige.adapterIp ^= 1; }));
+    EXPECT_TRUE(differs([](auto& r) { r.transport.gige.serialNumber[0] = 'X'; }));
+    EXPECT_TRUE(differs([](auto& r) { r.devType = QelCam_DeviceType_3DLP; }));
+    EXPECT_FALSE(differs([](auto& r) { r.transport.gige.userDefinedName[0] = 'U'; }));
+    EXPECT_FALSE(differs([](auto& r) { r.transport.gige.currentSubnetMask = 0; }));
+    // MACs are six bytes: two that agree up to a zero byte still differ after it.
+    _QEL_DEVICE_INFO_ zeroLed = base;
+    std::memcpy(zeroLed.transport.gige.macAddress, "\x00\x11\x22\x33\x44\x55", 6);
+    _QEL_DEVICE_INFO_ zeroLed2 = zeroLed;
+    zeroLed2.transport.gige.macAddress[5] = 0x66;
+    EXPECT_FALSE(IDeviceManagerPrivate::sameReader(zeroLed, zeroLed2));
+
+    _QEL_DEVICE_INFO_ usb;
+    std::memset(&usb, 0, sizeof(usb));
+    usb.tlType = QelCam_TLType_Usb3;
+    std::strcpy(usb.transport.usb3.serialNumber, "U-1");
+    std::strcpy(usb.transport.usb3.deviceGuid, "G-1");
+    _QEL_DEVICE_INFO_ usb2 = usb;
+    EXPECT_TRUE(IDeviceManagerPrivate::sameReader(usb, usb2));
+    usb2.transport.usb3.deviceGuid[2] = '2';
+    EXPECT_FALSE(IDeviceManagerPrivate::sameReader(usb, usb2));
+
+    _QEL_DEVICE_INFO_ cl = usb;
+    cl.tlType = QelCam_TLType_CL;
+    std::strcpy(cl.transport.cl.grabberSerialKey, "GRAB-1");
+    _QEL_DEVICE_INFO_ cl2 = cl;
+    EXPECT_TRUE(IDeviceManagerPrivate::sameReader(cl, cl2));
+    cl2.transport.cl.grabberSerialKey[5] = '2';
+    EXPECT_FALSE(IDeviceManagerPrivate::sameReader(cl, cl2));
+
+    _QEL_DEVICE_INFO_ cxp = usb;
+    cxp.tlType = QelCam_TLType_CXP;
+    std::strcpy(reinterpret_cast<char*>(cxp.transport.bytes), "CXP-1");
+    EXPECT_TRUE(IDeviceManagerPrivate::sameReader(cxp, cxp));
+    _QEL_DEVICE_INFO_ other = usb;
+    other.tlType = QelCam_TLType_UVC;
+    EXPECT_FALSE(IDeviceManagerPrivate::sameReader(other, other));
+}

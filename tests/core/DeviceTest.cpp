@@ -1,0 +1,353 @@
+#include "CoreTestHelpers.h"
+
+#include <lxviewercore/IParameterManager.h>
+
+#include "Device.h"
+#include "ResultChunks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+using namespace LxViewer;
+using namespace lxcoretest;
+
+namespace {
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int serial = 0;
+        const std::string name = "DEV-" + std::to_string(++serial);
+        camera = &api.addCamera(gigeRecord(name, "10.1.3." + std::to_string(serial)));
+        device = manager()->discoveryDevices(QelCam_TLType_Gige).value(0);
+        ASSERT_NE(device, nullptr);
+        watcher = std::make_unique<DeviceWatcher>(device);
+    }
+
+    void TearDown() override
+    {
+        watcher->resume();
+        manager()->close(device);
+        watcher.reset();
+        camera->present = false;
+        manager()->discoveryDevices(QelCam_TLType_Gige);
+        EXPECT_EQ(api.outstandingPayloads(), 0);
+        EXPECT_EQ(api.badFrees(), 0);
+    }
+
+    void openAndGrab()
+    {
+        ASSERT_EQ(manager()->open(device), 0);
+        ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
+    }
+
+    // The post statistics of a "DeviceInfo" payload.
+    static QString text(const QMap<QString, QVariant>& post, const char* key) { return post.value(key).toString(); }
+
+    ScriptedCameraApi api;
+    ScriptedCamera* camera = nullptr;
+    Device* device = nullptr;
+    std::unique_ptr<DeviceWatcher> watcher;
+};
+
+std::vector<uint8_t> recordBytes(const void* record, std::size_t size, bool withCount)
+{
+    std::vector<uint8_t> bytes;
+    if (withCount) {
+        const uint32_t one = 1;
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&one), reinterpret_cast<const uint8_t*>(&one) + 4);
+    }
+    const auto* p = static_cast<const uint8_t*>(record);
+    bytes.insert(bytes.end(), p, p + size);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(DeviceTest, OpenCloseSignalsAndParameterGroup)
+{
+    IParameterManager* parameters = Singleton<IParameterManager>::getInstance();
+    camera->openCode = QelCam_ErrOpenCamera;
+    EXPECT_EQ(manager()->open(device), QelCam_ErrOpenCamera);
+    EXPECT_TRUE(watcher->statuses().empty());
+    camera->openCode = 0;
+
+    ASSERT_EQ(manager()->open(device), 0);
+    EXPECT_TRUE(manager()->isOpen(device));
+    parameters->setParamterValue(device, "FocusStatus", "Run", false);
+    EXPECT_EQ(parameters->getParameterValue(device, "FocusStatus").toString(), "Run");
+    EXPECT_EQ(manager()->open(device), QelCam_ErrAlreadyOpen);
+
+    ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
+    manager()->close(device); // while grabbing: grab status 0 comes before status 0
+    EXPECT_EQ(watcher->statuses(), std::vector<int>({1, 0}));
+    EXPECT_EQ(watcher->grabStatuses(), std::vector<int>({1, 0}));
+    EXPECT_FALSE(manager()->isGrabbing(device));
+    EXPECT_FALSE(parameters->getParameterValue(device, "FocusStatus").isValid());
+
+    // Stopping or closing a Device that does not grab logs the stop failure, as a stop would.
+    EXPECT_EQ(manager()->stopGrab(device), -1);
+    manager()->close(device);
+    const std::vector<QString> errors = watcher->errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "Stop grab failure, the device isn`t grabbing"), 2);
+}
+
+TEST_F(DeviceTest, FramesReachTheGuiWithTheirOwnPixelsAndRecords)
+{
+    GeneralDisplayInfo general;
+    general.decodeCount = 12;
+    general.resultFlag = 1;
+    DecodeDisplayInfo code;
+    code.codeType = 27;
+    code.corners[2] = {10.5f, 20.5f};
+    std::strcpy(code.text, "https://example.test/42");
+    ScriptedFrame frame;
+    frame.width = 16;
+    frame.height = 8;
+    frame.fill = 0xA7;
+    frame.chunks = {{1, std::vector<uint8_t>(16 * 8, 0xA7)},
+                    {kGeneralInfoChunk, recordBytes(&general, sizeof(general), false)},
+                    {kDecodeInfoChunk, recordBytes(&code, sizeof(code), true)}};
+    ScriptedFrame colour = frame;
+    colour.pixelFormat = 0x02180014; // RGB8 arrives blue first
+    colour.chunks.clear();
+
+    openAndGrab();
+    // One at a time, so that none is dropped on the way; an incomplete frame is handed on too.
+    for (const GrabStep& step : {GrabStep::frameAfter(kMs, frame), GrabStep::incompleteAfter(kMs, frame),
+                                 GrabStep::frameAfter(kMs, frame), GrabStep::frameAfter(kMs, colour)}) {
+        const std::size_t before = watcher->frames().size();
+        camera->pushGrab(step);
+        ASSERT_TRUE(watcher->waitForFrames(before + 1));
+    }
+    ASSERT_EQ(manager()->stopGrab(device), 0);
+    EXPECT_EQ(api.outstandingPayloads(), 0); // every frame went back to the camera
+
+    const auto frames = watcher->frames();
+    ASSERT_EQ(frames.size(), 4u);
+    ASSERT_TRUE(frames[0].image);
+    EXPECT_EQ(frames[0].image->Width(), 16);
+    EXPECT_EQ(frames[0].image->Height(), 8);
+    EXPECT_EQ(frames[0].image->ImageData()[0], 0xA7); // read after the payload was given back
+    EXPECT_EQ(frames[0].general.decodeCount, 12u);
+    ASSERT_EQ(frames[0].decodes.size(), 1);
+    EXPECT_EQ(decodeDisplayText(frames[0].decodes[0]), "https://example.test/42");
+    EXPECT_FLOAT_EQ(frames[0].decodes[0].corners[2].y, 20.5f);
+    ASSERT_TRUE(frames[3].image);
+    EXPECT_EQ(frames[3].image->Channels(), 3);
+    EXPECT_EQ(frames[3].general.decodeCount, 0u); // a frame without result chunks: empty records
+    EXPECT_TRUE(frames[3].decodes.isEmpty());
+}
+
+// Three frames arrive while the GUI is busy with an earlier one: the oldest of them is given back unseen.
+TEST_F(DeviceTest, TheQueueHoldsTwoFramesAndDropsTheOldest)
+{
+    openAndGrab();
+    watcher->holdNextFrame();
+    ScriptedFrame frame;
+    frame.fill = 1;
+    camera->pushGrab(GrabStep::frameAfter(kMs, frame));
+    ASSERT_TRUE(watcher->waitUntilHolding());
+    for (uint8_t fill : {2, 3, 4}) {
+        frame.fill = fill;
+        camera->pushGrab(GrabStep::frameAfter(kMs, frame));
+    }
+    ASSERT_TRUE(camera->waitForFramesTaken(4));
+    watcher->resume();
+    ASSERT_TRUE(watcher->waitForFrames(3));
+    ASSERT_EQ(manager()->stopGrab(device), 0);
+
+    std::vector<int> delivered;
+    for (const auto& f : watcher->frames())
+        delivered.push_back(f.image->ImageData()[0]);
+    EXPECT_EQ(delivered, std::vector<int>({1, 3, 4}));
+    EXPECT_EQ(api.outstandingPayloads(), 0);
+}
+
+TEST_F(DeviceTest, StatisticsFollowTheRateWindowAndArePostedAtMostEvery300ms)
+{
+    ScriptedFrame big;
+    big.width = 1000;
+    big.height = 1000;                     // Mono8: 1e6 bytes
+    camera->pushFrames(9, 100 * kMs, big); // results at 100, 200, ... 900 ms
+    openAndGrab();
+    ASSERT_TRUE(camera->waitForGrabs(10));
+    ASSERT_EQ(manager()->stopGrab(device), 0);
+
+    const auto posts = watcher->posts();
+    ASSERT_EQ(posts.size(), 4u) << "start, then the results at 100, 500 (400 ms later) and 900 ms";
+    EXPECT_EQ(text(posts[0], "Acquisition Rate"), "0.00");
+    EXPECT_EQ(posts[0].value("Image Number").toULongLong(), 0u);
+    EXPECT_EQ(posts[1].value("Image Number").toULongLong(), 1u);
+    EXPECT_EQ(posts[2].value("Image Number").toULongLong(), 5u);
+    EXPECT_EQ(posts[3].value("Image Number").toULongLong(), 9u);
+    EXPECT_EQ(text(posts[3], "Acquisition Rate"), "10.00");
+    EXPECT_EQ(text(posts[3], "Bandwidth"), "80.00"); // 10 frames/s x 8e6 bits
+    EXPECT_EQ(posts[3].value("Errors").toULongLong(), 0u);
+    EXPECT_EQ(posts[3].value("IDevice").value<IDevice>(), device);
+}
+
+TEST_F(DeviceTest, ErrorsTimeoutsAndIncompleteFrames)
+{
+    ScriptedFrame unknownFormat;
+    unknownFormat.pixelFormat = 0x01080003;
+    camera->pushGrab(GrabStep::frameAfter(200 * kMs));       // 200 ms: rate 5.00, posted (first result)
+    camera->pushGrab(GrabStep::timeout());                   // silent, not counted
+    camera->pushGrab(GrabStep::error(QelCam_ErrGrabFailed)); // counted, logged
+    camera->pushGrab(GrabStep::frameAfter(100 * kMs));       // 300 ms: rate 2/0.3
+    camera->pushGrab(GrabStep::incompleteAfter(600 * kMs));  // 900 ms: delivered, counted, no rate update; posted
+    camera->pushGrab(GrabStep::frameAfter(400 * kMs, unknownFormat)); // 1300 ms: a rate, no bandwidth; posted
+    openAndGrab();
+    ASSERT_TRUE(camera->waitForGrabs(7));
+    ASSERT_EQ(manager()->stopGrab(device), 0);
+
+    const auto posts = watcher->posts();
+    ASSERT_EQ(posts.size(), 4u);
+    EXPECT_EQ(text(posts[1], "Acquisition Rate"), "5.00");
+    EXPECT_EQ(text(posts[2], "Acquisition Rate"), "6.67");
+    EXPECT_EQ(posts[2].value("Image Number").toULongLong(), 4u);
+    EXPECT_EQ(posts[2].value("Errors").toULongLong(), 1u);
+    EXPECT_EQ(text(posts[3], "Bandwidth"), "0.00");
+    EXPECT_NE(text(posts[3], "Acquisition Rate"), "0.00");
+    const auto errors = watcher->errors();
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "Failed to get image, errorcode = 100100023"), errors.end());
+}
+
+TEST_F(DeviceTest, OnlyTimeoutsPostOnceAndARestartBeginsAnewOnTheSameThreads)
+{
+    openAndGrab();
+    ASSERT_TRUE(camera->waitForGrabs(5));
+    ASSERT_EQ(manager()->stopGrab(device), 0);
+    ASSERT_EQ(watcher->posts().size(), 1u);
+
+    const int threads = threadCount();
+    camera->pushGrab(GrabStep::frameAfter(100 * kMs));
+    ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
+    ASSERT_TRUE(watcher->waitForFrames(1));
+    EXPECT_EQ(threadCount(), threads);
+    ASSERT_EQ(manager()->stopGrab(device), 0);
+    const auto posts = watcher->posts();
+    ASSERT_EQ(posts.size(), 3u);
+    EXPECT_EQ(posts[1].value("Image Number").toULongLong(), 0u); // the second run starts at zero
+    EXPECT_EQ(posts[2].value("Image Number").toULongLong(), 1u);
+}
+
+TEST_F(DeviceTest, AFailedStopLeavesTheDeviceGrabbingAndPaused)
+{
+    openAndGrab();
+    camera->stopCode = QelCam_ErrOperationException;
+    EXPECT_EQ(manager()->stopGrab(device), QelCam_ErrOperationException);
+    EXPECT_TRUE(manager()->isGrabbing(device));
+    const auto errors = watcher->errors();
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "Stop grab failure, ret = 100100010"), errors.end());
+
+    camera->stopCode = 0;
+    EXPECT_EQ(manager()->stopGrab(device), 0);
+    EXPECT_FALSE(manager()->isGrabbing(device));
+    EXPECT_EQ(watcher->grabStatuses(), std::vector<int>({1, 0}));
+}
+
+TEST_F(DeviceTest, StartFailureIsLoggedAndChangesNothing)
+{
+    ASSERT_EQ(manager()->open(device), 0);
+    camera->startCode = QelCam_ErrStartGrab;
+    EXPECT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), QelCam_ErrStartGrab);
+    EXPECT_FALSE(manager()->isGrabbing(device));
+    EXPECT_TRUE(watcher->grabStatuses().empty());
+    const auto errors = watcher->errors();
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "Start grab failure, ret = 100100020"), errors.end());
+}
+
+TEST_F(DeviceTest, AnUnpluggedReaderIsReportedLostAndClosedWithoutAThreadLeft)
+{
+    camera->setEndlessFrames(true);
+    openAndGrab();
+    ASSERT_TRUE(watcher->waitForFrames(3));
+    EXPECT_EQ(device->runningThreads(), 3);
+    camera->online = false;
+    ASSERT_TRUE(watcher->waitForStatus(2));
+    ASSERT_TRUE(processUntil([&] { return device->runningThreads() == 0; }));
+    EXPECT_EQ(device->state(), Device::State::Closed);
+    EXPECT_FALSE(manager()->isGrabbing(device));
+    EXPECT_EQ(watcher->statuses(), std::vector<int>({1, 2}));
+    EXPECT_EQ(camera->closes(), 1);
+    const auto errors = watcher->errors();
+    const QString lost = QString::fromUtf8(camera->info.transport.gige.serialNumber) + "=>Camera is lost.";
+    EXPECT_NE(std::find(errors.begin(), errors.end(), lost), errors.end());
+    EXPECT_TRUE(manager()->isDeviceValid(device));
+    camera->online = true;
+    EXPECT_EQ(manager()->open(device), 0); // a new open period
+}
+
+// The thread that receives the frames stops and closes the Device itself; the frame being handed to it meanwhile
+// must not block either side.
+TEST_F(DeviceTest, StopAndCloseOnTheReceivingThreadTakeTheFrameInFlight)
+{
+#if defined(__SANITIZE_THREAD__)
+    // Qt hands a blocking-queued call back through a futex ThreadSanitizer does not see, so it would report the
+    // emitting thread's later use of its own stack. The hold-back of the other tests covers the same queue.
+    GTEST_SKIP() << "blocking-queued delivery is invisible to ThreadSanitizer";
+#endif
+    int received = 0;
+    QObject receiver; // lives on this thread, which runs no event loop while it waits in stop and close
+    QObject::connect(
+        manager(), &IDeviceManager::imageUpdateExxx, &receiver,
+        [&](IDevice d) {
+            if (d == device)
+                ++received;
+        },
+        Qt::BlockingQueuedConnection);
+    camera->setEndlessFrames(true);
+    openAndGrab();
+    ASSERT_TRUE(camera->waitForGrabs(5));
+    EXPECT_EQ(manager()->stopGrab(device), 0);
+    ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
+    ASSERT_TRUE(camera->waitForGrabs(camera->grabs() + 5));
+    manager()->close(device);
+    EXPECT_GT(received, 0);
+}
+
+// A user close and the loss of the reader at the same moment: one close sequence, no crash, nothing left.
+TEST_F(DeviceTest, UserCloseRacingTheLoss)
+{
+    for (int round = 0; round < 20; ++round) {
+        camera->online = true;
+        camera->setEndlessFrames(true);
+        openAndGrab();
+        ASSERT_TRUE(camera->waitForGrabs(camera->grabs() + 2));
+        std::thread unplug([&] { camera->online = false; });
+        manager()->close(device);
+        unplug.join();
+        ASSERT_TRUE(processUntil([&] { return device->runningThreads() == 0; }));
+        EXPECT_EQ(device->state(), Device::State::Closed);
+        EXPECT_FALSE(camera->isOpen());
+        EXPECT_FALSE(manager()->isGrabbing(device));
+        EXPECT_FALSE(camera->overlappingCalls());
+        const auto s = watcher->statuses();
+        EXPECT_TRUE(s.back() == 0 || s.back() == 2) << round;
+    }
+}
+
+// At process exit the manager closes what is still open, its threads included, while everything they use exists.
+TEST(DeviceExit, OpenDevicesAreClosedWhenTheProcessEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static ScriptedCameraApi* api = new ScriptedCameraApi;
+            static ScriptedCamera* camera = &api->addCamera(gigeRecord("EXIT-1", "10.1.4.1"));
+            std::atexit([] { std::fprintf(stderr, "camera open at the end: %d\n", camera->isOpen() ? 1 : 0); });
+            Device* device = manager()->discoveryDevices(QelCam_TLType_Gige).value(0);
+            camera->setEndlessFrames(true);
+            manager()->open(device);
+            manager()->startGrab(device, QelCam_GrabStrategy_OneByOne);
+            camera->waitForGrabs(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "camera open at the end: 0");
+}
