@@ -3,6 +3,7 @@
 #include <lxviewercore/IParameterManager.h>
 
 #include "Device.h"
+#include "qeltest/ChildProcess.h"
 #include "ResultChunks.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 using namespace LxViewer;
 using namespace lxcoretest;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -302,14 +304,17 @@ TEST_F(DeviceTest, StopAndCloseOnTheReceivingThreadTakeTheFrameInFlight)
                 ++received;
         },
         Qt::BlockingQueuedConnection);
+    // Three frames out at once: two wait in the queue, so the third is being handed to this thread.
+    auto oneInFlight = [&] { return qeltest::waitUntil([&] { return api.outstandingPayloads() == 3; }, 20s); };
     camera->setEndlessFrames(true);
     openAndGrab();
-    ASSERT_TRUE(camera->waitForGrabs(5));
+    ASSERT_TRUE(oneInFlight());
     EXPECT_EQ(manager()->stopGrab(device), 0);
+    EXPECT_EQ(received, 1);
     ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
-    ASSERT_TRUE(camera->waitForGrabs(camera->grabs() + 5));
+    ASSERT_TRUE(oneInFlight());
     manager()->close(device);
-    EXPECT_GT(received, 0);
+    EXPECT_EQ(received, 2);
 }
 
 // A user close and the loss of the reader at the same moment: one close sequence, no crash, nothing left.

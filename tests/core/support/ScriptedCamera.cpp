@@ -83,34 +83,24 @@ int modifyCamIpEx(const char* serial, const char* ip, const char* mask, const ch
     return 0;
 }
 
-int openDevice(void* handle)
+// The camera behind the handle makes the call; an unknown handle is refused.
+template <int (ScriptedCamera::*call)()> int onCamera(void* handle)
 {
     ScriptedCamera* c = cameraOf(handle);
-    return c ? c->open() : QelCam_ErrParameter;
+    return c ? (c->*call)() : QelCam_ErrParameter;
 }
 
-int closeDevice(void* handle)
+int onNode(void* handle, const char* name, bool write, const std::string& shown,
+           const std::function<int(ScriptedNode&)>& call)
 {
     ScriptedCamera* c = cameraOf(handle);
-    return c ? c->close() : QelCam_ErrParameter;
+    return c ? c->nodeCall(name, call, write, shown) : QelCam_ErrParameter;
 }
 
 bool isDeviceOpen(void* handle)
 {
     ScriptedCamera* c = cameraOf(handle);
     return c && c->isOpen() && c->online.load();
-}
-
-int clOpenCam(void* handle)
-{
-    ScriptedCamera* c = cameraOf(handle);
-    return c ? c->clOpen() : QelCam_ErrParameter;
-}
-
-int clCloseCam(void* handle)
-{
-    ScriptedCamera* c = cameraOf(handle);
-    return c ? c->clClose() : QelCam_ErrParameter;
 }
 
 bool clIsCamOpen(void* handle)
@@ -124,18 +114,6 @@ int setGrabStrategy(void* handle, QelCamGrabStrategy strategy)
     if (!cameraOf(handle))
         return QelCam_ErrParameter;
     return strategy > 2 ? QelCam_ErrParameter : 0;
-}
-
-int startGrabbing(void* handle)
-{
-    ScriptedCamera* c = cameraOf(handle);
-    return c ? c->startGrabbing() : QelCam_ErrParameter;
-}
-
-int stopGrabbing(void* handle)
-{
-    ScriptedCamera* c = cameraOf(handle);
-    return c ? c->stopGrabbing() : QelCam_ErrParameter;
 }
 
 int grab(void* handle, void** payload)
@@ -244,20 +222,12 @@ int getNodes(void* handle, _QEL_NODE_INFO_* nodes, unsigned int* count)
 
 int getNodeType(void* handle, const char* name, int* type)
 {
-    ScriptedCamera* c = cameraOf(handle);
-    if (!c)
-        return QelCam_ErrParameter;
-    return c->nodeCall(
-        name, [&](ScriptedNode& n) { return *type = n.type, 0; }, false, "");
+    return onNode(handle, name, false, "", [&](ScriptedNode& n) { return *type = n.type, 0; });
 }
 
 int getNodeAccessModeEx(void* handle, QelXmlSource, const char* name, int* mode)
 {
-    ScriptedCamera* c = cameraOf(handle);
-    if (!c)
-        return QelCam_ErrParameter;
-    return c->nodeCall(
-        name, [&](ScriptedNode& n) { return *mode = n.access, 0; }, false, "");
+    return onNode(handle, name, false, "", [&](ScriptedNode& n) { return *mode = n.access, 0; });
 }
 
 int typed(ScriptedNode& n, QelCamNodeType type, const std::function<void()>& action)
@@ -270,130 +240,85 @@ int typed(ScriptedNode& n, QelCamNodeType type, const std::function<void()>& act
 
 int getBoolValueEx(void* handle, QelXmlSource, const char* name, bool* value)
 {
-    ScriptedCamera* c = cameraOf(handle);
-    if (!c)
-        return QelCam_ErrParameter;
-    return c->nodeCall(
-        name, [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Bool, [&] { *value = n.boolValue; }); }, false,
-        "");
+    return onNode(handle, name, false, "",
+                  [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Bool, [&] { *value = n.boolValue; }); });
 }
 
 int setBoolValueEx(void* handle, QelXmlSource, const char* name, bool value)
 {
-    ScriptedCamera* c = cameraOf(handle);
-    if (!c)
-        return QelCam_ErrParameter;
-    return c->nodeCall(
-        name, [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Bool, [&] { n.boolValue = value; }); }, true,
-        value ? "1" : "0");
+    return onNode(handle, name, true, value ? "1" : "0",
+                  [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Bool, [&] { n.boolValue = value; }); });
 }
 
 int getIntValueEx(void* handle, QelXmlSource, const char* name, _QEL_INT_VALUE_* value)
 {
-    ScriptedCamera* c = cameraOf(handle);
-    if (!c)
-        return QelCam_ErrParameter;
-    return c->nodeCall(
-        name, [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Int, [&] { *value = n.intValue; }); }, false, "");
+    return onNode(handle, name, false, "",
+                  [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Int, [&] { *value = n.intValue; }); });
 }
 
 int setIntValueEx(void* handle, QelXmlSource, const char* name, int64_t value)
 {
-    ScriptedCamera* c = cameraOf(handle);
-    if (!c)
-        return QelCam_ErrParameter;
-    return c->nodeCall(
-        name, [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Int, [&] { n.intValue.nCurValue = value; }); },
-        true, std::to_string(value));
+    return onNode(handle, name, true, std::to_string(value), [&](ScriptedNode& n) {
+        return typed(n, QelCam_NodeType_Int, [&] { n.intValue.nCurValue = value; });
+    });
 }
 
 int getFloatValueEx(void* handle, QelXmlSource, const char* name, _QEL_FLOAT_VALUE_* value)
 {
-    ScriptedCamera* c = cameraOf(handle);
-    if (!c)
-        return QelCam_ErrParameter;
-    return c->nodeCall(
-        name, [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Float, [&] { *value = n.floatValue; }); }, false,
-        "");
+    return onNode(handle, name, false, "",
+                  [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Float, [&] { *value = n.floatValue; }); });
 }
 
 int setFloatValueEx(void* handle, QelXmlSource, const char* name, double value)
 {
-    ScriptedCamera* c = cameraOf(handle);
-    if (!c)
-        return QelCam_ErrParameter;
-    return c->nodeCall(
-        name, [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Float, [&] { n.floatValue.dCurValue = value; }); },
-        true, std::to_string(value));
+    return onNode(handle, name, true, std::to_string(value), [&](ScriptedNode& n) {
+        return typed(n, QelCam_NodeType_Float, [&] { n.floatValue.dCurValue = value; });
+    });
 }
 
 int getEnumValueEx(void* handle, QelXmlSource, const char* name, _QEL_ENUM_VALUE_* value)
 {
-    ScriptedCamera* c = cameraOf(handle);
-    if (!c)
-        return QelCam_ErrParameter;
-    return c->nodeCall(
-        name,
-        [&](ScriptedNode& n) {
-            return typed(n, QelCam_NodeType_Enum, [&] {
-                value->nCurValue = n.enumValue;
-                value->nSupportedNum = 0;
-                for (const auto& e : n.entries) {
-                    if (value->nSupportedNum == QEL_CAM_MAX_ENUM_ENTRIES)
-                        break;
-                    _QEL_ENUM_ENTRY_& out = value->stSupportValue[value->nSupportedNum++];
-                    out.nValue = e.first;
-                    putText(out.strSymbolic, e.second);
-                }
-            });
-        },
-        false, "");
+    return onNode(handle, name, false, "", [&](ScriptedNode& n) {
+        return typed(n, QelCam_NodeType_Enum, [&] {
+            value->nCurValue = n.enumValue;
+            value->nSupportedNum = 0;
+            for (const auto& e : n.entries) {
+                if (value->nSupportedNum == QEL_CAM_MAX_ENUM_ENTRIES)
+                    break;
+                _QEL_ENUM_ENTRY_& out = value->stSupportValue[value->nSupportedNum++];
+                out.nValue = e.first;
+                putText(out.strSymbolic, e.second);
+            }
+        });
+    });
 }
 
 int setEnumValueEx(void* handle, QelXmlSource, const char* name, int64_t value)
 {
-    ScriptedCamera* c = cameraOf(handle);
-    if (!c)
-        return QelCam_ErrParameter;
-    return c->nodeCall(
-        name, [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Enum, [&] { n.enumValue = value; }); }, true,
-        std::to_string(value));
+    return onNode(handle, name, true, std::to_string(value),
+                  [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Enum, [&] { n.enumValue = value; }); });
 }
 
 int getStringValueEx(void* handle, QelXmlSource, const char* name, char* value)
 {
-    ScriptedCamera* c = cameraOf(handle);
-    if (!c)
-        return QelCam_ErrParameter;
-    return c->nodeCall(
-        name,
-        [&](ScriptedNode& n) {
-            return typed(n, QelCam_NodeType_String, [&] {
-                const size_t length = std::min<size_t>(n.stringValue.size(), QEL_CAM_STRING_VALUE_SIZE - 1);
-                std::memcpy(value, n.stringValue.data(), length);
-                value[length] = '\0';
-            });
-        },
-        false, "");
+    return onNode(handle, name, false, "", [&](ScriptedNode& n) {
+        return typed(n, QelCam_NodeType_String, [&] {
+            const size_t length = std::min<size_t>(n.stringValue.size(), QEL_CAM_STRING_VALUE_SIZE - 1);
+            std::memcpy(value, n.stringValue.data(), length);
+            value[length] = '\0';
+        });
+    });
 }
 
 int setStringValueEx(void* handle, QelXmlSource, const char* name, const char* value)
 {
-    ScriptedCamera* c = cameraOf(handle);
-    if (!c)
-        return QelCam_ErrParameter;
-    return c->nodeCall(
-        name, [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_String, [&] { n.stringValue = value; }); }, true,
-        value);
+    return onNode(handle, name, true, value,
+                  [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_String, [&] { n.stringValue = value; }); });
 }
 
 int setCommandValueEx(void* handle, QelXmlSource, const char* name)
 {
-    ScriptedCamera* c = cameraOf(handle);
-    if (!c)
-        return QelCam_ErrParameter;
-    return c->nodeCall(
-        name, [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Cmd, [] {}); }, true, "run");
+    return onNode(handle, name, true, "run", [&](ScriptedNode& n) { return typed(n, QelCam_NodeType_Cmd, [] {}); });
 }
 
 int64_t nowNs()
@@ -406,15 +331,15 @@ const LxViewer::CameraApi kTable = {
     createDevice,
     deleteDevice,
     modifyCamIpEx,
-    openDevice,
-    closeDevice,
+    onCamera<&ScriptedCamera::open>,
+    onCamera<&ScriptedCamera::close>,
     isDeviceOpen,
-    clOpenCam,
-    clCloseCam,
+    onCamera<&ScriptedCamera::clOpen>,
+    onCamera<&ScriptedCamera::clClose>,
     clIsCamOpen,
     setGrabStrategy,
-    startGrabbing,
-    stopGrabbing,
+    onCamera<&ScriptedCamera::startGrabbing>,
+    onCamera<&ScriptedCamera::stopGrabbing>,
     grab,
     freePayload,
     payloadGetAttribute,
