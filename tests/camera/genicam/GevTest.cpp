@@ -25,8 +25,7 @@ std::string floatReg(const char* name, const char* address)
            "<Endianess>LittleEndian</Endianess></FloatReg>";
 }
 
-const std::string kGevNodes =
-    std::string(R"(
+const std::string kGevNodes = std::string(R"(
 <Integer Name="GevSCPSPacketSize"><pValue>PacketSizeReg</pValue><Min>576</Min><Max>9000</Max><Inc>1</Inc></Integer>
 <Enumeration Name="PartialImageOutputMode">
   <EnumEntry Name="PartialImageOutput"><Value>0</Value></EnumEntry>
@@ -36,7 +35,8 @@ const std::string kGevNodes =
 </Enumeration>
 <Boolean Name="pgrPixelBigEndian"><pValue>BigEndianReg</pValue><OnValue>1</OnValue><OffValue>0</OffValue></Boolean>
 )") + intReg("PacketSizeReg", "0x200") +
-    intReg("PartialReg", "0x204") + intReg("BigEndianReg", "0x208") + intReg("GevSCPD", "0x20C");
+                              intReg("PartialReg", "0x204") + intReg("BigEndianReg", "0x208") +
+                              intReg("GevSCPD", "0x20C");
 
 const std::string kLineScanNodes = intReg("AcquisitionLineRate", "0x210") + floatReg("ResultingLineRate", "0x218");
 const std::string kFrameRateNodes = floatReg("ResultingFrameRate", "0x220");
@@ -162,9 +162,12 @@ TEST_F(GevTest, DiscoveryRecordFillsTheInformation)
     const struct {
         int32_t key;
         const char* text;
-    } keys[] = {{InfoKey_CameraIp, "10.1.2.3"},         {InfoKey_CameraMac, "00:11:22:33:44:55"},
-                {InfoKey_CameraSubnetMask, "255.255.0.0"}, {InfoKey_CameraGateway, "10.1.0.1"},
-                {InfoKey_AdapterName, "eth7"},          {InfoKey_AdapterIp, "192.168.1.10"},
+    } keys[] = {{InfoKey_CameraIp, "10.1.2.3"},
+                {InfoKey_CameraMac, "00:11:22:33:44:55"},
+                {InfoKey_CameraSubnetMask, "255.255.0.0"},
+                {InfoKey_CameraGateway, "10.1.0.1"},
+                {InfoKey_AdapterName, "eth7"},
+                {InfoKey_AdapterIp, "192.168.1.10"},
                 {InfoKey_AdapterSubnetMask, "255.255.255.0"}};
     for (const auto& k : keys)
         EXPECT_STREQ(info->GetExtInfo(k.key), k.text) << k.key;
@@ -195,13 +198,11 @@ TEST_F(GevTest, OpenTunesTheStream)
     open();
     const auto calls = mock->calls();
     // Packet-size bounds of the camera (an increment of 1 becomes 4), then the search.
-    const std::vector<std::string> writes = {"GCWritePort(stream:GEVDEV0, 0x228, 4002)",
-                                             "GCWritePort(stream:GEVDEV0, 0x22c, 2823)",
-                                             "GCWritePort(stream:GEVDEV0, 0x230, 0400)",
-                                             "GCWritePort(stream:GEVDEV0, 0x24, 30040000)",
-                                             "GCWritePort(stream:GEVDEV0, 0x10, 01000000)",
-                                             "GCWritePort(stream:GEVDEV0, 0x2c, 01000000)",
-                                             "GCWritePort(stream:GEVDEV0, 0x1c, d0070000)"};
+    const std::vector<std::string> writes = {
+        "GCWritePort(stream:GEVDEV0, 0x228, 4002)",    "GCWritePort(stream:GEVDEV0, 0x22c, 2823)",
+        "GCWritePort(stream:GEVDEV0, 0x230, 0400)",    "GCWritePort(stream:GEVDEV0, 0x24, 30040000)",
+        "GCWritePort(stream:GEVDEV0, 0x10, 01000000)", "GCWritePort(stream:GEVDEV0, 0x2c, 01000000)",
+        "GCWritePort(stream:GEVDEV0, 0x1c, d0070000)"};
     for (size_t i = 0; i < writes.size(); ++i) {
         EXPECT_LT(firstCall(calls, writes[i]), calls.size()) << writes[i];
         if (i > 0) {
@@ -231,7 +232,9 @@ TEST_F(GevTest, ParameterHandOver)
     const Case cases[] = {
         {"line scan",
          kLineScanNodes,
-         regs({{"0x104", mockcti::hexLE32(1000)}, {"0x218", hexDouble(20000)}, {"0x120", hexDouble(150)},
+         regs({{"0x104", mockcti::hexLE32(1000)},
+               {"0x218", hexDouble(20000)},
+               {"0x120", hexDouble(150)},
                {"0x20C", mockcti::hexLE32(1234)}}),
          {"SetGigECameraScanType(10.1.2.3, 1)", "SetGigECameraTriggerSelector(10.1.2.3, 0)",
           "SetGigECameraFrameRate(10.1.2.3, 20)", "SetGigECameraExposureTime(10.1.2.3, 150)",
