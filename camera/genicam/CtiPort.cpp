@@ -58,6 +58,18 @@ bool ParseLocalUrl(const std::string& url, LocalUrl& out)
     return true;
 }
 
+void BuildNodeMap(GenApi::CNodeMapRef& map, const std::string& fileType, std::string& bytes)
+{
+    if (fileType == "ZIP") {
+        map._LoadXMLFromZIPData(bytes.data(), bytes.size());
+        return;
+    }
+    while (!bytes.empty() &&
+           (static_cast<unsigned char>(bytes.back()) < 0x0A || static_cast<unsigned char>(bytes.back()) > 0x7E))
+        bytes.pop_back();
+    map._LoadXMLFromString(bytes);
+}
+
 CCtiPort::CCtiPort(CCti* producer, void* handle) : m_producer(producer), m_handle(handle)
 {
 }
@@ -125,14 +137,7 @@ void CCtiPort::LoadNodeMap()
     size = std::min<size_t>(size, place.length);
     content[size] = '\0';
     std::string bytes(content.data(), size);
-    if (place.fileType == "ZIP") {
-        m_nodeMap._LoadXMLFromZIPData(bytes.data(), bytes.size());
-    } else {
-        while (!bytes.empty() &&
-               (static_cast<unsigned char>(bytes.back()) < 0x0A || static_cast<unsigned char>(bytes.back()) > 0x7E))
-            bytes.pop_back();
-        m_nodeMap._LoadXMLFromString(bytes);
-    }
+    BuildNodeMap(m_nodeMap, place.fileType, bytes);
     GenApi::NodeList_t nodes;
     m_nodeMap._GetNodeMap()->GetNodes(nodes);
     for (GenApi::INode* node : nodes)

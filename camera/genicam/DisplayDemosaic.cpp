@@ -3,6 +3,7 @@
 #include "internal/ImgTool.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace VYKGENICAM::imgtool {
 
@@ -11,50 +12,71 @@ namespace {
 // What a pixel of the interior is: red, blue, green in a row with red, green in a row with blue.
 enum Kind { Red, Blue, GreenOfRedRow, GreenOfBlueRow };
 
-template <int K>
-inline void interiorPixel(const uint8_t* __restrict up, const uint8_t* __restrict mid, const uint8_t* __restrict down,
-                          uint64_t x, uint8_t* __restrict out)
-{
-    const unsigned self = mid[x];
-    if constexpr (K == Red || K == Blue) {
-        const uint8_t cross = static_cast<uint8_t>((up[x] + down[x] + mid[x - 1] + mid[x + 1]) >> 2);
-        const uint8_t diagonal = static_cast<uint8_t>((up[x - 1] + up[x + 1] + down[x - 1] + down[x + 1]) >> 2);
-        out[0] = K == Blue ? static_cast<uint8_t>(self) : diagonal;
-        out[1] = cross;
-        out[2] = K == Red ? static_cast<uint8_t>(self) : diagonal;
-    } else {
-        const uint8_t across = static_cast<uint8_t>((mid[x - 1] + mid[x + 1]) >> 1);
-        const uint8_t vertical = static_cast<uint8_t>((up[x] + down[x]) >> 1);
-        out[0] = K == GreenOfBlueRow ? across : vertical;
-        out[1] = static_cast<uint8_t>(self);
-        out[2] = K == GreenOfRedRow ? across : vertical;
-    }
-}
+// The colours of one pixel from its own sample and the means around it.
+#define VYKGENICAM_SELECT(K, S, H, V, C, D, B_, G_, R_)                                                                \
+    B_ = K == Red ? D : K == Blue ? S : K == GreenOfRedRow ? V : H;                                                    \
+    G_ = K == Red || K == Blue ? C : S;                                                                                \
+    R_ = K == Red ? S : K == Blue ? D : K == GreenOfRedRow ? H : V;
 
-// Columns 1 .. last of one interior row; OddK is the kind at odd columns, EvenK at even ones.
-template <int OddK, int EvenK>
-void interiorRow(const uint8_t* up, const uint8_t* mid, const uint8_t* down, uint8_t* out, uint64_t last)
-{
-    uint64_t x = 1;
-    for (; x + 1 <= last; x += 2) {
-        interiorPixel<OddK>(up, mid, down, x, out + 3 * x);
-        interiorPixel<EvenK>(up, mid, down, x + 1, out + 3 * (x + 1));
+// One interior row into planar colour rows, two pixels at a time (an odd column, then an even one), written so
+// that the compiler vectorises it; the kinds are fixed per function.
+#define VYKGENICAM_INTERIOR_ROW(Name, OddK, EvenK)                                                                     \
+    __attribute__((target_clones("avx2", "default"))) void Name(                                                       \
+        const uint8_t* __restrict u, const uint8_t* __restrict m, const uint8_t* __restrict d, uint8_t* __restrict b,  \
+        uint8_t* __restrict g, uint8_t* __restrict r, uint64_t pairs)                                                  \
+    {                                                                                                                  \
+        for (uint64_t j = 0; j < pairs; ++j) {                                                                         \
+            const uint64_t x = 1 + 2 * j;                                                                              \
+            const unsigned ml = m[x - 1], mo = m[x], me = m[x + 1], mr = m[x + 2];                                     \
+            const unsigned ul = u[x - 1], uo = u[x], ue = u[x + 1], ur = u[x + 2];                                     \
+            const unsigned dl = d[x - 1], dO = d[x], de = d[x + 1], dr = d[x + 2];                                     \
+            const unsigned hO = (ml + me) >> 1, vO = (uo + dO) >> 1, cO = (uo + dO + ml + me) >> 2;                    \
+            const unsigned xO = (ul + ue + dl + de) >> 2;                                                              \
+            const unsigned hE = (mo + mr) >> 1, vE = (ue + de) >> 1, cE = (ue + de + mo + mr) >> 2;                    \
+            const unsigned xE = (uo + ur + dO + dr) >> 2;                                                              \
+            unsigned bo, go, ro, be, ge, re;                                                                           \
+            VYKGENICAM_SELECT(OddK, mo, hO, vO, cO, xO, bo, go, ro)                                                    \
+            VYKGENICAM_SELECT(EvenK, me, hE, vE, cE, xE, be, ge, re)                                                   \
+            b[x] = static_cast<uint8_t>(bo);                                                                           \
+            b[x + 1] = static_cast<uint8_t>(be);                                                                       \
+            g[x] = static_cast<uint8_t>(go);                                                                           \
+            g[x + 1] = static_cast<uint8_t>(ge);                                                                       \
+            r[x] = static_cast<uint8_t>(ro);                                                                           \
+            r[x + 1] = static_cast<uint8_t>(re);                                                                       \
+        }                                                                                                              \
     }
-    if (x <= last)
-        interiorPixel<OddK>(up, mid, down, x, out + 3 * x);
-}
 
-using RowFn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, uint64_t);
+VYKGENICAM_INTERIOR_ROW(rowRedGreen, Red, GreenOfRedRow)
+VYKGENICAM_INTERIOR_ROW(rowGreenRed, GreenOfRedRow, Red)
+VYKGENICAM_INTERIOR_ROW(rowBlueGreen, Blue, GreenOfBlueRow)
+VYKGENICAM_INTERIOR_ROW(rowGreenBlue, GreenOfBlueRow, Blue)
+
+#undef VYKGENICAM_INTERIOR_ROW
+#undef VYKGENICAM_SELECT
+
+using RowFn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, uint8_t*, uint8_t*, uint64_t);
 
 RowFn rowFunction(Kind odd, Kind even)
 {
     if (odd == Red && even == GreenOfRedRow)
-        return interiorRow<Red, GreenOfRedRow>;
+        return rowRedGreen;
     if (odd == GreenOfRedRow && even == Red)
-        return interiorRow<GreenOfRedRow, Red>;
+        return rowGreenRed;
     if (odd == Blue && even == GreenOfBlueRow)
-        return interiorRow<Blue, GreenOfBlueRow>;
-    return interiorRow<GreenOfBlueRow, Blue>;
+        return rowBlueGreen;
+    return rowGreenBlue;
+}
+
+__attribute__((target_clones("avx2", "default"))) void interleave(const uint8_t* __restrict b,
+                                                                  const uint8_t* __restrict g,
+                                                                  const uint8_t* __restrict r, uint8_t* __restrict out,
+                                                                  uint64_t n)
+{
+    for (uint64_t i = 0; i < n; ++i) {
+        out[3 * i] = b[i];
+        out[3 * i + 1] = g[i];
+        out[3 * i + 2] = r[i];
+    }
 }
 
 } // namespace
@@ -112,11 +134,17 @@ bool Demosaic(const uint8_t* src, uint8_t* bgr, uint64_t width, uint64_t height,
         for (uint64_t y = 0; y < height; ++y)
             fromCell(width - 1, y, W - 2, std::min(y & ~uint64_t(1), H - 2), false);
 
-    // Interior of the even area.
+    // Interior of the even area, row by row through planar colour rows.
+    const uint64_t pairs = (W - 2) / 2;
+    thread_local std::vector<uint8_t> planes;
+    planes.resize(3 * width);
+    uint8_t* b = planes.data();
+    uint8_t* g = b + width;
+    uint8_t* r = g + width;
     for (uint64_t y = 1; y + 1 < H; ++y) {
-        const bool redRow = static_cast<int>(y & 1) == ry;
+        const int py = static_cast<int>(y & 1);
+        const bool redRow = py == ry;
         auto kindAt = [&](int px) -> Kind {
-            const int py = static_cast<int>(y & 1);
             if (px == rx && py == ry)
                 return Red;
             if (px == bx && py == by)
@@ -124,7 +152,8 @@ bool Demosaic(const uint8_t* src, uint8_t* bgr, uint64_t width, uint64_t height,
             return redRow ? GreenOfRedRow : GreenOfBlueRow;
         };
         const uint8_t* mid = src + y * width;
-        rowFunction(kindAt(1), kindAt(0))(mid - width, mid, mid + width, bgr + 3 * y * width, W - 2);
+        rowFunction(kindAt(1), kindAt(0))(mid - width, mid, mid + width, b, g, r, pairs);
+        interleave(b + 1, g + 1, r + 1, bgr + 3 * (y * width + 1), 2 * pairs);
     }
 
     // Border rows of the even area take the green of their own row; border columns, written last and so also

@@ -48,6 +48,87 @@ inline void pixelB(int32_t y, uint8_t cb, uint8_t cr, uint8_t* out)
     out[2] = clamp8(y + kTables.b[0][cr]);
 }
 
+// The same products computed in single precision, for loops the compiler vectorises; used only when they give
+// every table value exactly (checked once at library start).
+struct Coefficients {
+    float blue, greenFromFirst, greenFromSecond, red;
+};
+const Coefficients kA{1.732446f, 0.337633f, 0.698001f, 1.370705f};
+const Coefficients kB{1.81418f, 0.18314f, 0.45768f, 1.53965f};
+
+bool arithmeticMatchesTables()
+{
+    const double ca[4] = {1.370705, 0.698001, 0.337633, 1.732446};
+    const double cb[4] = {1.53965, 0.18314, 0.45768, 1.81418};
+    for (int part = 0; part < 4; ++part)
+        for (int i = 0; i < 256; ++i) {
+            const float x = static_cast<float>(i - 128);
+            if (static_cast<int32_t>(static_cast<float>(ca[part]) * x) != kTables.a[part][i] ||
+                static_cast<int32_t>(static_cast<float>(cb[part]) * x) != kTables.b[part][i])
+                return false;
+        }
+    return true;
+}
+const bool kArithmetic = arithmeticMatchesTables();
+
+inline int32_t product(float k, int32_t value)
+{
+    return static_cast<int32_t>(k * static_cast<float>(value - 128));
+}
+
+inline uint8_t clampInt(int32_t v)
+{
+    return static_cast<uint8_t>(std::min(std::max(v, 0), 255));
+}
+
+// Two pixels per group of four bytes (first chroma P, second chroma Q) into planar colour rows.
+#define VYKGENICAM_YUV422(Name, Y0, P, Y1, Q)                                                                          \
+    __attribute__((target_clones("avx2", "default"))) void Name(const uint8_t* __restrict s, uint8_t* __restrict b,    \
+                                                                uint8_t* __restrict g, uint8_t* __restrict r,          \
+                                                                uint64_t pairs, Coefficients k)                        \
+    {                                                                                                                  \
+        for (uint64_t j = 0; j < pairs; ++j) {                                                                         \
+            const int32_t y0 = s[4 * j + Y0], y1 = s[4 * j + Y1], p = s[4 * j + P], q = s[4 * j + Q];                  \
+            const int32_t blue = product(k.blue, p), red = product(k.red, q);                                          \
+            const int32_t green = product(k.greenFromFirst, p) + product(k.greenFromSecond, q);                        \
+            b[2 * j] = clampInt(y0 + blue);                                                                            \
+            b[2 * j + 1] = clampInt(y1 + blue);                                                                        \
+            g[2 * j] = clampInt(y0 - green);                                                                           \
+            g[2 * j + 1] = clampInt(y1 - green);                                                                       \
+            r[2 * j] = clampInt(y0 + red);                                                                             \
+            r[2 * j + 1] = clampInt(y1 + red);                                                                         \
+        }                                                                                                              \
+    }
+
+VYKGENICAM_YUV422(yuyvPlanar, 0, 1, 2, 3)
+VYKGENICAM_YUV422(uyvyPlanar, 1, 0, 3, 2)
+#undef VYKGENICAM_YUV422
+
+__attribute__((target_clones("avx2", "default"))) void interleave3(const uint8_t* __restrict b,
+                                                                   const uint8_t* __restrict g,
+                                                                   const uint8_t* __restrict r, uint8_t* __restrict out,
+                                                                   uint64_t n)
+{
+    for (uint64_t i = 0; i < n; ++i) {
+        out[3 * i] = b[i];
+        out[3 * i + 1] = g[i];
+        out[3 * i + 2] = r[i];
+    }
+}
+
+// 4:2:2 data in runs of pairs through planar rows.
+template <class Planar> void yuv422(Planar planar, const uint8_t* s, uint8_t* d, uint64_t pairs, Coefficients k)
+{
+    constexpr uint64_t kRun = 1024;
+    uint8_t b[2 * kRun], g[2 * kRun], r[2 * kRun];
+    for (uint64_t done = 0; done < pairs;) {
+        const uint64_t n = std::min(kRun, pairs - done);
+        planar(s + 4 * done, b, g, r, n, k);
+        interleave3(b, g, r, d + 6 * done, 2 * n);
+        done += n;
+    }
+}
+
 template <int Bits> void unpackLsbGroups(const uint8_t* src, uint8_t* dst, uint64_t groups)
 {
     constexpr int kPixels = Bits == 12 ? 2 : 4;
@@ -145,12 +226,24 @@ void Yuv(const uint8_t* s, uint8_t* d, uint64_t pixels, uint64_t pixelFormat)
             pixelA(s[1], s[0], s[2], d);
         break;
     case 0x02100032: // YUV422_8: Y0, U, Y1, V
+        if (kArithmetic) {
+            yuv422(yuyvPlanar, s, d, pixels / 2, kA);
+            done = pixels / 2 * 2;
+            s += 2 * done;
+            d += 3 * done;
+        }
         for (; done + 2 <= pixels; done += 2, s += 4, d += 6) {
             pixelA(s[0], s[1], s[3], d);
             pixelA(s[2], s[1], s[3], d + 3);
         }
         break;
     case 0x0210001F: // YUV422_8_UYVY: U, Y0, V, Y1
+        if (kArithmetic) {
+            yuv422(uyvyPlanar, s, d, pixels / 2, kA);
+            done = pixels / 2 * 2;
+            s += 2 * done;
+            d += 3 * done;
+        }
         for (; done + 2 <= pixels; done += 2, s += 4, d += 6) {
             pixelA(s[1], s[0], s[2], d);
             pixelA(s[3], s[0], s[2], d + 3);
@@ -166,6 +259,12 @@ void Yuv(const uint8_t* s, uint8_t* d, uint64_t pixels, uint64_t pixelFormat)
         break;
     case 0x0210003B: // YCbCr422_8: Y0, Cb, Y1, Cr
     case 0x02100041: // YCbCr709_422_8
+        if (kArithmetic) {
+            yuv422(yuyvPlanar, s, d, pixels / 2, kB);
+            done = pixels / 2 * 2;
+            s += 2 * done;
+            d += 3 * done;
+        }
         for (; done + 2 <= pixels; done += 2, s += 4, d += 6) {
             pixelB(s[0], s[1], s[3], d);
             pixelB(s[2], s[1], s[3], d + 3);

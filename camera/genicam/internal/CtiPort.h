@@ -28,6 +28,10 @@ constexpr uint64_t kMaxDescriptionBytes = 64ull * 1024 * 1024;
 // limit.
 bool ParseLocalUrl(const std::string& url, LocalUrl& out);
 
+// Builds the node map from a module's description as read: zipped for the file type "ZIP", else text whose
+// trailing bytes outside 0x0A..0x7E are dropped first (the bytes keep what was loaded). GenICam exceptions pass.
+void BuildNodeMap(GenApi::CNodeMapRef& map, const std::string& fileType, std::string& bytes);
+
 // One GenTL module of a producer (system, interface, local device, remote device or data stream) as a GenApi
 // port and as the source of the module's node map, loaded at the first request.
 class CCtiPort : public GenApi::CPortImpl, public IXml {

@@ -101,6 +101,47 @@ TEST(ImgTool, YCbCrColoursKeepTheirPlace)
     EXPECT_LT(blue[2], 60);
 }
 
+// The 4:2:2 conversions, whatever arithmetic they run on, give the bytes of the integer tables.
+TEST(ImgTool, Yuv422MatchesTheTables)
+{
+    const double a[4] = {1.370705, 0.698001, 0.337633, 1.732446};
+    const double b[4] = {1.53965, 0.18314, 0.45768, 1.81418};
+    auto t = [](const double* c, int part, int i) { return static_cast<int>(c[part] * (i - 128)); };
+    auto clamp = [](int v) { return static_cast<uint8_t>(std::min(std::max(v, 0), 255)); };
+    const struct {
+        uint64_t format;
+        int y0, p, y1, q;
+        const double* table;
+    } cases[] = {{0x02100032, 0, 1, 2, 3, a},
+                 {0x0210001F, 1, 0, 3, 2, a},
+                 {0x0210003B, 0, 1, 2, 3, b},
+                 {0x02100041, 0, 1, 2, 3, b}};
+    std::mt19937 random(422);
+    std::vector<uint8_t> raw(4 * 1500);
+    for (auto& v : raw)
+        v = static_cast<uint8_t>(random());
+    for (const auto& c : cases) {
+        CImgTool tool;
+        const auto out = convert(tool, raw, 3000, 1, c.format);
+        ASSERT_EQ(out.size(), 9000u);
+        for (size_t pair = 0; pair < 1500; ++pair) {
+            const uint8_t* s = &raw[4 * pair];
+            const int p = s[c.p], q = s[c.q];
+            // Table A: blue from U (part 3), green from V (1) and U (2), red from V (0); table B: blue from Cb
+            // (3), green from Cb (1) and Cr (2), red from Cr (0).
+            const int blue = t(c.table, 3, p), red = t(c.table, 0, q);
+            const int green = c.table == a ? t(a, 1, q) + t(a, 2, p) : t(b, 1, p) + t(b, 2, q);
+            for (int k = 0; k < 2; ++k) {
+                const int y = s[k ? c.y1 : c.y0];
+                const uint8_t* o = &out[6 * pair + 3 * k];
+                ASSERT_EQ(o[0], clamp(y + blue)) << std::hex << c.format << " pair " << pair;
+                ASSERT_EQ(o[1], clamp(y - green)) << std::hex << c.format << " pair " << pair;
+                ASSERT_EQ(o[2], clamp(y + red)) << std::hex << c.format << " pair " << pair;
+            }
+        }
+    }
+}
+
 TEST(ImgTool, AsIsFormatsAreTheRawBuffer)
 {
     CImgTool tool;

@@ -336,5 +336,52 @@ TEST_F(ManagerTest, ConcurrentDiscoveriesAndFactory)
     EXPECT_EQ(found.load(), 4 * 20 * 3);
 }
 
+// A producer cannot take its status callback back: reports arriving while the consumer shuts down, and after,
+// find no camera and do nothing.
+TEST_F(ManagerTest, StatusReportsDuringShutdown)
+{
+    Json::Value gev = device("g", "SG", "GEV");
+    gev["gevRecord"]["ip"] = "10.0.0.5";
+    gev["gevRecord"]["serial"] = "SG";
+    install("GEVTLVYK.cti", script("GEV", {gev}));
+    install("U3VTLVYK.cti", script("U3V", {device("u", "SU")}));
+    for (int round = 0; round < 5; ++round) {
+        Init();
+        std::vector<ICameraInfo*> infos = Discovery(nullptr);
+        ASSERT_EQ(infos.size(), 2u);
+        std::vector<ICamera*> cameras;
+        EventSink sink;
+        for (ICameraInfo* found : infos) {
+            cameras.push_back(CreateCamera(found));
+            ASSERT_EQ(cameras.back()->Open(1), 0);
+            cameras.back()->SetEventSink(&sink);
+        }
+        std::atomic<bool> stop{false};
+        auto report = [&](const std::string& producer, const char* cmd, const char* key, const char* value) {
+            return std::thread([&, producer, cmd, key, value] {
+                Json::Value lost;
+                lost["cmd"] = cmd;
+                lost[key] = value;
+                lost["online"] = false;
+                while (!stop)
+                    control(producer).request(lost);
+            });
+        };
+        std::thread gigeReports = report("GEVTLVYK.cti", "gigeStatus", "ip", "10.0.0.5");
+        std::thread u3vReports = report("U3VTLVYK.cti", "u3vStatus", "serial", "SU");
+        ASSERT_TRUE(sink.waitFor(2));
+        UnInit();
+        stop = true;
+        gigeReports.join();
+        u3vReports.join();
+        EXPECT_EQ(sink.received().size(), 2u) << "one loss per camera";
+        for (ICamera* camera : cameras) {
+            camera->SetEventSink(nullptr);
+            camera->Release();
+        }
+        releaseAll(infos);
+    }
+}
+
 } // namespace
 } // namespace consumertest

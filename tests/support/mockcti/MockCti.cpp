@@ -18,10 +18,14 @@ namespace {
 
 const char* const kFolderVariable = "QEL_CONSUMER_FOLDER";
 
+// The build's bin folder: as the test runner names it, else the folder of the running program (benchmarks).
 std::string binFolder()
 {
-    const char* dir = std::getenv("QEL_BIN_DIR");
-    return dir ? dir : ".";
+    if (const char* dir = std::getenv("QEL_BIN_DIR"))
+        return dir;
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : self.parent_path().string();
 }
 
 } // namespace
@@ -247,32 +251,40 @@ const fs::path& consumerFolder()
     return folder;
 }
 
-int consumerTestMain(int argc, char** argv, const std::vector<std::string>& libraries)
+int runInConsumerFolder(int argc, char** argv, const std::vector<std::string>& libraries)
 {
-    if (!std::getenv(kFolderVariable)) {
-        // First run: make the folder, link the libraries into it and start again with the loader looking there
-        // first. The loader then names the libraries by their links, so they take the folder as their own.
-        std::string pattern = (fs::temp_directory_path() / "qelconsumer-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            return 1;
-        }
-        const fs::path bin = fs::absolute(binFolder());
-        for (const auto& library : libraries) {
-            if (!fs::exists(bin / library)) {
-                std::fprintf(stderr, "%s: no such library\n", (bin / library).c_str());
-                return 1;
-            }
-            fs::create_symlink(bin / library, fs::path(pattern) / library);
-        }
-        const char* old = std::getenv("LD_LIBRARY_PATH");
-        const std::string path = pattern + ":" + bin.string() + (old && *old ? ":" + std::string(old) : "");
-        ::setenv("LD_LIBRARY_PATH", path.c_str(), 1);
-        ::setenv(kFolderVariable, pattern.c_str(), 1);
-        ::execv("/proc/self/exe", argv);
-        std::perror("execv");
+    if (std::getenv(kFolderVariable))
+        return -1;
+    // First run: make the folder, link the libraries into it and start again with the loader looking there
+    // first. The loader then names the libraries by their links, so they take the folder as their own.
+    std::string pattern = (fs::temp_directory_path() / "qelconsumer-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
         return 1;
     }
+    const fs::path bin = fs::absolute(binFolder());
+    for (const auto& library : libraries) {
+        if (!fs::exists(bin / library)) {
+            std::fprintf(stderr, "%s: no such library\n", (bin / library).c_str());
+            return 1;
+        }
+        fs::create_symlink(bin / library, fs::path(pattern) / library);
+    }
+    const char* old = std::getenv("LD_LIBRARY_PATH");
+    const std::string path = pattern + ":" + bin.string() + (old && *old ? ":" + std::string(old) : "");
+    ::setenv("LD_LIBRARY_PATH", path.c_str(), 1);
+    ::setenv(kFolderVariable, pattern.c_str(), 1);
+    (void)argc;
+    ::execv("/proc/self/exe", argv);
+    std::perror("execv");
+    return 1;
+}
+
+int consumerTestMain(int argc, char** argv, const std::vector<std::string>& libraries)
+{
+    const int early = runInConsumerFolder(argc, argv, libraries);
+    if (early >= 0)
+        return early;
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;

@@ -86,6 +86,10 @@ private:
 // The private folder the consumer library was loaded from (set up by consumerTestMain).
 const std::filesystem::path& consumerFolder();
 
+// Runs the program again (execv) with the consumer library (and the other libraries named) found through a
+// symbolic link in a private temporary folder; returns -1 in the program so started (go on), else an exit code.
+int runInConsumerFolder(int argc, char** argv, const std::vector<std::string>& libraries = {"libVykGeniCam.so"});
+
 // Main of consumer test programs: runs the program again with the consumer library (and the other libraries
 // named) found through a symbolic link in a private temporary folder, so that the folder's producers are the
 // test's own; then runs the tests and removes the folder.
