@@ -148,28 +148,28 @@ void CCti::FillCameraInfo(CCameraInfo* info, const std::string& deviceId)
     CCtiPort* iface = info->InterfacePort();
     if (!iface)
         return;
+    // In the order the producer is asked; the TL type is kept as its bit.
+    std::string tlTypeName;
+    const struct {
+        int32_t command;
+        std::string* field;
+    } texts[] = {{DEVICE_INFO_VENDOR, &info->m_vendorName},
+                 {DEVICE_INFO_TLTYPE, &tlTypeName},
+                 {DEVICE_INFO_MODEL, &info->m_modelName},
+                 {DEVICE_INFO_DISPLAYNAME, &info->m_displayName},
+                 {DEVICE_INFO_USER_DEFINED_NAME, &info->m_userDefinedName},
+                 {DEVICE_INFO_SERIAL_NUMBER, &info->m_serialNumber},
+                 {DEVICE_INFO_VERSION, &info->m_deviceVersion}};
     bool ok = false;
-    std::string text = QueryDeviceText(iface, deviceId, DEVICE_INFO_VENDOR, &ok);
-    if (ok)
-        info->m_vendorName = text;
-    text = QueryDeviceText(iface, deviceId, DEVICE_INFO_TLTYPE, &ok);
-    if (ok)
-        info->m_tlType = TLTypeFromName(text);
-    text = QueryDeviceText(iface, deviceId, DEVICE_INFO_MODEL, &ok);
-    if (ok)
-        info->m_modelName = text;
-    text = QueryDeviceText(iface, deviceId, DEVICE_INFO_DISPLAYNAME, &ok);
-    if (ok)
-        info->m_displayName = text;
-    text = QueryDeviceText(iface, deviceId, DEVICE_INFO_USER_DEFINED_NAME, &ok);
-    if (ok)
-        info->m_userDefinedName = text;
-    text = QueryDeviceText(iface, deviceId, DEVICE_INFO_SERIAL_NUMBER, &ok);
-    if (ok)
-        info->m_serialNumber = text;
-    text = QueryDeviceText(iface, deviceId, DEVICE_INFO_VERSION, &ok);
-    if (ok)
-        info->m_deviceVersion = text;
+    std::string text;
+    for (const auto& t : texts) {
+        text = QueryDeviceText(iface, deviceId, t.command, &ok);
+        if (!ok)
+            continue;
+        *t.field = text;
+        if (t.field == &tlTypeName)
+            info->m_tlType = TLTypeFromName(text);
+    }
     uint8_t value[kInfoBuffer];
     if (QueryDeviceInfo(iface, deviceId, DEVICE_INFO_ACCESS_STATUS, value, sizeof value) == GC_ERR_SUCCESS) {
         int32_t status = 0;

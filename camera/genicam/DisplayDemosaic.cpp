@@ -67,18 +67,6 @@ RowFn rowFunction(Kind odd, Kind even)
     return rowGreenBlue;
 }
 
-__attribute__((target_clones("avx2", "default"))) void interleave(const uint8_t* __restrict b,
-                                                                  const uint8_t* __restrict g,
-                                                                  const uint8_t* __restrict r, uint8_t* __restrict out,
-                                                                  uint64_t n)
-{
-    for (uint64_t i = 0; i < n; ++i) {
-        out[3 * i] = b[i];
-        out[3 * i + 1] = g[i];
-        out[3 * i + 2] = r[i];
-    }
-}
-
 } // namespace
 
 bool Demosaic(const uint8_t* src, uint8_t* bgr, uint64_t width, uint64_t height, BayerPattern pattern)
@@ -153,7 +141,7 @@ bool Demosaic(const uint8_t* src, uint8_t* bgr, uint64_t width, uint64_t height,
         };
         const uint8_t* mid = src + y * width;
         rowFunction(kindAt(1), kindAt(0))(mid - width, mid, mid + width, b, g, r, pairs);
-        interleave(b + 1, g + 1, r + 1, bgr + 3 * (y * width + 1), 2 * pairs);
+        Interleave3(b + 1, g + 1, r + 1, bgr + 3 * (y * width + 1), 2 * pairs);
     }
 
     // Border rows of the even area take the green of their own row; border columns, written last and so also

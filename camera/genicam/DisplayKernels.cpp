@@ -106,13 +106,13 @@ VYKGENICAM_YUV422(uyvyPlanar, 1, 0, 3, 2)
 
 __attribute__((target_clones("avx2", "default"))) void interleave3(const uint8_t* __restrict b,
                                                                    const uint8_t* __restrict g,
-                                                                   const uint8_t* __restrict r, uint8_t* __restrict out,
-                                                                   uint64_t n)
+                                                                   const uint8_t* __restrict r, uint8_t* __restrict bgr,
+                                                                   uint64_t pixels)
 {
-    for (uint64_t i = 0; i < n; ++i) {
-        out[3 * i] = b[i];
-        out[3 * i + 1] = g[i];
-        out[3 * i + 2] = r[i];
+    for (uint64_t i = 0; i < pixels; ++i) {
+        bgr[3 * i] = b[i];
+        bgr[3 * i + 1] = g[i];
+        bgr[3 * i + 2] = r[i];
     }
 }
 
@@ -127,6 +127,20 @@ template <class Planar> void yuv422(Planar planar, const uint8_t* s, uint8_t* d,
         interleave3(b, g, r, d + 6 * done, 2 * n);
         done += n;
     }
+}
+
+// The whole pairs of 4:2:2 data by the vectorised road when its arithmetic is exact; the pixels done, with s and d
+// moved past them.
+template <class Planar>
+uint64_t arithmetic422(Planar planar, const uint8_t*& s, uint8_t*& d, uint64_t pixels, Coefficients k)
+{
+    if (!kArithmetic)
+        return 0;
+    const uint64_t done = pixels / 2 * 2;
+    yuv422(planar, s, d, pixels / 2, k);
+    s += 2 * done;
+    d += 3 * done;
+    return done;
 }
 
 template <int Bits> void unpackLsbGroups(const uint8_t* src, uint8_t* dst, uint64_t groups)
@@ -226,24 +240,14 @@ void Yuv(const uint8_t* s, uint8_t* d, uint64_t pixels, uint64_t pixelFormat)
             pixelA(s[1], s[0], s[2], d);
         break;
     case 0x02100032: // YUV422_8: Y0, U, Y1, V
-        if (kArithmetic) {
-            yuv422(yuyvPlanar, s, d, pixels / 2, kA);
-            done = pixels / 2 * 2;
-            s += 2 * done;
-            d += 3 * done;
-        }
+        done = arithmetic422(yuyvPlanar, s, d, pixels, kA);
         for (; done + 2 <= pixels; done += 2, s += 4, d += 6) {
             pixelA(s[0], s[1], s[3], d);
             pixelA(s[2], s[1], s[3], d + 3);
         }
         break;
     case 0x0210001F: // YUV422_8_UYVY: U, Y0, V, Y1
-        if (kArithmetic) {
-            yuv422(uyvyPlanar, s, d, pixels / 2, kA);
-            done = pixels / 2 * 2;
-            s += 2 * done;
-            d += 3 * done;
-        }
+        done = arithmetic422(uyvyPlanar, s, d, pixels, kA);
         for (; done + 2 <= pixels; done += 2, s += 4, d += 6) {
             pixelA(s[1], s[0], s[2], d);
             pixelA(s[3], s[0], s[2], d + 3);
@@ -259,12 +263,7 @@ void Yuv(const uint8_t* s, uint8_t* d, uint64_t pixels, uint64_t pixelFormat)
         break;
     case 0x0210003B: // YCbCr422_8: Y0, Cb, Y1, Cr
     case 0x02100041: // YCbCr709_422_8
-        if (kArithmetic) {
-            yuv422(yuyvPlanar, s, d, pixels / 2, kB);
-            done = pixels / 2 * 2;
-            s += 2 * done;
-            d += 3 * done;
-        }
+        done = arithmetic422(yuyvPlanar, s, d, pixels, kB);
         for (; done + 2 <= pixels; done += 2, s += 4, d += 6) {
             pixelB(s[0], s[1], s[3], d);
             pixelB(s[2], s[1], s[3], d + 3);
@@ -279,6 +278,11 @@ void Yuv(const uint8_t* s, uint8_t* d, uint64_t pixels, uint64_t pixelFormat)
     }
     // Pixels of an incomplete last group.
     std::memset(d, 0, (pixels - done) * 3);
+}
+
+void Interleave3(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_t* bgr, uint64_t pixels)
+{
+    interleave3(b, g, r, bgr, pixels);
 }
 
 } // namespace VYKGENICAM::imgtool

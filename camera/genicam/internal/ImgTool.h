@@ -57,6 +57,8 @@ bool Demosaic(const uint8_t* src, uint8_t* bgr, uint64_t width, uint64_t height,
 void SwapRgb(const uint8_t* src, uint8_t* dst, uint64_t pixels);
 void Expand565(const uint8_t* src, uint8_t* dst, uint64_t pixels, bool bgrOrder);
 void Yuv(const uint8_t* src, uint8_t* dst, uint64_t pixels, uint64_t pixelFormat);
+// Three planar colour rows into one row of blue-green-red pixels.
+void Interleave3(const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_t* bgr, uint64_t pixels);
 
 } // namespace imgtool
 

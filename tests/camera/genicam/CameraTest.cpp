@@ -19,35 +19,17 @@ std::string probeDescription(const std::string& feature)
                              "<pPort>Device</pPort><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></IntReg>");
 }
 
-class CameraTest : public ConsumerTest {
+class CameraTest : public CameraFixture {
 protected:
-    // One device of the given TL type in producer "P.cti" (or the name given), discovered, its camera made.
+    // One device of the given TL type in its own producer, discovered, its camera made.
     void make(Json::Value dev, const std::string& tlType = "U3V", const std::string& producer = "P.cti",
               Json::Value extra = Json::Value())
     {
         Json::Value s = script(tlType, {dev});
         for (const auto& key : extra.getMemberNames())
             s[key] = extra[key];
-        install(producer, s);
-        Init();
-        info = discoverOne();
-        ASSERT_NE(info, nullptr);
-        camera = CreateCamera(info);
-        ASSERT_NE(camera, nullptr);
-        mock = std::make_unique<mockcti::Control>(folder() / producer);
+        CameraFixture::make(producer, s, false);
     }
-    void TearDown() override
-    {
-        if (camera)
-            camera->Release();
-        if (info)
-            info->Release();
-        ConsumerTest::TearDown();
-    }
-
-    ICameraInfo* info = nullptr;
-    ICamera* camera = nullptr;
-    std::unique_ptr<mockcti::Control> mock;
 };
 
 TEST_F(CameraTest, OpenFailuresCloseWhatWasOpened)
@@ -69,12 +51,7 @@ TEST_F(CameraTest, OpenFailuresCloseWhatWasOpened)
         EXPECT_FALSE(camera->IsOpen());
         EXPECT_EQ(camera->GetCardXml(), nullptr);
         EXPECT_FALSE(mock->state()["open"].asBool()) << "the device is closed again";
-        camera->Release();
-        camera = nullptr;
-        info->Release();
-        info = nullptr;
-        UnInit();
-        mockcti::clearFolder(folder());
+        close();
     }
 }
 
@@ -188,12 +165,7 @@ TEST_F(CameraTest, DescriptionUrls)
         EXPECT_EQ(countCalls(mock->calls(), "GCGetPortURL(remote"), 2u);
         remote->GetNodeMap();
         EXPECT_EQ(countCalls(mock->calls(), "GCGetPortURL(remote"), 2u);
-        camera->Release();
-        camera = nullptr;
-        info->Release();
-        info = nullptr;
-        UnInit();
-        mockcti::clearFolder(folder());
+        close();
     }
 }
 
@@ -263,12 +235,7 @@ TEST_F(CameraTest, DeviceEventRecords)
         }
         DeviceEventRecord record = sink.received().at(1);
         EXPECT_EQ(std::memcmp(&record, expected, sizeof expected), 0);
-        camera->Release();
-        camera = nullptr;
-        info->Release();
-        info = nullptr;
-        UnInit();
-        mockcti::clearFolder(folder());
+        close();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <mockcti/MockCti.h>
 
 #include <gtest/gtest.h>
+#include <qeltest/ChildProcess.h>
 
 #include <algorithm>
 #include <chrono>
@@ -194,6 +195,54 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<DeviceEventRecord> records;
+};
+
+} // namespace consumertest
+
+namespace consumertest {
+
+// One device's camera made through the consumer from a producer the test installs; close() gives everything
+// back and shuts the consumer down, so a table of cases can make one camera per case.
+class CameraFixture : public ConsumerTest {
+protected:
+    void make(const std::string& producer, const Json::Value& s, bool open)
+    {
+        install(producer, s);
+        Init();
+        info = discoverOne();
+        ASSERT_NE(info, nullptr);
+        camera = CreateCamera(info);
+        ASSERT_NE(camera, nullptr);
+        mock = std::make_unique<mockcti::Control>(folder() / producer);
+        if (open) {
+            ASSERT_EQ(camera->Open(1), 0);
+        }
+    }
+    void close()
+    {
+        if (camera)
+            camera->Release();
+        camera = nullptr;
+        if (info)
+            info->Release();
+        info = nullptr;
+        UnInit();
+        mockcti::clearFolder(folder());
+    }
+    void TearDown() override
+    {
+        close();
+        ConsumerTest::TearDown();
+    }
+    // Delivers one frame, retrying while no buffer waits in the producer's input pool.
+    void deliver(const Json::Value& f)
+    {
+        ASSERT_TRUE(qeltest::waitUntil([&] { return mock->frame(f) == 1; }, std::chrono::seconds(10)));
+    }
+
+    ICameraInfo* info = nullptr;
+    ICamera* camera = nullptr;
+    std::unique_ptr<mockcti::Control> mock;
 };
 
 } // namespace consumertest

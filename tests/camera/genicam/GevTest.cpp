@@ -100,39 +100,11 @@ Json::Value gevDevice(const std::string& extraNodes = "", const std::string& ser
     return d;
 }
 
-class GevTest : public ConsumerTest {
+class GevTest : public CameraFixture {
 protected:
     void open(Json::Value dev = gevDevice(), bool openCamera = true)
     {
-        install("GEVTLVYK.cti", script("GEV", {dev}));
-        Init();
-        info = discoverOne();
-        ASSERT_NE(info, nullptr);
-        camera = CreateCamera(info);
-        ASSERT_NE(camera, nullptr);
-        mock = std::make_unique<mockcti::Control>(folder() / "GEVTLVYK.cti");
-        if (openCamera) {
-            ASSERT_EQ(camera->Open(1), 0);
-        }
-    }
-    void close()
-    {
-        camera->Release();
-        camera = nullptr;
-        info->Release();
-        info = nullptr;
-        UnInit();
-        mockcti::clearFolder(folder());
-    }
-    void TearDown() override
-    {
-        if (camera)
-            close();
-        ConsumerTest::TearDown();
-    }
-    void deliver(Json::Value f)
-    {
-        ASSERT_TRUE(qeltest::waitUntil([&] { return mock->frame(f) == 1; }, 10s));
+        make("GEVTLVYK.cti", script("GEV", {dev}), openCamera);
     }
     void reportLost()
     {
@@ -142,10 +114,6 @@ protected:
         lost["online"] = false;
         ASSERT_TRUE(mock->request(lost)["called"].asBool());
     }
-
-    ICameraInfo* info = nullptr;
-    ICamera* camera = nullptr;
-    std::unique_ptr<mockcti::Control> mock;
 };
 
 TEST_F(GevTest, DiscoveryRecordFillsTheInformation)

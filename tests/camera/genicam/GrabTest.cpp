@@ -13,26 +13,11 @@ namespace {
 using namespace std::chrono_literals;
 constexpr uint64_t kForever = ~0ull;
 
-class GrabTest : public ConsumerTest {
+class GrabTest : public CameraFixture {
 protected:
     void open(Json::Value dev = device("d", "S1", "U3V", 16, 8), const std::string& tlType = "U3V")
     {
-        install("P.cti", script(tlType, {dev}));
-        Init();
-        info = discoverOne();
-        ASSERT_NE(info, nullptr);
-        camera = CreateCamera(info);
-        ASSERT_NE(camera, nullptr);
-        ASSERT_EQ(camera->Open(1), 0);
-        mock = std::make_unique<mockcti::Control>(folder() / "P.cti");
-    }
-    void TearDown() override
-    {
-        if (camera)
-            camera->Release();
-        if (info)
-            info->Release();
-        ConsumerTest::TearDown();
+        make("P.cti", script(tlType, {dev}), true);
     }
     uint64_t announced() { return mock->state()["announced"].asUInt64(); }
     uint64_t queued() { return mock->state()["input"].asUInt64(); }
@@ -41,15 +26,6 @@ protected:
     {
         return qeltest::waitUntil([&] { return queued() == n; }, 10s);
     }
-    // Delivers one frame, retrying while no buffer waits in the input pool.
-    void deliver(Json::Value f)
-    {
-        ASSERT_TRUE(qeltest::waitUntil([&] { return mock->frame(f) == 1; }, 10s));
-    }
-
-    ICameraInfo* info = nullptr;
-    ICamera* camera = nullptr;
-    std::unique_ptr<mockcti::Control> mock;
 };
 
 TEST_F(GrabTest, BufferCounts)
@@ -69,12 +45,7 @@ TEST_F(GrabTest, BufferCounts)
         EXPECT_EQ(announced(), c.announced) << c.requested << "/" << c.minimum;
         EXPECT_EQ(queued(), c.announced);
         EXPECT_EQ(mock->state()["bufferSizes"][0].asUInt64(), 16u * 8u) << "payload size";
-        camera->Release();
-        camera = nullptr;
-        info->Release();
-        info = nullptr;
-        UnInit();
-        mockcti::clearFolder(folder());
+        close();
     }
 }
 
@@ -126,12 +97,7 @@ TEST_F(GrabTest, StartFailuresLeaveNothingAnnounced)
             EXPECT_LT(firstCall(calls, "DSFlushQueue(1)"), firstCall(calls, "DSRevokeBuffer"))
                 << "queued buffers leave the queues before they are revoked";
         }
-        camera->Release();
-        camera = nullptr;
-        info->Release();
-        info = nullptr;
-        UnInit();
-        mockcti::clearFolder(folder());
+        close();
     }
     open();
     camera->Close();
@@ -428,12 +394,7 @@ TEST_F(GrabTest, StopEndsWaitsInProgress)
             EXPECT_TRUE(result == -12 || result == -2 || result == -1) << result;
         }
         EXPECT_FALSE(camera->IsGrabbing());
-        camera->Release();
-        camera = nullptr;
-        info->Release();
-        info = nullptr;
-        UnInit();
-        mockcti::clearFolder(folder());
+        close();
     }
 }
 
