@@ -32,14 +32,22 @@ void CGrab::Stop()
         m_camera->WakeWaiters();
         m_worker.join();
     }
-    IImage* kept = nullptr;
+    ReplaceKept(nullptr);
+}
+
+void CGrab::ReplaceKept(IImage* image)
+{
+    IImage* old = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        kept = m_kept;
-        m_kept = nullptr;
+        old = m_kept;
+        m_kept = image;
     }
-    if (kept)
-        kept->Release();
+    if (image)
+        m_keptChanged.notify_all();
+    // Given back outside the lock: its release takes the acquisition's lock and calls the producer.
+    if (old)
+        old->Release();
 }
 
 void CGrab::Run()
@@ -53,16 +61,7 @@ void CGrab::Run()
             image->Release();
             continue;
         }
-        IImage* old = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            old = m_kept;
-            m_kept = image;
-        }
-        m_keptChanged.notify_all();
-        // Given back outside the lock: its release takes the acquisition's lock and calls the producer.
-        if (old)
-            old->Release();
+        ReplaceKept(image);
     }
 }
 
@@ -71,14 +70,7 @@ int32_t CGrab::GetImage(IImage** image, uint64_t timeoutMs)
     if (!image)
         return -1;
     if (m_strategy == GrabStrategy_Upcoming) {
-        IImage* old = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            old = m_kept;
-            m_kept = nullptr;
-        }
-        if (old)
-            old->Release();
+        ReplaceKept(nullptr);
         return LatestWait(image, timeoutMs);
     }
     if (m_strategy == GrabStrategy_Latest)

@@ -27,6 +27,8 @@ public:
 
 private:
     void Run();
+    // Keeps the image (or none) in place of the kept one, which goes back to the stream.
+    void ReplaceKept(IImage* image);
     int32_t LatestWait(IImage** image, uint64_t timeoutMs);
 
     CCamera* m_camera;
