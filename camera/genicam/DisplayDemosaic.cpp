@@ -1,6 +1,7 @@
 // 8-bit Bayer to BGR8 for display: bilinear inside, cell colours on the border of the even-sized area and on an
 // odd last row or column.
 #include "internal/ImgTool.h"
+#include "internal/KernelDispatch.h"
 
 #include <algorithm>
 #include <vector>
@@ -20,31 +21,42 @@ enum Kind { Red, Blue, GreenOfRedRow, GreenOfBlueRow };
 
 // One interior row into planar colour rows, two pixels at a time (an odd column, then an even one), written so
 // that the compiler vectorises it; the kinds are fixed per function.
-#define VYKGENICAM_INTERIOR_ROW(Name, OddK, EvenK)                                                                     \
-    __attribute__((target_clones("avx2", "default"))) void Name(                                                       \
-        const uint8_t* __restrict u, const uint8_t* __restrict m, const uint8_t* __restrict d, uint8_t* __restrict b,  \
-        uint8_t* __restrict g, uint8_t* __restrict r, uint64_t pairs)                                                  \
-    {                                                                                                                  \
-        for (uint64_t j = 0; j < pairs; ++j) {                                                                         \
-            const uint64_t x = 1 + 2 * j;                                                                              \
-            const unsigned ml = m[x - 1], mo = m[x], me = m[x + 1], mr = m[x + 2];                                     \
-            const unsigned ul = u[x - 1], uo = u[x], ue = u[x + 1], ur = u[x + 2];                                     \
-            const unsigned dl = d[x - 1], dO = d[x], de = d[x + 1], dr = d[x + 2];                                     \
-            const unsigned hO = (ml + me) >> 1, vO = (uo + dO) >> 1, cO = (uo + dO + ml + me) >> 2;                    \
-            const unsigned xO = (ul + ue + dl + de) >> 2;                                                              \
-            const unsigned hE = (mo + mr) >> 1, vE = (ue + de) >> 1, cE = (ue + de + mo + mr) >> 2;                    \
-            const unsigned xE = (uo + ur + dO + dr) >> 2;                                                              \
-            unsigned bo, go, ro, be, ge, re;                                                                           \
-            VYKGENICAM_SELECT(OddK, mo, hO, vO, cO, xO, bo, go, ro)                                                    \
-            VYKGENICAM_SELECT(EvenK, me, hE, vE, cE, xE, be, ge, re)                                                   \
-            b[x] = static_cast<uint8_t>(bo);                                                                           \
-            b[x + 1] = static_cast<uint8_t>(be);                                                                       \
-            g[x] = static_cast<uint8_t>(go);                                                                           \
-            g[x + 1] = static_cast<uint8_t>(ge);                                                                       \
-            r[x] = static_cast<uint8_t>(ro);                                                                           \
-            r[x + 1] = static_cast<uint8_t>(re);                                                                       \
-        }                                                                                                              \
+template <int OddK, int EvenK>
+VYKGENICAM_INLINE void interiorRowBody(const uint8_t* __restrict u, const uint8_t* __restrict m,
+                                       const uint8_t* __restrict d, uint8_t* __restrict b, uint8_t* __restrict g,
+                                       uint8_t* __restrict r, uint64_t pairs)
+{
+    for (uint64_t j = 0; j < pairs; ++j) {
+        const uint64_t x = 1 + 2 * j;
+        const unsigned ml = m[x - 1], mo = m[x], me = m[x + 1], mr = m[x + 2];
+        const unsigned ul = u[x - 1], uo = u[x], ue = u[x + 1], ur = u[x + 2];
+        const unsigned dl = d[x - 1], dO = d[x], de = d[x + 1], dr = d[x + 2];
+        const unsigned hO = (ml + me) >> 1, vO = (uo + dO) >> 1, cO = (uo + dO + ml + me) >> 2;
+        const unsigned xO = (ul + ue + dl + de) >> 2;
+        const unsigned hE = (mo + mr) >> 1, vE = (ue + de) >> 1, cE = (ue + de + mo + mr) >> 2;
+        const unsigned xE = (uo + ur + dO + dr) >> 2;
+        unsigned bo, go, ro, be, ge, re;
+        VYKGENICAM_SELECT(OddK, mo, hO, vO, cO, xO, bo, go, ro)
+        VYKGENICAM_SELECT(EvenK, me, hE, vE, cE, xE, be, ge, re)
+        b[x] = static_cast<uint8_t>(bo);
+        b[x + 1] = static_cast<uint8_t>(be);
+        g[x] = static_cast<uint8_t>(go);
+        g[x + 1] = static_cast<uint8_t>(ge);
+        r[x] = static_cast<uint8_t>(ro);
+        r[x + 1] = static_cast<uint8_t>(re);
     }
+}
+
+#define VYKGENICAM_INTERIOR_ROW(Name, OddK, EvenK)                                                                 \
+    VYKGENICAM_INLINE void Name##Body(const uint8_t* u, const uint8_t* m, const uint8_t* d, uint8_t* b,            \
+                                      uint8_t* g, uint8_t* r, uint64_t pairs)                                      \
+    {                                                                                                              \
+        interiorRowBody<OddK, EvenK>(u, m, d, b, g, r, pairs);                                                     \
+    }                                                                                                              \
+    VYKGENICAM_KERNEL(Name,                                                                                        \
+                      (const uint8_t* u, const uint8_t* m, const uint8_t* d, uint8_t* b, uint8_t* g, uint8_t* r,   \
+                       uint64_t pairs),                                                                            \
+                      (u, m, d, b, g, r, pairs))
 
 VYKGENICAM_INTERIOR_ROW(rowRedGreen, Red, GreenOfRedRow)
 VYKGENICAM_INTERIOR_ROW(rowGreenRed, GreenOfRedRow, Red)

@@ -1,6 +1,7 @@
 // The conversion steps of the display converter: unpacking of 10- to 16-bit samples to 8 bits, RGB reordering,
 // 5-6-5 expansion and the YUV and YCbCr conversions over integer tables.
 #include "internal/ImgTool.h"
+#include "internal/KernelDispatch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,43 +72,51 @@ bool arithmeticMatchesTables()
 }
 const bool kArithmetic = arithmeticMatchesTables();
 
-inline int32_t product(float k, int32_t value)
+VYKGENICAM_INLINE int32_t product(float k, int32_t value)
 {
     return static_cast<int32_t>(k * static_cast<float>(value - 128));
 }
 
-inline uint8_t clampInt(int32_t v)
+VYKGENICAM_INLINE uint8_t clampInt(int32_t v)
 {
     return static_cast<uint8_t>(std::min(std::max(v, 0), 255));
 }
 
-// Two pixels per group of four bytes (first chroma P, second chroma Q) into planar colour rows.
-#define VYKGENICAM_YUV422(Name, Y0, P, Y1, Q)                                                                          \
-    __attribute__((target_clones("avx2", "default"))) void Name(const uint8_t* __restrict s, uint8_t* __restrict b,    \
-                                                                uint8_t* __restrict g, uint8_t* __restrict r,          \
-                                                                uint64_t pairs, Coefficients k)                        \
-    {                                                                                                                  \
-        for (uint64_t j = 0; j < pairs; ++j) {                                                                         \
-            const int32_t y0 = s[4 * j + Y0], y1 = s[4 * j + Y1], p = s[4 * j + P], q = s[4 * j + Q];                  \
-            const int32_t blue = product(k.blue, p), red = product(k.red, q);                                          \
-            const int32_t green = product(k.greenFromFirst, p) + product(k.greenFromSecond, q);                        \
-            b[2 * j] = clampInt(y0 + blue);                                                                            \
-            b[2 * j + 1] = clampInt(y1 + blue);                                                                        \
-            g[2 * j] = clampInt(y0 - green);                                                                           \
-            g[2 * j + 1] = clampInt(y1 - green);                                                                       \
-            r[2 * j] = clampInt(y0 + red);                                                                             \
-            r[2 * j + 1] = clampInt(y1 + red);                                                                         \
-        }                                                                                                              \
+// Two pixels per group of four bytes (luma at Y0 and Y1, first chroma at P, second at Q) into planar rows.
+template <int Y0, int P, int Y1, int Q>
+VYKGENICAM_INLINE void yuv422PlanarBody(const uint8_t* __restrict s, uint8_t* __restrict b, uint8_t* __restrict g,
+                                        uint8_t* __restrict r, uint64_t pairs, Coefficients k)
+{
+    for (uint64_t j = 0; j < pairs; ++j) {
+        const int32_t y0 = s[4 * j + Y0], y1 = s[4 * j + Y1], p = s[4 * j + P], q = s[4 * j + Q];
+        const int32_t blue = product(k.blue, p), red = product(k.red, q);
+        const int32_t green = product(k.greenFromFirst, p) + product(k.greenFromSecond, q);
+        b[2 * j] = clampInt(y0 + blue);
+        b[2 * j + 1] = clampInt(y1 + blue);
+        g[2 * j] = clampInt(y0 - green);
+        g[2 * j + 1] = clampInt(y1 - green);
+        r[2 * j] = clampInt(y0 + red);
+        r[2 * j + 1] = clampInt(y1 + red);
     }
+}
 
-VYKGENICAM_YUV422(yuyvPlanar, 0, 1, 2, 3)
-VYKGENICAM_YUV422(uyvyPlanar, 1, 0, 3, 2)
-#undef VYKGENICAM_YUV422
+VYKGENICAM_INLINE void yuyvPlanarBody(const uint8_t* s, uint8_t* b, uint8_t* g, uint8_t* r, uint64_t pairs,
+                                      Coefficients k)
+{
+    yuv422PlanarBody<0, 1, 2, 3>(s, b, g, r, pairs, k);
+}
+VYKGENICAM_INLINE void uyvyPlanarBody(const uint8_t* s, uint8_t* b, uint8_t* g, uint8_t* r, uint64_t pairs,
+                                      Coefficients k)
+{
+    yuv422PlanarBody<1, 0, 3, 2>(s, b, g, r, pairs, k);
+}
+VYKGENICAM_KERNEL(yuyvPlanar, (const uint8_t* s, uint8_t* b, uint8_t* g, uint8_t* r, uint64_t pairs, Coefficients k),
+                  (s, b, g, r, pairs, k))
+VYKGENICAM_KERNEL(uyvyPlanar, (const uint8_t* s, uint8_t* b, uint8_t* g, uint8_t* r, uint64_t pairs, Coefficients k),
+                  (s, b, g, r, pairs, k))
 
-__attribute__((target_clones("avx2", "default"))) void interleave3(const uint8_t* __restrict b,
-                                                                   const uint8_t* __restrict g,
-                                                                   const uint8_t* __restrict r, uint8_t* __restrict bgr,
-                                                                   uint64_t pixels)
+VYKGENICAM_INLINE void interleave3Body(const uint8_t* __restrict b, const uint8_t* __restrict g,
+                                       const uint8_t* __restrict r, uint8_t* __restrict bgr, uint64_t pixels)
 {
     for (uint64_t i = 0; i < pixels; ++i) {
         bgr[3 * i] = b[i];
@@ -115,6 +124,8 @@ __attribute__((target_clones("avx2", "default"))) void interleave3(const uint8_t
         bgr[3 * i + 2] = r[i];
     }
 }
+VYKGENICAM_KERNEL(interleave3, (const uint8_t* b, const uint8_t* g, const uint8_t* r, uint8_t* bgr, uint64_t pixels),
+                  (b, g, r, bgr, pixels))
 
 // 4:2:2 data in runs of pairs through planar rows.
 template <class Planar> void yuv422(Planar planar, const uint8_t* s, uint8_t* d, uint64_t pairs, Coefficients k)
