@@ -24,8 +24,9 @@ protected:
         if (!qeltest::inPrivateNetns())
             GTEST_SKIP() << "needs the namespace runner";
         m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
-        std::filesystem::copy_file(qeltest::binPath("GEVTLVYK.cti"), folder() / "GEVTLVYK.cti");
+        // The peer first: it may leave settings for the producer, which reads them as it loads.
         ASSERT_NO_FATAL_FAILURE(StartPeer());
+        std::filesystem::copy_file(qeltest::binPath("GEVTLVYK.cti"), folder() / "GEVTLVYK.cti");
         Init();
         // The peer is there once a discovery lists it.
         ASSERT_TRUE(qeltest::waitUntil(
