@@ -64,9 +64,14 @@ bool ReadPacketRingPacket(const uint8_t* block, size_t blockSize, uint32_t offse
     const uint32_t status = get32(p + offsetof(tpacket3_hdr, tp_status));
     uint16_t net;
     std::memcpy(&net, p + offsetof(tpacket3_hdr, tp_net), sizeof net);
-    // The next packet lies behind this one's header, inside the block.
-    if (nextOffset >= kPacketHeader && fits(static_cast<size_t>(offset) + nextOffset, kPacketHeader, blockSize))
+    // The next packet lies behind this one's header, inside the block. Its headers are fetched into the cache
+    // while this one is handled: the kernel wrote them last, the reader touches them first.
+    if (nextOffset >= kPacketHeader && fits(static_cast<size_t>(offset) + nextOffset, kPacketHeader, blockSize)) {
         next = offset + nextOffset;
+        __builtin_prefetch(block + next);
+        if (fits(next, 192, blockSize))
+            __builtin_prefetch(block + next + 128);
+    }
 
     // Only what this host receives as its own (the socket path sees nothing else either).
     const uint8_t kind = p[kAddressAt + offsetof(sockaddr_ll, sll_pkttype)];
