@@ -117,6 +117,7 @@ int64_t ReaderLogic::clockSeconds() const
 
 void ReaderLogic::powerUp()
 {
+    m_powerUp = std::chrono::steady_clock::now();
     // Factory ROIs: one code ROI over the whole image.
     RoiGeometry whole;
     whole.field = {0, 0, static_cast<double>(get("Width")), static_cast<double>(get("Height")), 0};
@@ -216,9 +217,22 @@ void ReaderLogic::featureWritten(const FeatureDef& f)
 
 void ReaderLogic::beforeRead(uint32_t address, uint32_t length)
 {
-    const FeatureDef* clock = feature("DeviceCurrentTime");
-    if (clock->address < uint64_t(address) + length && address < clock->address + clock->length)
+    const auto touches = [&](const FeatureDef* f) {
+        return f->address < uint64_t(address) + length && address < f->address + f->length;
+    };
+    if (touches(feature("DeviceCurrentTime")))
         set("DeviceCurrentTime", clockSeconds());
+    if (const FeatureDef* diagnostics = feature("DeviceDiagnostics"); touches(diagnostics)) {
+        // A raw block: seconds since power-up (big-endian), the sensor's temperature in degrees, frames sent.
+        const auto up = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_powerUp);
+        uint8_t block[12] = {};
+        const uint32_t fields[3] = {static_cast<uint32_t>(up.count()), 41, m_framesSent};
+        for (int i = 0; i < 3; ++i) {
+            for (int b = 0; b < 4; ++b)
+                block[4 * i + b] = static_cast<uint8_t>(fields[i] >> (24 - 8 * b));
+        }
+        m_memory.writeRaw(diagnostics->address, block, sizeof block);
+    }
 }
 
 uint32_t ReaderLogic::stopDelay(uint32_t readerMs) const
@@ -465,6 +479,7 @@ void ReaderLogic::acquisitionStarted()
 
 void ReaderLogic::frameSent()
 {
+    ++m_framesSent;
     // A local image source runs out after its images: the reader reports the capture stop.
     if (get("DeviceImageSource") == 1 && ++m_localFrames >= m_settings.captureStopFrames)
         set("CaptureStopStatus", 1);

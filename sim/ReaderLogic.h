@@ -7,6 +7,7 @@
 #include "RoiStore.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -105,6 +106,8 @@ private:
     uint64_t m_driftGeneration = 0;
     uint32_t m_driftStep = 0;
     uint32_t m_localFrames = 0;
+    uint32_t m_framesSent = 0;
+    std::chrono::steady_clock::time_point m_powerUp;
 
     uint32_t m_currentGroup = 0;
     std::vector<FeatureValues> m_groupStash; // values of the groups not in use

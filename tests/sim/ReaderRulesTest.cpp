@@ -134,6 +134,18 @@ TEST_F(ReaderRules, EntriesAndValuesFollowOtherFeatures)
     ASSERT_TRUE(session.setBool("TriggerStopConfig2Enable", false));
     EXPECT_FALSE(session.getBool("EnableDecodeCountStopConfig"));
 
+    // No small maximum for the result rows: the host sees the 64-bit range (and the suite's "no limit").
+    EXPECT_EQ(CIntegerPtr(session.nodes().GetNode("DisplayResultCount"))->GetMax(), INT64_MAX);
+
+    // A raw register block: uptime, temperature, frames sent.
+    CRegisterPtr diagnostics = session.nodes().GetNode("DeviceDiagnostics");
+    ASSERT_TRUE(diagnostics.IsValid());
+    EXPECT_EQ(diagnostics->GetAccessMode(), RO);
+    uint8_t block[32] = {};
+    ASSERT_EQ(diagnostics->GetLength(), 32);
+    diagnostics->Get(block, 32);
+    EXPECT_EQ(block[7], 41);
+
     // The unread-completion mode and its number are one register.
     ASSERT_TRUE(session.setEnum("EditUnreadCompletionMode", "DecodeCount completion"));
     EXPECT_EQ(session.getInt("EditUnreadCompletionIntMode"), 2);

@@ -23,6 +23,9 @@
 //   stream                     setStreamFaults() (loss, reordering, duplication per thousand packets),
 //                              setFrameRate(), setImageSize(), triggerFrame(), recentFrames()
 //   observation                writes() (writes received), clearWrites(), stats(), resendRequests()
+//   behaviour                  ReaderConfig::timeScale (procedures run faster), pauseProcedures() (hold them
+//                              between steps), setFailure(), rebooting(); presets by applyPreset() and
+//                              ReaderConfig::powerUp (feature values at power-up)
 namespace vykreadersim {
 
 struct ReaderIdentity {
