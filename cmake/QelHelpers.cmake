@@ -49,6 +49,10 @@ function(qel_add_library name)
     if(NOT QEL_FUZZ)
         target_link_options(${name} PRIVATE -Wl,--no-undefined)
     endif()
+    # A library's calls of its own exported functions stay inside it: two libraries of the suite export C functions
+    # of the same name (the producer's and GevNetLib's SearchCamera), and a process that has both loaded must not
+    # have one call the other's.
+    target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
     qel_apply_export_list(${name})
 endfunction()
 

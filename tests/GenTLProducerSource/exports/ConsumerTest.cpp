@@ -2,6 +2,8 @@
 // interface and devices against aravis's fake camera and the virtual reader.
 #include "ConsumerFixture.h"
 
+#include <GevNetLib.h>
+
 #include <set>
 
 namespace consumertest {
@@ -91,6 +93,16 @@ TEST_F(ReaderConsumerTest, EnumeratesTheReaderWithItsIdentity)
     EXPECT_EQ(DeviceText(DEVICE_INFO_VENDOR), "VYK");
     EXPECT_EQ(DeviceText(DEVICE_INFO_MODEL), "LxD2-M05");
     EXPECT_NE(DeviceText(DEVICE_INFO_DISPLAYNAME).find("VYKCONSUMER1@127.0.0.2"), std::string::npos);
+}
+
+// GevNetLib exports a SearchCamera of its own with another signature. A program that links it (as the camera SDK
+// does) and loads the producer must still have the producer's discovery call the producer's own function.
+TEST_F(ReaderConsumerTest, FindsTheReaderInAProcessThatAlsoLinksGevNetLib)
+{
+    std::list<GevCameraInfo> found;
+    SearchCamera(found);
+    EXPECT_FALSE(found.empty());
+    EXPECT_EQ(DeviceText(DEVICE_INFO_MODEL), "LxD2-M05");
 }
 
 } // namespace
