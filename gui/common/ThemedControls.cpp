@@ -1,6 +1,8 @@
 // The three themed controls share one file: each is only a style set up in its constructor.
 #include "ThemedControls_p.h"
 
+#include "StyleSupport.h"
+
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -115,7 +117,7 @@ LxRadioButton::LxRadioButton(QWidget* parent) : QRadioButton(parent), d_ptr(new 
     setProperty("LxRadioButton", true);
     setStyleSheet(QStringLiteral("QRadioButton[LxRadioButton=true]{background-color:transparent;}"
                                  "QRadioButton::indicator{ width: 20px; height: 20px; }"));
-    d->radioButtonStyle = new LxRadioButtonStyle(style());
+    d->radioButtonStyle = new LxRadioButtonStyle(ownedBaseStyle(this));
     setStyle(d->radioButtonStyle);
 }
 
