@@ -4,22 +4,37 @@
 #include "LxCommonGUI/LxBaseWidget.h"
 #include "LxCommonGUI/LxBlockWidget.h"
 #include "LxCommonGUI/LxCheckBox.h"
+#include "LxCommonGUI/LxComboBox.h"
+#include "LxCommonGUI/LxDateTimeLineEdit.h"
+#include "LxCommonGUI/LxDoubleSpinBox.h"
 #include "LxCommonGUI/LxFlowLayout.h"
 #include "LxCommonGUI/LxIpLineEdit.h"
 #include "LxCommonGUI/LxLineEdit.h"
+#include "LxCommonGUI/LxMenu.h"
 #include "LxCommonGUI/LxMessageBox.h"
 #include "LxCommonGUI/LxMultiCheckTitleWidget.h"
 #include "LxCommonGUI/LxOperationTipWidget.h"
 #include "LxCommonGUI/LxPopupWidget.h"
 #include "LxCommonGUI/LxProgressRing.h"
 #include "LxCommonGUI/LxRadioButton.h"
+#include "LxCommonGUI/LxRangeSpinBox.h"
+#include "LxCommonGUI/LxScrollArea.h"
+#include "LxCommonGUI/LxScrollBar.h"
+#include "LxCommonGUI/LxSlider.h"
+#include "LxCommonGUI/LxSpinBox.h"
 #include "LxCommonGUI/LxTabWidget.h"
 #include "LxCommonGUI/LxToggleSwitch.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace LxViewer;
@@ -35,6 +50,54 @@ QWidget* panel(QWidget* parent = nullptr)
     palette.setColor(QPalette::Window, QColor(250, 250, 250));
     widget->setPalette(palette);
     return widget;
+}
+
+// Lets the event loop run for a while, so that hover delays and animations come to their end.
+void settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A window with the popups it has opened, each where it stands on the screen, over a neutral desktop.
+void saveWithPopups(QWidget& host, const QList<QWidget*>& popups, const QString& name)
+{
+    QApplication::processEvents();
+    const QPoint origin = host.mapToGlobal(QPoint(0, 0));
+    QRect area(origin, host.size());
+    for (QWidget* popup : popups)
+        area |= popup->geometry();
+    area.adjust(-8, -8, 8, 8);
+    QPixmap picture(area.size());
+    picture.fill(QColor(228, 228, 228));
+    QPainter painter(&picture);
+    painter.drawPixmap(origin - area.topLeft(), host.grab());
+    for (QWidget* popup : popups)
+        painter.drawPixmap(popup->geometry().topLeft() - area.topLeft(), popup->grab());
+    painter.end();
+    QLabel label;
+    label.setPixmap(picture);
+    label.setFixedSize(picture.size());
+    qel::saveScreenshot(label, name);
+}
+
+// The window a library control opened as its popup (a window among the control's children).
+QWidget* popupOf(QWidget* control)
+{
+    for (QWidget* child : control->findChildren<QWidget*>())
+        if (child->isWindow())
+            return child;
+    return nullptr;
+}
+
+// The spin boxes keep their popup off the screen here: the off-screen platform would activate it and take the
+// focus from the box, which closes it.
+void focusWithPopup(QWidget* control, QWidget* focused = nullptr)
+{
+    popupOf(control)->setAttribute(Qt::WA_DontShowOnScreen);
+    (focused ? focused : control)->setFocus();
+    QApplication::processEvents();
 }
 
 void baseWidget()
@@ -246,6 +309,202 @@ void radioButton()
     delete host;
 }
 
+void scrollArea()
+{
+    QWidget* host = panel();
+    auto* layout = new QVBoxLayout(host);
+    auto* area = new LxScrollArea(host);
+    auto* content = new QWidget;
+    auto* form = new QFormLayout(content);
+    for (int i = 1; i <= 14; ++i)
+        form->addRow(QStringLiteral("Parameter %1").arg(i), new LxLineEdit(QStringLiteral("%1").arg(i * 100)));
+    area->setWidget(content);
+    area->setWidgetResizable(true);
+    layout->addWidget(area);
+    host->resize(320, 240);
+    host->show();
+    QApplication::processEvents();
+    area->verticalScrollBar()->setValue(120);
+    // The pointer rests on the bar: after its delay it widens.
+    QScrollBar* bar = area->verticalScrollBar();
+    QCursor::setPos(bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2)));
+    settle(200);
+    qel::saveScreenshot(*host, QStringLiteral("LxScrollArea"));
+    QCursor::setPos(-1000, -1000);
+    delete host;
+}
+
+void slider()
+{
+    QWidget* host = panel();
+    auto* layout = new QVBoxLayout(host);
+    auto* slider = new LxSlider(host);
+    slider->setRange(0, 100);
+    slider->setValue(35);
+    slider->setFixedWidth(240);
+    layout->addWidget(slider);
+    qel::saveScreenshot(*host, QStringLiteral("LxSlider"));
+    delete host;
+}
+
+void comboBox()
+{
+    QWidget* host = panel();
+    auto* layout = new QFormLayout(host);
+    auto* open = new LxComboBox(host);
+    open->addItems({QStringLiteral("Continuous"), QStringLiteral("Software trigger"),
+                    QStringLiteral("External trigger (line 1)"), QStringLiteral("External trigger (line 2)"),
+                    QStringLiteral("TCP command"), QStringLiteral("Serial command"), QStringLiteral("Timer")});
+    open->setCurrentIndex(1);
+    open->setFixedWidth(200);
+    auto* disabled = new LxComboBox(host);
+    disabled->addItem(QStringLiteral("Mono8"));
+    disabled->setEnabled(false);
+    disabled->setFixedWidth(200);
+    layout->addRow(QStringLiteral("Trigger mode"), open);
+    layout->addRow(QStringLiteral("Pixel format"), disabled);
+    host->resize(320, 90);
+    host->show();
+    QApplication::processEvents();
+    open->showPopup();
+    QWidget* list = open->view()->window();
+    settle(50);
+    // The pointer over the third row.
+    const QRect row = open->view()->visualRect(open->model()->index(2, 0));
+    QCursor::setPos(open->view()->viewport()->mapToGlobal(QPoint(30, row.center().y())));
+    settle(50);
+    saveWithPopups(*host, {list}, QStringLiteral("LxComboBox"));
+    open->hidePopup();
+    QCursor::setPos(-1000, -1000);
+    delete host;
+}
+
+void spinBox()
+{
+    QWidget* host = panel();
+    auto* layout = new QFormLayout(host);
+    auto* focused = new LxSpinBox(host);
+    focused->setRange(0, 100);
+    focused->setSingleStep(5);
+    focused->setValue(35);
+    auto* other = new LxSpinBox(host);
+    other->setRange(1, 65535);
+    other->setValue(2001);
+    auto* disabled = new LxSpinBox(host);
+    disabled->setEnabled(false);
+    for (LxSpinBox* box : {focused, other, disabled})
+        box->setFixedWidth(200);
+    layout->addRow(QStringLiteral("Gain"), focused);
+    layout->addRow(QStringLiteral("Port"), other);
+    layout->addRow(QStringLiteral("Timeout"), disabled);
+    host->resize(320, 160);
+    host->show();
+    QApplication::processEvents();
+    focusWithPopup(focused);
+    saveWithPopups(*host, {popupOf(focused)}, QStringLiteral("LxSpinBox"));
+    delete host;
+}
+
+void doubleSpinBox()
+{
+    QWidget* host = panel();
+    auto* layout = new QFormLayout(host);
+    auto* focused = new LxDoubleSpinBox(host);
+    focused->setRange(0, 1);
+    focused->setSingleStep(0.05);
+    focused->setValue(0.35);
+    auto* other = new LxDoubleSpinBox(host);
+    other->setRange(0, 5000);
+    other->setValue(1250.5);
+    for (LxDoubleSpinBox* box : {focused, other})
+        box->setFixedWidth(200);
+    layout->addRow(QStringLiteral("Contrast"), focused);
+    layout->addRow(QStringLiteral("Exposure (us)"), other);
+    host->resize(320, 120);
+    host->show();
+    QApplication::processEvents();
+    focusWithPopup(focused);
+    saveWithPopups(*host, {popupOf(focused)}, QStringLiteral("LxDoubleSpinBox"));
+    delete host;
+}
+
+void menu()
+{
+    QWidget* host = panel();
+    host->resize(420, 300);
+    host->show();
+    QApplication::processEvents();
+    const QIcon load(QStringLiteral(":/resources/icons/tools/load.png"));
+    LxMenu menu;
+    menu.addAction(load, QStringLiteral("Open device"));
+    menu.addAction(QStringLiteral("Close device"));
+    menu.addAction(QStringLiteral("Save image\tCtrl+S"));
+    menu.addSeparator();
+    LxMenu* tools = menu.addMenu(QStringLiteral("Tools"));
+    tools->addAction(QStringLiteral("Batch update"));
+    tools->addAction(QStringLiteral("FTP host tool"));
+    tools->addAction(QStringLiteral("CSV host tool"));
+    QAction* disabled = menu.addAction(QStringLiteral("Export project"));
+    disabled->setEnabled(false);
+    menu.addMenu(QStringLiteral("Help"))->addAction(QStringLiteral("About"));
+
+    const QPoint at = host->mapToGlobal(QPoint(40, 20));
+    QCursor::setPos(at + QPoint(20, 140));
+    menu.popup(at);
+    settle(400);
+    // The sub-menu beside its row, after its own slide.
+    QAction* toolsAction = tools->menuAction();
+    menu.setActiveAction(toolsAction);
+    const QRect row = menu.actionGeometry(toolsAction);
+    tools->popup(menu.mapToGlobal(QPoint(row.right() - 6, row.top() - 6)));
+    settle(400);
+    saveWithPopups(*host, {&menu, tools}, QStringLiteral("LxMenu"));
+    tools->close();
+    menu.close();
+    QCursor::setPos(-1000, -1000);
+    delete host;
+}
+
+void rangeSpinBox()
+{
+    QWidget* host = panel();
+    auto* layout = new QFormLayout(host);
+    auto* range = new LxRangeSpinBox(host);
+    range->setRange(0, 100);
+    range->setLeftValue(20);
+    range->setRightValue(75);
+    range->setFixedSize(240, 30);
+    layout->addRow(QStringLiteral("String length"), range);
+    host->resize(380, 150);
+    host->show();
+    QApplication::processEvents();
+    QWidget* box = range->findChild<QSpinBox*>();
+    focusWithPopup(range, box);
+    saveWithPopups(*host, {popupOf(range)}, QStringLiteral("LxRangeSpinBox"));
+    delete host;
+}
+
+void dateTimeLineEdit()
+{
+    QWidget* host = panel();
+    auto* layout = new QFormLayout(host);
+    auto* field = new LxDateTimeLineEdit(host);
+    field->setDateTime(QDateTime(QDate(2024, 5, 17), QTime(8, 5, 9)));
+    field->setFixedWidth(220);
+    layout->addRow(QStringLiteral("Reader time"), field);
+    host->resize(360, 60);
+    host->show();
+    QApplication::processEvents();
+    const QPoint inside(40, field->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, field->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+    settle(50);
+    saveWithPopups(*host, {popupOf(field)}, QStringLiteral("LxDateTimeLineEdit"));
+    popupOf(field)->close();
+    delete host;
+}
+
 } // namespace
 
 void qel::renderScreenshots()
@@ -264,4 +523,12 @@ void qel::renderScreenshots()
     lineEdit();
     checkBox();
     radioButton();
+    scrollArea();
+    slider();
+    comboBox();
+    spinBox();
+    doubleSpinBox();
+    menu();
+    rangeSpinBox();
+    dateTimeLineEdit();
 }

@@ -20,4 +20,15 @@
         <translation>Close</translation>
     </message>
 </context>
+<context>
+    <name>LxViewer::LxDateTimeWidget</name>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Month</translation>
+    </message>
+</context>
 </TS>

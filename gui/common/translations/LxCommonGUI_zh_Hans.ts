@@ -20,4 +20,15 @@
         <translation>關閉</translation>
     </message>
 </context>
+<context>
+    <name>LxViewer::LxDateTimeWidget</name>
+    <message>
+        <source>Year</source>
+        <translation>年</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>月</translation>
+    </message>
+</context>
 </TS>

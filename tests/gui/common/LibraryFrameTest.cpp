@@ -5,20 +5,34 @@
 #include "LxCommonGUI/LxBaseWidget.h"
 #include "LxCommonGUI/LxBlockWidget.h"
 #include "LxCommonGUI/LxCheckBox.h"
+#include "LxCommonGUI/LxComboBox.h"
+#include "LxCommonGUI/LxComboWheelBlocker.h"
+#include "LxCommonGUI/LxDateTimeLineEdit.h"
+#include "LxCommonGUI/LxDoubleSpinBox.h"
 #include "LxCommonGUI/LxFlowLayout.h"
 #include "LxCommonGUI/LxIpLineEdit.h"
 #include "LxCommonGUI/LxLineEdit.h"
+#include "LxCommonGUI/LxMenu.h"
 #include "LxCommonGUI/LxMessageBox.h"
 #include "LxCommonGUI/LxMultiCheckTitleWidget.h"
 #include "LxCommonGUI/LxOperationTipWidget.h"
 #include "LxCommonGUI/LxPopupWidget.h"
 #include "LxCommonGUI/LxProgressRing.h"
 #include "LxCommonGUI/LxRadioButton.h"
+#include "LxCommonGUI/LxRangeSpinBox.h"
+#include "LxCommonGUI/LxScrollArea.h"
+#include "LxCommonGUI/LxScrollBar.h"
+#include "LxCommonGUI/LxSlider.h"
+#include "LxCommonGUI/LxSpinBox.h"
 #include "LxCommonGUI/LxTabWidget.h"
 #include "LxCommonGUI/LxToggleSwitch.h"
+#include "LxDateTimeWidget.h"
 #include "LxProgressRing_p.h"
+#include "LxRangeSlider.h"
 
+#include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -50,6 +64,20 @@ const Construction constructions[] = {
     {"LxLineEdit", [] { return new LxLineEdit; }},
     {"LxCheckBox", [] { return new LxCheckBox; }},
     {"LxRadioButton", [] { return new LxRadioButton; }},
+    {"LxScrollBar", [] { return new LxScrollBar; }},
+    {"LxScrollArea", [] { return new LxScrollArea; }},
+    {"LxSlider", [] { return new LxSlider; }},
+    {"LxComboBox", [] { return new LxComboBox; }},
+    {"LxSpinBox", [] { return new LxSpinBox; }},
+    {"LxDoubleSpinBox", [] { return new LxDoubleSpinBox; }},
+    {"LxComboWheelBlocker", [] { return new LxComboWheelBlocker; }},
+    {"LxMenu", [] { return new LxMenu; }},
+    {"LxRangeSpinBox", [] { return new LxRangeSpinBox; }},
+    {"LxDateTimeLineEdit", [] { return new LxDateTimeLineEdit; }},
+    // Internal classes of the library.
+    {"LxRangeSlider", [] { return new LxRangeSlider; }},
+    {"WheelWidget", [] { return new WheelWidget; }},
+    {"LxDateTimeWidget", [] { return new LxDateTimeWidget; }},
 };
 
 } // namespace
@@ -68,6 +96,25 @@ TEST(LibraryFrame, EveryClassConstructsWithoutArgumentsAndGoesCleanly)
         if (const QMetaObject* meta = object->metaObject(); meta != &QWidget::staticMetaObject) {
             EXPECT_EQ(QString::fromLatin1(meta->className()), QStringLiteral("LxViewer::%1").arg(c.name));
         }
+    }
+}
+
+// A proxy style owns its base style; handing it the application's style would let the first widget that goes
+// take that style with it. Every widget's style is its own, and the application's stays as it was.
+TEST(LibraryFrame, ProxyStylesLeaveTheApplicationStyleAlone)
+{
+    const QPointer<QStyle> application = QApplication::style();
+    QObject* const owner = application->parent();
+    for (const Construction& c : constructions) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QObject> object(c.make());
+        if (auto* widget = qobject_cast<QWidget*>(object.get()))
+            widget->show();
+        QApplication::processEvents();
+        object.reset();
+        ASSERT_FALSE(application.isNull());
+        EXPECT_EQ(application->parent(), owner);
+        EXPECT_EQ(application->proxy(), application.data());
     }
 }
 

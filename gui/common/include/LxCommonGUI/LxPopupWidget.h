@@ -8,6 +8,9 @@
 namespace LxViewer {
 
 class LxPopupWidgetPrivate;
+class LxSpinBox;
+class LxDoubleSpinBox;
+class LxRangeSpinBox;
 
 // Borderless floating card with a painted shadow. Made by the factories, it closes itself on a press or wheel turn
 // outside it (the event still reaches its target) and keeps mouse moves outside it from other widgets while shown.
@@ -22,6 +25,11 @@ public:
     void setContentWidget(QWidget* widget);
 
 protected:
+    // The library's spin boxes build their popups directly: those close with the focus, not on outside clicks.
+    friend class LxSpinBox;
+    friend class LxDoubleSpinBox;
+    friend class LxRangeSpinBox;
+
     explicit LxPopupWidget(QWidget* parent = nullptr);
     ~LxPopupWidget() override;
 

@@ -1,0 +1,127 @@
+#include "LxCommonGUI/LxDoubleSpinBox.h"
+#include "LxSpinBox_p.h"
+
+#include "LxCommonGUI/LxPopupWidget.h"
+#include "LxCommonGUI/LxSlider.h"
+#include "LxSpinBoxStyle.h"
+#include "StyleSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <cmath>
+#include <limits>
+
+namespace LxViewer {
+
+int LxDoubleSpinBoxPrivate::scaleFor(int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return scale <= std::numeric_limits<int>::max() ? static_cast<int>(scale) : 0;
+}
+
+bool LxDoubleSpinBoxPrivate::toSliderUnits(double value, int scale, int* units)
+{
+    const double product = std::trunc(value * scale);
+    // Written so that NaN fails too; the float features of a reader reach +-3.4e38.
+    if (!(product >= std::numeric_limits<int>::min() && product <= std::numeric_limits<int>::max()))
+        return false;
+    *units = static_cast<int>(product);
+    return true;
+}
+
+bool LxDoubleSpinBoxPrivate::eventFilter(QObject* watched, QEvent* event)
+{
+    Q_Q(LxDoubleSpinBox);
+    if (watched != q)
+        return QObject::eventFilter(watched, event);
+    bool focusIn = false;
+    if (sliderPopup.filterOwnerEvent(q, event, sliderVisible, &focusIn))
+        return true;
+    if (focusIn)
+        preparePopup();
+    return QObject::eventFilter(watched, event);
+}
+
+void LxDoubleSpinBoxPrivate::preparePopup()
+{
+    Q_Q(LxDoubleSpinBox);
+    const int newScale = scaleFor(q->decimals());
+    int minimum = 0, maximum = 0, value = 0, step = 0;
+    // A range the slider's int cannot hold gets no slider; a step too large for it is cut to the int range.
+    if (newScale == 0 || !toSliderUnits(q->minimum(), newScale, &minimum) ||
+        !toSliderUnits(q->maximum(), newScale, &maximum) || !toSliderUnits(q->value(), newScale, &value)) {
+        sliderPopup.popup->hide();
+        return;
+    }
+    if (!toSliderUnits(q->singleStep(), newScale, &step))
+        step = std::numeric_limits<int>::max();
+    scale = newScale;
+    {
+        const QSignalBlocker blocker(sliderPopup.slider);
+        sliderPopup.minimumLabel->setText(QString::number(q->minimum(), 'f', q->decimals()));
+        sliderPopup.maximumLabel->setText(QString::number(q->maximum(), 'f', q->decimals()));
+        sliderPopup.slider->setRange(minimum, maximum);
+        sliderPopup.slider->setSingleStep(step);
+        sliderPopup.slider->setPageStep(step);
+        sliderPopup.slider->setValue(value);
+    }
+    sliderPopup.show(q);
+}
+
+void LxDoubleSpinBoxPrivate::onDSpinBoxValueChanged(double value)
+{
+    int units = 0;
+    if (updatingFromSlider || !sliderPopup.slider->isVisible() || !toSliderUnits(value, scale, &units))
+        return;
+    const QSignalBlocker blocker(sliderPopup.slider);
+    sliderPopup.slider->setValue(units);
+}
+
+void LxDoubleSpinBoxPrivate::onSliderValueChanged(int value)
+{
+    Q_Q(LxDoubleSpinBox);
+    if (!LxSpinBoxPrivate::takesSliderValue(value, sliderPopup.slider->singleStep()))
+        return;
+    updatingFromSlider = true;
+    q->setValue(value / static_cast<double>(scale));
+    updatingFromSlider = false;
+}
+
+LxDoubleSpinBox::LxDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent), d_ptr(new LxDoubleSpinBoxPrivate(this))
+{
+    Q_D(LxDoubleSpinBox);
+    d->q_ptr = this;
+    d->sliderPopup.build(this, new LxPopupWidget(this));
+    d->sliderPopup.slider->setFocusPolicy(Qt::NoFocus);
+    lineEdit()->setStyleSheet(QStringLiteral("background-color:transparent"));
+    d->spinBoxStyle = new LxSpinBoxStyle(ownedBaseStyle(this));
+    installOwnedStyle(this, d->spinBoxStyle);
+    installEventFilter(d);
+    setFocusPolicy(Qt::ClickFocus);
+    connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), d,
+            &LxDoubleSpinBoxPrivate::onDSpinBoxValueChanged);
+    connect(d->sliderPopup.slider, &QAbstractSlider::valueChanged, d, &LxDoubleSpinBoxPrivate::onSliderValueChanged);
+    connect(d->sliderPopup.slider, &LxSlider::sliderValueChanged, d, &LxDoubleSpinBoxPrivate::onSliderValueChanged);
+}
+
+LxDoubleSpinBox::~LxDoubleSpinBox()
+{
+    d_func()->sliderPopup.popup->deleteLater();
+}
+
+void LxDoubleSpinBox::setSliderVisible(bool visible)
+{
+    d_func()->sliderVisible = visible;
+}
+
+bool LxDoubleSpinBox::sliderVisible() const
+{
+    return d_func()->sliderVisible;
+}
+
+void LxDoubleSpinBox::contextMenuEvent(QContextMenuEvent*)
+{
+}
+
+} // namespace LxViewer

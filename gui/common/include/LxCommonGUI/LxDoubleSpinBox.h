@@ -1,0 +1,32 @@
+#pragma once
+
+#include "LxCommonGUI/LxCommonGUIGlobal.h"
+
+#include <QDoubleSpinBox>
+#include <QScopedPointer>
+
+namespace LxViewer {
+
+class LxDoubleSpinBoxPrivate;
+
+// Floating-point twin of LxSpinBox. Its slider works in whole units of the last decimal (values times 10 to the
+// power of the decimals); a range too wide for the slider's int shows no slider.
+class LXCOMMONGUI_EXPORT LxDoubleSpinBox : public QDoubleSpinBox {
+    Q_OBJECT
+    Q_DECLARE_PRIVATE(LxDoubleSpinBox)
+
+public:
+    explicit LxDoubleSpinBox(QWidget* parent = nullptr);
+    ~LxDoubleSpinBox() override;
+
+    void setSliderVisible(bool visible);
+    bool sliderVisible() const;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QScopedPointer<LxDoubleSpinBoxPrivate> d_ptr;
+};
+
+} // namespace LxViewer

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "LxCommonGUI/LxCommonGUIGlobal.h"
+
+#include <QScopedPointer>
+#include <QSpinBox>
+
+namespace LxViewer {
+
+class LxSpinBoxPrivate;
+
+// Integer entry field in the house look. It ignores the mouse wheel, shows no context menu and takes focus by
+// click only; while it has focus a slider over its range hangs under it (unless switched off), and slider and
+// field follow each other. The slider hands over only multiples of the single step, counted from 0.
+class LXCOMMONGUI_EXPORT LxSpinBox : public QSpinBox {
+    Q_OBJECT
+    Q_DECLARE_PRIVATE(LxSpinBox)
+
+public:
+    explicit LxSpinBox(QWidget* parent = nullptr);
+    ~LxSpinBox() override;
+
+    // Decides what the next focus-in does; an open popup stays as it is.
+    void setSliderVisible(bool visible);
+    bool sliderVisible() const;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QScopedPointer<LxSpinBoxPrivate> d_ptr;
+};
+
+} // namespace LxViewer
