@@ -553,6 +553,10 @@ QSharedPointer<QelImage> Device::frameImage(void* payload, const _QEL_PAYLOAD_AT
     cv::Mat& mat = image->Mat();
     if (attribute.nPixelFormat == kMono8) {
         mat.create(int(height), int(width), CV_8UC1);
+        if (attribute.nPaddingX == 0) {
+            std::memcpy(mat.data, pixels, width * height);
+            return image;
+        }
         const uint64_t stride = width + attribute.nPaddingX;
         for (uint64_t row = 0; row < height; ++row)
             std::memcpy(mat.ptr(int(row)), pixels + row * stride, width);
@@ -580,13 +584,16 @@ void Device::deliver(void* payload)
         image = frameImage(payload, attribute);
 
     FrameRecords records;
-    auto list = std::make_unique<_QEL_CHUNK_LIST_>();
-    if (api.payloadGetChunkList(payload, list.get()) == 0) {
-        const uint32_t count = std::min<uint32_t>(list->nChunkCount, QEL_CAM_MAX_CHUNKS);
-        ResultChunk chunks[QEL_CAM_MAX_CHUNKS];
+    if (!m_chunks)
+        m_chunks = std::make_unique<ChunkScratch>();
+    _QEL_CHUNK_LIST_& list = m_chunks->list;
+    list.nChunkCount = 0;
+    if (api.payloadGetChunkList(payload, &list) == 0) {
+        const uint32_t count = std::min<uint32_t>(list.nChunkCount, QEL_CAM_MAX_CHUNKS);
         for (uint32_t i = 0; i < count; ++i)
-            chunks[i] = {list->stChunks[i].nChunkID, list->stChunks[i].pChunkData, list->stChunks[i].nChunkLength};
-        records = parseResultChunks(chunks, count);
+            m_chunks->chunks[i] = {list.stChunks[i].nChunkID, list.stChunks[i].pChunkData,
+                                   list.stChunks[i].nChunkLength};
+        records = parseResultChunks(m_chunks->chunks.data(), count);
     }
 
     IDeviceManager* source = deviceSignals();

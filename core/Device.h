@@ -4,17 +4,21 @@
 
 #include <QelCamDefines.h>
 
+#include "ResultChunks.h"
+
 #include <qeldata/QelImage.h>
 
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -113,4 +117,11 @@ private:
     // Idle and state changes, for waiters.
     std::mutex m_idleMutex;
     std::condition_variable m_idleChanged;
+
+    // The process thread's room for a frame's chunk list, made once.
+    struct ChunkScratch {
+        _QEL_CHUNK_LIST_ list;
+        std::array<LxViewer::ResultChunk, QEL_CAM_MAX_CHUNKS> chunks;
+    };
+    std::unique_ptr<ChunkScratch> m_chunks;
 };

@@ -19,6 +19,8 @@ struct Payload {
     ScriptedFrame frame;
     bool complete;
     std::vector<uint8_t> pixels;
+
+    const uint8_t* data() const { return frame.sharedPixels ? frame.sharedPixels->data() : pixels.data(); }
 };
 
 uint32_t bytesPerPixel(uint32_t pixelFormat)
@@ -158,7 +160,7 @@ int payloadGetImage(void* payload, unsigned char** pixels)
 {
     if (!payload || !pixels)
         return QelCam_ErrParameter;
-    *pixels = static_cast<Payload*>(payload)->pixels.data();
+    *pixels = const_cast<uint8_t*>(static_cast<Payload*>(payload)->data());
     return 0;
 }
 
@@ -425,11 +427,14 @@ void ScriptedCamera::pushFrames(int count, int64_t spacingNs, const ScriptedFram
         pushGrab(GrabStep::frameAfter(spacingNs, frame));
 }
 
-void ScriptedCamera::setEndlessFrames(bool on)
+void ScriptedCamera::setEndlessFrames(bool on, const ScriptedFrame& frame, int64_t intervalNs)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_endless = on;
+        m_endlessFrame = frame;
+        m_endlessInterval = intervalNs;
+        m_nextEndless = std::chrono::steady_clock::now();
     }
     m_changed.notify_all();
 }
@@ -573,13 +578,21 @@ int ScriptedCamera::grab(void** payload, std::function<void(int64_t)> advanceClo
     GrabStep step;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::milliseconds(waitMs),
-                           [&] { return !m_script.empty() || m_endless || !m_grabbing.load(); });
+        using SteadyClock = std::chrono::steady_clock;
+        const bool paced = m_endless && m_endlessInterval > 0;
+        auto endlessDue = [&] { return m_endless && (!paced || SteadyClock::now() >= m_nextEndless); };
+        auto until = SteadyClock::now() + std::chrono::milliseconds(waitMs);
+        if (paced)
+            until = std::min(until, m_nextEndless);
+        m_changed.wait_until(lock, until, [&] { return !m_script.empty() || endlessDue() || !m_grabbing.load(); });
         if (!m_script.empty()) {
             step = m_script.front();
             m_script.pop_front();
-        } else if (m_endless && m_grabbing.load()) {
-            step = GrabStep::frameAfter(0);
+        } else if (m_grabbing.load() && endlessDue()) {
+            step = GrabStep::frameAfter(0, m_endlessFrame);
+            if (paced) // keeps the rate; a consumer far behind does not get a burst
+                m_nextEndless = std::max(m_nextEndless + std::chrono::nanoseconds(m_endlessInterval),
+                                         SteadyClock::now() - std::chrono::nanoseconds(m_endlessInterval));
         } else {
             step = GrabStep::timeout();
         }
@@ -594,9 +607,19 @@ int ScriptedCamera::grab(void** payload, std::function<void(int64_t)> advanceClo
     advanceClock(step.advanceNs);
     if (step.code == 0 || step.code == QelCam_ErrImageIncomplete) {
         auto* p = new Payload{this, step.frame, step.code == 0, {}};
-        const uint64_t bytes =
-            uint64_t(step.frame.width) * step.frame.height * std::max(1u, bytesPerPixel(step.frame.pixelFormat));
-        p->pixels.assign(bytes, step.frame.fill);
+        if (!p->frame.sharedPixels) {
+            const uint64_t bytes =
+                uint64_t(step.frame.width) * step.frame.height * std::max(1u, bytesPerPixel(step.frame.pixelFormat));
+            p->pixels.assign(bytes, step.frame.fill);
+        }
+        if (p->frame.stampGrabTime) {
+            const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count();
+            for (auto& chunk : p->frame.chunks)
+                if (chunk.first == 0x0A000001 && chunk.second.size() >= 16)
+                    std::memcpy(chunk.second.data() + 8, &now, sizeof(now));
+        }
         {
             std::lock_guard<std::mutex> lock(g_api->mutex);
             g_api->livePayloads.insert(p);

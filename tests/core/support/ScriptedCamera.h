@@ -27,6 +27,10 @@ struct ScriptedFrame {
     uint64_t frameId = 0;              // 0: numbered by the camera
     uint8_t fill = 0x55;               // every pixel
     std::vector<std::pair<uint64_t, std::vector<uint8_t>>> chunks;
+    // Pixels shared by every payload of this frame instead of a buffer of its own (large frames, benchmarks).
+    std::shared_ptr<const std::vector<uint8_t>> sharedPixels;
+    // The grab time (steady clock, ns) goes into the triggerTime field of its general-record chunk.
+    bool stampGrabTime = false;
 };
 
 // One answer of a grab: a frame (code 0, or 100100053 for an incomplete one), a time-out or an error code.
@@ -70,8 +74,9 @@ public:
 
     void pushGrab(const GrabStep& step);
     void pushFrames(int count, int64_t spacingNs, const ScriptedFrame& frame = {});
-    // Every grab without a script step answers with a fresh frame (at once) instead of a time-out.
-    void setEndlessFrames(bool on);
+    // Every grab without a script step answers with a fresh frame instead of a time-out: at once, or paced at one
+    // frame per `intervalNs` of real time.
+    void setEndlessFrames(bool on, const ScriptedFrame& frame = {}, int64_t intervalNs = 0);
     // Waits until the camera has answered `count` grabs since it was made.
     bool waitForGrabs(uint64_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Waits until `count` frames have been handed out and the grab thread has come back for more (so it has
@@ -115,6 +120,9 @@ private:
     std::condition_variable m_changed;
     std::deque<GrabStep> m_script;
     bool m_endless = false;
+    ScriptedFrame m_endlessFrame;
+    int64_t m_endlessInterval = 0;
+    std::chrono::steady_clock::time_point m_nextEndless;
     uint64_t m_nextFrameId = 1;
     std::atomic<uint64_t> m_grabs{0};
     std::atomic<uint64_t> m_framesOut{0}, m_entries{0}, m_entryOfLastFrame{0};
