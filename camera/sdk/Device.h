@@ -144,6 +144,7 @@ private:
     using PropertyGetter = int32_t (NodeMapAccessor::*)(int32_t, const std::string&);
     int32_t NodeProperty(const char* method, int32_t kind, const char* name, int* out, PropertyGetter getter);
     void OnNodeChanged(const NodeChangedEventArgs& args);
+    void DetachCameraNodeMaps();
     void RegisterSinks(bool on);
     void RaiseEvent(uint64_t id, uint64_t value1, uint64_t value2);
 
@@ -187,9 +188,12 @@ private:
     std::atomic<int32_t> m_depthDataType{2};
     QelCamEventCallback m_eventCallback = nullptr;
     void* m_eventUser = nullptr;
+    std::atomic<bool> m_eventCallbackSet{false};
     std::recursive_mutex m_eventMutex;
-    std::recursive_mutex m_sinkMutex; // serialises the camera's sink registrations
-    bool m_sinksRegistered = false;
+    // Serialises the camera's sink registrations; never taken together with m_eventMutex by a registering
+    // thread, as a callback running under m_eventMutex may register too.
+    std::recursive_mutex m_sinkMutex;
+    std::atomic<bool> m_sinksRegistered{false};
     std::shared_mutex m_grabLock;
     std::atomic<uint64_t> m_grabSession{0}; // each start of grabbing begins a new one
     std::atomic<std::thread::id> m_grabThreadId{};

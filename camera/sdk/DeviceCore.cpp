@@ -62,6 +62,7 @@ CDevice::~CDevice()
             std::lock_guard<std::recursive_mutex> lock(m_eventMutex);
             m_eventCallback = nullptr;
             m_eventUser = nullptr;
+            m_eventCallbackSet = false;
         }
         RegisterSinks(false);
         Close();
@@ -150,19 +151,16 @@ int32_t CDevice::Open()
     if (m_camera->IsOpen()) {
         if (m_camera->IsConnected())
             return Refuse("CDevice::Open", QelCam_ErrAlreadyOpen);
-        m_camera->Close(); // a camera that lost its link is opened again
+        // A camera that lost its link is opened again; its node maps go with the close.
+        DetachCameraNodeMaps();
+        m_camera->Close();
     }
     const int32_t result = m_camera->Open(1);
     const int32_t code = MapResultCode(OpenResultMap, result, QelCam_ErrOpenCamera);
     if (code != 0)
         return Refuse("CDevice::Open", code, "Original error code: " + std::to_string(result));
-    bool callbackSet;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_eventMutex);
-        callbackSet = m_eventCallback != nullptr;
-    }
     // A callback registered before the open stays in force.
-    if (callbackSet)
+    if (m_eventCallbackSet.load())
         RegisterSinks(true);
     AttachNodeMap(m_info.tlType == QelCam_TLType_CL ? QelCam_DeviceXml_Card : QelCam_DeviceXml_Camera);
     return 0;
@@ -174,9 +172,18 @@ int32_t CDevice::Close()
         return Refuse("CDevice::Close", QelCam_ErrCameraNotFound);
     if (StopGrabbing() != 0)
         Refuse("CDevice::Close", 0);
-    DetachNodeMap(m_info.tlType == QelCam_TLType_CL ? QelCam_DeviceXml_Card : QelCam_DeviceXml_Camera);
+    DetachCameraNodeMaps();
     m_camera->Close();
     return 0;
+}
+
+void CDevice::DetachCameraNodeMaps()
+{
+    // The camera frees its node maps when it closes: no accessor may keep reaching into them. Only the camera's
+    // own map of an open Camera Link serial link outlives the close.
+    DetachNodeMap(m_info.tlType == QelCam_TLType_CL ? QelCam_DeviceXml_Card : QelCam_DeviceXml_Camera);
+    if (!CL_IsCamOpen())
+        DetachNodeMap(QelCam_DeviceXml_Camera);
 }
 
 int32_t CDevice::CL_OpenCam()
@@ -223,15 +230,20 @@ bool CDevice::CL_IsCamOpen()
 
 int32_t CDevice::RegisterEventCallback(QelCamEventCallback callback, void* user)
 {
-    std::lock_guard<std::recursive_mutex> registration(m_sinkMutex);
     {
         std::lock_guard<std::recursive_mutex> lock(m_eventMutex);
         m_eventCallback = callback;
         m_eventUser = user;
+        m_eventCallbackSet = callback != nullptr;
     }
-    // Only a change reaches the camera: re-registering from inside a callback does not wait for that callback.
-    if (m_camera && (callback != nullptr) != m_sinksRegistered)
-        RegisterSinks(callback != nullptr);
+    // Only a change reaches the camera, so re-registering from inside a callback neither waits for that callback
+    // nor takes the registration lock while the event mutex is held.
+    const bool wanted = callback != nullptr;
+    if (m_camera && m_sinksRegistered.load() != wanted) {
+        std::lock_guard<std::recursive_mutex> lock(m_sinkMutex);
+        if (m_sinksRegistered.load() != wanted)
+            RegisterSinks(wanted);
+    }
     return 0;
 }
 

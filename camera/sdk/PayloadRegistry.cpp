@@ -46,6 +46,16 @@ CDevice* Owner(const void* payload)
     return it == t.owners.end() ? nullptr : it->second;
 }
 
+size_t Count(CDevice* owner)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    size_t n = 0;
+    for (const auto& [payload, device] : t.owners)
+        n += device == owner;
+    return n;
+}
+
 std::vector<VYKGENICAM::IImage*> TakeAll(CDevice* owner)
 {
     Table& t = table();

@@ -19,6 +19,8 @@ void Add(VYKGENICAM::IImage* payload, CDevice* owner);
 bool Remove(VYKGENICAM::IImage* payload, CDevice* owner = nullptr);
 // The owner of a registered payload, or null.
 CDevice* Owner(const void* payload);
+// How many payloads of the owner are out.
+size_t Count(CDevice* owner);
 // Removes every payload of the owner and returns them.
 std::vector<VYKGENICAM::IImage*> TakeAll(CDevice* owner);
 
