@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace qelsdk;
 using sdktest::LogCapture;
 using sdktest::LogLine;
@@ -113,6 +115,30 @@ TEST(SdkLogSecrets, NamesThatHoldSecrets)
         EXPECT_TRUE(IsSecretNodeName(name)) << name;
     for (const char* name : {"DeviceUserID", "Gain", "PixelFormat"})
         EXPECT_FALSE(IsSecretNodeName(name)) << name;
+}
+
+// Records of several threads reach the log as whole lines.
+TEST(SdkCallTrace, ConcurrentWritersKeepTheirLinesWhole)
+{
+    LogCapture log;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([t] {
+            for (int k = 0; k < 200; ++k) {
+                CallTrace trace(TraceError, "W" + std::to_string(t), MakeLogPrefix("SER"), k);
+                trace.Log(std::string(50, char('a' + t)));
+            }
+        });
+    for (auto& w : writers)
+        w.join();
+    const auto lines = log.texts();
+    ASSERT_EQ(lines.size(), 4u * 200u * 2u);
+    for (const auto& line : lines) {
+        const char own = line[7] - '0' + 'a'; // "[SER] W<t>(..."
+        if (line.find(" Return: ") == std::string::npos) {
+            EXPECT_EQ(line.substr(line.find(')') + 1), std::string(50, own)) << line;
+        }
+    }
 }
 
 } // namespace

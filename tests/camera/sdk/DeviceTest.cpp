@@ -517,4 +517,28 @@ TEST(SdkDevice, QueriesWithoutACamera)
     EXPECT_EQ(info.nResentPackets, 6u);
 }
 
+TEST(SdkDevice, StructuredLightStartAndStopWaitForTheRunningStatus)
+{
+    genapitest::LoadedMap status(intReg("RunningStatusReg", 0x0) + R"(
+<Category Name="Root"><pFeature>RunningStatus</pFeature></Category>
+<Integer Name="RunningStatus"><pValue>RunningStatusReg</pValue></Integer>)");
+    for (int32_t type : {4, 5}) {
+        Rig rig(DeviceRecord(1, type));
+        rig.camera->UseCameraMap(&status.map());
+        CDevice& d = *rig.device;
+        ASSERT_EQ(d.Open(), 0);
+        status.port.pokeU32LE(0, 1); // the pattern engine already runs: the start does not wait
+        const int readsBefore = status.port.reads;
+        ASSERT_EQ(d.StartGrabbing(), 0);
+        EXPECT_EQ(status.port.reads - readsBefore, 1);
+        status.port.pokeU32LE(0, 0);
+        ASSERT_EQ(d.StopGrabbing(), 0);
+        EXPECT_EQ(status.port.reads - readsBefore, 2);
+        // A status that never comes: the start still reports its own result, after a hundred reads.
+        ASSERT_EQ(d.StartGrabbing(), 0);
+        EXPECT_EQ(status.port.reads - readsBefore, 102);
+        ASSERT_EQ(d.StopGrabbing(), 0);
+    }
+}
+
 } // namespace
