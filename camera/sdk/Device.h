@@ -145,6 +145,8 @@ private:
     int32_t NodeProperty(const char* method, int32_t kind, const char* name, int* out, PropertyGetter getter);
     void OnNodeChanged(const NodeChangedEventArgs& args);
     void DetachCameraNodeMaps();
+    // The checks the parameter-file operations share: 0 with the node map of the kind, or the code to return.
+    int32_t FileNodeMap(const char* method, int32_t kind, const char* path, GenApi::INodeMap*& map);
     void RegisterSinks(bool on);
     void RaiseEvent(uint64_t id, uint64_t value1, uint64_t value2);
 

@@ -191,10 +191,12 @@ TEST_F(SdkOverReader, PushedFramesDropsAndALostReader)
     ASSERT_TRUE(pushed.waitFor([&] { return pushed.hasEvent(5001); }));
     {
         std::lock_guard<std::mutex> lock(pushed.mutex);
-        for (const auto& e : pushed.events)
-            if (e.eventId == 5001)
+        for (const auto& e : pushed.events) {
+            if (e.eventId == 5001) {
                 EXPECT_EQ(std::count(pushed.ids.begin(), pushed.ids.end(), e.value2), 0)
                     << "dropped frame " << e.value2 << " was delivered";
+            }
+        }
     }
 
     reader->setUnplugged(true);
