@@ -1,0 +1,491 @@
+// The FTP server against curl and a hand-spoken control connection, in the test's own network namespace.
+#include "ftpserver/FtpServer.h"
+#include "ftpserver/FtpServerApi.h"
+
+#include "FtpTestSupport.h"
+
+#include "qeltest/ChildProcess.h"
+#include "qeltest/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <random>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace ftptest;
+
+namespace {
+
+constexpr uint16_t kPort = 2121;
+const std::string kUser = "reader";
+const std::string kPassword = "s3cret!";
+const std::string kBase = "ftp://" + kUser + ":" + kPassword + "@127.0.0.1:2121";
+
+std::string randomBytes(size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+std::vector<std::string> hiddenEntries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename().string()[0] == '.')
+            names.push_back(entry.path().string());
+    }
+    return names;
+}
+
+// LIST or RETR over a passive connection from `source`; the bytes received, and the two replies.
+struct Transfer {
+    FtpReply start, end;
+    std::string data;
+};
+Transfer passiveTransfer(FtpControl& control, const std::string& command)
+{
+    Transfer t;
+    const uint16_t port = passivePort(control.command("EPSV"));
+    int fd = connectFrom("127.0.0.1", "127.0.0.1", port);
+    t.start = control.command(command);
+    if (fd >= 0 && t.start.code == 150) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+            t.data.append(buffer, static_cast<size_t>(n));
+        t.end = control.reply();
+    }
+    if (fd >= 0)
+        close(fd);
+    return t;
+}
+
+class FtpServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(qeltest::inPrivateNetns()) << "run through ctest: the test binds port 2121";
+        ASSERT_EQ(server.open(config()), ftpserver::FtpOk);
+    }
+    void TearDown() override { server.close(); }
+
+    ftpserver::FtpServerConfig config(const fs::path& served = {})
+    {
+        ftpserver::FtpServerConfig c;
+        c.ip = "127.0.0.1";
+        c.port = kPort;
+        c.user = kUser;
+        c.password = kPassword;
+        c.root = (served.empty() ? root.path() : served).string();
+        return c;
+    }
+    void reopen(ftpserver::FtpServerConfig c)
+    {
+        server.close();
+        ASSERT_EQ(server.open(std::move(c)), ftpserver::FtpOk);
+    }
+    std::unique_ptr<FtpControl> loggedIn(const std::string& source = "127.0.0.1")
+    {
+        auto control = std::make_unique<FtpControl>("127.0.0.1", kPort, source);
+        EXPECT_EQ(control->reply().code, 220);
+        EXPECT_TRUE(control->login(kUser, kPassword));
+        return control;
+    }
+
+    qeltest::TempDir root{"ftproot"};
+    qeltest::TempDir scratch{"ftpscratch"};
+    ftpserver::FtpServer server;
+};
+
+TEST_F(FtpServerTest, UploadListAndDownloadThroughEveryDataRoute)
+{
+    struct Route {
+        const char* name;
+        std::vector<std::string> options;
+    } routes[] = {
+        {"epsv", {}},
+        {"pasv", {"--disable-epsv"}},
+        {"eprt", {"-P", "-"}},
+        {"port", {"-P", "-", "--disable-eprt"}},
+    };
+    const std::string image = randomBytes(300 * 1024 + 17, 1);
+    qeltest::writeFile(scratch / "img.jpg", image);
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        const std::string folder = std::string("/") + route.name + "/20240507120000/";
+        auto args = route.options;
+        args.insert(args.end(), {"-T", (scratch / "img.jpg").string(), "--ftp-create-dirs", kBase + folder});
+        ProgramResult upload = curl(args);
+        ASSERT_EQ(upload.exitCode, 0) << upload.output;
+        EXPECT_EQ(qeltest::readFile(root.path() / route.name / "20240507120000" / "img.jpg"), image);
+        EXPECT_TRUE(hiddenEntries(root.path()).empty()) << "the upload's hidden name is gone once it completed";
+
+        args = route.options;
+        args.push_back(kBase + folder);
+        ProgramResult listing = curl(args);
+        ASSERT_EQ(listing.exitCode, 0) << listing.output;
+        EXPECT_NE(listing.output.find(std::to_string(image.size()) + " "), std::string::npos) << listing.output;
+        EXPECT_NE(listing.output.find(" img.jpg\n"), std::string::npos)
+            << "(curl ends ASCII lines with LF) " << listing.output;
+
+        args = route.options;
+        args.insert(args.end(), {"-l", kBase + folder});
+        EXPECT_EQ(curl(args).output, "img.jpg\n");
+
+        args = route.options;
+        args.insert(args.end(), {"-o", (scratch / "back.jpg").string(), kBase + folder + "img.jpg"});
+        ProgramResult download = curl(args);
+        ASSERT_EQ(download.exitCode, 0) << download.output;
+        EXPECT_EQ(qeltest::readFile(scratch / "back.jpg"), image);
+    }
+}
+
+TEST_F(FtpServerTest, NamesAreUtf8)
+{
+    qeltest::writeFile(scratch / "a", "pixels");
+    // "图片 1.jpg" percent-encoded in the URL, sent as UTF-8 on the wire.
+    ProgramResult upload = curl({"-T", (scratch / "a").string(), kBase + "/%E5%9B%BE%E7%89%87%201.jpg"});
+    ASSERT_EQ(upload.exitCode, 0) << upload.output;
+    EXPECT_EQ(qeltest::readFile(root.path() / "图片 1.jpg"), "pixels");
+
+    auto control = loggedIn();
+    EXPECT_EQ(control->command("OPTS UTF8 ON").code, 200);
+    EXPECT_NE(control->command("FEAT").text.find(" UTF8"), std::string::npos);
+    EXPECT_EQ(control->command("SIZE 图片 1.jpg").text, "213 6");
+    EXPECT_EQ(control->command("MKD \xff\xfe").code, 553) << "a name that is no UTF-8";
+}
+
+TEST_F(FtpServerTest, OnlyTheConfiguredLoginGetsIn)
+{
+    qeltest::writeFile(root.path() / "a.jpg", "x");
+    struct Case {
+        const char* name;
+        std::string url;
+        int curlExit;
+    } cases[] = {
+        {"right login", kBase + "/a.jpg", 0},
+        {"wrong password", "ftp://" + kUser + ":907358@127.0.0.1:2121/a.jpg", 67},
+        {"wrong user", "ftp://ftp:" + kPassword + "@127.0.0.1:2121/a.jpg", 67},
+        {"anonymous", "ftp://127.0.0.1:2121/a.jpg", 67},
+        {"empty password", "ftp://" + kUser + ":@127.0.0.1:2121/a.jpg", 67},
+        {"password prefix", "ftp://" + kUser + ":s3cret@127.0.0.1:2121/a.jpg", 67},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(curl({c.url}).exitCode, c.curlExit);
+    }
+
+    // Nothing works before the login.
+    FtpControl control("127.0.0.1", kPort);
+    ASSERT_EQ(control.reply().code, 220);
+    for (const char* line : {"LIST", "CWD /", "STOR x.jpg", "PASV", "EPSV", "SYST", "FEAT", "PWD", "MKD a",
+                             "RETR a.jpg", "PORT 127,0,0,1,200,10", "SIZE a.jpg"})
+        EXPECT_EQ(control.command(line).code, 530) << line;
+    EXPECT_EQ(control.command("PASS " + kPassword).code, 503) << "PASS needs USER first";
+    // Three wrong passwords end the connection.
+    EXPECT_EQ(control.command("USER " + kUser).code, 331);
+    EXPECT_EQ(control.command("PASS a").code, 530);
+    EXPECT_EQ(control.command("USER " + kUser).code, 331);
+    EXPECT_EQ(control.command("PASS b").code, 530);
+    EXPECT_EQ(control.command("USER " + kUser).code, 331);
+    EXPECT_EQ(control.command("PASS c").code, 421);
+    EXPECT_TRUE(control.waitForClose());
+}
+
+TEST_F(FtpServerTest, NamesCannotLeaveTheRoot)
+{
+    qeltest::TempDir outside("ftpoutside");
+    qeltest::writeFile(outside / "secret.txt", "secret");
+    fs::create_directory(root.path() / "sub");
+    qeltest::writeFile(root.path() / "sub" / "a.txt", "inside");
+    qeltest::writeFile(root.path() / "file.txt", "file");
+    fs::create_directory_symlink(outside.path(), root.path() / "link");
+    fs::create_directory_symlink(fs::relative(outside.path(), root.path()), root.path() / "rel");
+    fs::create_directory_symlink("sub", root.path() / "inner");
+
+    auto control = loggedIn();
+    struct Case {
+        std::string line;
+        int code;
+        bool needsData;
+    } cases[] = {
+        {"CWD ..", 250, false},
+        {"CWD /../../..", 250, false},
+        {"RETR ../../" + (outside.path() / "secret.txt").string(), 550, true},
+        {"RETR " + (outside.path() / "secret.txt").string(), 550, true},
+        {"CWD link", 550, false},
+        {"CWD rel", 550, false},
+        {"RETR link/secret.txt", 550, true},
+        {"RETR rel/secret.txt", 550, true},
+        {"SIZE link/secret.txt", 550, false},
+        {"MDTM rel/secret.txt", 550, false},
+        {"LIST link", 550, true},
+        {"STOR link/new.jpg", 550, true},
+        {"APPE rel/secret.txt", 550, true},
+        {"MKD link/made", 550, false},
+        {"DELE link/secret.txt", 550, false},
+        {"RNFR link/secret.txt", 550, false},
+        {"SIZE inner/a.txt", 213, false},
+        {"SIZE /sub/../sub/./a.txt", 213, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.needsData) {
+            EXPECT_EQ(control->command("EPSV").code, 229);
+        }
+        EXPECT_EQ(control->command(c.line).code, c.code);
+        EXPECT_EQ(control->command("PWD").text, "257 \"/\" is the current folder.");
+    }
+    EXPECT_EQ(control->command("RNFR file.txt").code, 350);
+    EXPECT_EQ(control->command("RNTO link/moved.txt").code, 550);
+    EXPECT_EQ(qeltest::readFile(outside / "secret.txt"), "secret");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1)
+        << "nothing was made outside";
+
+    // curl's own ".." (sent as it stands) ends at the root as well.
+    EXPECT_NE(curl({"--path-as-is", kBase + "/../../../" + (outside.path() / "secret.txt").string()}).exitCode, 0);
+    EXPECT_EQ(curl({"--path-as-is", kBase + "/sub/../file.txt"}).output, "file");
+}
+
+TEST_F(FtpServerTest, FolderAndFileCommands)
+{
+    auto control = loggedIn();
+    struct Step {
+        std::string line;
+        int code;
+    } steps[] = {
+        {"MKD 20240507120000", 257},
+        {"MKD 20240507120000", 550},
+        {"CWD 20240507120000", 250},
+        {"PWD", 257},
+        {"CDUP", 250},
+        {"RMD 20240507120000", 250},
+        {"RMD 20240507120000", 550},
+        {"MKD a", 257},
+        {"RNFR a", 350},
+        {"RNTO b", 250},
+        {"RNTO c", 503},
+        {"RMD /", 550},
+        {"TYPE I", 200},
+        {"TYPE A", 200},
+        {"TYPE E", 504},
+        {"MODE S", 200},
+        {"MODE B", 504},
+        {"STRU F", 200},
+        {"STRU R", 504},
+        {"NOOP", 200},
+        {"SYST", 215},
+        {"STOR x.jpg", 425},
+        {"HELP", 502},
+        {"DELE nothing.jpg", 550},
+    };
+    for (const Step& s : steps)
+        EXPECT_EQ(control->command(s.line).code, s.code) << s.line;
+    EXPECT_TRUE(fs::is_directory(root.path() / "b"));
+
+    // APPE adds to a file; SIZE and MDTM describe it; DELE removes it.
+    for (const char* part : {"first,", "second"}) {
+        const uint16_t port = passivePort(control->command("PASV"));
+        int fd = connectFrom("127.0.0.1", "127.0.0.1", port);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(control->command("APPE b/log.txt").code, 150);
+        ASSERT_EQ(send(fd, part, strlen(part), 0), static_cast<ssize_t>(strlen(part)));
+        close(fd);
+        EXPECT_EQ(control->reply().code, 226);
+    }
+    EXPECT_EQ(qeltest::readFile(root.path() / "b" / "log.txt"), "first,second");
+    EXPECT_EQ(control->command("SIZE b/log.txt").text, "213 12");
+    EXPECT_EQ(control->command("MDTM b/log.txt").text.size(), 18u);
+    EXPECT_EQ(control->command("SIZE b").code, 550);
+    Transfer listing = passiveTransfer(*control, "LIST -la b");
+    EXPECT_EQ(listing.end.code, 226);
+    EXPECT_EQ(listing.data.rfind("-rw-r--r-- 1 ftp ftp", 0), 0u) << listing.data;
+    EXPECT_EQ(control->command("DELE b").code, 550);
+    EXPECT_EQ(control->command("DELE b/log.txt").code, 250);
+    EXPECT_FALSE(fs::exists(root.path() / "b" / "log.txt"));
+    EXPECT_EQ(control->command("QUIT").code, 221);
+    EXPECT_TRUE(control->waitForClose());
+}
+
+TEST_F(FtpServerTest, CommandLinesAreBounded)
+{
+    auto control = loggedIn();
+    control->sendRaw(std::string(600, 'A') + "\r\n");
+    EXPECT_EQ(control->reply().text, "500 Command line too long.");
+    control->sendRaw("NOOP " + std::string(5000, 'B') + "\r\n");
+    EXPECT_EQ(control->reply().code, 500);
+    EXPECT_EQ(control->command("NOOP").code, 200) << "the session goes on after the long lines";
+    EXPECT_EQ(control->command("MKD a\rb").code, 500) << "a CR inside a name";
+    control->sendRaw(std::string("MKD a\0b\r\n", 9));
+    EXPECT_EQ(control->reply().code, 500) << "a NUL inside a name";
+    EXPECT_EQ(control->command("MKD " + std::string(4096 + 10, 'n')).code, 500);
+    EXPECT_EQ(control->command("NOOP").code, 200);
+    // Commands arriving together are answered in order.
+    control->sendRaw("NOOP\r\nPWD\nSYST\r\n");
+    EXPECT_EQ(control->reply().code, 200);
+    EXPECT_EQ(control->reply().code, 257);
+    EXPECT_EQ(control->reply().code, 215);
+    EXPECT_TRUE(fs::is_empty(root.path()));
+}
+
+TEST_F(FtpServerTest, DataConnectionsOnlyWithTheClient)
+{
+    auto control = loggedIn();
+    EXPECT_EQ(control->command("PORT 127,0,0,2,200,10").code, 501);
+    EXPECT_EQ(control->command("EPRT |1|127.0.0.2|51210|").code, 501);
+    EXPECT_EQ(control->command("EPRT |1|10.1.1.1|51210|").code, 501);
+    EXPECT_EQ(control->command("EPRT |2|::1|51210|").code, 522);
+    EXPECT_EQ(control->command("PORT 127,0,0,1,0,0").code, 501) << "port 0";
+    EXPECT_EQ(control->command("PORT 127,0,0,1,300,1").code, 501);
+    EXPECT_EQ(control->command("EPSV 2").code, 522);
+
+    // A passive port takes only the client's own address.
+    qeltest::writeFile(root.path() / "a.jpg", "image");
+    const uint16_t port = passivePort(control->command("PASV"));
+    ASSERT_NE(port, 0);
+    int stranger = connectFrom("127.0.0.2", "127.0.0.1", port);
+    ASSERT_GE(stranger, 0);
+    char byte;
+    EXPECT_LE(recv(stranger, &byte, 1, 0), 0) << "the server drops a data connection from another address";
+    close(stranger);
+    int own = connectFrom("127.0.0.1", "127.0.0.1", port);
+    ASSERT_GE(own, 0);
+    EXPECT_EQ(control->command("RETR a.jpg").code, 150);
+    std::string data;
+    char buffer[64];
+    ssize_t n;
+    while ((n = recv(own, buffer, sizeof buffer, 0)) > 0)
+        data.append(buffer, static_cast<size_t>(n));
+    close(own);
+    EXPECT_EQ(data, "image");
+    EXPECT_EQ(control->reply().code, 226);
+}
+
+TEST_F(FtpServerTest, ConnectionsAreCapped)
+{
+    std::vector<std::unique_ptr<FtpControl>> clients;
+    auto open = [&](const std::string& source) {
+        clients.push_back(std::make_unique<FtpControl>("127.0.0.1", kPort, source));
+        return clients.back()->reply().code;
+    };
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(open("127.0.0.1"), 220) << i;
+    EXPECT_EQ(open("127.0.0.1"), 421) << "the ninth from one address";
+    EXPECT_TRUE(clients.back()->waitForClose());
+    clients.pop_back();
+    for (const char* source : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+        for (int i = 0; i < 8; ++i)
+            ASSERT_EQ(open(source), 220) << source << " " << i;
+    }
+    EXPECT_EQ(open("127.0.0.5"), 421) << "the thirty-third in all";
+    clients.pop_back();
+
+    clients.erase(clients.begin());
+    EXPECT_TRUE(qeltest::waitUntil(
+        [&] {
+            FtpControl next("127.0.0.1", kPort);
+            return next.reply().code == 220;
+        },
+        10s))
+        << "a place that came free is taken again";
+}
+
+TEST_F(FtpServerTest, IdleSessionsEnd)
+{
+    auto c = config();
+    c.idleTimeout = 300ms;
+    reopen(c);
+    auto control = loggedIn();
+    EXPECT_EQ(control->reply(30s).code, 421);
+    EXPECT_TRUE(control->waitForClose());
+}
+
+TEST_F(FtpServerTest, ReopenServesTheNewRoot)
+{
+    qeltest::TempDir second("ftproot2");
+    qeltest::writeFile(scratch / "a.jpg", "day one");
+    ASSERT_EQ(curl({"-T", (scratch / "a.jpg").string(), kBase + "/"}).exitCode, 0);
+
+    EXPECT_EQ(server.close(), 0);
+    EXPECT_EQ(server.close(), 1) << "closing twice does no harm";
+    EXPECT_FALSE(server.isOpen());
+    ASSERT_EQ(server.open(config(second.path())), ftpserver::FtpOk);
+    qeltest::writeFile(scratch / "b.jpg", "day two");
+    ASSERT_EQ(curl({"-T", (scratch / "b.jpg").string(), kBase + "/"}).exitCode, 0);
+    EXPECT_EQ(qeltest::readFile(second / "b.jpg"), "day two");
+    EXPECT_FALSE(fs::exists(root.path() / "b.jpg"));
+    EXPECT_EQ(server.open(config()), ftpserver::FtpAlreadyOpen);
+}
+
+TEST_F(FtpServerTest, CloseEndsSessionsAndDropsUnfinishedUploads)
+{
+    auto c = config();
+    c.closeGrace = 300ms;
+    reopen(c);
+    auto idle = loggedIn();
+    qeltest::writeFile(scratch / "big.jpg", randomBytes(4 << 20, 2));
+    qeltest::ChildProcess slow(
+        {"curl", "-sS", "--limit-rate", "64K", "-T", (scratch / "big.jpg").string(), kBase + "/big.jpg"});
+    ASSERT_TRUE(qeltest::waitUntil([&] { return !hiddenEntries(root.path()).empty(); }, 20s))
+        << "the upload runs under a hidden name";
+
+    EXPECT_EQ(server.close(), 0);
+    EXPECT_EQ(idle->reply().code, 421) << "a session without a transfer hears why it ends";
+    EXPECT_TRUE(idle->waitForClose());
+    EXPECT_TRUE(qeltest::waitUntil([&] { return !slow.running(); }, 20s));
+    EXPECT_TRUE(fs::is_empty(root.path())) << "neither the partial file nor a final one is left";
+}
+
+TEST_F(FtpServerTest, ProcessFunctionsCheckTheirValues)
+{
+    server.close();
+    const std::string rootText = root.path().string();
+    struct Case {
+        const char *ip, *port, *user, *password, *root;
+        int result;
+    } cases[] = {
+        {"127.0.0.1", "0", "u", "p", rootText.c_str(), ftpserver::FtpInvalidArgument},
+        {"127.0.0.1", "65536", "u", "p", rootText.c_str(), ftpserver::FtpInvalidArgument},
+        {"127.0.0.1", "21x", "u", "p", rootText.c_str(), ftpserver::FtpInvalidArgument},
+        {"127.0.0.1", "", "u", "p", rootText.c_str(), ftpserver::FtpInvalidArgument},
+        {"127.0.0.1", nullptr, "u", "p", rootText.c_str(), ftpserver::FtpInvalidArgument},
+        {"localhost", "2121", "u", "p", rootText.c_str(), ftpserver::FtpInvalidArgument},
+        {"127.0.0.1", "2121", "", "p", rootText.c_str(), ftpserver::FtpInvalidArgument},
+        {"127.0.0.1", "2121", "u", "", rootText.c_str(), ftpserver::FtpInvalidArgument},
+        {"127.0.0.1", "2121", "u", "p", "", ftpserver::FtpInvalidArgument},
+        {"10.99.99.99", "2121", "u", "p", rootText.c_str(), ftpserver::FtpBindFailed},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(openFtpServer(c.ip, c.port, c.user, c.password, c.root), c.result)
+            << (c.ip ? c.ip : "") << " " << (c.port ? c.port : "null");
+
+    int busy = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(2122);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(busy, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(busy, 1), 0);
+    EXPECT_EQ(openFtpServer("127.0.0.1", "2122", "u", "p", rootText.c_str()), ftpserver::FtpBindFailed);
+    close(busy);
+
+    EXPECT_EQ(openFtpServer("127.0.0.1", "2121", kUser.c_str(), kPassword.c_str(), rootText.c_str()), 0);
+    EXPECT_EQ(openFtpServer("127.0.0.1", "2121", kUser.c_str(), kPassword.c_str(), rootText.c_str()),
+              ftpserver::FtpAlreadyOpen);
+    qeltest::writeFile(scratch / "a.jpg", "x");
+    EXPECT_EQ(curl({"-T", (scratch / "a.jpg").string(), kBase + "/"}).exitCode, 0);
+    EXPECT_EQ(closeFtpServer(), 0);
+    EXPECT_EQ(closeFtpServer(), 1);
+    EXPECT_NE(curl({kBase + "/"}).exitCode, 0);
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+#include "ftpserver/FtpServer.h"
+
+#include "FtpSession.h"
+
+#include <qelplatform/Adapters.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace ftpserver {
+
+class FtpServer::Impl {
+public:
+    ~Impl() { stop(); }
+
+    int start(FtpServerConfig config);
+    int stop();
+
+    std::mutex mutex; // open and close may come from any thread
+    FtpServerConfig config;
+    int listener = -1;
+    int wake = -1;
+    uint16_t boundPort = 0;
+    std::atomic<bool> stopRequested{false};
+    std::thread thread;
+    uint64_t nextId = 1;
+
+private:
+    void run();
+    void acceptClients(SteadyClock::time_point now, std::vector<std::unique_ptr<FtpSession>>& sessions);
+    void log(const std::string& text) const
+    {
+        if (config.log)
+            config.log(text);
+    }
+};
+
+int FtpServer::Impl::start(FtpServerConfig newConfig)
+{
+    if (thread.joinable())
+        return FtpAlreadyOpen;
+    uint32_t ip = 0;
+    if (!qelplatform::parseIpv4(newConfig.ip.c_str(), ip) || newConfig.user.empty() || newConfig.password.empty() ||
+        newConfig.root.empty() || newConfig.maxClients < 1 || newConfig.maxClientsPerPeer < 1 ||
+        newConfig.transferBufferSize < 4096 || newConfig.idleTimeout.count() <= 0 || newConfig.closeGrace.count() < 0)
+        return FtpInvalidArgument;
+    config = std::move(newConfig);
+
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return FtpBindFailed;
+    // A reopen right after a close must not wait for the old connections' TIME_WAIT.
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = ip;
+    address.sin_port = htons(config.port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        log("cannot bind " + config.ip + ":" + std::to_string(config.port) + ": " + std::strerror(errno));
+        ::close(fd);
+        return FtpBindFailed;
+    }
+    socklen_t length = sizeof address;
+    if (::listen(fd, 64) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return FtpListenFailed;
+    }
+    wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wake < 0) {
+        ::close(fd);
+        return FtpThreadFailed;
+    }
+    listener = fd;
+    boundPort = ntohs(address.sin_port);
+    stopRequested = false;
+    try {
+        thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        ::close(listener);
+        ::close(wake);
+        listener = wake = -1;
+        boundPort = 0;
+        return FtpThreadFailed;
+    }
+    log("serving " + config.root + " on " + config.ip + ":" + std::to_string(boundPort));
+    return FtpOk;
+}
+
+int FtpServer::Impl::stop()
+{
+    if (!thread.joinable())
+        return 1;
+    stopRequested = true;
+    uint64_t one = 1;
+    (void)!::write(wake, &one, sizeof one);
+    thread.join();
+    ::close(wake);
+    wake = -1;
+    boundPort = 0;
+    log("closed");
+    return 0;
+}
+
+void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std::unique_ptr<FtpSession>>& sessions)
+{
+    while (true) {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        const uint32_t peerIp = peer.sin_addr.s_addr;
+        const auto fromPeer = std::count_if(sessions.begin(), sessions.end(), [peerIp](const auto& s) {
+            return !s->finished() && s->peerIp() == peerIp;
+        });
+        const auto open = std::count_if(sessions.begin(), sessions.end(), [](const auto& s) { return !s->finished(); });
+        if (open >= config.maxClients || fromPeer >= config.maxClientsPerPeer) {
+            static const char busy[] = "421 Too many connections, try again later.\r\n";
+            (void)!::send(fd, busy, sizeof busy - 1, MSG_NOSIGNAL);
+            ::close(fd);
+            log("connection from " + qelplatform::ipToString(peerIp) + " refused: too many connections");
+            continue;
+        }
+        sockaddr_in local{};
+        length = sizeof local;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
+        sessions.push_back(std::make_unique<FtpSession>(fd, peerIp, local.sin_addr.s_addr, config, nextId++, now));
+    }
+}
+
+void FtpServer::Impl::run()
+{
+    std::vector<std::unique_ptr<FtpSession>> sessions;
+    std::vector<pollfd> fds;
+    bool stopping = false;
+    SteadyClock::time_point graceEnd{};
+    while (true) {
+        auto now = SteadyClock::now();
+        if (stopRequested && !stopping) {
+            stopping = true;
+            graceEnd = now + config.closeGrace;
+            ::close(listener);
+            listener = -1;
+            for (auto& session : sessions)
+                session->beginShutdown();
+        }
+        sessions.erase(std::remove_if(sessions.begin(), sessions.end(), [](const auto& s) { return s->finished(); }),
+                       sessions.end());
+        if (stopping && (sessions.empty() || now >= graceEnd)) {
+            for (auto& session : sessions)
+                session->abort("421 The server is closing.");
+            break;
+        }
+
+        auto next = stopping ? graceEnd : SteadyClock::time_point::max();
+        for (auto& session : sessions)
+            next = std::min(next, session->checkIdle(now));
+        fds.clear();
+        fds.push_back({wake, POLLIN, 0});
+        if (listener >= 0)
+            fds.push_back({listener, POLLIN, 0});
+        for (auto& session : sessions)
+            session->addPollFds(fds);
+        int timeout = -1;
+        if (next != SteadyClock::time_point::max()) {
+            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
+            timeout = static_cast<int>(std::clamp<long long>(wait, 0, 60000));
+        }
+        int ready = ::poll(fds.data(), fds.size(), timeout);
+        if (ready < 0 && errno != EINTR) {
+            log(std::string("poll failed: ") + std::strerror(errno));
+            break;
+        }
+        now = SteadyClock::now();
+        if (ready <= 0)
+            continue;
+        if (fds[0].revents) {
+            uint64_t count;
+            (void)!::read(wake, &count, sizeof count);
+        }
+        const size_t sessionCount = sessions.size();
+        for (size_t i = 0; i < sessionCount; ++i)
+            sessions[i]->handle(fds, now);
+        if (listener >= 0 && fds[1].revents)
+            acceptClients(now, sessions);
+    }
+    sessions.clear();
+    if (listener >= 0) {
+        ::close(listener);
+        listener = -1;
+    }
+}
+
+FtpServer::FtpServer() : m_impl(std::make_unique<Impl>())
+{
+}
+
+FtpServer::~FtpServer() = default;
+
+int FtpServer::open(FtpServerConfig config)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->start(std::move(config));
+}
+
+int FtpServer::close()
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->stop();
+}
+
+bool FtpServer::isOpen() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->thread.joinable();
+}
+
+uint16_t FtpServer::port() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->boundPort;
+}
+
+} // namespace ftpserver

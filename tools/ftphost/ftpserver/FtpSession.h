@@ -1,0 +1,139 @@
+#pragma once
+
+#include "ftpserver/FtpServer.h"
+
+#include "DirectoryListing.h"
+#include "FtpCommand.h"
+#include "RootFolder.h"
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <vector>
+
+namespace ftpserver {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// One control connection and its data connection, driven by the server thread's poll loop. The session owns
+// every descriptor it opens; all memory it holds is fixed in size: a 512-byte command line, a bounded reply
+// queue, and one transfer buffer.
+class FtpSession {
+public:
+    static constexpr size_t kMaxLine = 512;
+
+    FtpSession(int controlFd, uint32_t peerIp, uint32_t localIp, const FtpServerConfig& config, uint64_t id,
+               SteadyClock::time_point now);
+    ~FtpSession();
+    FtpSession(const FtpSession&) = delete;
+    FtpSession& operator=(const FtpSession&) = delete;
+
+    // Appends the descriptors to watch; handle() takes the same vector back after poll.
+    void addPollFds(std::vector<pollfd>& fds);
+    void handle(const std::vector<pollfd>& fds, SteadyClock::time_point now);
+    // Ends an idle session; returns when the session next needs a look.
+    SteadyClock::time_point checkIdle(SteadyClock::time_point now);
+
+    // The server is closing: a session without a transfer says so and ends; one with a transfer ends after it.
+    void beginShutdown();
+    // The grace is over: whatever runs is aborted and the connection ends.
+    void abort(const char* reply);
+
+    bool finished() const { return m_control < 0; }
+    uint32_t peerIp() const { return m_peerIp; }
+
+private:
+    enum class TransferKind { None, Store, Append, Retrieve, List, NameList };
+
+    void log(const std::string& text) const;
+    void reply(const std::string& text);
+    void flushReplies();
+    void readControl();
+    void processLines();
+    void execute(const FtpCommand& command);
+    void executeLoggedIn(const FtpCommand& command);
+    void closeControl();
+
+    // Commands.
+    void login(const std::string& password);
+    std::optional<std::string> pathArgument(const std::string& argument);
+    void changeFolder(const std::string& argument);
+    void openPassive(bool extended, const std::string& argument);
+    void setActive(bool extended, const std::string& argument);
+    void store(const std::string& argument, bool append);
+    void retrieve(const std::string& argument);
+    void list(const std::string& argument, bool namesOnly);
+    void makeFolder(const std::string& argument);
+    void removeEntry(const std::string& argument, bool folder);
+    void renameFrom(const std::string& argument);
+    void renameTo(const std::string& argument);
+    void fileSize(const std::string& argument);
+    void modificationTime(const std::string& argument);
+
+    // Data connection and transfer.
+    bool haveDataRoute() const;
+    void beginTransfer(TransferKind kind);
+    void connectActive();
+    void acceptPassive();
+    void pumpTransfer();
+    void pumpUpload();
+    void pumpDownload();
+    void finishTransfer();
+    void failTransfer(const char* reply);
+    void closeData();
+    void resetTransfer();
+
+    const FtpServerConfig& m_config;
+    const uint64_t m_id;
+    int m_control;
+    const uint32_t m_peerIp;
+    const uint32_t m_localIp;
+    SteadyClock::time_point m_lastActivity;
+
+    std::array<char, kMaxLine> m_line{};
+    size_t m_lineLength = 0;
+    bool m_discarding = false; // dropping the rest of an over-long line
+    std::string m_replies;
+    bool m_closeAfterReplies = false;
+    bool m_broken = false; // the control connection failed; it is closed at the end of the poll turn
+    bool m_shuttingDown = false;
+
+    bool m_loggedIn = false;
+    bool m_userGiven = false;
+    bool m_userMatches = false;
+    int m_failedLogins = 0;
+    std::string m_folder = "/";
+    std::unique_ptr<RootFolder> m_root;
+    std::optional<std::string> m_renameSource;
+
+    // Data route: a passive listener, an accepted or connecting data socket, or an active address.
+    int m_passive = -1;
+    int m_data = -1;
+    bool m_dataConnecting = false;
+    bool m_activeSet = false;
+    uint32_t m_activeIp = 0;
+    uint16_t m_activePort = 0;
+
+    TransferKind m_transfer = TransferKind::None;
+    int m_file = -1;
+    int m_fileFolder = -1; // the upload's folder (O_PATH), for the final rename
+    std::string m_temporaryName;
+    std::string m_finalName;
+    std::string m_transferPath;
+    std::unique_ptr<DirectoryListing> m_listing;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_bufferStart = 0;
+    size_t m_bufferEnd = 0;
+    bool m_sourceDone = false;
+    unsigned long long m_transferred = 0;
+
+    // Indexes into the poll vector of the last addPollFds (-1: not watched).
+    int m_controlIndex = -1;
+    int m_passiveIndex = -1;
+    int m_dataIndex = -1;
+};
+
+} // namespace ftpserver

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <qel/Export.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ftpserver {
+
+// What one server serves, and its limits.
+struct FtpServerConfig {
+    std::string ip;       // dotted IPv4 address of this host to listen on
+    uint16_t port = 0;    // 0: any free port (see FtpServer::port())
+    std::string user;     // the one login; there is no anonymous access
+    std::string password; // compared in constant time, never logged
+    std::string root;     // the served folder; nothing outside it can be reached
+    int maxClients = 32;
+    int maxClientsPerPeer = 8;
+    std::chrono::milliseconds idleTimeout{300000};
+    std::chrono::milliseconds closeGrace{2000}; // transfers in flight may finish within this after close()
+    size_t transferBufferSize = 256 * 1024;     // per session, taken at its first transfer
+    // Event lines (connections, logins, transfers, refusals), called on the server's thread.
+    std::function<void(const std::string&)> log;
+};
+
+// Results of FtpServer::open (and of openFtpServer).
+enum FtpServerStatus {
+    FtpOk = 0,
+    FtpInvalidArgument = -1, // address not dotted IPv4, empty user, password or root, bad limits
+    FtpAlreadyOpen = -2,
+    FtpBindFailed = -3, // the socket cannot be made or bound (address not on this host, port taken)
+    FtpListenFailed = -4,
+    FtpThreadFailed = -5,
+};
+
+// A small FTP server (the RFC 959 subset a reader's image upload needs) served by one thread of its own that
+// polls non-blocking sockets. Sessions log in before anything else; every path is resolved beneath the root's
+// descriptor by the kernel, so "..", absolute paths and symbolic links cannot leave it; data connections go only
+// to, and are taken only from, the control connection's peer. Uploads are written under a hidden name and get
+// their own name when complete.
+class QEL_EXPORT FtpServer {
+public:
+    FtpServer();
+    ~FtpServer();
+    FtpServer(const FtpServer&) = delete;
+    FtpServer& operator=(const FtpServer&) = delete;
+
+    // Returns once the server listens (FtpOk) or with a negative FtpServerStatus.
+    int open(FtpServerConfig config);
+    // Stops accepting at once; sessions without a transfer end now, transfers may finish within the close grace,
+    // then every connection ends and the thread is joined. 0 when a server was stopped, 1 when none ran.
+    int close();
+    bool isOpen() const;
+    // The port listened on (the chosen one when the configuration said 0); 0 when closed.
+    uint16_t port() const;
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace ftpserver
