@@ -1,0 +1,104 @@
+#include "lxtool/ToolWindowParts.h"
+
+#include "lxtool/ToolSettings.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QTranslator>
+#include <QWidget>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace lxtool {
+
+namespace {
+int g_trayOverride = -1;
+}
+
+TrayParts makeTray(QWidget* window, const QIcon& icon, const QString& toolTip)
+{
+    TrayParts parts;
+    parts.icon = new QSystemTrayIcon(window);
+    parts.icon->setIcon(icon);
+    parts.icon->setToolTip(toolTip);
+    parts.menu = new QMenu(window);
+    parts.openWindow = new QAction(window);
+    parts.exit = new QAction(window);
+    parts.menu->addAction(parts.openWindow);
+    parts.menu->addAction(parts.exit);
+    parts.icon->setContextMenu(parts.menu);
+    parts.icon->show();
+    return parts;
+}
+
+bool trayAvailable()
+{
+    return g_trayOverride >= 0 ? g_trayOverride == 1 : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void setTrayAvailableForTesting(int available)
+{
+    g_trayOverride = available;
+}
+
+void hideToTray(QWidget* window)
+{
+    if (trayAvailable())
+        window->hide();
+    else
+        window->showMinimized();
+}
+
+CloseChoice askCloseQuestion(QWidget* parent, const QIcon& windowIcon, const CloseQuestionTexts& texts)
+{
+    QMessageBox box(parent);
+    box.setWindowIcon(windowIcon);
+    box.setWindowTitle(texts.title);
+    box.setText(texts.text);
+    box.setIcon(QMessageBox::Information);
+    QPushButton* minimize = box.addButton(texts.minimize, QMessageBox::YesRole);
+    QPushButton* confirm = box.addButton(texts.confirm, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(texts.cancel, QMessageBox::NoRole);
+    box.setEscapeButton(cancel);
+    box.setDefaultButton(cancel);
+    box.exec();
+    if (box.clickedButton() == minimize)
+        return CloseChoice::Minimize;
+    if (box.clickedButton() == confirm)
+        return CloseChoice::Confirm;
+    return CloseChoice::Cancel;
+}
+
+void showSecondInstanceNotice(int languageIndex, const QStringList& catalogues, const QIcon& windowIcon,
+                              const char* title, const char* text, const char* button)
+{
+    QTranslator* translator = switchCatalogue(nullptr, languageIndex, catalogues);
+    QMessageBox box;
+    box.setWindowIcon(windowIcon);
+    box.setWindowTitle(QCoreApplication::translate("QObject", title));
+    box.setText(QCoreApplication::translate("QObject", text));
+    box.setIcon(QMessageBox::Warning);
+    box.addButton(QCoreApplication::translate("QObject", button), QMessageBox::AcceptRole);
+    std::unique_ptr<QSocketNotifier> dismiss;
+    if (qEnvironmentVariable("QEL_TOOL_TEST_NOTICE") == "1") {
+        std::printf("notice: %s\n", box.text().toUtf8().constData());
+        std::fflush(stdout);
+        dismiss = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(dismiss.get(), &QSocketNotifier::activated, &box, [&box] {
+            char buffer[64];
+            (void)!::read(STDIN_FILENO, buffer, sizeof buffer);
+            box.accept();
+        });
+    }
+    box.exec();
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
+} // namespace lxtool
