@@ -65,7 +65,7 @@ std::optional<NeighbourAnswer> neighbourAnswer(const nlmsghdr* h, uint32_t ip, u
 {
     if (h->nlmsg_type != RTM_NEWNEIGH && h->nlmsg_type != RTM_DELNEIGH)
         return std::nullopt;
-    if (h->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg)))
+    if (h->nlmsg_len < static_cast<uint32_t>(NLMSG_LENGTH(sizeof(ndmsg))))
         return std::nullopt;
     const auto* nd = static_cast<const ndmsg*>(NLMSG_DATA(h));
     if (nd->ndm_family != AF_INET || static_cast<unsigned>(nd->ndm_ifindex) != ifindex)
@@ -95,13 +95,18 @@ bool readNeighbours(int fd, uint32_t ip, unsigned ifindex, std::optional<Neighbo
     const ssize_t n = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT);
     if (n <= 0)
         return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
-    int length = static_cast<int>(n);
-    for (const nlmsghdr* h = reinterpret_cast<const nlmsghdr*>(buffer); NLMSG_OK(h, length);
-         h = NLMSG_NEXT(h, length)) {
+    // Walked by hand: the kernel's macros compare its unsigned lengths with a signed one.
+    const std::size_t size = static_cast<std::size_t>(n);
+    std::size_t offset = 0;
+    while (offset + sizeof(nlmsghdr) <= size) {
+        const nlmsghdr* h = reinterpret_cast<const nlmsghdr*>(buffer + offset);
+        if (h->nlmsg_len < sizeof(nlmsghdr) || h->nlmsg_len > size - offset)
+            break;
         if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR)
             return false;
         if (auto a = neighbourAnswer(h, ip, ifindex))
             answer = a;
+        offset += NLMSG_ALIGN(h->nlmsg_len);
     }
     return true;
 }
