@@ -4,7 +4,9 @@
 //   lxcore_probe config-set-noapp   sets ImageFormat = 1 (int) without an application object
 //   lxcore_probe config-get         prints ImageFormat's type and value
 //   lxcore_probe log                logs one line per level
+//   lxcore_probe manager            uses the device manager that a static initialiser fetched before main
 #include <lxviewercore/IConfigurationManager.h>
+#include <lxviewercore/IDeviceManager.h>
 #include <lxviewercore/ILogger.h>
 
 #include <QCoreApplication>
@@ -15,6 +17,10 @@
 #include <cstring>
 
 using namespace LxViewer;
+
+// As the main program does: the device manager is fetched while the program's statics are made, long before any
+// application object exists.
+static IDeviceManager* const earlyManager = Singleton<IDeviceManager>::getInstance();
 
 int main(int argc, char** argv)
 {
@@ -32,6 +38,10 @@ int main(int argc, char** argv)
     } else if (std::strcmp(mode, "config-get") == 0) {
         const QVariant v = Singleton<IConfigurationManager>::getInstance()->getConfigurationValue("ImageFormat");
         std::printf("value %s %s\n", v.typeName(), qPrintable(v.toString()));
+    } else if (std::strcmp(mode, "manager") == 0) {
+        QCoreApplication app(argc, argv);
+        std::printf("same manager %d, open devices %d\n", earlyManager == Singleton<IDeviceManager>::getInstance(),
+                    earlyManager->getOpenedDevices().size());
     } else if (std::strcmp(mode, "log") == 0) {
         ILogger* log = Singleton<ILogger>::getInstance();
         log->debug("debug line 100%d", false);

@@ -61,3 +61,8 @@ TEST_F(CoreProgram, LoggerWritesEachLevelAsOneRecordThroughQelLog)
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(log.find("\nforged record"), std::string::npos);
 }
+
+TEST_F(CoreProgram, TheDeviceManagerNeedsNoApplicationObject)
+{
+    EXPECT_NE(run("manager").find("same manager 1, open devices 0"), std::string::npos);
+}
