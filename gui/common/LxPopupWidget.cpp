@@ -6,27 +6,86 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QWheelEvent>
 
 namespace LxViewer {
 
 namespace {
+
 constexpr int ShadowWidth = 6;
-}
+
+// One application filter serves every factory-made popup and looks only at those that are shown: the pages keep
+// many popups alive and hidden, and every event the application dispatches passes this filter.
+class OutsideEventFilter : public QObject {
+public:
+    static OutsideEventFilter* instance()
+    {
+        static QPointer<OutsideEventFilter> filter;
+        if (!filter) {
+            filter = new OutsideEventFilter(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(filter);
+        }
+        return filter;
+    }
+
+    void setShown(LxPopupWidgetPrivate* popup, bool shown)
+    {
+        shownPopups.removeAll(popup);
+        // The latest shown first, as the filters of several popups would run.
+        if (shown)
+            shownPopups.prepend(popup);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (shownPopups.isEmpty())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::MouseMove:
+            break;
+        default:
+            return false;
+        }
+        // A popup closed on the way leaves the list; the others still see the event.
+        const QList<LxPopupWidgetPrivate*> popups = shownPopups;
+        for (LxPopupWidgetPrivate* popup : popups)
+            if (shownPopups.contains(popup) && popup->filterApplicationEvent(event))
+                return true;
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    QList<LxPopupWidgetPrivate*> shownPopups;
+};
+
+} // namespace
 
 LxPopupWidgetPrivate::~LxPopupWidgetPrivate()
 {
     if (filterInstalled && QCoreApplication::instance())
-        QCoreApplication::instance()->removeEventFilter(this);
+        OutsideEventFilter::instance()->setShown(this, false);
 }
 
 void LxPopupWidgetPrivate::installApplicationFilter()
 {
-    QCoreApplication::instance()->installEventFilter(this);
+    Q_Q(LxPopupWidget);
     filterInstalled = true;
+    q->installEventFilter(this);
+    OutsideEventFilter::instance()->setShown(this, q->isVisible());
 }
 
 bool LxPopupWidgetPrivate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == q_ptr && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        OutsideEventFilter::instance()->setShown(this, event->type() == QEvent::Show);
+    return false;
+}
+
+bool LxPopupWidgetPrivate::filterApplicationEvent(QEvent* event)
 {
     Q_Q(LxPopupWidget);
     if (!q->isVisible())
