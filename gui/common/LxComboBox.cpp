@@ -182,6 +182,41 @@ bool LxComboBoxPrivate::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void LxComboBoxPrivate::ensurePopupList()
+{
+    Q_Q(LxComboBox);
+    if (popupListBuilt)
+        return;
+    popupListBuilt = true;
+    auto* view = new QListView(q);
+    q->setView(view);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    auto* scrollBar = new LxScrollBar(q);
+    view->setVerticalScrollBar(scrollBar);
+    auto* floating = new LxScrollBar(scrollBar, view);
+    floating->setIsAnimation(false);
+    view->setAutoScroll(false);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setObjectName(QStringLiteral("LxComboBoxView"));
+    view->setStyleSheet(QStringLiteral("#LxComboBoxView{background-color:transparent;}"));
+    view->setStyle(comboBoxStyle);
+    // Rows are painted by whether the pointer is over them; not every base style has the list track it.
+    view->viewport()->setAttribute(Qt::WA_Hover);
+
+    // The frame the base class puts around its list becomes a frameless, translucent panel holding only the list.
+    if (auto* container = q->findChild<QFrame*>()) {
+        container->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+        container->setAttribute(Qt::WA_TranslucentBackground);
+        container->setObjectName(QStringLiteral("LxComboBoxContainer"));
+        container->setStyle(comboBoxStyle);
+        if (QLayout* layout = container->layout()) {
+            while (layout->count())
+                delete layout->takeAt(0);
+            layout->addWidget(view);
+        }
+    }
+}
+
 // --- LxComboBox
 
 LxComboBox::LxComboBox(QWidget* parent) : QComboBox(parent), d_ptr(new LxComboBoxPrivate(this))
@@ -194,33 +229,6 @@ LxComboBox::LxComboBox(QWidget* parent) : QComboBox(parent), d_ptr(new LxComboBo
     d->comboBoxStyle = new LxComboBoxStyle(style());
     installOwnedStyle(this, d->comboBoxStyle);
 
-    auto* view = new QListView(this);
-    setView(view);
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    auto* scrollBar = new LxScrollBar(this);
-    view->setVerticalScrollBar(scrollBar);
-    auto* floating = new LxScrollBar(scrollBar, view);
-    floating->setIsAnimation(false);
-    view->setAutoScroll(false);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setObjectName(QStringLiteral("LxComboBoxView"));
-    view->setStyleSheet(QStringLiteral("#LxComboBoxView{background-color:transparent;}"));
-    view->setStyle(d->comboBoxStyle);
-    // Rows are painted by whether the pointer is over them; not every base style has the list track it.
-    view->viewport()->setAttribute(Qt::WA_Hover);
-
-    // The frame the base class puts around its list becomes a frameless, translucent panel holding only the list.
-    if (auto* container = findChild<QFrame*>()) {
-        container->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-        container->setAttribute(Qt::WA_TranslucentBackground);
-        container->setObjectName(QStringLiteral("LxComboBoxContainer"));
-        container->setStyle(d->comboBoxStyle);
-        if (QLayout* layout = container->layout()) {
-            while (layout->count())
-                delete layout->takeAt(0);
-            layout->addWidget(view);
-        }
-    }
     setMaxVisibleItems(5);
     installEventFilter(d);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -270,6 +278,7 @@ QColor LxComboBox::getItemSelectedColor() const
 
 void LxComboBox::showPopup()
 {
+    d_func()->ensurePopupList();
     QComboBox::showPopup();
 }
 

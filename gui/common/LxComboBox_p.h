@@ -49,12 +49,15 @@ public:
     explicit LxComboBoxPrivate(QObject* parent) : QObject(parent) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Sets up the popup list (its view, scroll bars and container) before the box first opens it.
+    void ensurePopupList();
 
     LxComboBox* q_ptr = nullptr;
     int borderRadius = 3;
     QColor hoverColor;
     QColor itemSelectedColor;
     LxComboBoxStyle* comboBoxStyle = nullptr;
+    bool popupListBuilt = false;
 };
 
 } // namespace LxViewer

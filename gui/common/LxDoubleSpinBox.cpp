@@ -30,17 +30,9 @@ bool LxDoubleSpinBoxPrivate::toSliderUnits(double value, int scale, int* units)
     return true;
 }
 
-bool LxDoubleSpinBoxPrivate::eventFilter(QObject* watched, QEvent* event)
+QAbstractSpinBox* LxDoubleSpinBoxPrivate::spinBox() const
 {
-    Q_Q(LxDoubleSpinBox);
-    if (watched != q)
-        return QObject::eventFilter(watched, event);
-    bool focusIn = false;
-    if (sliderPopup.filterOwnerEvent(q, event, sliderVisible, &focusIn))
-        return true;
-    if (focusIn)
-        preparePopup();
-    return QObject::eventFilter(watched, event);
+    return q_ptr;
 }
 
 void LxDoubleSpinBoxPrivate::preparePopup()
@@ -51,11 +43,13 @@ void LxDoubleSpinBoxPrivate::preparePopup()
     // A range the slider's int cannot hold gets no slider; a step too large for it is cut to the int range.
     if (newScale == 0 || !toSliderUnits(q->minimum(), newScale, &minimum) ||
         !toSliderUnits(q->maximum(), newScale, &maximum) || !toSliderUnits(q->value(), newScale, &value)) {
-        sliderPopup.popup->hide();
+        if (sliderPopup.isShown())
+            sliderPopup.popup->hide();
         return;
     }
     if (!toSliderUnits(q->singleStep(), newScale, &step))
         step = std::numeric_limits<int>::max();
+    ensureSliderPopup();
     scale = newScale;
     {
         const QSignalBlocker blocker(sliderPopup.slider);
@@ -72,7 +66,7 @@ void LxDoubleSpinBoxPrivate::preparePopup()
 void LxDoubleSpinBoxPrivate::onDSpinBoxValueChanged(double value)
 {
     int units = 0;
-    if (updatingFromSlider || !sliderPopup.slider->isVisible() || !toSliderUnits(value, scale, &units))
+    if (updatingFromSlider || !sliderPopup.isShown() || !toSliderUnits(value, scale, &units))
         return;
     const QSignalBlocker blocker(sliderPopup.slider);
     sliderPopup.slider->setValue(units);
@@ -81,7 +75,7 @@ void LxDoubleSpinBoxPrivate::onDSpinBoxValueChanged(double value)
 void LxDoubleSpinBoxPrivate::onSliderValueChanged(int value)
 {
     Q_Q(LxDoubleSpinBox);
-    if (!LxSpinBoxPrivate::takesSliderValue(value, sliderPopup.slider->singleStep()))
+    if (!takesSliderValue(value, sliderPopup.slider->singleStep()))
         return;
     updatingFromSlider = true;
     q->setValue(value / static_cast<double>(scale));
@@ -92,8 +86,6 @@ LxDoubleSpinBox::LxDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent), d_pt
 {
     Q_D(LxDoubleSpinBox);
     d->q_ptr = this;
-    d->sliderPopup.build(this, new LxPopupWidget(this));
-    d->sliderPopup.slider->setFocusPolicy(Qt::NoFocus);
     lineEdit()->setStyleSheet(QStringLiteral("background-color:transparent"));
     d->spinBoxStyle = new LxSpinBoxStyle(ownedBaseStyle(this));
     installOwnedStyle(this, d->spinBoxStyle);
@@ -101,13 +93,12 @@ LxDoubleSpinBox::LxDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent), d_pt
     setFocusPolicy(Qt::ClickFocus);
     connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), d,
             &LxDoubleSpinBoxPrivate::onDSpinBoxValueChanged);
-    connect(d->sliderPopup.slider, &QAbstractSlider::valueChanged, d, &LxDoubleSpinBoxPrivate::onSliderValueChanged);
-    connect(d->sliderPopup.slider, &LxSlider::sliderValueChanged, d, &LxDoubleSpinBoxPrivate::onSliderValueChanged);
 }
 
 LxDoubleSpinBox::~LxDoubleSpinBox()
 {
-    d_func()->sliderPopup.popup->deleteLater();
+    if (LxPopupWidget* popup = d_func()->sliderPopup.popup)
+        popup->deleteLater();
 }
 
 void LxDoubleSpinBox::setSliderVisible(bool visible)

@@ -12,27 +12,49 @@
 
 namespace LxViewer {
 
-bool LxSpinBoxPrivate::takesSliderValue(int value, int step)
+// --- SpinBoxPrivateBase
+
+bool SpinBoxPrivateBase::takesSliderValue(int value, int step)
 {
     return value % qMax(step, 1) == 0;
 }
 
-bool LxSpinBoxPrivate::eventFilter(QObject* watched, QEvent* event)
+bool SpinBoxPrivateBase::eventFilter(QObject* watched, QEvent* event)
 {
-    Q_Q(LxSpinBox);
-    if (watched != q)
+    QAbstractSpinBox* box = spinBox();
+    if (watched != box)
         return QObject::eventFilter(watched, event);
     bool focusIn = false;
-    if (sliderPopup.filterOwnerEvent(q, event, sliderVisible, &focusIn))
+    if (sliderPopup.filterOwnerEvent(box, event, sliderVisible, &focusIn))
         return true;
     if (focusIn)
         preparePopup();
     return QObject::eventFilter(watched, event);
 }
 
+void SpinBoxPrivateBase::ensureSliderPopup()
+{
+    if (sliderPopup.isBuilt())
+        return;
+    QAbstractSpinBox* box = spinBox();
+    // Built directly, not by the factory: the popup closes with the focus, not on presses elsewhere.
+    sliderPopup.build(box, new LxPopupWidget(box));
+    sliderPopup.slider->setFocusPolicy(sliderFocusPolicy());
+    connect(sliderPopup.slider, &LxSlider::sliderValueChanged, this, &SpinBoxPrivateBase::onSliderValueChanged);
+    connect(sliderPopup.slider, &QAbstractSlider::valueChanged, this, &SpinBoxPrivateBase::onSliderValueChanged);
+}
+
+// --- LxSpinBoxPrivate
+
+QAbstractSpinBox* LxSpinBoxPrivate::spinBox() const
+{
+    return q_ptr;
+}
+
 void LxSpinBoxPrivate::preparePopup()
 {
     Q_Q(LxSpinBox);
+    ensureSliderPopup();
     {
         const QSignalBlocker blocker(sliderPopup.slider);
         sliderPopup.minimumLabel->setText(QString::number(q->minimum()));
@@ -47,7 +69,7 @@ void LxSpinBoxPrivate::preparePopup()
 
 void LxSpinBoxPrivate::onSpinBoxValueChanged(int value)
 {
-    if (updatingFromSlider || !sliderPopup.slider->isVisible())
+    if (updatingFromSlider || !sliderPopup.isShown())
         return;
     const QSignalBlocker blocker(sliderPopup.slider);
     sliderPopup.slider->setValue(value);
@@ -67,17 +89,12 @@ LxSpinBox::LxSpinBox(QWidget* parent) : QSpinBox(parent), d_ptr(new LxSpinBoxPri
 {
     Q_D(LxSpinBox);
     d->q_ptr = this;
-    // Built directly, not by the factory: the popup closes with the focus, not on presses elsewhere.
-    d->sliderPopup.build(this, new LxPopupWidget(this));
-    d->sliderPopup.slider->setFocusPolicy(Qt::StrongFocus);
     lineEdit()->setStyleSheet(QStringLiteral("QLineEdit{ background-color:transparent; }"));
     d->spinBoxStyle = new LxSpinBoxStyle(ownedBaseStyle(this));
     installOwnedStyle(this, d->spinBoxStyle);
     installEventFilter(d);
     setFocusPolicy(Qt::ClickFocus);
     connect(this, QOverload<int>::of(&QSpinBox::valueChanged), d, &LxSpinBoxPrivate::onSpinBoxValueChanged);
-    connect(d->sliderPopup.slider, &LxSlider::sliderValueChanged, d, &LxSpinBoxPrivate::onSliderValueChanged);
-    connect(d->sliderPopup.slider, &QAbstractSlider::valueChanged, d, &LxSpinBoxPrivate::onSliderValueChanged);
 }
 
 LxSpinBox::~LxSpinBox() = default;

@@ -37,6 +37,11 @@ void SpinBoxSliderPopup::build(QWidget* owner, LxPopupWidget* emptyPopup)
     popup->hide();
 }
 
+bool SpinBoxSliderPopup::isShown() const
+{
+    return popup && popup->isVisible();
+}
+
 void SpinBoxSliderPopup::place(const QWidget* owner) const
 {
     popup->resize(owner->width() + 10, 10);
@@ -61,11 +66,11 @@ bool SpinBoxSliderPopup::filterOwnerEvent(const QWidget* owner, QEvent* event, b
         break;
     case QEvent::FocusOut:
         // Focus moving into the popup (its slider takes focus on a click) must not take the popup away.
-        if (sliderVisible && !popup->geometry().contains(QCursor::pos()))
+        if (sliderVisible && isShown() && !popup->geometry().contains(QCursor::pos()))
             popup->hide();
         break;
     case QEvent::Paint:
-        if (popup->isVisible())
+        if (isShown())
             place(owner);
         break;
     default:

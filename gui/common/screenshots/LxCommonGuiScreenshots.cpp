@@ -91,12 +91,15 @@ QWidget* popupOf(QWidget* control)
     return nullptr;
 }
 
-// The spin boxes keep their popup off the screen here: the off-screen platform would activate it and take the
-// focus from the box, which closes it.
+// Focuses a spin box so that it shows its slider popup, which is then kept off the screen: the off-screen platform
+// would activate it and so take the focus from the box, which closes it.
 void focusWithPopup(QWidget* control, QWidget* focused = nullptr)
 {
-    popupOf(control)->setAttribute(Qt::WA_DontShowOnScreen);
     (focused ? focused : control)->setFocus();
+    QWidget* popup = popupOf(control);
+    popup->hide();
+    popup->setAttribute(Qt::WA_DontShowOnScreen);
+    popup->show();
     QApplication::processEvents();
 }
 

@@ -92,7 +92,7 @@ TEST(ComboBox, WheelBlockerSilencesPlainComboBoxes)
 }
 
 // The popup: a frameless translucent container holding only the list, rows of 35 pixels, at most five shown and
-// the rest scrolled per pixel under a floating bar.
+// the rest scrolled per pixel under a floating bar; set up at the first opening.
 TEST(ComboBox, PopupShowsAtMostFiveRowsOf35Pixels)
 {
     for (const int items : {3, 8}) {
@@ -103,6 +103,9 @@ TEST(ComboBox, PopupShowsAtMostFiveRowsOf35Pixels)
         fill(*combo, items);
         host.resize(300, 100);
         ASSERT_TRUE(lxtest::showAndWait(host));
+        // The list is set up when the box first opens it.
+        EXPECT_FALSE(lxtest::privateOf<LxComboBoxPrivate>(*combo)->popupListBuilt);
+        combo->showPopup();
         QListView* view = listOf(*combo);
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->objectName(), QStringLiteral("LxComboBoxView"));
@@ -115,8 +118,6 @@ TEST(ComboBox, PopupShowsAtMostFiveRowsOf35Pixels)
         EXPECT_TRUE(container->windowFlags() & Qt::NoDropShadowWindowHint);
         EXPECT_TRUE(container->testAttribute(Qt::WA_TranslucentBackground));
         EXPECT_EQ(container->layout()->count(), 1);
-
-        combo->showPopup();
         ASSERT_TRUE(lxtest::waitUntil([&] { return container->isVisible(); }));
         EXPECT_EQ(view->visualRect(combo->model()->index(0, 0)).height(), 35);
         EXPECT_EQ(view->viewport()->height(), qMin(items, 5) * 35);

@@ -91,10 +91,14 @@ TEST(ScrollArea, SpinBoxScrolledOutOfSightLosesFocus)
         else
             field = new QLineEdit(content);
         field->setGeometry(10, 20, 100, 30);
-        if (auto* d = lxtest::privateOf<LxSpinBoxPrivate>(*field))
+        if (auto* d = lxtest::privateOf<LxSpinBoxPrivate>(*field)) {
+            d->ensureSliderPopup();
             lxtest::keepFocusOnShow(d->sliderPopup.popup);
-        if (auto* d = lxtest::privateOf<LxDoubleSpinBoxPrivate>(*field))
+        }
+        if (auto* d = lxtest::privateOf<LxDoubleSpinBoxPrivate>(*field)) {
+            d->ensureSliderPopup();
             lxtest::keepFocusOnShow(d->sliderPopup.popup);
+        }
         area.setWidget(content);
         area.resize(200, 150);
         ASSERT_TRUE(lxtest::showActive(area));

@@ -30,6 +30,7 @@ template <typename Box, typename Private> struct Scene {
         other->setGeometry(20, 200, 120, 30);
         host.resize(300, 260);
         d = lxtest::privateOf<Private>(*box);
+        d->ensureSliderPopup();
         lxtest::keepFocusOnShow(d->sliderPopup.popup);
     }
     bool show() { return lxtest::showActive(host); }
@@ -155,6 +156,14 @@ TEST(SpinBox, SliderSwitchedOffShowsNoPopup)
     ASSERT_TRUE(doubles.show());
     ASSERT_TRUE(doubles.focusBox());
     EXPECT_FALSE(doubles.popup()->isVisible());
+    // A box whose slider is off never builds its popup.
+    QWidget host;
+    LxSpinBox box(&host);
+    box.setSliderVisible(false);
+    ASSERT_TRUE(lxtest::showActive(host));
+    box.setFocus();
+    ASSERT_TRUE(lxtest::waitUntil([&] { return box.hasFocus(); }));
+    EXPECT_FALSE(lxtest::privateOf<LxSpinBoxPrivate>(box)->sliderPopup.isBuilt());
 }
 
 // The slider hands over only multiples of the box's step, counted from 0; a step of 0 takes every value.

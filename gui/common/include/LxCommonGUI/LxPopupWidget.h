@@ -8,8 +8,7 @@
 namespace LxViewer {
 
 class LxPopupWidgetPrivate;
-class LxSpinBox;
-class LxDoubleSpinBox;
+class SpinBoxPrivateBase;
 class LxRangeSpinBox;
 
 // Borderless floating card with a painted shadow. Made by the factories, it closes itself on a press or wheel turn
@@ -26,8 +25,7 @@ public:
 
 protected:
     // The library's spin boxes build their popups directly: those close with the focus, not on outside clicks.
-    friend class LxSpinBox;
-    friend class LxDoubleSpinBox;
+    friend class SpinBoxPrivateBase;
     friend class LxRangeSpinBox;
 
     explicit LxPopupWidget(QWidget* parent = nullptr);
