@@ -25,9 +25,11 @@ TEST(GevSearch, FindsCamerasSortedWithTheLastOctetMostSignificant)
     auto it = cameras.begin();
     EXPECT_EQ(it->ip, inet_addr("127.0.0.1"));
     // It announces no subnet mask, so no adapter's subnet holds it better than another: the adapter of the
-    // answer that came first stays, and which one that is depends on the load of the machine.
+    // answer that came first stays, and which one that is depends on the load of the machine. The broadcast of
+    // every adapter reaches it (each veth end hears the other's), so any of the three may answer first.
     const std::string adapter = text(it->adapterName, sizeof it->adapterName);
     EXPECT_TRUE((it->adapterIp == inet_addr("127.0.0.1") && adapter == "lo") ||
+                (it->adapterIp == inet_addr("10.77.1.1") && adapter == "qveth1a") ||
                 (it->adapterIp == inet_addr("10.77.1.2") && adapter == "qveth1b"))
         << adapter;
     ++it;
