@@ -775,7 +775,7 @@ int GvspReceiveStep(grab_parameter& grab, const GvspDatagram* batch, int count, 
     if (count <= 0 && now - times.lastPacket >= quietMs)
         GvspPushQuietFrames(grab);
     const bool open = grab.WaitingFirst || grab.CurrentFrame || grab.NextFrame;
-    return checks && open ? 1 : quietMs;
+    return checks && open ? std::min(quietMs, GVSP_QUIET_CHECK_MS) : quietMs;
 }
 
 void ThreadGrab(cancam_param* camPtr)

@@ -48,7 +48,9 @@ struct GvspReceiveTimes {
 // What a receive loop does after each wait, with the assembly lock held: the batch (`count` datagrams, none after
 // a time-out) is assembled; the periodic check runs, at most once per millisecond, when `checks`; frames that lack
 // nothing but perhaps their trailer leave once nothing came for `quietMs`. Returns how long the next wait may
-// last: 1 ms while frames are open and checked (so the check keeps running in a quiet stream), else `quietMs`.
+// last: GVSP_QUIET_CHECK_MS while frames are open and checked (so the check keeps running in a quiet stream; its
+// requests are due 20 ms apart, a few milliseconds more or less change nothing), else `quietMs`.
+constexpr int GVSP_QUIET_CHECK_MS = 5;
 int GvspReceiveStep(grab_parameter& grab, const GvspDatagram* batch, int count, uint32_t cameraIp, bool checks,
                     int quietMs, GvspReceiveTimes& times, int64_t now);
 

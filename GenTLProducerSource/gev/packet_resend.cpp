@@ -360,7 +360,7 @@ void CheckDataThreadApp(cancam_param* camPtr)
         std::lock_guard<std::mutex> lock(cam.AssemblyLock);
         grab.ResendInterval = static_cast<uint16_t>(std::min(interval, 0xFFFF));
     }
-    // The receive thread runs the periodic check itself, between its batches and every millisecond while frames
+    // The receive thread runs the periodic check itself, between its batches and every few milliseconds while frames
     // are open in a quiet stream, and skips it while the camera is offline; this thread tells when it is.
     auto waitMs = [&](int ms) {
         std::unique_lock<std::mutex> lock(grab.StopLock);
