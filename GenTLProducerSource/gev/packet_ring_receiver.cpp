@@ -22,9 +22,9 @@ namespace {
 
 constexpr uint32_t kMinBlock = 64 << 10;
 constexpr uint32_t kMaxBlock = 4 << 20;
-constexpr uint64_t kMinRing = 4 << 20;
+constexpr uint64_t kMinRing = 8 << 20;
 constexpr uint64_t kMaxRing = 128 << 20;
-constexpr uint32_t kFramesInRing = 8;
+constexpr uint32_t kFramesInRing = 16; // a reader that is held up for a while catches up without a loss
 constexpr uint32_t kRetireMs = 2; // a block that is not full reaches the reader after this
 constexpr uint32_t kIpUdpHeader = 28;
 

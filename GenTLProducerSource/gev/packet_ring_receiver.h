@@ -21,7 +21,7 @@ struct PacketRingSetup {
 
 // The ring's geometry for a stream: blocks that hold about a frame (a power of two, 64 KiB to 4 MiB, never fewer
 // than eight packets), so that the reader wakes about once a frame, and the kernel hands over a block that is not
-// full after a few milliseconds; enough blocks for about eight frames (4 MiB to 128 MiB in all); frames of the
+// full after a few milliseconds; enough blocks for about sixteen frames (8 MiB to 128 MiB in all); frames of the
 // largest packet.
 struct PacketRingGeometry {
     uint32_t blockSize = 0;

@@ -292,11 +292,11 @@ TEST(PacketRingGeometry, FitsTheKernelsRulesForEveryStream)
         EXPECT_GE(g.blockSize, 2 * g.frameSize);
         EXPECT_GE(g.blockCount, 8u);
         const uint64_t total = static_cast<uint64_t>(g.blockSize) * g.blockCount;
-        EXPECT_GE(total, 4u << 20);
+        EXPECT_GE(total, 8u << 20);
         EXPECT_LE(total, (128u << 20) + g.blockSize);
-        // About eight frames fit, where the bound allows.
-        if (c.frameBytes * 8 * 11 / 10 < (128u << 20)) {
-            EXPECT_GE(total, c.frameBytes * 8);
+        // About sixteen frames fit, where the bound allows.
+        if (c.frameBytes * 16 * 11 / 10 < (128u << 20)) {
+            EXPECT_GE(total, c.frameBytes * 16);
         }
     }
 }
