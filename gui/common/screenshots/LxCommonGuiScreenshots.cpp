@@ -91,16 +91,24 @@ QWidget* popupOf(QWidget* control)
     return nullptr;
 }
 
-// Focuses a spin box so that it shows its slider popup, which is then kept off the screen: the off-screen platform
-// would activate it and so take the focus from the box, which closes it.
+// Focuses a spin box so that it shows its slider popup. The off-screen platform activates every window it shows,
+// so the popup's first showing takes the focus from the box; from then on it is kept off the screen, and the box
+// is focused again.
 void focusWithPopup(QWidget* control, QWidget* focused = nullptr)
 {
-    (focused ? focused : control)->setFocus();
-    QWidget* popup = popupOf(control);
-    popup->hide();
-    popup->setAttribute(Qt::WA_DontShowOnScreen);
-    popup->show();
-    QApplication::processEvents();
+    QWidget* target = focused ? focused : control;
+    const auto focus = [&] {
+        QApplication::setActiveWindow(control->window());
+        QApplication::processEvents();
+        target->setFocus();
+        QApplication::processEvents();
+    };
+    focus();
+    if (QWidget* popup = popupOf(control)) {
+        popup->hide();
+        popup->setAttribute(Qt::WA_DontShowOnScreen);
+    }
+    focus();
 }
 
 void baseWidget()
