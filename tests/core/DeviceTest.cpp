@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -296,7 +297,17 @@ TEST_F(DeviceTest, StopAndCloseOnTheReceivingThreadTakeTheFrameInFlight)
     GTEST_SKIP() << "blocking-queued delivery is invisible to ThreadSanitizer";
 #endif
     int received = 0;
+    std::atomic<int> emitted{0};
     QObject receiver; // lives on this thread, which runs no event loop while it waits in stop and close
+    // Connected first, so it runs on the emitting thread before the blocking hand-over is posted: once it has
+    // counted a frame, that frame is committed to this thread.
+    QObject::connect(
+        manager(), &IDeviceManager::imageUpdateExxx, &receiver,
+        [&](IDevice d) {
+            if (d == device)
+                ++emitted;
+        },
+        Qt::DirectConnection);
     QObject::connect(
         manager(), &IDeviceManager::imageUpdateExxx, &receiver,
         [&](IDevice d) {
@@ -304,15 +315,14 @@ TEST_F(DeviceTest, StopAndCloseOnTheReceivingThreadTakeTheFrameInFlight)
                 ++received;
         },
         Qt::BlockingQueuedConnection);
-    // Three frames out at once: two wait in the queue, so the third is being handed to this thread.
-    auto oneInFlight = [&] { return qeltest::waitUntil([&] { return api.outstandingPayloads() == 3; }, 20s); };
+    auto inFlight = [&](int frame) { return qeltest::waitUntil([&] { return emitted == frame; }, 20s); };
     camera->setEndlessFrames(true);
     openAndGrab();
-    ASSERT_TRUE(oneInFlight());
+    ASSERT_TRUE(inFlight(1));
     EXPECT_EQ(manager()->stopGrab(device), 0);
     EXPECT_EQ(received, 1);
     ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
-    ASSERT_TRUE(oneInFlight());
+    ASSERT_TRUE(inFlight(2));
     manager()->close(device);
     EXPECT_EQ(received, 2);
 }
