@@ -53,6 +53,10 @@ void CallTrace::EndCall()
         return;
     if (!LogEnabled(TracePriority(m_level)))
         return;
+    if (m_hasResultText) {
+        LogReturn(m_resultText);
+        return;
+    }
     LogReturn(std::to_string(static_cast<uint32_t>(m_returnCode)) + ": " + ErrorText(m_returnCode));
 }
 

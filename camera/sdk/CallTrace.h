@@ -4,6 +4,7 @@
 // as lines at the priority of its level, and, when it ends, its result code with the code's text.
 
 #include <cstdint>
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -29,6 +30,8 @@ public:
         if (!Active())
             return;
         std::ostringstream text;
+        // The host program's locale must not turn 2.5 into "2,5" or group digits.
+        text.imbue(std::locale::classic());
         [[maybe_unused]] const char* separator = "";
         ((text << separator << params, separator = ", "), ...);
         WriteCall(text.str());
@@ -39,12 +42,18 @@ public:
 
     void SetResult(int32_t code) { m_returnCode = code; }
     int32_t Result() const { return m_returnCode; }
+    // For records whose result is not a status code (a bool, a value): the return line ends with this text.
+    void SetResultText(std::string text)
+    {
+        m_resultText = std::move(text);
+        m_hasResultText = true;
+    }
 
     // One line: the record's text followed directly by the message.
     void Log(const std::string& message);
     // At levels 4 and 7: the record's text, " Return: " and the given text.
     void LogReturn(const std::string& text);
-    // The code as unsigned decimal, ": " and its text, through LogReturn.
+    // The code as unsigned decimal, ": " and its text (or the result text when one is set), through LogReturn.
     void EndCall();
     // Appends " Exception: type: what. detail" to the record and writes it at the fatal priority.
     void LogException(const std::string& type, const std::string& what, const std::string& detail);
@@ -62,6 +71,8 @@ private:
     int32_t m_returnCode = 0;
     int32_t m_level;
     std::string m_text;
+    std::string m_resultText;
+    bool m_hasResultText = false;
 };
 
 // The log4cpp priority of a trace level; -1 for a level that writes nothing.

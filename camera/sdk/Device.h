@@ -105,7 +105,8 @@ public:
     int32_t GetGrabTimeout(int* milliseconds);
     int32_t GetPayloadMode();
     const _QEL_DEVICE_INFO_& GetDeviceInfo() const { return m_info; }
-    // The node map the camera API's functions without a kind address: Card for CL and CXP, Camera otherwise.
+    // The node map the camera API's functions without a kind address and opening attaches: Card for Camera Link,
+    // Camera otherwise.
     int32_t DefaultNodeMapKind() const;
 
     // Read by the camera API's payload functions.
@@ -114,6 +115,9 @@ public:
     int32_t Lp3dGrabType() const { return m_lp3dGrabType; }
     int32_t DepthDataType() const { return m_depthDataType; }
     int64_t Scaler() const { return m_scaler; }
+
+    // True while the running thread is inside one of this device's callbacks (events, node changes, payloads).
+    bool InOwnCallback() const;
 
     // The serial text of the log prefix, chosen by the transport type.
     std::string LogSerial() const;

@@ -1,10 +1,12 @@
 // CDevice: creation, opening, the Camera Link serial link, node maps and events.
 
 #include "CallTrace.h"
+#include "CallbackScope.h"
 #include "Device.h"
 #include "ErrorText.h"
 #include "NameTables.h"
 #include "PayloadRegistry.h"
+#include "RecordText.h"
 #include "SdkLog.h"
 
 #include <genicam/VykGeniCam.h>
@@ -17,11 +19,6 @@ using namespace VYKGENICAM;
 namespace qelsdk {
 
 namespace {
-
-std::string FieldText(const char* field, size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
 
 uint64_t NowMicroseconds()
 {
@@ -84,17 +81,7 @@ CDevice::~CDevice()
 
 std::string CDevice::LogSerial() const
 {
-    switch (m_info.tlType) {
-    case QelCam_TLType_Gige:
-        return FieldText(m_info.transport.gige.serialNumber, sizeof m_info.transport.gige.serialNumber);
-    case QelCam_TLType_Usb3:
-    case QelCam_TLType_CL:
-        return FieldText(m_info.transport.usb3.serialNumber, sizeof m_info.transport.usb3.serialNumber);
-    case QelCam_TLType_CL_CAM_ONLY:
-        return FieldText(m_info.transport.cl.grabberSerialKey, sizeof m_info.transport.cl.grabberSerialKey);
-    default:
-        return {};
-    }
+    return RecordLogSerial(m_info);
 }
 
 std::string CDevice::LogPrefix() const
@@ -104,8 +91,9 @@ std::string CDevice::LogPrefix() const
 
 int32_t CDevice::DefaultNodeMapKind() const
 {
-    return m_info.tlType == QelCam_TLType_CL || m_info.tlType == QelCam_TLType_CXP ? QelCam_DeviceXml_Card
-                                                                                   : QelCam_DeviceXml_Camera;
+    // The kind that opening attaches: a CoaXPress device opens its camera's own map, so its plain node calls go
+    // there too.
+    return m_info.tlType == QelCam_TLType_CL ? QelCam_DeviceXml_Card : QelCam_DeviceXml_Camera;
 }
 
 int32_t CDevice::Refuse(const char* method, int32_t code, const std::string& message)
@@ -162,7 +150,7 @@ int32_t CDevice::Open()
     // A callback registered before the open stays in force.
     if (m_eventCallbackSet.load())
         RegisterSinks(true);
-    AttachNodeMap(m_info.tlType == QelCam_TLType_CL ? QelCam_DeviceXml_Card : QelCam_DeviceXml_Camera);
+    AttachNodeMap(DefaultNodeMapKind());
     return 0;
 }
 
@@ -170,6 +158,9 @@ int32_t CDevice::Close()
 {
     if (!m_camera)
         return Refuse("CDevice::Close", QelCam_ErrCameraNotFound);
+    // Closing waits for the callbacks in flight, so one of them cannot close its own device.
+    if (InOwnCallback())
+        return Refuse("CDevice::Close", QelCam_ErrCallConflict);
     if (StopGrabbing() != 0)
         Refuse("CDevice::Close", 0);
     DetachCameraNodeMaps();
@@ -181,7 +172,7 @@ void CDevice::DetachCameraNodeMaps()
 {
     // The camera frees its node maps when it closes: no accessor may keep reaching into them. Only the camera's
     // own map of an open Camera Link serial link outlives the close.
-    DetachNodeMap(m_info.tlType == QelCam_TLType_CL ? QelCam_DeviceXml_Card : QelCam_DeviceXml_Camera);
+    DetachNodeMap(DefaultNodeMapKind());
     if (!CL_IsCamOpen())
         DetachNodeMap(QelCam_DeviceXml_Camera);
 }
@@ -266,8 +257,15 @@ int32_t CDevice::RegisterPayloadCallBack(QelCamPayloadCallback callback, void* u
 void CDevice::OnNodeChanged(const NodeChangedEventArgs& args)
 {
     const auto update = std::atomic_load(&m_nodesUpdate);
-    if (update && update->callback)
+    if (update && update->callback) {
+        CallbackScope scope(this);
         update->callback(args.name.c_str(), args.nodeMapKind, args.interfaceType, update->user);
+    }
+}
+
+bool CDevice::InOwnCallback() const
+{
+    return CallbackScope::Inside(this);
 }
 
 void CDevice::AttachNodeMap(int32_t kind)
@@ -329,8 +327,10 @@ void CDevice::RaiseEvent(uint64_t id, uint64_t value1, uint64_t value2)
 {
     const _QEL_EVENT_INFO_ event{id, NowMicroseconds(), value1, value2};
     std::lock_guard<std::recursive_mutex> lock(m_eventMutex);
-    if (m_eventCallback)
+    if (m_eventCallback) {
+        CallbackScope scope(this);
         m_eventCallback(&event, m_eventUser);
+    }
 }
 
 void CDevice::OnEvent(int32_t code, uint64_t arg1, uint64_t arg2)

@@ -2,6 +2,7 @@
 // notify threads) and their release.
 
 #include "CallTrace.h"
+#include "CallbackScope.h"
 #include "Device.h"
 #include "ErrorText.h"
 #include "NameTables.h"
@@ -301,6 +302,7 @@ void CDevice::Deliver(IImage* image)
     bool called = false;
     const QelCamPayloadCallback callback = m_payloadCallback.load();
     if (IsGrabbing() && callback) {
+        CallbackScope scope(this);
         callback(image, m_payloadUser.load());
         called = true;
     }

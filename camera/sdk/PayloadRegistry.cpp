@@ -46,6 +46,17 @@ CDevice* Owner(const void* payload)
     return it == t.owners.end() ? nullptr : it->second;
 }
 
+bool FrameId(const void* payload, uint64_t& frameId)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    if (!t.owners.count(payload))
+        return false;
+    // A payload is removed from the table before it is released, so it is alive while the lock is held.
+    frameId = static_cast<VYKGENICAM::IImage*>(const_cast<void*>(payload))->GetFrameId();
+    return true;
+}
+
 size_t Count(CDevice* owner)
 {
     Table& t = table();

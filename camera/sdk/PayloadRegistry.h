@@ -6,6 +6,7 @@
 
 #include <genicam/CameraInterfaces.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace qelsdk {
@@ -19,6 +20,9 @@ void Add(VYKGENICAM::IImage* payload, CDevice* owner);
 bool Remove(VYKGENICAM::IImage* payload, CDevice* owner = nullptr);
 // The owner of a registered payload, or null.
 CDevice* Owner(const void* payload);
+// The frame id of a registered payload, read while it cannot be given back; false (and nothing read) for any
+// other pointer.
+bool FrameId(const void* payload, uint64_t& frameId);
 // How many payloads of the owner are out.
 size_t Count(CDevice* owner);
 // Removes every payload of the owner and returns them.

@@ -279,13 +279,37 @@ bool CLog4Roll::Setup(const LogSettings& settings)
         return false;
 
     const size_t maxBytes = settings.maxSizeMiB ? size_t(settings.maxSizeMiB) * 1048576u : size_t(524288000);
-    auto* appender = new log4cpp::RollingFileAppender("root", folder + fileName, maxBytes, 10, true, 0644);
+    std::lock_guard<std::mutex> lock(m_fileMutex);
+    m_maxBytes = maxBytes;
+    AttachFile(folder + fileName);
+    m_root->setPriority(settings.level);
+    g_logActive = true;
+    return true;
+}
+
+void CLog4Roll::AttachFile(const std::string& path)
+{
+    // Each appender gets a name of its own: log4cpp keeps a process-wide table of appenders by name, and an old
+    // appender leaving would take a newer one's entry with it.
+    m_appenderName = "root" + (m_appenders++ ? std::to_string(m_appenders) : std::string());
+    auto* appender = new log4cpp::RollingFileAppender(m_appenderName, path, m_maxBytes, 10, true, 0644);
     auto* layout = new log4cpp::PatternLayout();
     layout->setConversionPattern("%d: %p %c %x: %m%n");
     appender->setLayout(layout);
     m_root->addAppender(appender);
-    m_root->setPriority(settings.level);
-    g_logActive = true;
+}
+
+bool CLog4Roll::MoveLogTo(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_fileMutex);
+    log4cpp::Appender* current = m_appenderName.empty() ? nullptr : m_root->getAppender(m_appenderName);
+    if (!current)
+        return true;
+    if (path.empty() || !std::ofstream(path, std::ios::app))
+        return false;
+    // The new file is attached before the old one leaves, so no line falls between them.
+    AttachFile(path);
+    m_root->removeAppender(current);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // without it nothing is logged and nothing is built for the log.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace log4cpp {
@@ -40,6 +41,10 @@ public:
     static void ParseSettings(const std::string& text, LogSettings& settings);
     // Attaches the rolling file appender to the root category; false leaves the log off.
     bool Setup(const LogSettings& settings);
+    // Moves the log file that Setup attached to another file (created when missing), keeping its size limit.
+    // False when that file cannot be written (the log stays where it was); true and nothing done without a log
+    // file.
+    bool MoveLogTo(const std::string& path);
     static bool EnsureLogFile(const std::string& folder, const std::string& fileName);
     // The folder (ending in a separator, or empty) and the file name of a path_name; both empty when the path
     // ends with a separator.
@@ -61,8 +66,14 @@ public:
 
 private:
     CLog4Roll();
+    // Adds a rolling file appender for the path to the root category (m_fileMutex held).
+    void AttachFile(const std::string& path);
     log4cpp::Category* m_root;
     bool m_initDone = false;
+    std::mutex m_fileMutex;
+    std::string m_appenderName; // of the file appender on the root category; empty without one
+    size_t m_maxBytes = 0;
+    unsigned m_appenders = 0; // appenders made, for unique names
 };
 
 // "[" + serial + "] ", or "[--------] " for null.
