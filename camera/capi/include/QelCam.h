@@ -19,9 +19,12 @@ extern "C" {
 
 /* Fills list with up to 256 records of the transports in tlMask (an OR of QelCamTLType bits, 0 for all). */
 QEL_CAM_API int QelCam_DiscoveryDevices(_QEL_DEVICE_INFO_LIST_* list, unsigned int tlMask);
-/* Makes (or finds again) the handle for a record of a discovery; *handle stays null when none can be made, also
- * with the result 0, so callers test the handle. */
+/* Makes (or finds again) the handle for a record of the last discovery that found devices. 100100002 for a null
+ * argument or a record without serial or device id; 100100011, with *handle null, when the device is not in that
+ * discovery or cannot be made. */
 QEL_CAM_API int QelCam_CreateDevice(void** handle, const _QEL_DEVICE_INFO_* info);
+/* The handle is unknown at once; the call then waits for the calls still running on it and destroys the device,
+ * releasing payloads still out. 100100006 from inside one of the device's own callbacks. */
 QEL_CAM_API int QelCam_DeleteDevice(void* handle);
 
 /* IP change, versions, log path. ------------------------------------------------------------------------------ */
@@ -33,11 +36,13 @@ QEL_CAM_API int QelCam_Gige_ModifyCamIpEx(const char* serial, const char* ip, co
 /* Both answer the version packed one byte per component, major first (0x02000000 is 2.0.0.0). */
 QEL_CAM_API int QelCam_GetDriverVersion(void);
 QEL_CAM_API int QelCam_GetSDKVersion(void);
+/* Moves an active SDK log to that file; 100100002 when it cannot be written (the log stays where it was). */
 QEL_CAM_API int QelCam_SetSDKLogPath(const char* path);
 
-/* Callbacks; a null callback ends the calls. ------------------------------------------------------------------ */
+/* Callbacks; a null callback ends the calls. A callback must not close or delete its own device (100100006). --- */
 
 QEL_CAM_API int QelCam_RegisterEventCallback(void* handle, QelCamEventCallback callback, void* user);
+/* The callback runs on the thread that changed the node, inside the node map's lock (see QelCamDefines.h). */
 QEL_CAM_API int QelCam_RegisterNodesUpdateCallBack(void* handle, QelCamNodesUpdateCallback callback, void* user);
 /* Refused while grabbing. With autoFree non-zero the SDK frees each payload once the callback returns. */
 QEL_CAM_API int QelCam_RegisterPayloadCallBack(void* handle, QelCamPayloadCallback callback, void* user, int autoFree);
@@ -74,7 +79,7 @@ QEL_CAM_API int QelCam_SetGrabBufferCount(void* handle, unsigned int count); /* 
 QEL_CAM_API int QelCam_GetNetTransInfo(void* handle, _QEL_NET_TRANS_INFO_* info);
 QEL_CAM_API int QelCam_LP3D_SetGrabType(void* handle, QelCamGrabModeLP3D mode);
 
-/* Node values of the default node map (Card for CL and CXP devices, Camera otherwise). ---------------------- */
+/* Node values of the default node map (Card for Camera Link devices, Camera otherwise). --------------------- */
 
 QEL_CAM_API int QelCam_GetIntValue(void* handle, const char* name, _QEL_INT_VALUE_* value);
 QEL_CAM_API int QelCam_SetIntValue(void* handle, const char* name, int64_t value);

@@ -298,8 +298,11 @@ typedef struct _QEL_EVENT_INFO_ {
     uint64_t value2;
 } _QEL_EVENT_INFO_;
 
+/* Called under the device's event mutex. */
 typedef void (*QelCamEventCallback)(const _QEL_EVENT_INFO_* event, void* user);
-/* interfaceType is the node's GenApi principal interface type. */
+/* interfaceType is the node's GenApi principal interface type. Called on the thread that changed the node, before
+ * that change returns and inside the node map's lock: a callback that waits for another thread using the same
+ * device (a GUI thread reading parameters, say) deadlocks; post the news and return. */
 typedef void (*QelCamNodesUpdateCallback)(const char* nodeName, int nodeMapKind, int interfaceType, void* user);
 typedef void (*QelCamPayloadCallback)(void* payload, void* user);
 
@@ -508,9 +511,11 @@ QEL_CAM_SIZE(QelCamGrabStrategy, 4);
 QEL_CAM_SIZE(QelCamGrabModeLP3D, 4);
 
 QEL_CAM_SIZE(_QEL_DEVICE_INFO_, 2312);
+QEL_CAM_AT(_QEL_DEVICE_INFO_, tlType, 0);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, devType, 4);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, devId, 8);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport, 264);
+QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.accessStatus, 264);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.displayName, 265);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.manufacturerName, 329);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.modelName, 361);
@@ -518,6 +523,7 @@ QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.deviceVersion, 393);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.userDefinedName, 425);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.serialNumber, 441);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.macAddress, 457);
+QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.reserved0, 463);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.currentIp, 464);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.currentSubnetMask, 468);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.defaultGateway, 472);
@@ -525,6 +531,8 @@ QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.adapterIp, 476);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.adapterMask, 480);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.adapterName, 484);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.gige.reserved1, 744);
+QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.usb3.accessStatus, 264);
+QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.usb3.displayName, 265);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.usb3.manufacturerName, 329);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.usb3.modelName, 393);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.usb3.deviceVersion, 457);
@@ -534,9 +542,16 @@ QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.usb3.deviceGuid, 649);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.usb3.producerInfo1100, 713);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.usb3.producerInfo1101, 777);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.usb3.reserved, 841);
+QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.accessStatus, 264);
+QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.displayName, 265);
+QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.manufacturerName, 329);
+QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.modelName, 393);
+QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.deviceVersion, 457);
+QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.userDefinedName, 521);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.serialNumber, 585);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.clInfo21, 649);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.clSerialLink, 650);
+QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.reserved0, 651);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.clInfo30, 652);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.clInfo23, 656);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.clInfo24, 720);
@@ -547,24 +562,46 @@ QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.grabberSerialKey, 976);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.clInfo28, 1040);
 QEL_CAM_AT(_QEL_DEVICE_INFO_, transport.cl.reserved1, 1296);
 QEL_CAM_SIZE(_QEL_DEVICE_INFO_LIST_, 591876);
+QEL_CAM_AT(_QEL_DEVICE_INFO_LIST_, count, 0);
 QEL_CAM_AT(_QEL_DEVICE_INFO_LIST_, devices, 4);
 
 QEL_CAM_SIZE(_QEL_EVENT_INFO_, 32);
+QEL_CAM_AT(_QEL_EVENT_INFO_, eventId, 0);
+QEL_CAM_AT(_QEL_EVENT_INFO_, timeUs, 8);
+QEL_CAM_AT(_QEL_EVENT_INFO_, value1, 16);
 QEL_CAM_AT(_QEL_EVENT_INFO_, value2, 24);
 
 QEL_CAM_SIZE(_QEL_NET_TRANS_INFO_, 48);
+QEL_CAM_AT(_QEL_NET_TRANS_INFO_, nTotalBytes, 0);
 QEL_CAM_AT(_QEL_NET_TRANS_INFO_, nIncompleteFrames, 8);
+QEL_CAM_AT(_QEL_NET_TRANS_INFO_, reserved, 12);
 QEL_CAM_AT(_QEL_NET_TRANS_INFO_, nCompleteFrames, 16);
+QEL_CAM_AT(_QEL_NET_TRANS_INFO_, nMissingPackets, 24);
+QEL_CAM_AT(_QEL_NET_TRANS_INFO_, nResendRequests, 32);
 QEL_CAM_AT(_QEL_NET_TRANS_INFO_, nResentPackets, 40);
 QEL_CAM_SIZE(_QEL_INT_VALUE_, 32);
+QEL_CAM_AT(_QEL_INT_VALUE_, nCurValue, 0);
+QEL_CAM_AT(_QEL_INT_VALUE_, nMax, 8);
+QEL_CAM_AT(_QEL_INT_VALUE_, nMin, 16);
 QEL_CAM_AT(_QEL_INT_VALUE_, nInc, 24);
 QEL_CAM_SIZE(_QEL_FLOAT_VALUE_, 32);
+QEL_CAM_AT(_QEL_FLOAT_VALUE_, dCurValue, 0);
+QEL_CAM_AT(_QEL_FLOAT_VALUE_, dMax, 8);
+QEL_CAM_AT(_QEL_FLOAT_VALUE_, dMin, 16);
 QEL_CAM_AT(_QEL_FLOAT_VALUE_, dInc, 24);
 QEL_CAM_SIZE(_QEL_ENUM_ENTRY_, 264);
+QEL_CAM_AT(_QEL_ENUM_ENTRY_, nValue, 0);
+QEL_CAM_AT(_QEL_ENUM_ENTRY_, strSymbolic, 8);
 QEL_CAM_SIZE(_QEL_ENUM_VALUE_, 16912);
+QEL_CAM_AT(_QEL_ENUM_VALUE_, nCurValue, 0);
 QEL_CAM_AT(_QEL_ENUM_VALUE_, nSupportedNum, 8);
+QEL_CAM_AT(_QEL_ENUM_VALUE_, reserved, 12);
 QEL_CAM_AT(_QEL_ENUM_VALUE_, stSupportValue, 16);
 QEL_CAM_SIZE(_QEL_NODE_INFO_, 532);
+QEL_CAM_AT(_QEL_NODE_INFO_, nNodeType, 0);
+QEL_CAM_AT(_QEL_NODE_INFO_, nNameSpace, 4);
+QEL_CAM_AT(_QEL_NODE_INFO_, nVisibility, 8);
+QEL_CAM_AT(_QEL_NODE_INFO_, nAccessMode, 12);
 QEL_CAM_AT(_QEL_NODE_INFO_, nLevel, 16);
 QEL_CAM_AT(_QEL_NODE_INFO_, strName, 20);
 QEL_CAM_AT(_QEL_NODE_INFO_, strDescription, 276);

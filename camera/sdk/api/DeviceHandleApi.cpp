@@ -1,0 +1,152 @@
+// The functions the SDK exports under the public prefix: device handles, IP change, versions, the log path and
+// the three callbacks.
+
+#include "ApiContext.h"
+#include "ApiFrame.h"
+#include "DeviceInfoRecord.h"
+
+#include "ErrorText.h"
+#include "NameTables.h"
+#include "RecordText.h"
+
+#include <GevNetLib.h>
+#include <QelCamBase.h>
+
+using namespace qelsdk;
+using qelsdk::api::DeviceCall;
+
+namespace {
+
+constexpr int kDriverVersion = 0x02000000;
+
+// The refused IP change: its one parameter is the code itself.
+int RefuseIpChange(const char* function)
+{
+    CallTrace trace(TraceInfo, function, MakeLogPrefix(nullptr), static_cast<int32_t>(QelCam_ErrParameter));
+    trace.Log("");
+    trace.SetResult(QelCam_ErrParameter);
+    return QelCam_ErrParameter;
+}
+
+int ChangeIp(const char* function, const char* serial, const std::string& ip, const std::string& mask,
+             const std::string& gateway)
+{
+    CallTrace trace(TraceInfo, function, MakeLogPrefix(serial), ip, mask, gateway);
+    trace.Log("");
+    const int32_t result = SetCameraIP(serial, ip.c_str(), mask.c_str(), gateway.c_str(), 1);
+    const int32_t code = MapResultCode(IpChangeResultMap, result, QelCam_ErrModifyIp);
+    trace.SetResult(code);
+    return code;
+}
+
+} // namespace
+
+extern "C" {
+
+QEL_CAM_BASE_API int QelCam_CreateDevice(void** handle, const _QEL_DEVICE_INFO_* info)
+{
+    try {
+        const std::string serial = info ? RecordLogSerial(*info) : std::string();
+        CallTrace trace(TraceInfo, "QelCam_CreateDevice", MakeLogPrefix(serial.c_str()),
+                        info ? RecordModelText(*info) : std::string(), TransportShortName(info ? info->tlType : 0),
+                        ShortDeviceTypeName(info ? info->devType : 0));
+        trace.Log("");
+        int32_t code = QelCam_ErrParameter;
+        if (handle)
+            *handle = nullptr;
+        if (handle && info && !serial.empty())
+            *handle = ApiContext::Instance().CreateDevice(*info, code);
+        trace.SetResult(code);
+        return code;
+    } catch (...) {
+        return QelCam_ErrOperationException;
+    }
+}
+
+QEL_CAM_BASE_API int QelCam_DeleteDevice(void* handle)
+{
+    try {
+        ApiContext& context = ApiContext::Instance();
+        DevicePin pin = context.Pin(handle);
+        if (!pin)
+            return api::RefuseHandle("QelCam_DeleteDevice");
+        CallTrace trace(TraceInfo, "QelCam_DeleteDevice", pin->LogPrefix());
+        trace.Log("");
+        const int32_t code = context.DeleteDevice(std::move(pin));
+        trace.SetResult(code);
+        return code;
+    } catch (...) {
+        return QelCam_ErrOperationException;
+    }
+}
+
+QEL_CAM_BASE_API int QelCam_Gige_ModifyCamIp(const char* serial, uint32_t ip, uint32_t mask, uint32_t gateway)
+{
+    try {
+        if (!serial || ip == 0)
+            return RefuseIpChange("QelCam_Gige_ModifyCamIp");
+        return ChangeIp("QelCam_Gige_ModifyCamIp", serial, Uint32ToIpText(ip), Uint32ToIpText(mask),
+                        Uint32ToIpText(gateway));
+    } catch (...) {
+        return QelCam_ErrOperationException;
+    }
+}
+
+QEL_CAM_BASE_API int QelCam_Gige_ModifyCamIpEx(const char* serial, const char* ip, const char* mask,
+                                               const char* gateway)
+{
+    try {
+        if (!serial || !ip || !mask || !gateway)
+            return RefuseIpChange("QelCam_Gige_ModifyCamIpEx");
+        return ChangeIp("QelCam_Gige_ModifyCamIpEx", serial, ip, mask, gateway);
+    } catch (...) {
+        return QelCam_ErrOperationException;
+    }
+}
+
+QEL_CAM_BASE_API int QelCam_GetDriverVersion(void)
+{
+    try {
+        CallTrace trace(TraceInfo, "QelCam_GetDriverVersion", MakeLogPrefix(nullptr));
+        trace.Log("");
+        trace.SetResultText(std::to_string(kDriverVersion));
+    } catch (...) {
+        // The version does not depend on the log.
+    }
+    return kDriverVersion;
+}
+
+QEL_CAM_BASE_API int QelCam_SetSDKLogPath(const char* path)
+{
+    try {
+        CallTrace trace(TraceInfo, "QelCam_SetSDKLogPath", MakeLogPrefix(nullptr), api::Text(path));
+        trace.Log("");
+        const int32_t code = path && CLog4Roll::Instance().MoveLogTo(path) ? 0 : QelCam_ErrParameter;
+        trace.SetResult(code);
+        return code;
+    } catch (...) {
+        return QelCam_ErrOperationException;
+    }
+}
+
+QEL_CAM_BASE_API int QelCam_RegisterEventCallback(void* handle, QelCamEventCallback callback, void* user)
+{
+    return DeviceCall("QelCam_RegisterEventCallback", handle,
+                      [&](CDevice& d) { return d.RegisterEventCallback(callback, user); });
+}
+
+QEL_CAM_BASE_API int QelCam_RegisterNodesUpdateCallBack(void* handle, QelCamNodesUpdateCallback callback, void* user)
+{
+    return DeviceCall("QelCam_RegisterNodesUpdateCallBack", handle,
+                      [&](CDevice& d) { return d.RegisterNodesUpdateCallBack(callback, user); });
+}
+
+QEL_CAM_BASE_API int QelCam_RegisterPayloadCallBack(void* handle, QelCamPayloadCallback callback, void* user,
+                                                    int autoFree)
+{
+    return DeviceCall(
+        "QelCam_RegisterPayloadCallBack", handle,
+        [&](CDevice& d) { return d.RegisterPayloadCallBack(callback, user, autoFree != 0); }, autoFree != 0);
+}
+
+} // extern "C"
