@@ -112,7 +112,18 @@ uint32_t ReaderLogic::groupCount() const
 
 int64_t ReaderLogic::clockSeconds() const
 {
-    return (wallClockMs() + m_clockOffsetMs) / 1000;
+    return clockMs() / 1000;
+}
+
+int64_t ReaderLogic::clockMs() const
+{
+    return wallClockMs() + m_clockOffsetMs;
+}
+
+void ReaderLogic::setClockMs(int64_t ms)
+{
+    m_clockOffsetMs = ms - wallClockMs();
+    set("DeviceCurrentTime", clockSeconds());
 }
 
 void ReaderLogic::powerUp()

@@ -52,6 +52,8 @@ public:
     void rebootEnds();
 
     int64_t clockSeconds() const;
+    int64_t clockMs() const;     // the reader's clock, ms since 1970
+    void setClockMs(int64_t ms); // a clock source (NTP) sets it
 
 private:
     const FeatureDef* feature(const char* name) const;

@@ -1,11 +1,13 @@
 #include "vykreadersim/VirtualReader.h"
 
 #include "ByteOrder.h"
+#include "CaptureControl.h"
 #include "DeviceMemory.h"
 #include "GvcpDevice.h"
 #include "GvspSender.h"
 #include "MemoryMap.h"
 #include "NetAddress.h"
+#include "ReaderChannels.h"
 #include "ReaderDiscovery.h"
 #include "ReaderLogic.h"
 #include "ReaderService.h"
@@ -201,6 +203,9 @@ public:
     uint32_t states() const;
     void refreshRules();
     bool setByText(const std::string& name, const std::string& value); // a power-up value
+    // The channels and the capture follow the features (with the lock held).
+    void applyChannels();
+    bool takeTrigger(const TriggerRequest& request);
 
     ReaderConfig m_config;
     std::string m_configError; // a configuration the reader cannot take: start() fails with it
@@ -247,9 +252,12 @@ public:
     uint16_t m_eventRequestId = 0;
 
     bool m_acquiring = false;
+    bool m_standalone = false;
     uint64_t m_framesLeft = 0; // 0: until stopped
-    uint32_t m_pendingTriggers = 0;
-    Clock::time_point m_nextFrameDue{};
+    CaptureControl m_capture;
+    std::unique_ptr<ReaderChannels> m_channels;
+    bool m_ioLevel = false;
+    Clock::time_point m_lastSensing{};
     uint64_t m_nextBlockId = 1;
     bool m_chunkMode = true;
     StreamFaults m_faults;
@@ -308,7 +316,20 @@ VirtualReader::Impl::Impl(ReaderConfig config)
     m_initialIp = m_ip;
     m_initialMask = m_mask;
     m_initialGateway = m_gateway;
+    m_standalone = m_config.standalone;
     initialiseMemory();
+    ReaderChannels::Options options;
+    options.serialDevice = m_config.serialDevice;
+    options.csvPort = m_config.csvPort;
+    options.serialNumber = m_config.identity.serial;
+    ReaderChannels::Hooks hooks;
+    hooks.trigger = [this](const TriggerRequest& r) { return takeTrigger(r); };
+    hooks.stop = [this] {
+        m_capture.stopCommand();
+        m_streamCv.notify_all();
+    };
+    m_channels = std::make_unique<ReaderChannels>(m_memory, m_service, options, hooks);
+    m_capture.configure(planChannels(m_memory, m_config.csvPort).capture);
 }
 
 VirtualReader::Impl::~Impl()
@@ -527,6 +548,7 @@ void VirtualReader::Impl::stop()
     m_service.stop(); // its steps may change the address; none runs after this
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_channels->shutdown();
         m_streamCv.notify_all();
     }
     wake();
@@ -601,6 +623,7 @@ bool VirtualReader::Impl::applyAddress(uint32_t ip, uint32_t mask, uint32_t gate
     m_memory.setReg(reg::CurrentGateway, gateway);
     m_memory.setReg(reg::Mcsp, localPort(m_msgFd));
     m_memory.setReg(reg::Scsp0, localPort(m_streamFd));
+    m_channels->setAddress(ip);
     wake();
     return true;
 }
@@ -817,6 +840,8 @@ void VirtualReader::Impl::beginReboot()
     // whatever the reader's state), everything after it meets a silent reader.
     m_rebooting = true;
     m_acquiring = false;
+    m_capture.end();
+    m_channels->setActive(false);
     m_logic.rebootBegins();
     m_gvcp.dropPrivilege();
     m_deferred.clear();
@@ -832,10 +857,13 @@ void VirtualReader::Impl::endReboot()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_counters = DecodeCounters{};
     m_imageNumber = 0;
-    m_pendingTriggers = 0;
+    m_capture.end();
+    m_capture.resetCount();
     m_logic.rebootEnds();
-    refreshRules();
     m_rebooting = false;
+    m_channels->setActive(true);
+    applyChannels();
+    refreshRules();
 }
 
 void VirtualReader::Impl::sendTestPacket()
@@ -979,15 +1007,12 @@ void VirtualReader::Impl::handleDiscovery(uint16_t port, Datagram& d)
 
 void VirtualReader::Impl::featureWritten(const FeatureDef& f)
 {
-    const auto now = Clock::now();
     m_logic.featureWritten(f);
     if (f.name == std::string_view("DeviceReboot"))
         beginReboot();
     if (&f == fAcqStart) {
         m_logic.acquisitionStarted();
         m_acquiring = true;
-        m_pendingTriggers = 0;
-        m_nextFrameDue = now;
         const int64_t mode = fAcqMode ? m_memory.intValue(*fAcqMode) : 0;
         m_framesLeft = mode == 1                  ? 1
                        : mode == 2 && fFrameCount ? static_cast<uint64_t>(m_memory.intValue(*fFrameCount))
@@ -995,12 +1020,10 @@ void VirtualReader::Impl::featureWritten(const FeatureDef& f)
     } else if (&f == fAcqStop) {
         m_acquiring = false;
     } else if (&f == fTriggerSoftware || &f == fReaderTrigger) {
-        if (m_acquiring && fTriggerMode && m_memory.intValue(*fTriggerMode) == 1)
-            m_pendingTriggers = std::min<uint32_t>(m_pendingTriggers + 1, 1000);
+        takeTrigger(TriggerRequest{}); // a software trigger, whatever the input trigger source
     } else if (&f == fFrameRate) {
         if (fResultingRate)
             m_memory.setFloatValue(*fResultingRate, m_memory.floatValue(f));
-        m_nextFrameDue = now;
     } else if (&f == fResetStatistics) {
         m_counters = DecodeCounters{};
     } else if (&f == fChunkMode) {
@@ -1009,14 +1032,29 @@ void VirtualReader::Impl::featureWritten(const FeatureDef& f)
     }
     if (f.type == FeatureType::Command)
         m_memory.setIntValue(f, 0); // commands clear themselves
+    applyChannels();
     refreshRules();
     m_streamCv.notify_all();
+}
+
+void VirtualReader::Impl::applyChannels()
+{
+    m_capture.configure(m_channels->update().capture);
+    m_streamCv.notify_all();
+}
+
+bool VirtualReader::Impl::takeTrigger(const TriggerRequest& request)
+{
+    if (silent() || !(m_acquiring || m_standalone))
+        return false; // an idle reader takes no trigger
+    const bool taken = m_capture.trigger(request, Clock::now(), m_logic.clockMs());
+    m_streamCv.notify_all();
+    return taken;
 }
 
 void VirtualReader::Impl::controlLost()
 {
     m_acquiring = false;
-    m_pendingTriggers = 0;
     m_memory.setReg(reg::Scp0, 0);
     m_memory.setReg(reg::Mcp, 0);
     m_events.clear();
@@ -1076,32 +1114,37 @@ void VirtualReader::Impl::streamLoop()
 {
     std::vector<std::shared_ptr<const Scene>> scenes;
     std::unique_lock<std::mutex> lock(m_mutex);
+    bool producing = false;
     while (m_running) {
         const uint32_t destIp = m_memory.reg(reg::Scda0);
         const uint16_t destPort = static_cast<uint16_t>(m_memory.reg(reg::Scp0) & 0xFFFF);
-        if (!m_acquiring || silent() || destIp == 0 || destPort == 0) {
+        // A host that acquires gets the frames; a reader that runs on its own takes them for its outputs only.
+        const bool host = m_acquiring && destIp != 0 && destPort != 0;
+        const bool produce = !silent() && (host || m_standalone);
+        auto now = Clock::now();
+        if (produce != producing) {
+            producing = produce;
+            if (producing)
+                m_capture.begin(now);
+            else
+                m_capture.end();
+        }
+        if (!producing) {
             m_streamCv.wait_for(lock, milliseconds(100));
             continue;
         }
-        const bool triggered = fTriggerMode && m_memory.intValue(*fTriggerMode) == 1;
-        const auto now = Clock::now();
-        if (triggered) {
-            if (m_pendingTriggers == 0) {
-                m_streamCv.wait_for(lock, milliseconds(100));
-                continue;
-            }
-            --m_pendingTriggers;
-        } else {
-            if (now < m_nextFrameDue) {
-                m_streamCv.wait_until(lock, m_nextFrameDue);
-                continue;
-            }
-            const double rate = fFrameRate ? std::max(0.01, m_memory.floatValue(*fFrameRate)) : 10.0;
-            const auto period = duration_cast<Clock::duration>(duration<double>(1.0 / rate));
-            m_nextFrameDue += period;
-            if (m_nextFrameDue + period < now)
-                m_nextFrameDue = now + period; // fell behind (slow receiver, link pacing): do not catch up
+        CaptureControl::Next next = m_capture.next(now, m_logic.clockMs());
+        if (next.action == CaptureControl::Next::Action::Finish) {
+            m_channels->output(next.report);
+            continue;
         }
+        if (next.action == CaptureControl::Next::Action::Wait) {
+            // Bootstrap writes (the stream channel) announce nothing: look again now and then.
+            m_streamCv.wait_until(lock, next.until ? std::min(*next.until, now + milliseconds(100))
+                                                   : now + milliseconds(100));
+            continue;
+        }
+        const FrameTicket ticket = next.ticket;
 
         // Snapshot the stream channel and the frame's content.
         StreamSetup setup;
@@ -1119,22 +1162,24 @@ void VirtualReader::Impl::streamLoop()
         const uint32_t height = fHeight ? static_cast<uint32_t>(m_memory.intValue(*fHeight)) : m_config.height;
         const bool chunks = m_chunkMode;
         const uint32_t image = m_imageNumber++;
-        uint64_t blockId;
-        if (setup.extendedIds) {
-            blockId = m_nextBlockId++;
-        } else {
-            if ((m_nextBlockId & 0xFFFF) == 0)
-                ++m_nextBlockId; // block id 0 is never used
-            blockId = m_nextBlockId++ & 0xFFFF;
-        }
-        if (m_dontFragment != dontFragment) {
-            const int mode = dontFragment ? IP_PMTUDISC_DO : IP_PMTUDISC_DONT;
-            setsockopt(fd, IPPROTO_IP, IP_MTU_DISCOVER, &mode, sizeof mode);
-            m_dontFragment = dontFragment;
-        }
-        if (m_framesLeft > 0 && --m_framesLeft == 0) {
-            m_acquiring = false; // single and multi frame acquisitions end by themselves
-            refreshRules();
+        uint64_t blockId = 0;
+        if (host) {
+            if (setup.extendedIds) {
+                blockId = m_nextBlockId++;
+            } else {
+                if ((m_nextBlockId & 0xFFFF) == 0)
+                    ++m_nextBlockId; // block id 0 is never used
+                blockId = m_nextBlockId++ & 0xFFFF;
+            }
+            if (m_dontFragment != dontFragment) {
+                const int mode = dontFragment ? IP_PMTUDISC_DO : IP_PMTUDISC_DONT;
+                setsockopt(fd, IPPROTO_IP, IP_MTU_DISCOVER, &mode, sizeof mode);
+                m_dontFragment = dontFragment;
+            }
+            if (m_framesLeft > 0 && --m_framesLeft == 0) {
+                m_acquiring = false; // single and multi frame acquisitions end by themselves
+                refreshRules();
+            }
         }
         const RecordSettings records = m_logic.recordSettings();
         lock.unlock();
@@ -1149,13 +1194,13 @@ void VirtualReader::Impl::streamLoop()
         content.timestamp = timestampTicks();
         content.scene = scenes[image % kSceneVariants];
         content.payloadType = chunks ? kPayloadImageExtendedChunk : kPayloadImage;
-        if (chunks) {
-            content.results = readScene(content.scene->results, records);
+        content.results = readScene(content.scene->results, records);
+        const std::vector<DecodeResult> results = content.results;
+        if (host && chunks) {
             CycleInfo cycle;
-            cycle.triggerTimeMs =
-                duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + records.clockOffsetMs;
+            cycle.triggerTimeMs = ticket.triggerTimeMs;
             cycle.imageNumber = image + 1;
-            cycle.triggerNumber = image + 1;
+            cycle.triggerNumber = ticket.triggerNumber;
             cycle.groupNumber = records.groupNumber;
             DecodeCounters counters;
             {
@@ -1170,11 +1215,22 @@ void VirtualReader::Impl::streamLoop()
             content.tail =
                 chunkTail(width * height, counters, cycle, content.results, m_config.maxDecodeRecords, records.grading);
         }
-        m_gvsp.sendFrame(fd, setup, std::move(content));
+        if (host)
+            m_gvsp.sendFrame(fd, setup, std::move(content));
 
         lock.lock();
-        ++m_stats.framesSent;
+        if (host)
+            ++m_stats.framesSent;
         m_logic.frameSent();
+        CycleReport details;
+        details.groupNumber = records.groupNumber;
+        details.codeRois = records.codeRois;
+        details.captureMs = 4;
+        details.detectMs = 3;
+        details.algorithmMs = 8;
+        details.imageName = "Image" + std::to_string(image + 1);
+        if (auto report = m_capture.frameDone(ticket, image + 1, results, details, Clock::now()))
+            m_channels->output(*report);
     }
 }
 
@@ -1295,6 +1351,7 @@ bool VirtualReader::setFeatureInt(const std::string& name, int64_t value)
     m_impl->m_memory.setIntValue(*f, value);
     if (f == m_impl->fWidth || f == m_impl->fHeight)
         m_impl->updatePayloadSize();
+    m_impl->applyChannels();
     m_impl->refreshRules();
     return true;
 }
@@ -1306,6 +1363,7 @@ bool VirtualReader::setFeatureFloat(const std::string& name, double value)
         return false;
     std::lock_guard<std::mutex> lock(m_impl->m_mutex);
     m_impl->m_memory.setFloatValue(*f, value);
+    m_impl->applyChannels();
     return true;
 }
 
@@ -1316,6 +1374,7 @@ bool VirtualReader::setFeatureString(const std::string& name, const std::string&
         return false;
     std::lock_guard<std::mutex> lock(m_impl->m_mutex);
     m_impl->m_memory.setStringValue(*f, value);
+    m_impl->applyChannels();
     return true;
 }
 
@@ -1328,6 +1387,7 @@ bool VirtualReader::setFeatureEnum(const std::string& name, const std::string& e
         if (entry == f->entries[i].name) {
             std::lock_guard<std::mutex> lock(m_impl->m_mutex);
             m_impl->m_memory.setIntValue(*f, f->entries[i].value);
+            m_impl->applyChannels();
             m_impl->refreshRules();
             return true;
         }
@@ -1381,6 +1441,7 @@ void VirtualReader::setUnplugged(bool unplugged)
 {
     std::lock_guard<std::mutex> lock(m_impl->m_mutex);
     m_impl->m_unplugged = unplugged;
+    m_impl->m_channels->setActive(!unplugged && !m_impl->m_rebooting);
     m_impl->m_streamCv.notify_all();
 }
 
@@ -1469,8 +1530,7 @@ void VirtualReader::setFrameRate(double framesPerSecond)
         m_impl->m_memory.setFloatValue(*m_impl->fFrameRate, framesPerSecond);
     if (m_impl->fResultingRate)
         m_impl->m_memory.setFloatValue(*m_impl->fResultingRate, framesPerSecond);
-    m_impl->m_nextFrameDue = Clock::now();
-    m_impl->m_streamCv.notify_all();
+    m_impl->applyChannels();
 }
 
 void VirtualReader::setImageSize(uint32_t width, uint32_t height)
@@ -1501,9 +1561,58 @@ bool VirtualReader::triggerFrame()
     std::lock_guard<std::mutex> lock(m_impl->m_mutex);
     if (!m_impl->m_acquiring)
         return false;
-    m_impl->m_pendingTriggers = std::min<uint32_t>(m_impl->m_pendingTriggers + 1, 1000);
+    return m_impl->takeTrigger(TriggerRequest{});
+}
+
+void VirtualReader::setStandalone(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_standalone = on;
     m_impl->m_streamCv.notify_all();
-    return true;
+}
+
+void VirtualReader::ioEdge(bool level)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    Impl& d = *m_impl;
+    const bool rising = level && !d.m_ioLevel;
+    const bool falling = !level && d.m_ioLevel;
+    d.m_ioLevel = level;
+    if (d.m_channels->plan().triggerSource != "IOTrigger")
+        return;
+    if (rising)
+        d.takeTrigger(TriggerRequest{});
+    else if (falling && featureBool(d.m_memory, "InputIOTriggerFollow"))
+        d.m_capture.stopCommand(); // the hold follows the level
+    d.m_streamCv.notify_all();
+}
+
+void VirtualReader::sensingEdge()
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    Impl& d = *m_impl;
+    if (d.m_channels->plan().triggerSource != "SensingTrigger")
+        return;
+    // The sensor ignores what it sees again within its wait period.
+    const auto now = Clock::now();
+    const auto wait =
+        milliseconds(std::max<int64_t>(0, vykreadersim::featureInt(d.m_memory, "TriggerSensingWaitPeriod")));
+    if (d.m_lastSensing != Clock::time_point{} && now - d.m_lastSensing < wait)
+        return;
+    d.m_lastSensing = now;
+    d.takeTrigger(TriggerRequest{});
+}
+
+ChannelStats VirtualReader::channelStats() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    return m_impl->m_channels->stats();
+}
+
+uint32_t VirtualReader::triggerCount() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    return m_impl->m_capture.triggerCount();
 }
 
 bool VirtualReader::acquiring() const

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,11 +14,15 @@ extern char** environ;
 
 namespace qeltest {
 
-ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::string> extraEnv)
+ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::string> extraEnv, Input input)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe2 failed");
+    // A socket pair rather than a pipe: a write to a child that went away fails instead of raising SIGPIPE.
+    int in[2] = {-1, -1};
+    if (input == Input::Pipe && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0)
+        throw std::runtime_error("socketpair failed");
 
     std::vector<char*> args;
     for (auto& a : argv)
@@ -37,6 +42,8 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::strin
     if (m_pid < 0)
         throw std::runtime_error("fork failed");
     if (m_pid == 0) {
+        if (in[0] >= 0)
+            dup2(in[0], STDIN_FILENO);
         dup2(fds[1], STDOUT_FILENO);
         dup2(fds[1], STDERR_FILENO);
         setpgid(0, 0);
@@ -46,11 +53,16 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::strin
         _exit(127);
     }
     close(fds[1]);
+    if (in[0] >= 0) {
+        close(in[0]);
+        m_input = in[1];
+    }
     m_reader = std::thread([this, fd = fds[0]] { readLoop(fd); });
 }
 
 ChildProcess::~ChildProcess()
 {
+    closeInput();
     stop();
     if (m_reader.joinable())
         m_reader.join();
@@ -73,6 +85,27 @@ void ChildProcess::readLoop(int fd)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_eof = true;
     m_cv.notify_all();
+}
+
+bool ChildProcess::writeInput(const std::string& bytes)
+{
+    size_t done = 0;
+    while (m_input >= 0 && done < bytes.size()) {
+        const ssize_t n = send(m_input, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return m_input >= 0;
+}
+
+void ChildProcess::closeInput()
+{
+    if (m_input >= 0)
+        close(m_input);
+    m_input = -1;
 }
 
 bool ChildProcess::running()

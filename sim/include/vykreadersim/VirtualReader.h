@@ -26,6 +26,9 @@
 //   behaviour                  ReaderConfig::timeScale (procedures run faster), pauseProcedures() (hold them
 //                              between steps), setFailure(), rebooting(); presets by applyPreset() and
 //                              ReaderConfig::powerUp (feature values at power-up)
+//   trigger inputs, outputs    configured by the reader's features (trigger mode and source, TCP, UDP, RS-232 on
+//                              ReaderConfig::serialDevice, CSV push, FTP upload, NTP); setStandalone() (runs
+//                              without a host), ioEdge(), sensingEdge(), channelStats()
 namespace vykreadersim {
 
 struct ReaderIdentity {
@@ -76,6 +79,11 @@ struct ReaderConfig {
     // Power-up values by feature name (enumerations by entry name, numbers and booleans as text), over the feature
     // table's defaults: a preset's lens, lights and usage scenario.
     std::map<std::string, std::string> powerUp;
+    // Trigger inputs and result outputs.
+    bool standalone = false;  // runs (takes triggers, sends results) without a host acquiring
+    std::string serialDevice; // the RS-232 port: a terminal device such as one end of a pty pair
+    uint16_t csvPort = 1355;  // where the CSV push connects on CSVServerIP
+    uint16_t ntpPort = 123;   // where the clock asks NTPServer
 };
 
 // Reader models to start: identity ("E" serial, a six-part model name) and power-up values (lens, light channels,
@@ -161,6 +169,22 @@ struct ReaderStats {
     uint64_t readerDiscoveries = 0; // requests answered on 5165/55165
 };
 
+// What the trigger inputs and result outputs did.
+struct ChannelStats {
+    uint64_t triggers = 0;           // start commands, auto and sensing triggers received
+    uint64_t triggersDropped = 0;    // ... that found the reader idle, busy in a hold or its queue full
+    uint64_t stopCommands = 0;       // stop commands of a hold received
+    uint64_t messagesSent = 0;       // result messages queued on a channel
+    uint64_t messagesDropped = 0;    // ... that found a full send queue or no connection
+    uint64_t connectionsRefused = 0; // clients beyond the limit of one port
+    uint64_t connectAttempts = 0;    // connections the reader tried to make (retries included)
+    uint64_t csvRows = 0;            // csvData elements queued
+    uint64_t ftpUploads = 0;         // images stored on the FTP server
+    uint64_t ftpFailures = 0;        // uploads that failed
+    uint64_t ftpDropped = 0;         // images not uploaded because the upload queue was full
+    uint64_t clockSyncs = 0;         // NTP answers the clock took
+};
+
 struct EventOptions {
     uint16_t streamChannel = 0;
     uint64_t blockId = 0;
@@ -231,6 +255,16 @@ public:
     void setNextBlockId(uint64_t blockId); // to test wrap-around of 16-bit block ids
     bool triggerFrame();                   // as a software trigger (TriggerMode On)
     bool acquiring() const;
+
+    // Trigger inputs and result outputs.
+    void setStandalone(bool on); // run without a host: triggers capture, results go out, nothing streams
+    // The digital input (source IOTrigger): a rising edge triggers. With InputIOTriggerFollow a hold lasts while
+    // the level stays high.
+    void ioEdge(bool level);
+    void sensingEdge(); // the sensing input (source SensingTrigger)
+    ChannelStats channelStats() const;
+    // Triggers taken so far (the trigger number of the last cycle).
+    uint32_t triggerCount() const;
     std::vector<SentFrame> recentFrames() const; // frames still held for resend, oldest first
 
     // Observation.

@@ -14,7 +14,10 @@ namespace qeltest {
 // collected by a reader thread; the process is terminated (SIGTERM, then SIGKILL) when the object goes.
 class ChildProcess {
 public:
-    explicit ChildProcess(std::vector<std::string> argv, std::vector<std::string> extraEnv = {});
+    enum class Input { Inherit, Pipe };
+
+    explicit ChildProcess(std::vector<std::string> argv, std::vector<std::string> extraEnv = {},
+                          Input input = Input::Inherit);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -25,6 +28,9 @@ public:
     // Waits until the collected output contains `text`; false on timeout or when the process ended first.
     bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout);
     std::string output();
+    // With Input::Pipe: bytes for the child's standard input; closing it is the child's end of input.
+    bool writeInput(const std::string& bytes);
+    void closeInput();
 
     // Sends SIGTERM and waits up to `grace` for the exit; SIGKILL after that. Returns the exit status
     // as waitpid reports it, once output() holds everything the process wrote.
@@ -36,6 +42,7 @@ private:
     void drainOutput();
 
     pid_t m_pid = -1;
+    int m_input = -1;
     int m_status = 0;
     bool m_reaped = false;
     std::thread m_reader;
