@@ -4,8 +4,9 @@
 #       Every <folder>/**/<name>.svg is rendered at build time, at the size its width and height attributes give,
 #       into <name>.png and compiled into <target> under the same relative path below <prefix>
 #       (icons/min/normal.svg -> :<prefix>/min/normal.png). Add a picture by dropping its SVG into the folder.
-#   qel_add_translations(<target> TS_FILES <file.ts>...)
-#       Each Qt Linguist file becomes <basename>.qm inside <target>'s resources under :/translations/.
+#   qel_add_translations(<target> TS_FILES <file.ts>... [PREFIX <resource prefix>])
+#       Each Qt Linguist file becomes <basename>.qm inside <target>'s resources under :/translations/ (or under
+#       the prefix given, "/" for the resource root).
 #       Refresh the .ts files by hand with lupdate; the build never rewrites them.
 #   qel_add_screenshots(<name> SOURCES ... LIBS ...)
 #       The program bin/<name>_screenshots; its sources define qel::renderScreenshots() (gui/support/include/
@@ -65,7 +66,10 @@ function(qel_add_svg_icons target)
 endfunction()
 
 function(qel_add_translations target)
-    cmake_parse_arguments(A "" "" "TS_FILES" ${ARGN})
+    cmake_parse_arguments(A "" "PREFIX" "TS_FILES" ${ARGN})
+    if(NOT A_PREFIX)
+        set(A_PREFIX /translations)
+    endif()
     set(qms "")
     set(entries "")
     foreach(ts IN LISTS A_TS_FILES)
@@ -80,7 +84,7 @@ function(qel_add_translations target)
         string(APPEND entries "    <file alias=\"${base}.qm\">${qm}</file>\n")
     endforeach()
     set(qrc ${CMAKE_CURRENT_BINARY_DIR}/${target}_translations.qrc)
-    file(CONFIGURE OUTPUT ${qrc} CONTENT "<RCC>\n  <qresource prefix=\"/translations\">\n${entries}  </qresource>\n</RCC>\n")
+    file(CONFIGURE OUTPUT ${qrc} CONTENT "<RCC>\n  <qresource prefix=\"${A_PREFIX}\">\n${entries}  </qresource>\n</RCC>\n")
     _qel_compile_qrc(${target} ${qrc} "${qms}")
 endfunction()
 
