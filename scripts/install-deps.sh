@@ -10,7 +10,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libzint-dev libzxing-dev libzip-dev
     iproute2 openssh-server openssh-client socat curl xvfb procps util-linux
     xauth fonts-noto-cjk dbus-daemon
-    libssl-dev python3-pyftpdlib
+    libssl-dev python3-pyftpdlib fonts-liberation2
     clang libclang-rt-14-dev
 )
 

@@ -2,7 +2,9 @@
 
 #include "lxtool/OrderedIni.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +12,13 @@
 #include <QTranslator>
 
 namespace lxtool {
+
+void applyToolFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    QApplication::setFont(font);
+}
 
 QString toolConfigFolder(const QString& program)
 {

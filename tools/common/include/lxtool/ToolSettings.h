@@ -7,6 +7,9 @@ class QTranslator;
 
 namespace lxtool {
 
+// The suite's application font for the side tools: Arial (or what the system offers for it) at 13 pixels.
+void applyToolFont();
+
 // The folder of a tool's settings files, $XDG_CONFIG_HOME/<program>/ (made when missing), in place of the
 // program's own folder.
 QString toolConfigFolder(const QString& program);

@@ -1,0 +1,126 @@
+#pragma once
+
+// A MainWindow of Ftp Host Tool in a world of its own: home, settings, data and runtime folders below a
+// temporary folder, the current folder there too (the log), and a desktop tray.
+
+#include "MainWindow.h"
+
+#include "../common/ModalAnswer.h"
+#include "FtpTestSupport.h"
+
+#include "qeltest/ChildProcess.h"
+#include "qeltest/TempDir.h"
+
+#include <lxtool/ToolLog.h>
+#include <lxtool/ToolWindowParts.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace ftptest {
+
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(qeltest::inPrivateNetns()) << "run through ctest: the window's server binds port 2121";
+        for (const char* folder : {"home", "config", "data", "runtime"})
+            std::filesystem::create_directories(world / folder);
+        setEnv("HOME", world / "home");
+        setEnv("XDG_CONFIG_HOME", world / "config");
+        setEnv("XDG_DATA_HOME", world / "data");
+        setEnv("XDG_RUNTIME_DIR", world / "runtime");
+        cwd = std::make_unique<qeltest::ScopedCwd>(world.path());
+        lxtool::setLogFileName("FtpHostTool.log"); // opened again, in this test's folder
+        lxtool::setTrayAvailableForTesting(1);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        lxtool::setTrayAvailableForTesting(-1);
+        cwd.reset();
+    }
+
+    static void setEnv(const char* name, const std::filesystem::path& value)
+    {
+        qputenv(name, QByteArray::fromStdString(value.string()));
+    }
+
+    MainWindow& open()
+    {
+        window = std::make_unique<MainWindow>();
+        exitCode = -1;
+        window->setExitHandler([this](int code) { exitCode = code; });
+        return *window;
+    }
+
+    template <class T = QWidget> T* w(const char* name)
+    {
+        T* found = window->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString text(const char* name) { return w<QLineEdit>(name)->text(); }
+    void setText(const char* name, const QString& value) { w<QLineEdit>(name)->setText(value); }
+    void click(const char* name) { QTest::mouseClick(w<QAbstractButton>(name), Qt::LeftButton); }
+
+    std::filesystem::path config(const std::string& name) const { return world / "config" / "FtpHostTool" / name; }
+    QString access(const std::string& relative = "images") const
+    {
+        return QString::fromStdString((world / "home" / relative).string());
+    }
+
+    // A start that is expected to succeed: password given, folder in the test's home.
+    void startServer(const QString& folder = {})
+    {
+        setText("lineEdit_password", "Reader#2024");
+        setText("lineEdit_accessPath", folder.isEmpty() ? access() : folder);
+        click("pushButton");
+        ASSERT_TRUE(window->isRunning());
+    }
+
+    // Runs `action`, then the event loop until the window asks the program to end (its exit code) or the safety
+    // limit passes (-1).
+    int runUntilExit(std::function<void()> action, int limitMs = 20000)
+    {
+        exitCode = -1;
+        action();
+        waitFor([this] { return exitCode != -1; }, limitMs);
+        return exitCode;
+    }
+
+    // Processes events until `condition` holds (false after the safety limit).
+    static bool waitFor(std::function<bool()> condition, int limitMs = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > limitMs)
+                return false;
+            QTest::qWait(5);
+        }
+        return true;
+    }
+
+    qeltest::TempDir world{"ftphost"};
+    std::unique_ptr<qeltest::ScopedCwd> cwd;
+    std::unique_ptr<MainWindow> window;
+    int exitCode = -1;
+};
+
+} // namespace ftptest
