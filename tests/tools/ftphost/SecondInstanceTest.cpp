@@ -112,7 +112,10 @@ TEST_F(SecondInstanceTest, OneInstancePerUser)
     ASSERT_TRUE(first->waitForFinished(20000));
     auto next = start({"1"});
     ASSERT_TRUE(qeltest::waitUntil([&] { return held("FtpServerWidgetMemory"); }, 20s));
-    EXPECT_EQ(qeltest::readFile(world / "config" / "FtpHostTool" / "LxFtpHostTool.ini"), "DeviceDisplay=1");
+    const fs::path language = world / "config" / "FtpHostTool" / "LxFtpHostTool.ini";
+    EXPECT_TRUE(qeltest::waitUntil(
+        [&] { return fs::exists(language) && qeltest::readFile(language) == "DeviceDisplay=1"; }, 20s))
+        << "the new first instance runs in the language of its argument";
     next->terminate();
     next->waitForFinished(20000);
 }
