@@ -52,6 +52,16 @@ public:
     }
 };
 
+// Checks one button of a pair and unchecks the other without their signals.
+void checkSilently(QAbstractButton* on, QAbstractButton* off)
+{
+    const bool onBlocked = on->blockSignals(true), offBlocked = off->blockSignals(true);
+    off->setChecked(false);
+    on->setChecked(true);
+    on->blockSignals(onBlocked);
+    off->blockSignals(offBlocked);
+}
+
 } // namespace
 
 QString MainWindow::configFolder()
@@ -452,6 +462,15 @@ void MainWindow::selectStoredAddress(const QString& ip)
         ui->ipaddr->setCurrentIndex(loopback);
 }
 
+void MainWindow::fillServerFields(const ftphost::FtpServerSettings& s)
+{
+    selectStoredAddress(s.ip);
+    ui->lineEdit_tcpPort->setText(s.port);
+    ui->lineEdit_userName->setText(s.user);
+    ui->lineEdit_password->setText(s.password);
+    ui->lineEdit_accessPath->setText(s.access);
+}
+
 void MainWindow::applyLoadedClearSettings(const QString& clearImage, const QString& imageSaveTime,
                                           const QString& autoClearImage)
 {
@@ -483,11 +502,7 @@ void MainWindow::autoStartRead()
         return;
     }
     ui->rBtn_enable->setChecked(true);
-    selectStoredAddress(s.ip);
-    ui->lineEdit_tcpPort->setText(s.port);
-    ui->lineEdit_userName->setText(s.user);
-    ui->lineEdit_password->setText(s.password);
-    ui->lineEdit_accessPath->setText(s.access);
+    fillServerFields(s);
     if (s.dateSave == "false")
         ui->rBtn_dateNotEnable->setChecked(true);
     else if (s.dateSave == "true")
@@ -510,11 +525,7 @@ void MainWindow::loadServerConfig()
     m_currentPath = s.access;
     qDebug() << "########################## access : " << m_currentPath;
     ui->rBtn_enable->setChecked(true);
-    selectStoredAddress(s.ip);
-    ui->lineEdit_tcpPort->setText(s.port);
-    ui->lineEdit_userName->setText(s.user);
-    ui->lineEdit_password->setText(s.password);
-    ui->lineEdit_accessPath->setText(s.access);
+    fillServerFields(s);
     if (s.autoRun == "false")
         ui->rBtn_notEnable->setChecked(true);
     else if (s.autoRun == "true")
@@ -575,11 +586,7 @@ void MainWindow::on_rBtn_notEnable_clicked(bool)
 
 void MainWindow::on_rBtn_enable_clicked(bool)
 {
-    const bool a = ui->rBtn_notEnable->blockSignals(true), b = ui->rBtn_enable->blockSignals(true);
-    ui->rBtn_notEnable->setChecked(false);
-    ui->rBtn_enable->setChecked(true);
-    ui->rBtn_notEnable->blockSignals(a);
-    ui->rBtn_enable->blockSignals(b);
+    checkSilently(ui->rBtn_enable, ui->rBtn_notEnable);
     on_checkBox_clicked(true);
 }
 
@@ -587,11 +594,7 @@ void MainWindow::on_rBtn_enable_clicked(bool)
 
 void MainWindow::on_rBtn_dateEnable_clicked(bool checked)
 {
-    const bool a = ui->rBtn_dateNotEnable->blockSignals(true), b = ui->rBtn_dateEnable->blockSignals(true);
-    ui->rBtn_dateNotEnable->setChecked(false);
-    ui->rBtn_dateEnable->setChecked(true);
-    ui->rBtn_dateNotEnable->blockSignals(a);
-    ui->rBtn_dateEnable->blockSignals(b);
+    checkSilently(ui->rBtn_dateEnable, ui->rBtn_dateNotEnable);
     ui->lineEdit_accessPath->setEnabled(false);
     ui->pushButton_4->setEnabled(false);
     if (!checked || ftphost::isDateName(ftphost::lastPathComponent(m_currentPath)))
@@ -604,11 +607,7 @@ void MainWindow::on_rBtn_dateEnable_clicked(bool checked)
 
 void MainWindow::on_rBtn_dateNotEnable_clicked(bool checked)
 {
-    const bool a = ui->rBtn_dateNotEnable->blockSignals(true), b = ui->rBtn_dateEnable->blockSignals(true);
-    ui->rBtn_dateNotEnable->setChecked(true);
-    ui->rBtn_dateEnable->setChecked(false);
-    ui->rBtn_dateNotEnable->blockSignals(a);
-    ui->rBtn_dateEnable->blockSignals(b);
+    checkSilently(ui->rBtn_dateNotEnable, ui->rBtn_dateEnable);
     ui->lineEdit_accessPath->setEnabled(true);
     ui->pushButton_4->setEnabled(true);
     if (checked) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FtpSettings.h"
 #include "ImageFolderMaintenance.h"
 
 #include <QDateTime>
@@ -87,6 +88,7 @@ private:
     void saveServerConfig();
     void writeLanguage();
     void selectStoredAddress(const QString& ip);
+    void fillServerFields(const ftphost::FtpServerSettings& settings);
     void applyLoadedClearSettings(const QString& clearImage, const QString& imageSaveTime,
                                   const QString& autoClearImage);
     void reopenAfterDayChange();

@@ -796,20 +796,27 @@ void FtpSession::renameTo(const std::string& argument)
     reply("250 Renamed.");
 }
 
+int FtpSession::statFollowing(const std::string& path, struct stat& st) const
+{
+    int fd = m_root->openBeneath(path, O_PATH);
+    if (fd < 0)
+        return fd;
+    const int rc = ::fstat(fd, &st) == 0 ? 0 : -errno;
+    ::close(fd);
+    return rc;
+}
+
 void FtpSession::fileSize(const std::string& argument)
 {
     std::optional<std::string> path = pathArgument(argument);
     if (!path)
         return;
-    int fd = m_root->openBeneath(*path, O_PATH);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        reply(fd < 0 ? failureReply(-fd) : "550 Not a plain file.");
-        if (fd >= 0)
-            ::close(fd);
+    const int rc = statFollowing(*path, st);
+    if (rc != 0 || !S_ISREG(st.st_mode)) {
+        reply(rc != 0 ? failureReply(-rc) : "550 Not a plain file.");
         return;
     }
-    ::close(fd);
     reply("213 " + std::to_string(static_cast<long long>(st.st_size)));
 }
 
@@ -818,15 +825,12 @@ void FtpSession::modificationTime(const std::string& argument)
     std::optional<std::string> path = pathArgument(argument);
     if (!path)
         return;
-    int fd = m_root->openBeneath(*path, O_PATH);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        reply(failureReply(fd < 0 ? -fd : errno));
-        if (fd >= 0)
-            ::close(fd);
+    const int rc = statFollowing(*path, st);
+    if (rc != 0) {
+        reply(failureReply(-rc));
         return;
     }
-    ::close(fd);
     std::tm utc{};
     ::gmtime_r(&st.st_mtime, &utc);
     char text[32];

@@ -72,6 +72,8 @@ private:
     void renameTo(const std::string& argument);
     void fileSize(const std::string& argument);
     void modificationTime(const std::string& argument);
+    // fstat of a client path, links beneath the root followed; 0 or -errno.
+    int statFollowing(const std::string& path, struct stat& st) const;
 
     // Data connection and transfer.
     bool haveDataRoute() const;
