@@ -1,5 +1,6 @@
 #include "internal/CameraRegistry.h"
 
+#include "internal/CLCamera.h"
 #include "internal/CameraInfo.h"
 #include "internal/GevCamera.h"
 #include "internal/ModuleFolder.h"
@@ -90,7 +91,11 @@ CCameraRegistry::~CCameraRegistry()
 
 ICamera* CCameraRegistry::CreateCamera(CCameraInfo* info)
 {
-    if (!info || info->m_tlType == TLType_CLCamOnly || !info->Producer())
+    if (!info)
+        return nullptr;
+    if (info->m_tlType == TLType_CLCamOnly)
+        return CreateSerialOnlyCamera();
+    if (!info->Producer())
         return nullptr;
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     for (CCamera* camera : m_cameras)
@@ -105,12 +110,20 @@ ICamera* CCameraRegistry::CreateCamera(CCameraInfo* info)
         return new CU3VCamera(info, this);
     case TLType_CL:
     case TLType_CLHS:
-        // Camera Link cameras need their frame grabber's and serial port's handling, which the consumer does
-        // not have yet.
-        return nullptr;
+        return new CCLCamera(info, this);
     default:
         return new CCamera(info, this);
     }
+}
+
+ICamera* CCameraRegistry::CreateSerialOnlyCamera()
+{
+    auto* info = new CCameraInfo(nullptr);
+    info->m_tlType = TLType_CLCamOnly;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    auto* camera = new CCLCamera(info, this);
+    info->Release();
+    return camera;
 }
 
 void CCameraRegistry::Add(CCamera* camera)

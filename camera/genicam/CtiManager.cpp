@@ -4,6 +4,7 @@
 #include "internal/Cti.h"
 #include "internal/GevCti.h"
 #include "internal/ModuleFolder.h"
+#include "internal/SerialProbe.h"
 
 // An ANSI instance without character conversion reads the one value it needs.
 #define SI_NO_CONVERSION
@@ -132,7 +133,7 @@ std::vector<ICameraInfo*> CCtiManager::Discovery(const char* producerName)
 std::vector<ICameraInfo*> CCtiManager::DiscoveryByTLType(uint64_t mask)
 {
     if (mask == TLType_CLCamOnly)
-        return {}; // serial-port Camera Link cameras are not searched for yet
+        return SerialDiscovery();
     std::vector<CCti*> producers;
     for (const auto& name : ProducerList()) {
         CCti* producer = GetProducer(name);
@@ -140,6 +141,30 @@ std::vector<ICameraInfo*> CCtiManager::DiscoveryByTLType(uint64_t mask)
             producers.push_back(producer);
     }
     return Discover(producers);
+}
+
+std::vector<ICameraInfo*> CCtiManager::SerialDiscovery()
+{
+    std::vector<SerialProbeRecord> records;
+    ProbeSerialPorts(GetProtocolTemplate(), records);
+    std::vector<ICameraInfo*> infos;
+    for (const SerialProbeRecord& record : records) {
+        auto* info = new CCameraInfo(nullptr);
+        info->m_tlType = TLType_CLCamOnly;
+        info->SetExtInfo(InfoKey_CLInfo1201, "1");
+        info->SetExtInfo(InfoKey_CLSerialPresent, "1");
+        info->SetExtInfo(InfoKey_CLBaudRate, "9600");
+        info->SetExtInfo(InfoKey_CLPortId, record.portId);
+        info->SetExtInfo(InfoKey_CLProtocolDeviceId, record.protocolDeviceId);
+        info->SetExtInfo(InfoKey_CLManufacturer, record.manufacturer);
+        info->SetExtInfo(InfoKey_CLFamily, record.family);
+        info->SetExtInfo(InfoKey_CLModel, record.model);
+        info->SetExtInfo(InfoKey_CLVersion, record.version);
+        info->SetExtInfo(InfoKey_CLSerialNumber, record.serialNumber);
+        info->SetExtInfo(InfoKey_CLInfo1231, record.extra);
+        infos.push_back(info);
+    }
+    return infos;
 }
 
 ICamera* CCtiManager::CreateCameraBySN(const char* serial)

@@ -2,6 +2,7 @@
 
 #include "internal/CameraInfo.h"
 #include "internal/CtiManager.h"
+#include "internal/SerialProbe.h"
 
 #include <cstdio>
 
@@ -53,18 +54,18 @@ ICamera* CreateCameraBySN(const char* serialNumber)
 ICamera* CreateCameraWithCLCamOnly()
 {
     std::printf("ICamera* CreateCameraWithCLCamOnly()\n");
-    // Cameras reached through a serial port only are not supported yet.
-    return nullptr;
+    CCtiManager* manager = g_manager.load();
+    return manager ? manager->Registry().CreateSerialOnlyCamera() : nullptr;
 }
 
 std::vector<std::string> GetCLProtocols()
 {
-    return {};
+    return CachedCLProtocols();
 }
 
 std::vector<std::string> GetCLSerials()
 {
-    return {};
+    return CachedCLSerials();
 }
 
 } // namespace VYKGENICAM

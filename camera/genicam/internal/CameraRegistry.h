@@ -47,6 +47,8 @@ public:
     CCameraRegistry& operator=(const CCameraRegistry&) = delete;
 
     ICamera* CreateCamera(CCameraInfo* info);
+    // A new camera reached through a serial port only (no producer); every call makes another.
+    ICamera* CreateSerialOnlyCamera();
     // Called by each camera as it is built.
     void Add(CCamera* camera);
     // One reference of the camera less; the last removes it from the set and answers true.

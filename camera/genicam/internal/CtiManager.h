@@ -28,6 +28,8 @@ public:
     std::vector<ICameraInfo*> Discovery(const char* producerName);
     std::vector<ICameraInfo*> DiscoveryByTLType(uint64_t mask);
     ICamera* CreateCameraBySN(const char* serial);
+    // Cameras answering on the serial ports (no producer): one information of TL type 0x8000 each.
+    static std::vector<ICameraInfo*> SerialDiscovery();
     CCameraRegistry& Registry() { return *m_registry; }
 
     // The producer of that file name, loaded at its first use; null when it failed (then for good).

@@ -26,6 +26,8 @@ TEST_F(ManagerTest, NothingBeforeInitAndShutdownTwiceIsHarmless)
     EXPECT_TRUE(DiscoveryByTLType(0x1ff).empty());
     EXPECT_EQ(CreateCameraBySN("S1"), nullptr);
     EXPECT_EQ(CreateCamera(nullptr), nullptr);
+    EXPECT_EQ(CreateCameraWithCLCamOnly(), nullptr);
+    EXPECT_TRUE(DiscoveryByTLType(TLType_CLCamOnly).empty());
     UnInit();
     Init();
     Init();
@@ -280,9 +282,15 @@ TEST_F(ManagerTest, CreateBySerialNumberDiscoversOnceWhenNeeded)
     EXPECT_EQ(countCalls(control("A.cti").calls(), "IFUpdateDeviceList"), 2u);
     EXPECT_EQ(CreateCameraBySN(""), nullptr);
     EXPECT_EQ(CreateCameraBySN(nullptr), nullptr);
-    EXPECT_EQ(CreateCameraWithCLCamOnly(), nullptr);
-    EXPECT_TRUE(GetCLProtocols().empty());
-    EXPECT_TRUE(GetCLSerials().empty());
+    // Serial-only cameras need no producer: every call makes another one.
+    ICamera* serialOnly = CreateCameraWithCLCamOnly();
+    ICamera* another = CreateCameraWithCLCamOnly();
+    ASSERT_TRUE(serialOnly && another);
+    EXPECT_NE(serialOnly, another);
+    EXPECT_EQ(serialOnly->GetCameraInfo()->GetTLType(), TLType_CLCamOnly);
+    serialOnly->Release();
+    another->Release();
+    EXPECT_TRUE(GetCLProtocols().empty()) << "no protocol driver beside this consumer";
     camera->Release();
 }
 
