@@ -37,7 +37,8 @@ uint32_t Host::TransferMs(size_t bytes) const
 
 int32_t Host::Await(uint16_t requestId, uint16_t ackId, uint32_t timeoutMs, Packet& ack)
 {
-    int64_t deadline = nowMs() + timeoutMs;
+    const int64_t start = nowMs();
+    int64_t deadline = start + timeoutMs;
     int pending = 0;
     uint8_t buffer[1024];
     for (;;) {
@@ -49,7 +50,10 @@ int32_t Host::Await(uint16_t requestId, uint16_t ackId, uint32_t timeoutMs, Pack
             if (packet.commandId == PendingAck && packet.scd.size() >= 4) {
                 if (++pending > kMaxPendingAcks)
                     return Fail(VYK_CLP_ERR_PROTOCOL, "the device keeps asking for more time");
-                deadline = nowMs() + GetU16(packet.scd.data() + 2) + TransferMs(kHeaderSize + kMaxChunk);
+                const int64_t asked = nowMs() + GetU16(packet.scd.data() + 2) + TransferMs(kHeaderSize + kMaxChunk);
+                if (asked - start > kMaxPendingWaitMs)
+                    return Fail(VYK_CLP_ERR_PROTOCOL, "the device asks for more time than a command may take");
+                deadline = asked;
                 continue;
             }
             if (packet.commandId != ackId)

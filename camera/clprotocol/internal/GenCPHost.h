@@ -14,8 +14,10 @@ namespace gencp {
 constexpr uint32_t kMaxChunk = 512;
 // Sendings of one command (the first and its resends) before the host gives up.
 constexpr int kAttempts = 3;
-// PENDING_ACKs accepted for one command; a device that keeps asking for more time has failed.
+// PENDING_ACKs accepted for one command, and the longest they may stretch its wait to; a device that keeps
+// asking for more time has failed.
 constexpr int kMaxPendingAcks = 64;
+constexpr uint32_t kMaxPendingWaitMs = 300000;
 
 // The host side of GenCP on one serial line: register reads and writes cut into packets, each command sent
 // again with the resend flag when its answer does not come in time, PENDING_ACK extending the wait.
