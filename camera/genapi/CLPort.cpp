@@ -246,30 +246,30 @@ GenApi::EAccessMode CCLPort::GetAccessMode() const
 
 void CCLPort::Read(void* buffer, int64_t address, int64_t length)
 {
-    std::lock_guard<std::mutex> lock(m_impl->lock);
-    Impl& impl = *m_impl;
-    if (!impl.session)
-        notConnected();
-    if (length < 0 || static_cast<uint64_t>(length) > kMaxTransfer || (length > 0 && !buffer))
-        throw GenICam::InvalidArgumentException("Read of an unusable length", "CLPort", __LINE__);
-    const int32_t status =
-        impl.driver.readRegister(impl.session, static_cast<uint64_t>(address), buffer, static_cast<uint32_t>(length));
-    if (status != VYK_CLP_OK)
-        throwStatus(impl.driver, impl.session, status, "Read address " + addressText(address));
+    Transfer(buffer, nullptr, address, length);
 }
 
 void CCLPort::Write(const void* buffer, int64_t address, int64_t length)
+{
+    Transfer(nullptr, buffer, address, length);
+}
+
+void CCLPort::Transfer(void* in, const void* out, int64_t address, int64_t length)
 {
     std::lock_guard<std::mutex> lock(m_impl->lock);
     Impl& impl = *m_impl;
     if (!impl.session)
         notConnected();
-    if (length < 0 || static_cast<uint64_t>(length) > kMaxTransfer || (length > 0 && !buffer))
-        throw GenICam::InvalidArgumentException("Write of an unusable length", "CLPort", __LINE__);
-    const int32_t status =
-        impl.driver.writeRegister(impl.session, static_cast<uint64_t>(address), buffer, static_cast<uint32_t>(length));
+    const char* what = in ? "Read" : "Write";
+    if (length < 0 || static_cast<uint64_t>(length) > kMaxTransfer || (length > 0 && !in && !out))
+        throw GenICam::InvalidArgumentException((std::string(what) + " of an unusable length").c_str(), "CLPort",
+                                                __LINE__);
+    const auto at = static_cast<uint64_t>(address);
+    const auto size = static_cast<uint32_t>(length);
+    const int32_t status = in ? impl.driver.readRegister(impl.session, at, in, size)
+                              : impl.driver.writeRegister(impl.session, at, out, size);
     if (status != VYK_CLP_OK)
-        throwStatus(impl.driver, impl.session, status, "Write address " + addressText(address));
+        throwStatus(impl.driver, impl.session, status, std::string(what) + " address " + addressText(address));
 }
 
 } // namespace CLProtocol

@@ -19,8 +19,6 @@ constexpr uint64_t kAnnounceBudget = 0x20000000; // 512 MiB
 constexpr uint64_t kBufferMargin = 0x100000;     // 1 MiB beyond the frame
 constexpr uint64_t kMinimumBuffers = 4;
 constexpr uint64_t kMaximumBuffers = 8000;
-constexpr uint64_t kBufferAlignment = 64;
-constexpr size_t kStreamIdBuffer = 256;
 constexpr uint32_t kDefaultBaudRate = 9600;
 
 // The library's trace of Camera Link steps; its built-in mode writes nowhere.
@@ -126,10 +124,7 @@ int32_t CCLCamera::OpenAction(int32_t accessMode)
         return -1;
     if (m_cardPort)
         CloseAction();
-    const int32_t flags = accessMode == 0   ? DEVICE_ACCESS_CONTROL
-                          : accessMode == 1 ? DEVICE_ACCESS_EXCLUSIVE
-                          : accessMode == 2 ? DEVICE_ACCESS_READONLY
-                                            : DEVICE_ACCESS_EXCLUSIVE;
+    const int32_t flags = DeviceAccessFlags(accessMode);
     CCtiPort* iface = producer->GetFirstInterfacePort();
     if (!iface)
         return -2;
@@ -137,20 +132,9 @@ int32_t CCLCamera::OpenAction(int32_t accessMode)
     if (producer->IFOpenDevice(iface->Handle(), m_info->m_deviceId.c_str(), flags, &device) != GC_ERR_SUCCESS)
         return -2;
     m_cardPort = std::make_unique<CCtiPort>(producer, device);
-    uint32_t streams = 0;
-    if (producer->DevGetNumDataStreams(device, &streams) != GC_ERR_SUCCESS)
-        return -4;
-    if (streams == 0)
-        return -5;
-    char id[kStreamIdBuffer] = {};
-    size_t size = sizeof id;
-    if (producer->DevGetDataStreamID(device, 0, id, &size) != GC_ERR_SUCCESS)
-        return -6;
-    id[sizeof id - 1] = '\0';
-    void* stream = nullptr;
-    if (producer->DevOpenDataStream(device, id, &stream) != GC_ERR_SUCCESS)
-        return -7;
-    m_streamPort = std::make_unique<CCtiPort>(producer, stream);
+    // No remote port: the camera's own features come through its serial port.
+    if (const int32_t result = OpenFirstStream(producer, device); result != 0)
+        return result;
     DebugTrace("CCLCamera::OpenAction Finish");
     return 0;
 }
@@ -210,22 +194,8 @@ int32_t CCLCamera::StartAction(uint64_t frames)
 
     auto acquisition = std::make_shared<Acquisition>(producer, stream);
     m_acquisition = acquisition;
-    const uint64_t stride = (bufferSize + kBufferAlignment - 1) / kBufferAlignment * kBufferAlignment;
-    uint64_t total = 0;
-    if (bufferSize < frameSize || stride < bufferSize || __builtin_mul_overflow(stride, count, &total))
+    if (bufferSize < frameSize || !acquisition->Allocate(count, bufferSize) || acquisition->AnnounceAll(count) != count)
         return -6;
-    acquisition->block = static_cast<uint8_t*>(std::aligned_alloc(kBufferAlignment, total));
-    if (!acquisition->block)
-        return -6;
-    acquisition->bufferSize = bufferSize;
-    for (uint64_t i = 0; i < count; ++i) {
-        void* buffer = nullptr;
-        if (producer->DSAnnounceBuffer(stream, acquisition->block + i * stride, bufferSize, reinterpret_cast<void*>(i),
-                                       &buffer) != GC_ERR_SUCCESS)
-            return -6;
-        producer->DSQueueBuffer(stream, buffer);
-        acquisition->buffers.insert(buffer);
-    }
     if (producer->GCRegisterEvent(stream, EVENT_NEW_BUFFER, &acquisition->newBufferEvent) != GC_ERR_SUCCESS) {
         acquisition->newBufferEvent = nullptr;
         return -7;

@@ -66,28 +66,25 @@ GenApi::INodeMap* CCLRemote::GetNodeMap()
 
 void CCLRemote::StartRemoteAcquisition()
 {
-    GenApi::INodeMap* map = GetNodeMap();
-    if (!map)
-        return;
-    GenApi::CCommandPtr start = map->GetNode("AcquisitionStart");
-    if (start.IsValid())
-        start->Execute(true);
-    GenApi::CIntegerPtr locked = map->GetNode("TLParamsLocked");
-    if (locked.IsValid())
-        locked->SetValue(1, true);
+    ExecuteAndLock("AcquisitionStart", 1);
 }
 
 void CCLRemote::StopRemoteAcquisition()
 {
+    ExecuteAndLock("AcquisitionStop", 0);
+}
+
+void CCLRemote::ExecuteAndLock(const char* command, int64_t locked)
+{
     GenApi::INodeMap* map = GetNodeMap();
     if (!map)
         return;
-    GenApi::CCommandPtr stop = map->GetNode("AcquisitionStop");
-    if (stop.IsValid())
-        stop->Execute(true);
-    GenApi::CIntegerPtr locked = map->GetNode("TLParamsLocked");
-    if (locked.IsValid())
-        locked->SetValue(0, true);
+    GenApi::CCommandPtr execute = map->GetNode(command);
+    if (execute.IsValid())
+        execute->Execute(true);
+    GenApi::CIntegerPtr lock = map->GetNode("TLParamsLocked");
+    if (lock.IsValid())
+        lock->SetValue(locked, true);
 }
 
 GenApi::EAccessMode CCLRemote::GetAccessMode() const

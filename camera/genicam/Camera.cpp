@@ -113,10 +113,7 @@ int32_t CCamera::OpenAction(int32_t accessMode)
         return -1;
     if (m_cardPort)
         CloseAction();
-    const int32_t flags = accessMode == 0   ? DEVICE_ACCESS_CONTROL
-                          : accessMode == 1 ? DEVICE_ACCESS_EXCLUSIVE
-                          : accessMode == 2 ? DEVICE_ACCESS_READONLY
-                                            : DEVICE_ACCESS_EXCLUSIVE;
+    const int32_t flags = DeviceAccessFlags(accessMode);
     CCtiPort* iface = m_info->InterfacePort();
     if (!iface)
         return -2;
@@ -128,6 +125,22 @@ int32_t CCamera::OpenAction(int32_t accessMode)
     if (producer->DevGetPort(device, &remote) != GC_ERR_SUCCESS)
         return -3;
     m_cameraPort = std::make_unique<CCtiPort>(producer, remote);
+    if (const int32_t result = OpenFirstStream(producer, device); result != 0)
+        return result;
+    SetOnline(true);
+    return 0;
+}
+
+int32_t CCamera::DeviceAccessFlags(int32_t accessMode)
+{
+    return accessMode == 0   ? DEVICE_ACCESS_CONTROL
+           : accessMode == 1 ? DEVICE_ACCESS_EXCLUSIVE
+           : accessMode == 2 ? DEVICE_ACCESS_READONLY
+                             : DEVICE_ACCESS_EXCLUSIVE;
+}
+
+int32_t CCamera::OpenFirstStream(CCti* producer, void* device)
+{
     uint32_t streams = 0;
     if (producer->DevGetNumDataStreams(device, &streams) != GC_ERR_SUCCESS)
         return -4;
@@ -142,7 +155,6 @@ int32_t CCamera::OpenAction(int32_t accessMode)
     if (producer->DevOpenDataStream(device, id, &stream) != GC_ERR_SUCCESS)
         return -7;
     m_streamPort = std::make_unique<CCtiPort>(producer, stream);
-    SetOnline(true);
     return 0;
 }
 

@@ -18,8 +18,6 @@ using namespace GenTL;
 namespace {
 
 constexpr uint64_t kMinimumBuffers = 8;
-// Each buffer starts on a cache line of its own.
-constexpr uint64_t kBufferAlignment = 64;
 
 } // namespace
 
@@ -180,26 +178,11 @@ int32_t CCamera::StartAction(uint64_t frames)
 
     auto acquisition = std::make_shared<Acquisition>(producer, stream);
     m_acquisition = acquisition;
-    // One block for all buffers, each rounded up to the alignment.
-    const uint64_t stride = (payload + kBufferAlignment - 1) / kBufferAlignment * kBufferAlignment;
-    uint64_t total = 0;
-    if (stride < payload || __builtin_mul_overflow(stride, count, &total) || count == 0)
+    if (!acquisition->Allocate(count, payload))
         return -7;
-    acquisition->block = static_cast<uint8_t*>(std::aligned_alloc(kBufferAlignment, total));
-    if (!acquisition->block)
-        return -7;
-    acquisition->bufferSize = payload;
-    for (uint64_t i = 0; i < count; ++i) {
-        void* buffer = nullptr;
-        if (producer->DSAnnounceBuffer(stream, acquisition->block + i * stride, payload, reinterpret_cast<void*>(i),
-                                       &buffer) != GC_ERR_SUCCESS) {
-            if (i == 0)
-                return -8;
-            break;
-        }
-        producer->DSQueueBuffer(stream, buffer);
-        acquisition->buffers.insert(buffer);
-    }
+    // Fewer buffers than asked for will do; none will not.
+    if (acquisition->AnnounceAll(count) == 0)
+        return -8;
     if (producer->GCRegisterEvent(stream, EVENT_NEW_BUFFER, &acquisition->newBufferEvent) != GC_ERR_SUCCESS) {
         acquisition->newBufferEvent = nullptr;
         return -9;

@@ -20,6 +20,12 @@ struct Acquisition {
     Acquisition(const Acquisition&) = delete;
     Acquisition& operator=(const Acquisition&) = delete;
 
+    // One block for count buffers of bufferSize bytes, each starting on a cache line of its own; false when the
+    // sizes overflow or the memory cannot be had.
+    bool Allocate(uint64_t count, uint64_t bufferSize);
+    // Announces (user pointer = index) and queues the buffers in order, stopping at the first the producer
+    // refuses; the number it took.
+    uint64_t AnnounceAll(uint64_t count);
     // Queues the buffer again when the acquisition is active and announced it.
     void Requeue(void* buffer);
     // No buffer is queued again after this; waits for a queueing in progress.
@@ -30,6 +36,7 @@ struct Acquisition {
     void* newBufferEvent = nullptr;
     uint8_t* block = nullptr; // malloc'd; freed with the last holder unless a revoke failed
     uint64_t bufferSize = 0;
+    uint64_t stride = 0;
     std::unordered_set<void*> buffers; // announced buffer handles
     // A buffer the producer did not give back stays its memory for good: the block is then never freed.
     bool keepBlock = false;

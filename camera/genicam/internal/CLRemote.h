@@ -36,6 +36,9 @@ public:
     void Write(const void* buffer, int64_t address, int64_t length) override;
 
 private:
+    // The command, when the camera has it, then TLParamsLocked, when it has it, set to the value.
+    void ExecuteAndLock(const char* command, int64_t locked);
+
     uint32_t m_baudRate;
     std::unique_ptr<CLProtocol::CCLPort> m_serialPort;
     std::string m_xml;

@@ -87,6 +87,11 @@ public:
     void WakeWaiters();
 
 protected:
+    // The GenTL open flag of an access mode: 0 control, 1 exclusive, 2 read-only, any other exclusive.
+    static int32_t DeviceAccessFlags(int32_t accessMode);
+    // Opens the device's first data stream as the stream port: 0, or -4 (count failed), -5 (none), -6 (its
+    // identifier failed), -7 (the open failed).
+    int32_t OpenFirstStream(CCti* producer, void* device);
     // Milliseconds of the clock the connection check spaces its probes by.
     virtual int64_t NowMs();
     std::shared_ptr<Acquisition> CurrentAcquisition();

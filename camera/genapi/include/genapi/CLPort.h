@@ -69,6 +69,9 @@ public:
     void Write(const void* buffer, int64_t address, int64_t length) override;
 
 private:
+    // One register transfer: into `in` when given, else from `out`.
+    void Transfer(void* in, const void* out, int64_t address, int64_t length);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
