@@ -89,6 +89,8 @@ MainWindow::MainWindow(QWidget* parent)
       m_creationTime(ftphost::fileCreationTime), m_exit([](int code) { QCoreApplication::exit(code); })
 {
     ui->setupUi(this);
+    // The empty top label carries the server's trouble line; it gets the row's height for it.
+    ui->label_5->setMaximumHeight(ui->comboBox->minimumHeight());
     setFocusPolicy(Qt::StrongFocus);
     m_running = false;
 

@@ -7,6 +7,10 @@
 #include <lxtool/ToolSettings.h>
 
 #include <QDir>
+#include <QEventLoop>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -38,8 +42,10 @@ void qel::renderScreenshots()
 {
     lxtool::applyToolFont();
     static QTemporaryDir home;
+    // Nothing of the pictures' runs lands in the user's own folders.
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})
         qputenv(variable, (home.path() + "/" + variable).toUtf8());
+    qputenv("HOME", home.path().toUtf8());
     {
         MainWindow window;
         qel::saveScreenshot(window, "FtpHostTool_MainWindow_stopped");
@@ -51,6 +57,27 @@ void qel::renderScreenshots()
         window.findChild<QLineEdit*>("lineEdit_accessPath")->setText(home.path() + "/FtpImages");
         window.findChild<QPushButton*>("pushButton")->click();
         qel::saveScreenshot(window, "FtpHostTool_MainWindow_running");
+        window.findChild<QPushButton*>("pushButton_2")->click();
+    }
+    {
+        // A day change whose reopen finds the port taken: the window says so and retries.
+        MainWindow window;
+        QDateTime now(QDate(2024, 5, 7), QTime(23, 59, 58));
+        window.setClock([&now] { return now; });
+        const int port = freePort();
+        window.findChild<QLineEdit*>("lineEdit_tcpPort")->setText(QString::number(port));
+        window.findChild<QLineEdit*>("lineEdit_password")->setText("Reader#2024");
+        window.findChild<QRadioButton*>("rBtn_dateEnable")->click();
+        window.findChild<QPushButton*>("pushButton")->click();
+        now = now.addSecs(5);
+        QEventLoop loop;
+        QObject::connect(&window, &MainWindow::serverReopened, &loop, &QEventLoop::quit);
+        window.dateSave();
+        QTcpServer other;
+        other.listen(QHostAddress::LocalHost, static_cast<quint16>(port));
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        qel::saveScreenshot(window, "FtpHostTool_MainWindow_reopen_failed");
         window.findChild<QPushButton*>("pushButton_2")->click();
     }
     {
