@@ -9,7 +9,7 @@ PACKAGES=(
     libssh2-1-dev libpugixml-dev libjsoncpp-dev libaravis-dev libusb-1.0-0-dev aravis-tools aravis-tools-cli
     libgtest-dev libgmock-dev libbenchmark-dev libzint-dev libzxing-dev libzip-dev
     iproute2 openssh-server openssh-client socat curl xvfb procps util-linux
-    xauth fonts-noto-cjk dbus-daemon
+    xauth fonts-noto-cjk dbus-daemon libcrypt-dev
     libssl-dev python3-pyftpdlib fonts-liberation2
     clang libclang-rt-14-dev
 )

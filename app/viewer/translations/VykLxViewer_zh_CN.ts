@@ -1,0 +1,422 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>AboutWidget</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Software Version:</source>
+        <translation>软件版本：</translation>
+    </message>
+    <message>
+        <source>Software Enterprise: Vyk Vision Systems</source>
+        <translation>软件企业：Vyk Vision Systems</translation>
+    </message>
+    <message>
+        <source>Website: &lt;a style=&apos;color: rgb(75, 210, 149);&apos; href=&apos;https://www.example.com/vyk&apos;&gt;https://www.example.com/vyk&lt;/a&gt;</source>
+        <translation>网站：&lt;a style=&apos;color: rgb(75, 210, 149);&apos; href=&apos;https://www.example.com/vyk&apos;&gt;https://www.example.com/vyk&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>*All referenced licenses may be stored in the License directory under the software root directory.</source>
+        <translation>*所有引用的许可证均存放在软件根目录下的 License 目录中。</translation>
+    </message>
+</context>
+<context>
+    <name>CommandTool</name>
+    <message>
+        <source>Common</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>保存图像</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>日志</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>BatchUpgradeTool</source>
+        <translation>批量升级工具</translation>
+    </message>
+    <message>
+        <source>ManagerTool</source>
+        <translation>管理工具</translation>
+    </message>
+    <message>
+        <source>CSV Sever</source>
+        <translation>CSV 服务器</translation>
+    </message>
+    <message>
+        <source>FTP Server</source>
+        <translation>FTP 服务器</translation>
+    </message>
+    <message>
+        <source>System Monitor</source>
+        <translation>系统监控</translation>
+    </message>
+    <message>
+        <source>Jump To Tab</source>
+        <translation>跳转到标签页</translation>
+    </message>
+    <message>
+        <source>All Attribute</source>
+        <translation>全部属性</translation>
+    </message>
+</context>
+<context>
+    <name>CommonSettingWidget</name>
+    <message>
+        <source>Common</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <source>Auto run after connection</source>
+        <translation>连接后自动运行</translation>
+    </message>
+    <message>
+        <source>Device heart interval(ms)</source>
+        <translation>设备心跳间隔(ms)</translation>
+    </message>
+    <message>
+        <source>Max decode results to show</source>
+        <translation>最多显示的解码结果数</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>InputPasswordWidget</name>
+    <message>
+        <source>Input Password</source>
+        <translation>输入密码</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Wrong password, try again!</source>
+        <translation>密码错误，请重试！</translation>
+    </message>
+</context>
+<context>
+    <name>LoginWidget</name>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Wrong password, try again!</source>
+        <translation>密码错误，请重试！</translation>
+    </message>
+</context>
+<context>
+    <name>ModifyPasswordWidget</name>
+    <message>
+        <source>Modify Password</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>New Password</source>
+        <translation>新密码</translation>
+    </message>
+    <message>
+        <source>Confirm Password</source>
+        <translation>确认密码</translation>
+    </message>
+    <message>
+        <source>Passwords don&apos;t match.</source>
+        <translation>两次输入的密码不一致。</translation>
+    </message>
+</context>
+<context>
+    <name>PermissionWidget</name>
+    <message>
+        <source>Permission</source>
+        <translation>权限</translation>
+    </message>
+    <message>
+        <source>Enable Password</source>
+        <translation>启用密码</translation>
+    </message>
+    <message>
+        <source>Modify Password</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Vyk Lx Viewer</source>
+        <translation>Vyk Lx Viewer</translation>
+    </message>
+    <message>
+        <source>Runtime error, please submit *.txt file in directory &quot;ErrorLog&quot; to developers, thank you!</source>
+        <translation>运行出错，请将 &quot;ErrorLog&quot; 目录中的 *.txt 文件提交给开发人员，谢谢！</translation>
+    </message>
+</context>
+<context>
+    <name>SettingPasswordWidget</name>
+    <message>
+        <source>Setting Password</source>
+        <translation>设置密码</translation>
+    </message>
+    <message>
+        <source>Confirm Password</source>
+        <translation>确认密码</translation>
+    </message>
+    <message>
+        <source>Passwords don&apos;t match.</source>
+        <translation>两次输入的密码不一致。</translation>
+    </message>
+</context>
+<context>
+    <name>SettingWidget</name>
+    <message>
+        <source>Increasing the number of caches can avoid losing frames at high frame rates, and use the picture more smoothly, but it also occupies more memory to a certain extent, which will increase the delay.In the case of high frame rateand low cache size, more than 8 caches are usually used.In the case of low frame rateand high cache size(4 caches are recommended), frame loss is not easy and memoryand delay are saved.</source>
+        <translation>增加缓存数量可避免高帧率下丢帧，使画面更流畅，但也会在一定程度上占用更多内存并增加延迟。高帧率、小图像时通常使用 8 个以上缓存；低帧率、大图像时（建议 4 个缓存）不易丢帧，且节省内存和延迟。</translation>
+    </message>
+    <message>
+        <source>Increasing the number of cache nodes prevents frame loss at a high frame rate. If this parameter is increased, frame loss occurs due to low disk read/write speed and insufficient cache space.It can save as many images as possible, but it also takes up more memory and increases latency to some extent.</source>
+        <translation>增加缓存节点数可防止高帧率下丢帧。磁盘读写速度低、缓存空间不足时会丢帧，增大此参数可尽可能多地保存图像，但也会占用更多内存，并在一定程度上增加延迟。</translation>
+    </message>
+    <message>
+        <source>Select path</source>
+        <translation>选择路径</translation>
+    </message>
+    <message>
+        <source>Example</source>
+        <translation>示例</translation>
+    </message>
+</context>
+<context>
+    <name>SettingWidgetClass</name>
+    <message>
+        <source>Image Save</source>
+        <translation>图像保存</translation>
+    </message>
+    <message>
+        <source>Default Path Setting</source>
+        <translation>默认路径设置</translation>
+    </message>
+    <message>
+        <source>Auto Save</source>
+        <translation>自动保存</translation>
+    </message>
+    <message>
+        <source>If disabled, you need to set the path manually.</source>
+        <translation>关闭时需要手动设置路径。</translation>
+    </message>
+    <message>
+        <source>Default Save Path</source>
+        <translation>默认保存路径</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Image Format</source>
+        <translation>图像格式</translation>
+    </message>
+    <message>
+        <source>Bitmap(*.bmp)</source>
+        <translation>位图(*.bmp)</translation>
+    </message>
+    <message>
+        <source>Jpg(*.jpg)</source>
+        <translation>Jpg(*.jpg)</translation>
+    </message>
+    <message>
+        <source>Image Quality</source>
+        <translation>图像质量</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>普通</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>最佳</translation>
+    </message>
+    <message>
+        <source>File Naming Settings</source>
+        <translation>文件命名设置</translation>
+    </message>
+    <message>
+        <source>Prefix</source>
+        <translation>前缀</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Prefix_DateTime_Index</source>
+        <translation>前缀_日期时间_序号</translation>
+    </message>
+    <message>
+        <source>Prefix_DateTime</source>
+        <translation>前缀_日期时间</translation>
+    </message>
+    <message>
+        <source>Prefix_Index</source>
+        <translation>前缀_序号</translation>
+    </message>
+    <message>
+        <source>Multi Save Setting</source>
+        <translation>连续保存设置</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source> Save the image interval range：0-50000(frame)</source>
+        <translation> 保存图像间隔范围：0-50000(帧)</translation>
+    </message>
+    <message>
+        <source>Save Count Limit</source>
+        <translation>保存数量限制</translation>
+    </message>
+    <message>
+        <source> Save the image count range：1-50000(frame)</source>
+        <translation> 保存图像数量范围：1-50000(帧)</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Cache</source>
+        <translation>缓存</translation>
+    </message>
+    <message>
+        <source>Stream Cache Count</source>
+        <translation>取流缓存数</translation>
+    </message>
+    <message>
+        <source> (1~200)</source>
+        <translation> (1~200)</translation>
+    </message>
+    <message>
+        <source>Save Cache Count</source>
+        <translation>保存缓存数</translation>
+    </message>
+    <message>
+        <source> (1~10000)</source>
+        <translation> (1~10000)</translation>
+    </message>
+</context>
+<context>
+    <name>ShowSettingWidget</name>
+    <message>
+        <source>Result Show</source>
+        <translation>结果显示</translation>
+    </message>
+    <message>
+        <source>Select Color</source>
+        <translation>选择颜色</translation>
+    </message>
+</context>
+<context>
+    <name>ShowSettingWidgetClass</name>
+    <message>
+        <source>Show Position</source>
+        <translation>显示位置</translation>
+    </message>
+    <message>
+        <source>Top Left</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>Top Right</source>
+        <translation>右上</translation>
+    </message>
+    <message>
+        <source>Bottom Left</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>Bottom Right</source>
+        <translation>右下</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>字体颜色</translation>
+    </message>
+    <message>
+        <source>rgb(0,255,0)</source>
+        <translation>rgb(0,255,0)</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>StandardWidget</name>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,422 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_Hans">
+<context>
+    <name>AboutWidget</name>
+    <message>
+        <source>About</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>Software Version:</source>
+        <translation>軟體版本：</translation>
+    </message>
+    <message>
+        <source>Software Enterprise: Vyk Vision Systems</source>
+        <translation>軟體企業：Vyk Vision Systems</translation>
+    </message>
+    <message>
+        <source>Website: &lt;a style=&apos;color: rgb(75, 210, 149);&apos; href=&apos;https://www.example.com/vyk&apos;&gt;https://www.example.com/vyk&lt;/a&gt;</source>
+        <translation>網站：&lt;a style=&apos;color: rgb(75, 210, 149);&apos; href=&apos;https://www.example.com/vyk&apos;&gt;https://www.example.com/vyk&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>*All referenced licenses may be stored in the License directory under the software root directory.</source>
+        <translation>*所有引用的授權條款均存放在軟體根目錄下的 License 目錄中。</translation>
+    </message>
+</context>
+<context>
+    <name>CommandTool</name>
+    <message>
+        <source>Common</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>儲存影像</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>日誌</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密碼</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>說明</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>BatchUpgradeTool</source>
+        <translation>批次升級工具</translation>
+    </message>
+    <message>
+        <source>ManagerTool</source>
+        <translation>管理工具</translation>
+    </message>
+    <message>
+        <source>CSV Sever</source>
+        <translation>CSV 伺服器</translation>
+    </message>
+    <message>
+        <source>FTP Server</source>
+        <translation>FTP 伺服器</translation>
+    </message>
+    <message>
+        <source>System Monitor</source>
+        <translation>系統監控</translation>
+    </message>
+    <message>
+        <source>Jump To Tab</source>
+        <translation>跳至分頁</translation>
+    </message>
+    <message>
+        <source>All Attribute</source>
+        <translation>全部屬性</translation>
+    </message>
+</context>
+<context>
+    <name>CommonSettingWidget</name>
+    <message>
+        <source>Common</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <source>Auto run after connection</source>
+        <translation>連線後自動執行</translation>
+    </message>
+    <message>
+        <source>Device heart interval(ms)</source>
+        <translation>裝置心跳間隔(ms)</translation>
+    </message>
+    <message>
+        <source>Max decode results to show</source>
+        <translation>最多顯示的解碼結果數</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>InputPasswordWidget</name>
+    <message>
+        <source>Input Password</source>
+        <translation>輸入密碼</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密碼</translation>
+    </message>
+    <message>
+        <source>Wrong password, try again!</source>
+        <translation>密碼錯誤，請重試！</translation>
+    </message>
+</context>
+<context>
+    <name>LoginWidget</name>
+    <message>
+        <source>Login</source>
+        <translation>登入</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密碼</translation>
+    </message>
+    <message>
+        <source>Wrong password, try again!</source>
+        <translation>密碼錯誤，請重試！</translation>
+    </message>
+</context>
+<context>
+    <name>ModifyPasswordWidget</name>
+    <message>
+        <source>Modify Password</source>
+        <translation>修改密碼</translation>
+    </message>
+    <message>
+        <source>New Password</source>
+        <translation>新密碼</translation>
+    </message>
+    <message>
+        <source>Confirm Password</source>
+        <translation>確認密碼</translation>
+    </message>
+    <message>
+        <source>Passwords don&apos;t match.</source>
+        <translation>兩次輸入的密碼不一致。</translation>
+    </message>
+</context>
+<context>
+    <name>PermissionWidget</name>
+    <message>
+        <source>Permission</source>
+        <translation>權限</translation>
+    </message>
+    <message>
+        <source>Enable Password</source>
+        <translation>啟用密碼</translation>
+    </message>
+    <message>
+        <source>Modify Password</source>
+        <translation>修改密碼</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Vyk Lx Viewer</source>
+        <translation>Vyk Lx Viewer</translation>
+    </message>
+    <message>
+        <source>Runtime error, please submit *.txt file in directory &quot;ErrorLog&quot; to developers, thank you!</source>
+        <translation>執行出錯，請將 &quot;ErrorLog&quot; 目錄中的 *.txt 檔案提交給開發人員，謝謝！</translation>
+    </message>
+</context>
+<context>
+    <name>SettingPasswordWidget</name>
+    <message>
+        <source>Setting Password</source>
+        <translation>設定密碼</translation>
+    </message>
+    <message>
+        <source>Confirm Password</source>
+        <translation>確認密碼</translation>
+    </message>
+    <message>
+        <source>Passwords don&apos;t match.</source>
+        <translation>兩次輸入的密碼不一致。</translation>
+    </message>
+</context>
+<context>
+    <name>SettingWidget</name>
+    <message>
+        <source>Increasing the number of caches can avoid losing frames at high frame rates, and use the picture more smoothly, but it also occupies more memory to a certain extent, which will increase the delay.In the case of high frame rateand low cache size, more than 8 caches are usually used.In the case of low frame rateand high cache size(4 caches are recommended), frame loss is not easy and memoryand delay are saved.</source>
+        <translation>增加快取數量可避免高幀率下掉幀，使畫面更流暢，但也會在一定程度上佔用更多記憶體並增加延遲。高幀率、小影像時通常使用 8 個以上快取；低幀率、大影像時（建議 4 個快取）不易掉幀，且節省記憶體和延遲。</translation>
+    </message>
+    <message>
+        <source>Increasing the number of cache nodes prevents frame loss at a high frame rate. If this parameter is increased, frame loss occurs due to low disk read/write speed and insufficient cache space.It can save as many images as possible, but it also takes up more memory and increases latency to some extent.</source>
+        <translation>增加快取節點數可防止高幀率下掉幀。磁碟讀寫速度低、快取空間不足時會掉幀，增大此參數可盡可能多地儲存影像，但也會佔用更多記憶體，並在一定程度上增加延遲。</translation>
+    </message>
+    <message>
+        <source>Select path</source>
+        <translation>選擇路徑</translation>
+    </message>
+    <message>
+        <source>Example</source>
+        <translation>範例</translation>
+    </message>
+</context>
+<context>
+    <name>SettingWidgetClass</name>
+    <message>
+        <source>Image Save</source>
+        <translation>影像儲存</translation>
+    </message>
+    <message>
+        <source>Default Path Setting</source>
+        <translation>預設路徑設定</translation>
+    </message>
+    <message>
+        <source>Auto Save</source>
+        <translation>自動儲存</translation>
+    </message>
+    <message>
+        <source>If disabled, you need to set the path manually.</source>
+        <translation>關閉時需要手動設定路徑。</translation>
+    </message>
+    <message>
+        <source>Default Save Path</source>
+        <translation>預設儲存路徑</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>選擇</translation>
+    </message>
+    <message>
+        <source>Image Format</source>
+        <translation>影像格式</translation>
+    </message>
+    <message>
+        <source>Bitmap(*.bmp)</source>
+        <translation>點陣圖(*.bmp)</translation>
+    </message>
+    <message>
+        <source>Jpg(*.jpg)</source>
+        <translation>Jpg(*.jpg)</translation>
+    </message>
+    <message>
+        <source>Image Quality</source>
+        <translation>影像品質</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>普通</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>最佳</translation>
+    </message>
+    <message>
+        <source>File Naming Settings</source>
+        <translation>檔案命名設定</translation>
+    </message>
+    <message>
+        <source>Prefix</source>
+        <translation>前綴</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Prefix_DateTime_Index</source>
+        <translation>前綴_日期時間_序號</translation>
+    </message>
+    <message>
+        <source>Prefix_DateTime</source>
+        <translation>前綴_日期時間</translation>
+    </message>
+    <message>
+        <source>Prefix_Index</source>
+        <translation>前綴_序號</translation>
+    </message>
+    <message>
+        <source>Multi Save Setting</source>
+        <translation>連續儲存設定</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>間隔</translation>
+    </message>
+    <message>
+        <source> Save the image interval range：0-50000(frame)</source>
+        <translation> 儲存影像間隔範圍：0-50000(幀)</translation>
+    </message>
+    <message>
+        <source>Save Count Limit</source>
+        <translation>儲存數量限制</translation>
+    </message>
+    <message>
+        <source> Save the image count range：1-50000(frame)</source>
+        <translation> 儲存影像數量範圍：1-50000(幀)</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Cache</source>
+        <translation>快取</translation>
+    </message>
+    <message>
+        <source>Stream Cache Count</source>
+        <translation>取流快取數</translation>
+    </message>
+    <message>
+        <source> (1~200)</source>
+        <translation> (1~200)</translation>
+    </message>
+    <message>
+        <source>Save Cache Count</source>
+        <translation>儲存快取數</translation>
+    </message>
+    <message>
+        <source> (1~10000)</source>
+        <translation> (1~10000)</translation>
+    </message>
+</context>
+<context>
+    <name>ShowSettingWidget</name>
+    <message>
+        <source>Result Show</source>
+        <translation>結果顯示</translation>
+    </message>
+    <message>
+        <source>Select Color</source>
+        <translation>選擇顏色</translation>
+    </message>
+</context>
+<context>
+    <name>ShowSettingWidgetClass</name>
+    <message>
+        <source>Show Position</source>
+        <translation>顯示位置</translation>
+    </message>
+    <message>
+        <source>Top Left</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>Top Right</source>
+        <translation>右上</translation>
+    </message>
+    <message>
+        <source>Bottom Left</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>Bottom Right</source>
+        <translation>右下</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>字型顏色</translation>
+    </message>
+    <message>
+        <source>rgb(0,255,0)</source>
+        <translation>rgb(0,255,0)</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>StandardWidget</name>
+    <message>
+        <source>Confirm</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+</TS>
