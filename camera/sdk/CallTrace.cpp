@@ -19,16 +19,16 @@ int TracePriority(int32_t level)
     }
 }
 
-bool CallTrace::Active() const
+bool CallTrace::Enabled(int32_t level)
 {
     // The fatal priority covers the exception lines that any record may write.
-    const int priority = TracePriority(m_level);
+    const int priority = TracePriority(level);
     return priority >= 0 && (LogEnabled(priority) || LogEnabled(LevelPriority(TraceFatal)));
 }
 
-void CallTrace::WriteCall(const std::string& parameters)
+void CallTrace::WriteCall(std::string_view name, std::string_view prefix, const std::string& parameters)
 {
-    m_text.append(m_prefix).append(m_name).append("(").append(parameters).append(")");
+    m_text.append(prefix).append(name).append("(").append(parameters).append(")");
 }
 
 void CallTrace::Log(const std::string& message)
@@ -62,7 +62,7 @@ void CallTrace::EndCall()
 
 void CallTrace::LogException(const std::string& type, const std::string& what, const std::string& detail)
 {
-    if (!Active())
+    if (!Enabled(m_level))
         return;
     m_text.append(" Exception: ").append(type).append(": ").append(what).append(". ").append(detail);
     WriteLogLine(LevelPriority(TraceFatal), m_text);

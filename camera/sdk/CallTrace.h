@@ -7,6 +7,7 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace qelsdk {
 
@@ -23,18 +24,18 @@ class CallTrace {
 public:
     // Opens a record; the parameters are printed in order, separated by ", ", with the stream's default
     // formatting (integers in decimal, doubles with six significant digits, bools as 1 or 0).
+    // Nothing is built while the log would not take the record's lines.
     template <typename... Params>
-    CallTrace(int32_t level, std::string name, std::string prefix, const Params&... params)
-        : m_name(std::move(name)), m_prefix(std::move(prefix)), m_level(level)
+    CallTrace(int32_t level, std::string_view name, std::string_view prefix, const Params&... params) : m_level(level)
     {
-        if (!Active())
+        if (!Enabled(m_level))
             return;
         std::ostringstream text;
         // The host program's locale must not turn 2.5 into "2,5" or group digits.
         text.imbue(std::locale::classic());
         [[maybe_unused]] const char* separator = "";
         ((text << separator << params, separator = ", "), ...);
-        WriteCall(text.str());
+        WriteCall(name, prefix, text.str());
     }
     ~CallTrace();
     CallTrace(const CallTrace&) = delete;
@@ -58,15 +59,15 @@ public:
     // Appends " Exception: type: what. detail" to the record and writes it at the fatal priority.
     void LogException(const std::string& type, const std::string& what, const std::string& detail);
 
+    // Whether a record of the level would write anything (its own lines, or an exception line).
+    static bool Enabled(int32_t level);
+
     // The record's text so far (prefix, name, parenthesised parameters, any exception text).
     std::string Text() const { return m_text; }
 
 private:
-    void WriteCall(const std::string& parameters);
-    bool Active() const;
+    void WriteCall(std::string_view name, std::string_view prefix, const std::string& parameters);
 
-    std::string m_name;
-    std::string m_prefix;
     // An owner that leaves before setting a result (an exception on its way out, a dropped payload) reports 0.
     int32_t m_returnCode = 0;
     int32_t m_level;

@@ -31,6 +31,12 @@ bool RefuseHandleBool(const char* function);
 // The fatal line of an exception that left a device operation, and 100100010.
 int32_t ReportException(const char* function, const std::string& prefix, const char* what);
 
+// The device's log prefix, built only when a call line could be written.
+inline std::string TracePrefix(const CDevice& device)
+{
+    return CallTrace::Enabled(TraceInfo) ? device.LogPrefix() : std::string();
+}
+
 // Runs op(CDevice&) -> status code on the pinned device of the handle, between the call and return lines.
 template <typename Op, typename... Params>
 int32_t DeviceCall(const char* function, void* handle, Op&& op, const Params&... params) noexcept
@@ -39,7 +45,7 @@ int32_t DeviceCall(const char* function, void* handle, Op&& op, const Params&...
         DevicePin pin = ApiContext::Instance().Pin(handle);
         if (!pin)
             return RefuseHandle(function);
-        const std::string prefix = pin->LogPrefix();
+        const std::string prefix = TracePrefix(*pin);
         CallTrace trace(TraceInfo, function, prefix, params...);
         trace.Log("");
         int32_t code;
@@ -64,7 +70,7 @@ template <typename Op> bool DeviceQuery(const char* function, void* handle, Op&&
         DevicePin pin = ApiContext::Instance().Pin(handle);
         if (!pin)
             return RefuseHandleBool(function);
-        const std::string prefix = pin->LogPrefix();
+        const std::string prefix = TracePrefix(*pin);
         CallTrace trace(TraceInfo, function, prefix);
         trace.Log("");
         bool result = false;

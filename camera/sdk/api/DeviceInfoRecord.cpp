@@ -42,25 +42,7 @@ void CopyUserName(char* field, size_t size, const char* text)
     CopyText(field, size, text);
 }
 
-void WriteGigeBlock(_QEL_GIGE_DEVICE_INFO_& gige, ICameraInfo& info)
-{
-    gige.accessStatus = AccessStatusChar(info.GetAccessStatus());
-    CopyText(gige.displayName, sizeof gige.displayName, info.GetDisplayName());
-    CopyText(gige.manufacturerName, sizeof gige.manufacturerName, info.GetVendorName());
-    CopyText(gige.modelName, sizeof gige.modelName, info.GetModelName());
-    CopyText(gige.deviceVersion, sizeof gige.deviceVersion, info.GetDeviceVersion());
-    CopyUserName(gige.userDefinedName, sizeof gige.userDefinedName, info.GetUserDefinedName());
-    CopyText(gige.serialNumber, sizeof gige.serialNumber, info.GetSerialNumber());
-    MacTextToBytes(gige.macAddress, info.GetExtInfo(InfoKey_CameraMac));
-    gige.currentIp = IpTextToUint32(info.GetExtInfo(InfoKey_CameraIp));
-    gige.currentSubnetMask = IpTextToUint32(info.GetExtInfo(InfoKey_CameraSubnetMask));
-    gige.defaultGateway = IpTextToUint32(info.GetExtInfo(InfoKey_CameraGateway));
-    gige.adapterIp = IpTextToUint32(info.GetExtInfo(InfoKey_AdapterIp));
-    gige.adapterMask = IpTextToUint32(info.GetExtInfo(InfoKey_AdapterSubnetMask));
-    CopyText(gige.adapterName, sizeof gige.adapterName, info.GetExtInfo(InfoKey_AdapterName));
-}
-
-// The six texts the USB3 and Camera Link blocks share, at the same offsets.
+// The six texts every transport block has, each in a field of its block's size.
 template <typename Block> void WriteCommonTexts(Block& block, ICameraInfo& info)
 {
     CopyText(block.displayName, sizeof block.displayName, info.GetDisplayName());
@@ -69,6 +51,19 @@ template <typename Block> void WriteCommonTexts(Block& block, ICameraInfo& info)
     CopyText(block.deviceVersion, sizeof block.deviceVersion, info.GetDeviceVersion());
     CopyUserName(block.userDefinedName, sizeof block.userDefinedName, info.GetUserDefinedName());
     CopyText(block.serialNumber, sizeof block.serialNumber, info.GetSerialNumber());
+}
+
+void WriteGigeBlock(_QEL_GIGE_DEVICE_INFO_& gige, ICameraInfo& info)
+{
+    gige.accessStatus = AccessStatusChar(info.GetAccessStatus());
+    WriteCommonTexts(gige, info);
+    MacTextToBytes(gige.macAddress, info.GetExtInfo(InfoKey_CameraMac));
+    gige.currentIp = IpTextToUint32(info.GetExtInfo(InfoKey_CameraIp));
+    gige.currentSubnetMask = IpTextToUint32(info.GetExtInfo(InfoKey_CameraSubnetMask));
+    gige.defaultGateway = IpTextToUint32(info.GetExtInfo(InfoKey_CameraGateway));
+    gige.adapterIp = IpTextToUint32(info.GetExtInfo(InfoKey_AdapterIp));
+    gige.adapterMask = IpTextToUint32(info.GetExtInfo(InfoKey_AdapterSubnetMask));
+    CopyText(gige.adapterName, sizeof gige.adapterName, info.GetExtInfo(InfoKey_AdapterName));
 }
 
 void WriteUsb3Block(_QEL_USB3_DEVICE_INFO_& usb3, ICameraInfo& info)

@@ -3,6 +3,7 @@
 // chunks pulled and pushed, a reader that goes away and comes back, and a parameter file.
 
 #include "Device.h"
+#include "EventRecorder.h"
 #include "FeatureFile.h"
 
 #include <genicam/VykGeniCam.h>
@@ -139,7 +140,7 @@ TEST_F(SdkOverReader, NodesFramesWithChunksAndAParameterFile)
     EXPECT_EQ(d.Close(), 0);
 }
 
-struct Pushed {
+struct Pushed : sdktest::EventRecorder {
     static void callback(void* payload, void* user)
     {
         auto* self = static_cast<Pushed*>(user);
@@ -149,26 +150,7 @@ struct Pushed {
         // A slow receiver: frames arrive faster than it takes them.
         self->cond.wait_for(lock, self->slowness, [&] { return self->done; });
     }
-    static void event(const _QEL_EVENT_INFO_* e, void* user)
-    {
-        auto* self = static_cast<Pushed*>(user);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->events.push_back(*e);
-        self->cond.notify_all();
-    }
-    bool waitFor(std::function<bool()> what, std::chrono::seconds timeout = 30s)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return cond.wait_for(lock, timeout, what);
-    }
-    bool hasEvent(uint64_t id) const
-    {
-        return std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.eventId == id; });
-    }
-    std::mutex mutex;
-    std::condition_variable cond;
     std::vector<uint64_t> ids;
-    std::vector<_QEL_EVENT_INFO_> events;
     std::chrono::milliseconds slowness{0};
     bool done = false;
 };
@@ -178,7 +160,7 @@ TEST_F(SdkOverReader, PushedFramesDropsAndALostReader)
     CDevice& d = *device;
     ASSERT_EQ(d.Open(), 0);
     Pushed pushed;
-    d.RegisterEventCallback(&Pushed::event, &pushed);
+    d.RegisterEventCallback(&Pushed::event, static_cast<sdktest::EventRecorder*>(&pushed));
     ASSERT_EQ(d.RegisterPayloadCallBack(&Pushed::callback, &pushed, true), 0);
 
     ASSERT_EQ(d.StartGrabbing(), 0); // one by one, on the grab thread

@@ -1,5 +1,7 @@
-/* A C caller's view of the camera API records: it fills them by field name, the C++ side reads raw offsets. */
+/* A C caller's view of the camera API records: it fills them by field name, the C++ side reads raw offsets. Both
+ * declaration headers compile as C, also together. */
 #include <QelCam.h>
+#include <QelCamBase.h>
 
 #include <string.h>
 
