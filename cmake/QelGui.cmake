@@ -1,9 +1,12 @@
 # Build helpers of the GUI modules: icons drawn as SVG, translations, screenshot programs.
 #
-#   qel_add_svg_icons(<target> DIR <folder> PREFIX <resource prefix>)
+#   qel_add_svg_icons(<target> DIR <folder> PREFIX <resource prefix> [NAMES <svg> <resource name> ...])
 #       Every <folder>/**/<name>.svg is rendered at build time, at the size its width and height attributes give,
 #       into <name>.png and compiled into <target> under the same relative path below <prefix>
 #       (icons/min/normal.svg -> :<prefix>/min/normal.png). Add a picture by dropping its SVG into the folder.
+#       NAMES gives pictures a resource name of their own (pairs: the SVG's path below <folder>, the name below
+#       <prefix>); the name's suffix picks the format (.bmp, .jpg: opaque, on white). Names that a part of the
+#       program must use as they stand (spaces, other scripts) thus keep the sources' file names plain.
 #   qel_add_translations(<target> TS_FILES <file.ts>... [PREFIX <resource prefix>])
 #       Each Qt Linguist file becomes <basename>.qm inside <target>'s resources under :/translations/ (or under
 #       the prefix given, "/" for the resource root).
@@ -40,7 +43,7 @@ function(_qel_compile_qrc target qrc depends)
 endfunction()
 
 function(qel_add_svg_icons target)
-    cmake_parse_arguments(A "" "DIR;PREFIX" "" ${ARGN})
+    cmake_parse_arguments(A "" "DIR;PREFIX" "NAMES" ${ARGN})
     get_filename_component(dir ${A_DIR} ABSOLUTE)
     file(GLOB_RECURSE svgs CONFIGURE_DEPENDS ${dir}/*.svg)
     set(outdir ${CMAKE_CURRENT_BINARY_DIR}/${target}_icons)
@@ -48,7 +51,17 @@ function(qel_add_svg_icons target)
     set(entries "")
     foreach(svg IN LISTS svgs)
         file(RELATIVE_PATH rel ${dir} ${svg})
-        string(REGEX REPLACE "\\.svg$" ".png" rel ${rel})
+        # The resource name: NAMES' entry for this SVG, else its path with the suffix .png.
+        list(FIND A_NAMES ${rel} named)
+        if(named GREATER_EQUAL 0)
+            math(EXPR named "${named} + 1")
+            list(GET A_NAMES ${named} alias)
+            get_filename_component(ext "${alias}" LAST_EXT)
+            string(REGEX REPLACE "\\.svg$" "${ext}" rel ${rel})
+        else()
+            string(REGEX REPLACE "\\.svg$" ".png" rel ${rel})
+            set(alias ${rel})
+        endif()
         set(png ${outdir}/${rel})
         get_filename_component(pngdir ${png} DIRECTORY)
         # The tool may carry the build's sanitizers; its own exit must not fail the build on a leak report.
@@ -58,7 +71,7 @@ function(qel_add_svg_icons target)
             DEPENDS ${svg} qel_svg2png
             VERBATIM)
         list(APPEND pngs ${png})
-        string(APPEND entries "    <file alias=\"${rel}\">${png}</file>\n")
+        string(APPEND entries "    <file alias=\"${alias}\">${png}</file>\n")
     endforeach()
     set(qrc ${CMAKE_CURRENT_BINARY_DIR}/${target}_icons.qrc)
     file(CONFIGURE OUTPUT ${qrc} CONTENT "<RCC>\n  <qresource prefix=\"${A_PREFIX}\">\n${entries}  </qresource>\n</RCC>\n")

@@ -15,10 +15,13 @@ if [ ${#programs[@]} -eq 0 ]; then
     echo "screenshots: no *_screenshots program in $bin (build the preset first)" >&2
     exit 1
 fi
+# Each program runs inside the output folder, so log files that libraries write to the working folder land there.
+out_abs="$(cd "$out" && pwd)"
 status=0
 for program in "${programs[@]}"; do
     echo "screenshots: $(basename "$program")"
-    QT_QPA_PLATFORM=offscreen "$program" "$out" || status=1
+    program_abs="$(realpath "$program")"
+    (cd "$out_abs" && QT_QPA_PLATFORM=offscreen "$program_abs" "$out_abs") || status=1
 done
 echo "screenshots: $(ls "$out"/*.png | wc -l) pictures in $out"
 exit $status

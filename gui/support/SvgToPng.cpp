@@ -1,5 +1,7 @@
-// Build-time tool: renders one SVG picture into a PNG of the picture's own size (its width and height
-// attributes). Usage: qel_svg2png <in.svg> <out.png>
+// Build-time tool: renders one SVG picture into a picture of its own size (its width and height attributes), in the
+// format the output's suffix names (PNG by default; BMP and JPEG, which keep no alpha, on white).
+// Usage: qel_svg2png <in.svg> <out.png|out.bmp|out.jpg>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -20,12 +22,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: not a valid SVG picture with a size\n", argv[1]);
         return 1;
     }
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QByteArray format = QFileInfo(out).suffix().toLower().toLatin1();
+    if (format != "bmp" && format != "jpg" && format != "jpeg")
+        format = "png";
     QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    image.fill(format == "png" ? Qt::transparent : Qt::white);
     QPainter painter(&image);
     renderer.render(&painter);
     painter.end();
-    if (!image.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+    if (!image.save(out, format.constData())) {
         std::fprintf(stderr, "%s: cannot write\n", argv[2]);
         return 1;
     }
