@@ -1,0 +1,191 @@
+// What the paint passes put on the screen: layer-0 outlines on the data model's own outline, their order, the run
+// mask, and layer 2 in viewport pixels.
+#include "ImageWndTestSupport.h"
+
+#include <qeldata/QelOverlay.h>
+#include <qeldata/QelOverlayPath.h>
+#include <qeldata/QelROI.h>
+#include <qeldata/QelRegion.h>
+#include <qeldataconvert/QelDataConvert.h>
+
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+using namespace imagewndtest;
+
+namespace {
+
+constexpr int kImage = 320;
+
+// A bare window at 1:1 over a black image, with a white one-pixel pen for regions.
+struct GrabWindow : HostedWindow {
+    GrabWindow() : HostedWindow(QSize(520, 440))
+    {
+        bare();
+        QelImage black = monoImage(kImage, kImage, 0);
+        wnd.setBackground(black);
+        wnd.zoomReset();
+        wnd.setPen(255, 255, 255, 1);
+    }
+
+    // The viewport's picture and where scene point (0, 0) lies in it.
+    QImage grab(QPoint* origin)
+    {
+        wnd.repaint();
+        *origin = view()->mapFromScene(QPointF(0, 0));
+        return view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+using Polyline = std::vector<QPointF>;
+
+double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF d = b - a;
+    const double len2 = QPointF::dotProduct(d, d);
+    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0.0;
+    const QPointF q = a + t * d - p;
+    return std::hypot(q.x(), q.y());
+}
+
+// The data model's outlines are closed: the last point joins the first.
+double distanceToOutline(const QPointF& p, const std::vector<Polyline>& outline)
+{
+    double best = 1e300;
+    for (const Polyline& line : outline)
+        for (size_t i = 0; i < line.size(); ++i)
+            best = std::min(best, distanceToSegment(p, line[i], line[(i + 1) % line.size()]));
+    return best;
+}
+
+std::vector<Polyline> modelOutline(QelROI& roi)
+{
+    QelContourArray contours;
+    EXPECT_EQ(QELMV::QelROIToContourArray(roi, &contours), 0);
+    std::vector<Polyline> out;
+    for (int i = 0; i < contours.Length(); ++i) {
+        Polyline line;
+        for (const cv::Point2d& p : contours[i].Points())
+            line.emplace_back(p.x, p.y);
+        out.push_back(line);
+    }
+    return out;
+}
+
+struct OutlineCase {
+    const char* name;
+    std::function<void(QelROI&)> make;
+};
+
+// Every lit pixel lies within 1 px of the data model's outline of the same region (measured from the pixel's
+// centre: 1.5), and every point of that outline has a lit pixel as near.
+TEST(OutlineGrab, RegionOutlinesLieOnTheDataModelsOutline)
+{
+    GrabWindow w;
+    QelPoint c(160, 150);
+    std::vector<OutlineCase> cases;
+    for (double angle : {0.0, 30.0, 90.0, 135.0, 330.0})
+        cases.push_back({"rect2", [=](QelROI& r) mutable { r.GenRect2(c, 120, 60, angle); }});
+    for (double angle : {0.0, 30.0, 135.0})
+        cases.push_back({"ellipse", [=](QelROI& r) mutable { r.GenEllipse(c, 100, 50, angle); }});
+    cases.push_back({"torus", [=](QelROI& r) mutable { r.GenTorus(c, 40, 90, 30, 200); }});
+    cases.push_back({"torus across 0", [=](QelROI& r) mutable { r.GenTorus(c, 25, 60, 300, 120); }});
+
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const OutlineCase& oc = cases[k];
+        QelROI roi;
+        oc.make(roi);
+        w.wnd.clearLayer(TuvImageWnd::LayerDrawItems);
+        ASSERT_NE(w.wnd.displayROI(roi, TuvImageWnd::LayerDrawItems), -1) << oc.name;
+        QPoint origin;
+        const QImage picture = w.grab(&origin);
+        const std::vector<Polyline> outline = modelOutline(roi);
+        std::vector<QPointF> lit;
+        for (int y = 0; y < kImage; ++y)
+            for (int x = 0; x < kImage; ++x)
+                if (qGray(picture.pixel(origin.x() + x, origin.y() + y)) > 60)
+                    lit.emplace_back(x + 0.5, y + 0.5);
+        ASSERT_GT(lit.size(), 100u) << oc.name << " " << k;
+        int far = 0;
+        for (const QPointF& p : lit)
+            far += distanceToOutline(p, outline) > 1.5;
+        EXPECT_EQ(far, 0) << oc.name << " case " << k;
+        int bare = 0;
+        for (const Polyline& line : outline) {
+            for (const QPointF& p : line) {
+                bool near = false;
+                for (const QPointF& q : lit)
+                    near = near || std::hypot(q.x() - p.x(), q.y() - p.y()) <= 1.5;
+                bare += !near;
+            }
+        }
+        EXPECT_EQ(bare, 0) << oc.name << " case " << k;
+    }
+}
+
+// Items are painted in id order: the later one lies on top.
+TEST(OutlineGrab, LaterItemsLieOnTop)
+{
+    GrabWindow w;
+    QelOverlay first, second;
+    first.GenRect1(QelPoint(20, 20), QelPoint(80, 80));
+    first.SetBrush(255, 0, 0, 255);
+    first.SetPen(255, 0, 0, 1);
+    second.GenRect1(QelPoint(50, 50), QelPoint(110, 110));
+    second.SetBrush(0, 0, 255, 255);
+    second.SetPen(0, 0, 255, 1);
+    w.wnd.displayOverlay(first, TuvImageWnd::LayerDrawItems);
+    w.wnd.displayOverlay(second, TuvImageWnd::LayerDrawItems);
+    QPoint o;
+    const QImage picture = w.grab(&o);
+    EXPECT_EQ(picture.pixel(o + QPoint(30, 30)), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(o + QPoint(65, 65)), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(o + QPoint(200, 200)), qRgb(0, 0, 0));
+}
+
+// A region shown by the run display is opaque green; the rest of the background stays visible.
+TEST(OutlineGrab, RunMaskCoversOnlyItsRegion)
+{
+    GrabWindow w;
+    QelImage grey = monoImage(kImage, kImage, 90);
+    w.wnd.setBackground(grey);
+    QelRunArray runs;
+    for (int row = 10; row < 20; ++row)
+        runs.Append(QelRun(row, 30, 59));
+    QelRegion region(kImage, kImage, runs);
+    QelOverlayPath path;
+    path.AddRegion(region);
+    w.wnd.displayRunShapes(path);
+    QPoint o;
+    const QImage picture = w.grab(&o);
+    EXPECT_EQ(picture.pixel(o + QPoint(40, 15)), qRgb(0, 255, 0));
+    EXPECT_EQ(picture.pixel(o + QPoint(40, 25)), qRgb(90, 90, 90));
+    EXPECT_EQ(picture.pixel(o + QPoint(10, 15)), qRgb(90, 90, 90));
+}
+
+// Layer 2 is drawn in viewport pixels: zooming and scrolling do not move it.
+TEST(OutlineGrab, ForegroundFollowsNeitherZoomNorScrolling)
+{
+    GrabWindow w;
+    w.wnd.showScrollbar(true);
+    QelOverlay line;
+    line.GenLine(QelPoint(10, 30.5), QelPoint(200, 30.5));
+    line.SetPen(255, 0, 0, 1);
+    ASSERT_NE(w.wnd.displayOverlay(line, TuvImageWnd::LayerForeground), -1);
+    for (double zoom : {1.0, 3.0}) {
+        w.wnd.zoom(zoom);
+        w.view()->horizontalScrollBar()->setValue(w.view()->horizontalScrollBar()->maximum());
+        QPoint o;
+        const QImage picture = w.grab(&o);
+        EXPECT_EQ(qRed(picture.pixel(100, 30)), 255) << zoom;
+        EXPECT_EQ(qGreen(picture.pixel(100, 30)), 0) << zoom;
+        EXPECT_EQ(picture.pixel(100, 60), qRgb(0, 0, 0)) << zoom;
+    }
+}
+
+} // namespace
