@@ -13,6 +13,7 @@
 
 #include <QPainter>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -22,6 +23,15 @@ constexpr int kOutsideGrey = 153;
 bool usableScale(double scale)
 {
     return std::isfinite(scale) && scale > 0;
+}
+
+// The mask is a 32-bit picture of the region's canvas; Qt holds at most INT_MAX bytes in one. Larger canvases come
+// only from outside numbers and are not converted at all (their 8-bit raster alone could reach gigabytes).
+bool maskFits(const QelRegion& region)
+{
+    const int64_t w = region.Width();
+    const int64_t h = region.Height();
+    return w > 0 && h > 0 && w * h <= INT_MAX / 4;
 }
 
 // Opaque green where the region image is set, transparent elsewhere.
@@ -295,8 +305,8 @@ QList<long> BackgroundLayer::displayRunShapes(const QelOverlayPath& path)
             QelRegion region;
             overlay.GetRegion(&region);
             QelImage regionImage;
-            // A region that cannot be converted leaves an empty mask.
-            if (QELMV::QelRegionToBinImage(&regionImage, region) != 0)
+            // A region that cannot be converted, or whose canvas no mask picture can hold, leaves an empty mask.
+            if (!maskFits(region) || QELMV::QelRegionToBinImage(&regionImage, region) != 0)
                 regionImage = QelImage();
             mask = maskFromRegionImage(regionImage);
             maskSource = regionImage;
@@ -337,6 +347,9 @@ void BackgroundLayer::paint(QPainter* painter, const QRectF& exposed) const
         return;
     const QRect area = exposed.toAlignedRect();
     const QRect picturePart = area & shown.rect();
+    // Pixels are squares at any zoom: antialiased edges would only blur the image's border, at a price.
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::Antialiasing, false);
     if (!picturePart.isEmpty())
         painter->drawImage(picturePart, shown, picturePart);
     if (!mask.isNull()) {
@@ -344,10 +357,16 @@ void BackgroundLayer::paint(QPainter* painter, const QRectF& exposed) const
         if (!maskPart.isEmpty())
             painter->drawImage(maskPart, mask, maskPart);
     }
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+    // Items outside the exposed area are left out: zoomed in, most of them are. The painter's state is saved once
+    // for all items rather than around each one.
+    painter->save();
+    const QPen basePen = painter->pen();
     for (const DrawItem& item : items) {
-        if (item.isVisible())
-            item.paint(painter);
+        if (item.isVisible() && exposed.intersects(item.paintBounds()))
+            item.paint(painter, basePen);
     }
+    painter->restore();
 }
 
 void BackgroundLayer::update()

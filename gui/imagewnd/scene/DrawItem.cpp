@@ -35,6 +35,7 @@ DrawItem::DrawItem(const QelROI& roi, ImageCtrlScene* scene)
     m_kind = outline.kind;
     m_angle = outline.angle;
     m_valid = true;
+    computeBounds();
 }
 
 DrawItem::DrawItem(const QelOverlay& overlay, ImageCtrlScene* scene)
@@ -60,6 +61,33 @@ DrawItem::DrawItem(const QelOverlay& overlay, ImageCtrlScene* scene)
     }
     readOverlayColours(overlay);
     m_valid = true;
+    computeBounds();
+}
+
+void DrawItem::computeBounds()
+{
+    if (m_kind == KindText) {
+        m_bounds = QRectF(m_textRect);
+        return;
+    }
+    if (m_kind != KindRect2 && m_kind != KindEllipse) {
+        m_bounds = m_path.controlPointRect();
+        return;
+    }
+    // The rotated box as the paint pass places it.
+    const QRectF box = m_path.boundingRect();
+    QTransform turn;
+    turn.translate(std::trunc(box.x() + box.width() / 2), std::trunc(box.y() + box.height() / 2));
+    turn.rotate(m_angle);
+    m_bounds = turn.mapRect(QRectF(std::trunc(-box.width() / 2), std::trunc(-box.height() / 2),
+                                   std::trunc(box.width()), std::trunc(box.height())));
+}
+
+QRectF DrawItem::paintBounds() const
+{
+    // Half the pen on each side, and a pixel of antialiasing; a text's box already holds its glyphs.
+    const double margin = truncClamped(m_penWidth, 0, kMaxPenWidth) / 2.0 + 2.0;
+    return m_bounds.adjusted(-margin, -margin, margin, margin);
 }
 
 void DrawItem::readOverlayColours(const QelOverlay& overlay)
@@ -95,7 +123,18 @@ void DrawItem::buildText(const QString& text, const QPointF& position)
     m_textRect = QRect(int(std::trunc(position.x())), int(std::trunc(position.y())),
                        int(std::min<qint64>(width, INT_MAX / 2)), int(std::min<qint64>(height, INT_MAX / 2)));
     m_text = cleaned;
-    m_path.addText(position, m_font, cleaned);
+    m_textPosition = position;
+}
+
+QPainterPath DrawItem::path() const
+{
+    if (m_kind != KindText)
+        return m_path;
+    // A text's glyph outlines are made when asked for: the paint pass draws the text itself, and outlining every
+    // result text of every frame would cost more than painting them.
+    QPainterPath glyphs;
+    glyphs.addText(m_textPosition, m_font, m_text);
+    return glyphs;
 }
 
 void DrawItem::setPenColor(const QColor& color)
@@ -144,22 +183,25 @@ void paintRotatedBox(QPainter* painter, const QPainterPath& path, double angle, 
         painter->drawRect(local);
 }
 
-void DrawItem::paint(QPainter* painter) const
+void DrawItem::paint(QPainter* painter, const QPen& basePen) const
 {
-    painter->save();
-    QPen pen = painter->pen();
+    QPen pen = basePen;
     pen.setWidth(truncClamped(m_penWidth, 0, kMaxPenWidth));
     pen.setColor(m_penColor);
     painter->setPen(pen);
     switch (m_kind) {
     case KindRect2:
-    case KindEllipse:
+    case KindEllipse: {
         painter->setBrush(Qt::NoBrush);
+        const QTransform before = painter->worldTransform();
         paintRotatedBox(painter, m_path, m_angle, m_kind == KindEllipse);
+        painter->setWorldTransform(before);
         break;
+    }
     case KindText:
         painter->setFont(m_font);
-        painter->drawText(m_textRect, Qt::AlignLeft | Qt::AlignTop, m_text);
+        // The box is twice the text's size: clipping to it would change no pixel, only cost a clip per text.
+        painter->drawText(m_textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, m_text);
         break;
     default:
         // A fully transparent fill changes no pixel; skipping it spares the fill of every outline.
@@ -170,5 +212,4 @@ void DrawItem::paint(QPainter* painter) const
         painter->drawPath(m_path);
         break;
     }
-    painter->restore();
 }

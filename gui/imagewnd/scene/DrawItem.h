@@ -10,6 +10,7 @@ class ImageCtrlScene;
 class QelOverlay;
 class QelROI;
 class QPainter;
+class QPen;
 
 // The fixed drawing of one region or overlay on layer 0: an outline in image coordinates with what a painter
 // needs (colours, kind, rotation, and for texts the text, its font and its box). A plain value; copies are
@@ -32,7 +33,8 @@ public:
     void setVisible(bool visible);
 
     bool isValid() const { return m_valid; }
-    const QPainterPath& path() const { return m_path; }
+    // The outline; for a text, the glyph outlines of its text with the baseline starting at the record's position.
+    QPainterPath path() const;
     QColor penColor() const { return m_penColor; }
     QColor brushColor() const { return m_brushColor; }
     int kind() const { return m_kind; }
@@ -44,14 +46,20 @@ public:
     QRect textRect() const { return m_textRect; }
     float penWidth() const { return m_penWidth; }
 
-    // Paints the item with a pen copied from the painter's (the item's colour and truncated width): rotated
-    // rectangles and ellipses about their truncated centre, texts in their box, everything else as its path
-    // filled with the brush colour.
-    void paint(QPainter* painter) const;
+    // The area the item paints in, in image coordinates (pen and antialiasing included): the paint pass leaves out
+    // items outside what it must draw.
+    QRectF paintBounds() const;
+
+    // Paints the item with a copy of `basePen` (the painter's pen before the items) in the item's colour and
+    // truncated width: rotated rectangles and ellipses about their truncated centre, texts in their box, everything
+    // else as its path filled with the brush colour. Leaves pen, brush and font changed (the caller restores them
+    // once for all items); the transform is restored.
+    void paint(QPainter* painter, const QPen& basePen) const;
 
 private:
     void readOverlayColours(const QelOverlay& overlay);
     void buildText(const QString& text, const QPointF& position);
+    void computeBounds();
 
     bool m_valid = false;
     QPainterPath m_path;
@@ -64,9 +72,11 @@ private:
     QFont m_font{QStringLiteral("Times"), 18};
     QString m_text;
     QRect m_textRect;
+    QPointF m_textPosition;
     bool m_penIsDefault = true;
     bool m_brushIsDefault = true;
     float m_penWidth = 0.0f;
+    QRectF m_bounds; // of what the item draws, without the pen
 };
 
 // Paints an item rotated about the truncated centre of its outline's bounds: the shared rule of the background

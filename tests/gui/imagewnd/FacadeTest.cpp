@@ -165,6 +165,22 @@ TEST(Facade, DestroyingTheFacadeTakesTheWindow)
     EXPECT_TRUE(waitUntil([&] { return frame.isNull(); }));
 }
 
+// Repainting on the window's own thread paints at once and runs no other queued work: a teardown or a second
+// repaint queued meanwhile cannot run inside it.
+TEST(Facade, RepaintOnTheGuiThreadRunsNothingElse)
+{
+    HostedWindow w;
+    QelImage image = monoImage(50, 40, 30);
+    ASSERT_EQ(w.wnd.setBackground(image), 0);
+    ASSERT_TRUE(w.background()->setRunBackground(monoImage(20, 10, 99)));
+    bool queuedRan = false;
+    QMetaObject::invokeMethod(&w.host, [&] { queuedRan = true; }, Qt::QueuedConnection);
+    EXPECT_EQ(w.wnd.repaint(), 0);
+    EXPECT_FALSE(queuedRan);
+    EXPECT_EQ(w.background()->displayedImage().size(), QSize(20, 10));
+    EXPECT_TRUE(waitUntil([&] { return queuedRan; }));
+}
+
 TEST(Facade, StyleSettings)
 {
     HostedWindow w;

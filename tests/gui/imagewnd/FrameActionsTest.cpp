@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,25 @@ TEST(FrameActions, LoadingAnImage)
     EXPECT_EQ(w.background()->sourceSize(), QSize(40, 30));
     EXPECT_EQ(folders, (QStringList{QDir::rootPath(), dir.path()}));
     CMainWindow::setFileChooserForTesting(nullptr);
+}
+
+// The frame's texts come from the translations the programs install.
+TEST(FrameActions, OpenDialogSpeaksTheUsersLanguage)
+{
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(":/translations/QelImageWnd_zh_CN.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    HostedWindow w;
+    QString caption;
+    CMainWindow::setFileChooserForTesting([&](QWidget*, const QString& c, const QString&, const QString&) {
+        caption = c;
+        return QString();
+    });
+    QPushButton* load = w.frame()->toolbar()->button(0);
+    QTest::mouseClick(load, Qt::LeftButton, {}, load->rect().center());
+    CMainWindow::setFileChooserForTesting(nullptr);
+    QCoreApplication::removeTranslator(&chinese);
+    EXPECT_EQ(caption, QString::fromUtf8("打开文件"));
 }
 
 TEST(FrameActions, DrawModeChoices)

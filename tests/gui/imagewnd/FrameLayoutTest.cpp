@@ -125,6 +125,24 @@ TEST(FrameLayout, ButtonsReportTheirIndex)
     CMainWindow::setFileChooserForTesting(nullptr);
 }
 
+// Every picture the window names is in the resources, at its size: tool-bar bitmaps and float-strip images.
+TEST(FrameLayout, PicturesUnderTheirNames)
+{
+    const char* toolbar[] = {"open.bmp",      "zoom in.bmp", "zoom out.bmp", "zoom fit.bmp", "zoom 11.bmp",
+                             "line.bmp",      "rectangle.bmp", "rectangle2.bmp", "Oval.bmp", "Circle.bmp",
+                             "Bicyclic.bmp",  "polygon.bmp", "point.bmp"};
+    for (const char* name : toolbar) {
+        const QImage picture(QStringLiteral(":/res/") + QString::fromUtf8(name));
+        EXPECT_EQ(picture.size(), QSize(32, 32)) << name;
+    }
+    const char* strip[] = {"图像窗口关闭.png", "图像窗口回归.png", "放大.png", "缩小.png", "自适应.png", "1：1.png"};
+    for (const char* name : strip) {
+        const QImage picture(QStringLiteral(":/res/") + QString::fromUtf8(name));
+        EXPECT_EQ(picture.size(), QSize(64, 64)) << name;
+        EXPECT_TRUE(picture.hasAlphaChannel()) << name; // floats over the image
+    }
+}
+
 TEST(FrameLayout, StatusLine)
 {
     PixelInfo info;
