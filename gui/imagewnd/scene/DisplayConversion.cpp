@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -81,13 +82,21 @@ QImage toQImage(const QelImage& image)
     const qsizetype bytesPerLine = out.bytesPerLine();
     // Stripes of about 64 K pixels: small pictures stay on this thread, large ones spread over the pool.
     const double stripes = std::max(1.0, double(m.cols) * m.rows / 65536.0);
+    // The pool hands work over with synchronisation of its own; these two atomics repeat both hand-overs where the
+    // thread sanitizer sees them (the pool's libraries are not instrumented).
+    std::atomic<int> started{0};
+    std::atomic<int> finished{0};
+    started.store(1, std::memory_order_release);
     cv::parallel_for_(
         cv::Range(0, m.rows),
         [&](const cv::Range& rows) {
+            (void)started.load(std::memory_order_acquire);
             for (int r = rows.start; r < rows.end; ++r)
                 convertRow(m, r, reinterpret_cast<QRgb*>(bits + r * bytesPerLine));
+            finished.fetch_add(1, std::memory_order_release);
         },
         stripes);
+    (void)finished.load(std::memory_order_acquire);
     return out;
 }
 
