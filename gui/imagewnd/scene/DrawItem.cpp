@@ -12,16 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-QColor clampedColor(long r, long g, long b, long a = 255)
-{
-    auto c = [](long v) { return int(std::clamp<long>(v, 0, 255)); };
-    return QColor(c(r), c(g), c(b), c(a));
-}
-
-} // namespace
-
 DrawItem::DrawItem() = default;
 
 DrawItem::DrawItem(const QelROI& roi, ImageCtrlScene* scene)
@@ -95,18 +85,18 @@ void DrawItem::readOverlayColours(const QelOverlay& overlay)
     QelOverlay& o = const_cast<QelOverlay&>(overlay); // the data model's getters are not const
     long r = 0, g = 0, b = 0, width = 0, alpha = 0;
     o.GetPen(&r, &g, &b, &width);
-    m_penColor = clampedColor(r, g, b);
+    m_penColor = recordColor(r, g, b);
     m_penWidth = static_cast<float>(width);
     o.GetBrush(&r, &g, &b, &alpha);
-    m_brushColor = clampedColor(r, g, b, alpha);
+    m_brushColor = recordColor(r, g, b, alpha);
     if (o.m_pOverlay->isRedrawPen()) {
         o.GetPen(&r, &g, &b, &width);
-        m_penColor = clampedColor(r, g, b);
+        m_penColor = recordColor(r, g, b);
         m_penIsDefault = false;
     }
     if (o.m_pOverlay->isRedrawBrush()) {
         o.GetBrush(&r, &g, &b, &alpha);
-        m_brushColor = clampedColor(r, g, b, alpha);
+        m_brushColor = recordColor(r, g, b, alpha);
         m_brushIsDefault = false;
     }
 }

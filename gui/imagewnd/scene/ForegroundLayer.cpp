@@ -11,8 +11,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
-
 namespace {
 constexpr int kForegroundPointSize = 5;
 }
@@ -43,8 +41,7 @@ ForegroundItem::ForegroundItem(const QelOverlay& overlay)
     if (o.m_pOverlay->isRedrawPen()) {
         long r = 0, g = 0, b = 0, width = 0;
         o.GetPen(&r, &g, &b, &width);
-        auto c = [](long v) { return int(std::clamp<long>(v, 0, 255)); };
-        m_penColor = QColor(c(r), c(g), c(b));
+        m_penColor = recordColor(r, g, b);
     }
     m_valid = true;
 }

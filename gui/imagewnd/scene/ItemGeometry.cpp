@@ -160,6 +160,12 @@ int truncClamped(double value, int lo, int hi)
     return static_cast<int>(t);
 }
 
+QColor recordColor(long red, long green, long blue, long alpha)
+{
+    auto channel = [](long v) { return int(std::clamp<long>(v, 0, 255)); };
+    return QColor(channel(red), channel(green), channel(blue), channel(alpha));
+}
+
 QPointF pointOnCircle(QPointF centre, float radius, float angle)
 {
     const float r = normalizeAngle(angle) * (kPi / 180.0f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPainterPath>
 #include <QString>
@@ -50,6 +51,9 @@ bool outlineFromOverlay(const QelOverlay& overlay, int pointSize, ItemOutline* o
 // The record font's family (UTF-8), weight, italic and strike-out flags and point size applied to `font`; its
 // other properties stay. Weights 100 to 900 map onto Qt 5's 0 to 99 scale; point sizes are held to 1 .. 1000.
 void applyRecordFont(const QelFont& recordFont, QFont* font);
+
+// A record's colour (data-model channels are longs): each channel held to 0 .. 255.
+QColor recordColor(long red, long green, long blue, long alpha = 255);
 
 // Point on a circle the way the annular sector places its ends: angle folded, single precision.
 QPointF pointOnCircle(QPointF centre, float radius, float angle);

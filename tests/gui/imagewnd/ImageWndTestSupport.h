@@ -6,6 +6,8 @@
 #include "scene/ImageCtrlView.h"
 #include "window/CMainWindow.h"
 
+#include "GuiTestSupport.h"
+
 #include <qeldata/QelImage.h>
 #include <qelimagewnd/TuvImageWnd.h>
 
@@ -45,18 +47,8 @@ inline QelImage rampImage(int width, int height)
     return image;
 }
 
-// Processes events (deferred deletions included) until `condition` holds; the deadline is only reached when the
-// test fails.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
+// Processes events (deferred deletions included) until a condition holds.
+using lxtest::waitUntil;
 
 // A host widget of a given size with an image window built into it through the facade, shown and exposed.
 class HostedWindow {

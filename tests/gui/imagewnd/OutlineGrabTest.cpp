@@ -128,17 +128,21 @@ TEST(OutlineGrab, RegionOutlinesLieOnTheDataModelsOutline)
     }
 }
 
+QelOverlay filledRect(double from, double to, QRgb colour)
+{
+    QelOverlay o;
+    o.GenRect1(QelPoint(from, from), QelPoint(to, to));
+    o.SetBrush(qRed(colour), qGreen(colour), qBlue(colour), 255);
+    o.SetPen(qRed(colour), qGreen(colour), qBlue(colour), 1);
+    return o;
+}
+
 // Items are painted in id order: the later one lies on top.
 TEST(OutlineGrab, LaterItemsLieOnTop)
 {
     GrabWindow w;
-    QelOverlay first, second;
-    first.GenRect1(QelPoint(20, 20), QelPoint(80, 80));
-    first.SetBrush(255, 0, 0, 255);
-    first.SetPen(255, 0, 0, 1);
-    second.GenRect1(QelPoint(50, 50), QelPoint(110, 110));
-    second.SetBrush(0, 0, 255, 255);
-    second.SetPen(0, 0, 255, 1);
+    QelOverlay first = filledRect(20, 80, qRgb(255, 0, 0));
+    QelOverlay second = filledRect(50, 110, qRgb(0, 0, 255));
     w.wnd.displayOverlay(first, TuvImageWnd::LayerDrawItems);
     w.wnd.displayOverlay(second, TuvImageWnd::LayerDrawItems);
     QPoint o;

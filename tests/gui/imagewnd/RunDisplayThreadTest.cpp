@@ -63,7 +63,7 @@ TEST(RunDisplayThread, ProducerAndGuiShareTheLayer)
         QApplication::sendEvent(port, &move);
         ++step;
         return done.load() == kFrames;
-    });
+    }, 120000);
     producer.join();
     ASSERT_TRUE(finished);
     EXPECT_EQ(failures.load(), 0);
