@@ -199,6 +199,10 @@ TEST_F(ApiHandles, GoldenTraceLines)
     EXPECT_EQ(QelCam_GetDriverVersion(), 0x02000000);
     EXPECT_EQ(QelCam_Gige_ModifyCamIp("GOLD1", 0, 0, 0), 100100002);
     EXPECT_EQ(QelCam_Gige_ModifyCamIpEx("GOLD1", "10.0.0.2", nullptr, "10.0.0.1"), 100100002);
+    int type = -1;
+    EXPECT_EQ(QelCamBase_GetNodeTypeEx(handle, QelXmlSource(7), "Width", &type), 100100001);
+    unsigned int count = 0;
+    EXPECT_EQ(QelCamBase_GetNodesEx(handle, QelXmlSource(7), nullptr, &count), 100100040);
     std::locale::global(previous);
     const std::vector<std::string> expected = {
         "[GOLD1] QelCam_CreateDevice(LxD2-M05, GigE, 2D)",
@@ -232,6 +236,14 @@ TEST_F(ApiHandles, GoldenTraceLines)
         "[--------] QelCam_Gige_ModifyCamIp(100100002) Return: 100100002: Parameter is invalid",
         "[--------] QelCam_Gige_ModifyCamIpEx(100100002)",
         "[--------] QelCam_Gige_ModifyCamIpEx(100100002) Return: 100100002: Parameter is invalid",
+        "[GOLD1] QelCamBase_GetNodeTypeEx(Width)",
+        "[GOLD1] QelCamBase_GetNodeTypeEx(Width) Return: 100100001: Incorrect initialization object",
+        "[GOLD1] QelCamBase_GetNodesEx(Invalid)",
+        "[GOLD1] CDevice::GetXML()Unknow xml type",
+        "[GOLD1] CDevice::GetXML() Return: 0: Success",
+        "[GOLD1] CDevice::EnumAllNodes(7)",
+        "[GOLD1] CDevice::EnumAllNodes(7) Return: 100100040: XML type error",
+        "[GOLD1] QelCamBase_GetNodesEx(Invalid) Return: 100100040: XML type error",
     };
     EXPECT_EQ(log.texts(), expected);
     // Calls at info priority, the device's refusals at error priority, its camera's creation as a notice.
@@ -275,6 +287,48 @@ TEST_F(ApiHandles, MovingTheSdkLog)
     log4cpp::Category::getRoot().removeAllAppenders();
     qelsdk::SetLogActive(false);
     EXPECT_EQ(QelCam_SetSDKLogPath(second.c_str()), 0) << "no log to move";
+}
+
+TEST_F(ApiHandles, CameraLinkDevicesAndTheirNodeMaps)
+{
+    auto cameraLink = [](int32_t tl, const std::string& serial) {
+        FakeInfo* info = GigeInfo(serial);
+        info->tlType = tl;
+        info->ext = {{VYKGENICAM::InfoKey_CLSerialPresent, "1"},
+                     {VYKGENICAM::InfoKey_CLPortId, "/dev/ttyCL-" + serial},
+                     {VYKGENICAM::InfoKey_CLProtocolDeviceId, "GenCP"}};
+        return info;
+    };
+    discovery.Set({cameraLink(QelCam_TLType_CL, "CL1"), cameraLink(QelCam_TLType_CL_CAM_ONLY, "CLO1")});
+    auto list = Discover();
+    void* grabber = Create(list->devices[0]);
+    void* serialOnly = Create(list->devices[1]);
+    ASSERT_NE(grabber, nullptr);
+    ASSERT_NE(serialOnly, nullptr);
+    CameraOf("CL1")->cardXml = true;
+
+    // Behind a frame grabber the plain functions address the grabber's map; the camera's own map comes with the
+    // serial link.
+    ASSERT_EQ(QelCamBase_OpenDevice(grabber), 0);
+    _QEL_INT_VALUE_ value{};
+    EXPECT_EQ(QelCamBase_GetIntValue(grabber, "Width", &value), 0);
+    EXPECT_EQ(QelCamBase_GetIntValueEx(grabber, QelCam_DeviceXml_Card, "Width", &value), 0);
+    EXPECT_EQ(QelCamBase_GetIntValueEx(grabber, QelCam_DeviceXml_Camera, "Width", &value), 100100047);
+    ASSERT_EQ(QelCamBase_CL_OpenCam(grabber), 0);
+    EXPECT_TRUE(QelCamBase_CL_IsCamOpen(grabber));
+    EXPECT_EQ(QelCamBase_GetIntValueEx(grabber, QelCam_DeviceXml_Camera, "Width", &value), 0);
+
+    // Reached through its serial port only: never open, every other function refuses it.
+    EXPECT_EQ(QelCamBase_OpenDevice(serialOnly), 0) << "the camera object opens";
+    EXPECT_FALSE(QelCamBase_IsDeviceOpen(serialOnly));
+    EXPECT_EQ(QelCamBase_StartGrabbing(serialOnly), 100100016);
+    EXPECT_EQ(QelCamBase_GetIntValue(serialOnly, "Width", &value), 100100016);
+    EXPECT_EQ(QelCamBase_SetIntValue(serialOnly, "Width", 320), 100100016);
+    EXPECT_EQ(QelCamBase_CL_OpenCam(serialOnly), 0);
+    EXPECT_TRUE(QelCamBase_CL_IsCamOpen(serialOnly));
+    EXPECT_EQ(CameraOf("CLO1")->clArguments, "GenCP|/dev/ttyCL-CLO1");
+    EXPECT_EQ(QelCamBase_CL_CloseCam(serialOnly), 0);
+    EXPECT_EQ(QelCamBase_CL_CloseCam(serialOnly), 100100016);
 }
 
 class ApiDevices : public ApiFixture {
