@@ -12,6 +12,7 @@ find_package(pugixml REQUIRED)
 find_package(tinyxml2 REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)  # its CMake config needs the zip tools
 find_package(ZXing QUIET)
+find_package(CURL REQUIRED)
 
 pkg_check_modules(ARAVIS REQUIRED IMPORTED_TARGET aravis-0.8)
 pkg_check_modules(LIBSSH2 REQUIRED IMPORTED_TARGET libssh2)

@@ -7,7 +7,7 @@ PACKAGES=(
     qtbase5-dev qttools5-dev qttools5-dev-tools libqt5serialport5-dev libqt5svg5-dev
     libopencv-dev libspdlog-dev libfmt-dev liblog4cpp5-dev libtinyxml2-dev libsimpleini-dev
     libssh2-1-dev libpugixml-dev libjsoncpp-dev libaravis-dev libusb-1.0-0-dev aravis-tools aravis-tools-cli
-    libgtest-dev libgmock-dev libbenchmark-dev libzint-dev libzxing-dev libzip-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libzint-dev libzxing-dev libzip-dev libcurl4-openssl-dev
     iproute2 openssh-server openssh-client socat curl xvfb procps util-linux
     xauth fonts-noto-cjk dbus-daemon libcrypt-dev
     libssl-dev python3-pyftpdlib fonts-liberation2

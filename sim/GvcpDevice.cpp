@@ -167,6 +167,12 @@ void GvcpDevice::markDelivered(Endpoint source, uint16_t requestId)
         it->second.delivered = true;
 }
 
+void GvcpDevice::keepAlive(Endpoint source, Clock::time_point now)
+{
+    if (m_primary && *m_primary == source)
+        m_lastPrimaryCommand = now;
+}
+
 std::vector<uint8_t> GvcpDevice::pendingAck(uint16_t requestId, uint16_t milliseconds)
 {
     std::vector<uint8_t> a = ackHeader(Success, PendingAck, 4, requestId);

@@ -82,6 +82,9 @@ public:
     std::optional<Clock::time_point> heartbeatDeadline() const;
 
     void dropPrivilege();
+    // A command of `source` is still at work (its acknowledge pending): the primary application's heartbeat counts as
+    // kept, as it cannot send while it waits.
+    void keepAlive(Endpoint source, Clock::time_point now);
     void takeControl(uint32_t ccpValue, Endpoint owner, Clock::time_point now);
     uint32_t ccp() const;
     std::optional<Endpoint> primary() const { return m_primary; }

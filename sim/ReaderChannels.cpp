@@ -39,6 +39,13 @@ int socketFor(int type)
     return socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
 }
 
+// An embedded device's buffers: a peer that stops reading fills them (and then the bounded queue) soon.
+void limitSendBuffer(int fd)
+{
+    const int bytes = 64 * 1024;
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+}
+
 void closeFd(int& fd)
 {
     if (fd >= 0)
@@ -314,6 +321,7 @@ void ReaderChannels::accept(uint16_t port)
             close(fd);
             continue;
         }
+        limitSendBuffer(fd);
         Stream& s = newStream(fd, false, Endpoint{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)});
         s.listener = port;
         s.connected = true;
@@ -356,6 +364,7 @@ void ReaderChannels::connect(uint64_t id)
         closeStream(id, true);
         return;
     }
+    limitSendBuffer(s.fd);
     // The reader speaks from its own address, like a device with one interface.
     const sockaddr_in local = address(m_ip, 0);
     bind(s.fd, reinterpret_cast<const sockaddr*>(&local), sizeof local);

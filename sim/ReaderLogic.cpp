@@ -211,11 +211,6 @@ void ReaderLogic::featureWritten(const FeatureDef& f)
         startDecodeTest();
     } else if (name == "CurrentParamGroup") {
         startGroupChange();
-    } else if (name == "FtpConnectTest") {
-        // The answer comes late (PENDING_ACK); a host address and port are what the test needs. Whether a server
-        // answers there is the FTP side's business.
-        uint32_t ip = 0;
-        set("FtpConnectTestResult", parseIp(getString("FtpServerIp"), ip) && ip != 0 && get("FtpServerPort") > 0);
     } else if (name == "AutoExposure" || name == "AutoGain") {
         if (get("AutoExposure") || get("AutoGain")) {
             const uint64_t g = ++m_driftGeneration;

@@ -2,7 +2,9 @@
 
 #include "ByteOrder.h"
 #include "CaptureControl.h"
+#include "ClockSync.h"
 #include "DeviceMemory.h"
+#include "FtpUpload.h"
 #include "GvcpDevice.h"
 #include "GvspSender.h"
 #include "MemoryMap.h"
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -206,6 +209,10 @@ public:
     // The channels and the capture follow the features (with the lock held).
     void applyChannels();
     bool takeTrigger(const TriggerRequest& request);
+    FtpUploader& ftp();
+    void startFtpTest();
+    void ftpFrame(const FrameTicket& ticket, uint32_t imageNumber, const std::shared_ptr<const Scene>& scene,
+                  const std::vector<DecodeResult>& results, const RecordSettings& records);
 
     ReaderConfig m_config;
     std::string m_configError; // a configuration the reader cannot take: start() fails with it
@@ -239,8 +246,16 @@ public:
         Endpoint to;
         std::vector<uint8_t> bytes;
         uint16_t requestId;
+        uint64_t job = 0;       // the acknowledge waits for this job of the reader's (0: none)
+        uint32_t pendingMs = 0; // announced again while it waits
     };
     std::vector<Deferred> m_deferred;
+    // Jobs a command started that its acknowledge waits for (an FTP connection test).
+    uint64_t m_nextJob = 1;
+    uint64_t m_startedJob = 0;
+    std::set<uint64_t> m_finishedJobs;
+    std::unique_ptr<FtpUploader> m_ftp; // made when first needed
+    uint64_t m_ftpIndex = 0;
     struct PendingEvent {
         Clock::time_point due;
         Endpoint to;
@@ -256,6 +271,7 @@ public:
     uint64_t m_framesLeft = 0; // 0: until stopped
     CaptureControl m_capture;
     std::unique_ptr<ReaderChannels> m_channels;
+    std::unique_ptr<ClockSync> m_clock;
     bool m_ioLevel = false;
     Clock::time_point m_lastSensing{};
     uint64_t m_nextBlockId = 1;
@@ -292,7 +308,7 @@ private:
     void handleControl(int fd, bool broadcastSocket, Datagram& d);
     void handleDiscovery(uint16_t port, Datagram& d);
     void handleMessageAck(const Datagram& d);
-    void deliver(const GvcpReply& reply, Endpoint to, Clock::time_point now);
+    void deliver(const GvcpReply& reply, Endpoint to, Clock::time_point now, uint64_t job);
     void runTimers(Clock::time_point now);
     bool forMe(const Datagram& d) const;
     void sendTestPacket();
@@ -329,6 +345,9 @@ VirtualReader::Impl::Impl(ReaderConfig config)
         m_streamCv.notify_all();
     };
     m_channels = std::make_unique<ReaderChannels>(m_memory, m_service, options, hooks);
+    m_clock = std::make_unique<ClockSync>(
+        m_service, m_config.ntpPort,
+        ClockSync::Hooks{[this] { return m_logic.clockMs(); }, [this](int64_t ms) { m_logic.setClockMs(ms); }});
     m_capture.configure(planChannels(m_memory, m_config.csvPort).capture);
 }
 
@@ -531,6 +550,10 @@ bool VirtualReader::Impl::start(std::string* error)
     }
     if (!applyAddress(m_ip, m_mask, m_gateway, why))
         return fail(why);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        applyChannels(); // power-up values may name servers to ask
+    }
 
     m_running = true;
     m_service.start();
@@ -549,6 +572,7 @@ void VirtualReader::Impl::stop()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_channels->shutdown();
+        m_clock->shutdown();
         m_streamCv.notify_all();
     }
     wake();
@@ -556,6 +580,12 @@ void VirtualReader::Impl::stop()
         m_control.join();
     if (m_stream.joinable())
         m_stream.join();
+    std::unique_ptr<FtpUploader> ftp;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ftp = std::move(m_ftp);
+    }
+    ftp.reset(); // its last test reports without the lock held
     closeAll();
 }
 
@@ -624,6 +654,7 @@ bool VirtualReader::Impl::applyAddress(uint32_t ip, uint32_t mask, uint32_t gate
     m_memory.setReg(reg::Mcsp, localPort(m_msgFd));
     m_memory.setReg(reg::Scsp0, localPort(m_streamFd));
     m_channels->setAddress(ip);
+    m_clock->setAddress(ip);
     wake();
     return true;
 }
@@ -720,12 +751,23 @@ void VirtualReader::Impl::runTimers(Clock::time_point now)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_gvcp.checkHeartbeat(now);
         for (auto it = m_deferred.begin(); it != m_deferred.end();) {
-            if (it->due <= now) {
+            if (it->due > now) {
+                ++it;
+            } else if (it->job != 0 && !m_finishedJobs.count(it->job)) {
+                // Still at work: the host is told to wait again, before its wait runs out.
+                m_gvcp.keepAlive(it->to, now);
+                const uint32_t wait = std::max<uint32_t>(2, it->pendingMs);
+                due.push_back(
+                    {now, it->to,
+                     GvcpDevice::pendingAck(it->requestId, static_cast<uint16_t>(std::min<uint32_t>(wait, 0xFFFF))),
+                     it->requestId});
+                it->due = now + milliseconds(wait / 2);
+                ++it;
+            } else {
+                m_finishedJobs.erase(it->job);
                 m_gvcp.markDelivered(it->to, it->requestId);
                 due.push_back(std::move(*it));
                 it = m_deferred.erase(it);
-            } else {
-                ++it;
             }
         }
         for (auto it = m_events.begin(); it != m_events.end();) {
@@ -753,7 +795,7 @@ void VirtualReader::Impl::runTimers(Clock::time_point now)
         sendTo(msg, bytes, to);
 }
 
-void VirtualReader::Impl::deliver(const GvcpReply& reply, Endpoint to, Clock::time_point now)
+void VirtualReader::Impl::deliver(const GvcpReply& reply, Endpoint to, Clock::time_point now, uint64_t job)
 {
     switch (reply.delivery) {
     case GvcpReply::Delivery::None:
@@ -772,7 +814,9 @@ void VirtualReader::Impl::deliver(const GvcpReply& reply, Endpoint to, Clock::ti
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             fd = m_ctrlFd;
-            m_deferred.push_back({now + milliseconds(reply.delayMs), to, reply.ack, reply.requestId});
+            // An acknowledge that waits for a job is announced again before the host's wait runs out.
+            const uint32_t first = job != 0 ? std::max<uint32_t>(1, reply.pendingMs / 2) : reply.delayMs;
+            m_deferred.push_back({now + milliseconds(first), to, reply.ack, reply.requestId, job, reply.pendingMs});
         }
         sendTo(
             fd,
@@ -795,11 +839,13 @@ void VirtualReader::Impl::handleControl(int /*fd*/, bool broadcastSocket, Datagr
     const auto now = Clock::now();
     GvcpActions actions;
     GvcpReply reply;
+    uint64_t job = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (broadcastSocket && !forMe(d))
             return;
         reply = m_gvcp.handle(d.data, d.length, d.source, now, actions);
+        job = std::exchange(m_startedJob, 0);
         m_stats.gvcpCommands = m_gvcp.commands();
         m_stats.discoveries = m_gvcp.discoveries();
         m_writeCv.notify_all();
@@ -831,7 +877,7 @@ void VirtualReader::Impl::handleControl(int /*fd*/, bool broadcastSocket, Datagr
         for (const ResendRequest& r : actions.resends)
             m_gvsp.resend(fd, r);
     }
-    deliver(reply, d.source, now);
+    deliver(reply, d.source, now, job);
 }
 
 void VirtualReader::Impl::beginReboot()
@@ -842,6 +888,7 @@ void VirtualReader::Impl::beginReboot()
     m_acquiring = false;
     m_capture.end();
     m_channels->setActive(false);
+    m_clock->setActive(false);
     m_logic.rebootBegins();
     m_gvcp.dropPrivilege();
     m_deferred.clear();
@@ -862,6 +909,7 @@ void VirtualReader::Impl::endReboot()
     m_logic.rebootEnds();
     m_rebooting = false;
     m_channels->setActive(true);
+    m_clock->setActive(true);
     applyChannels();
     refreshRules();
 }
@@ -1010,6 +1058,8 @@ void VirtualReader::Impl::featureWritten(const FeatureDef& f)
     m_logic.featureWritten(f);
     if (f.name == std::string_view("DeviceReboot"))
         beginReboot();
+    if (f.name == std::string_view("FtpConnectTest"))
+        startFtpTest();
     if (&f == fAcqStart) {
         m_logic.acquisitionStarted();
         m_acquiring = true;
@@ -1040,6 +1090,10 @@ void VirtualReader::Impl::featureWritten(const FeatureDef& f)
 void VirtualReader::Impl::applyChannels()
 {
     m_capture.configure(m_channels->update().capture);
+    // NTPServer holds the address's first octet in its lowest byte.
+    const uint32_t server = static_cast<uint32_t>(vykreadersim::featureInt(m_memory, "NTPServer"));
+    m_clock->configure(__builtin_bswap32(server), static_cast<uint32_t>(std::max<int64_t>(
+                                                      1, vykreadersim::featureInt(m_memory, "NTPCheckPeriod"))));
     m_streamCv.notify_all();
 }
 
@@ -1050,6 +1104,95 @@ bool VirtualReader::Impl::takeTrigger(const TriggerRequest& request)
     const bool taken = m_capture.trigger(request, Clock::now(), m_logic.clockMs());
     m_streamCv.notify_all();
     return taken;
+}
+
+FtpUploader& VirtualReader::Impl::ftp()
+{
+    if (!m_ftp)
+        m_ftp = std::make_unique<FtpUploader>();
+    return *m_ftp;
+}
+
+void VirtualReader::Impl::startFtpTest()
+{
+    // The acknowledge waits for a real login; the host is told to wait meanwhile (PENDING_ACK).
+    const uint64_t job = m_nextJob++;
+    m_startedJob = job;
+    m_memory.setIntValue(*findFeature("FtpConnectTestResult"), 0);
+    const int64_t port = vykreadersim::featureInt(m_memory, "FtpServerPort");
+    ftp().test(featureText(m_memory, "FtpServerIp"), static_cast<uint16_t>(port), featureText(m_memory, "FtpUserName"),
+               featureText(m_memory, "FtpPassword"), [this, job](bool ok) {
+                   std::lock_guard<std::mutex> lock(m_mutex);
+                   m_memory.setIntValue(*findFeature("FtpConnectTestResult"), ok ? 1 : 0);
+                   m_finishedJobs.insert(job);
+                   for (Deferred& d : m_deferred) {
+                       if (d.job == job)
+                           d.due = Clock::now();
+                   }
+                   wake();
+               });
+}
+
+void VirtualReader::Impl::ftpFrame(const FrameTicket& ticket, uint32_t imageNumber,
+                                   const std::shared_ptr<const Scene>& scene, const std::vector<DecodeResult>& results,
+                                   const RecordSettings& records)
+{
+    if (!featureBool(m_memory, "FtpEnable"))
+        return;
+    const bool ok = !results.empty();
+    if (!ticket.storeImage) {
+        const std::string condition = featureEntry(m_memory, "FtpSendCondition");
+        if ((condition == "OK" && !ok) || (condition == "NG" && ok))
+            return;
+        const std::string strategy = featureEntry(m_memory, "FtpImageStorageStrategy");
+        const int64_t frame = ticket.frame;
+        if (strategy == "SpecifiedFrame" && frame != vykreadersim::featureInt(m_memory, "FtpSpecifiedFrame"))
+            return;
+        if (strategy == "FrameRange" && (frame < vykreadersim::featureInt(m_memory, "FtpStartFrame") ||
+                                         frame > vykreadersim::featureInt(m_memory, "FtpStopFrame")))
+            return;
+    }
+    FtpImage im;
+    im.server = featureText(m_memory, "FtpServerIp");
+    im.port = static_cast<uint16_t>(vykreadersim::featureInt(m_memory, "FtpServerPort"));
+    im.user = featureText(m_memory, "FtpUserName");
+    im.password = featureText(m_memory, "FtpPassword");
+    im.format = featureEntry(m_memory, "FtpImageFormat");
+    im.quality = static_cast<int>(vykreadersim::featureInt(m_memory, "FtpImageQuality"));
+    im.width = scene->width;
+    im.height = scene->height;
+    im.pixels = std::shared_ptr<const std::vector<uint8_t>>(scene, &scene->pixels);
+    if (featureBool(m_memory, "ROIFrame")) {
+        for (const auto& [slot, roi] : records.codeRois)
+            im.rois.push_back(roi);
+    }
+    if (featureBool(m_memory, "Result"))
+        im.results = results;
+    if (featureBool(m_memory, "FtpDeviceID"))
+        im.folders.push_back(safeComponent(m_config.identity.serial));
+    if (featureBool(m_memory, "FtpGenerateTimestamp")) {
+        // The trigger's time, yyyyMMddhhmmss.
+        const std::string t = ftpTime(ticket.triggerTimeMs);
+        im.folders.push_back(t.substr(0, 4) + t.substr(5, 2) + t.substr(8, 2) + t.substr(11, 2) + t.substr(14, 2) +
+                             t.substr(17, 2));
+    }
+    if (featureBool(m_memory, "TriggerNumber"))
+        im.folders.push_back(std::to_string(ticket.triggerNumber));
+    FtpNameValues v;
+    v.currentTimeMs = m_logic.clockMs();
+    v.triggerTimeMs = ticket.triggerTimeMs;
+    v.triggerCount = ticket.triggerNumber;
+    v.incrementalIndex = m_ftpIndex++;
+    v.frameNumber = imageNumber;
+    v.parameterSet = records.groupNumber;
+    v.ok = ok;
+    if (ok) {
+        v.codeString = results.front().text;
+        v.codeType = codeTypeName(results.front().codeType);
+    }
+    const char* extension = im.format == "JPG" ? ".jpg" : im.format == "PNG" ? ".png" : ".bmp";
+    im.name = ftpFileName(featureText(m_memory, "FtpImageNameRule"), v, extension);
+    ftp().upload(std::move(im));
 }
 
 void VirtualReader::Impl::controlLost()
@@ -1229,6 +1372,7 @@ void VirtualReader::Impl::streamLoop()
         details.detectMs = 3;
         details.algorithmMs = 8;
         details.imageName = "Image" + std::to_string(image + 1);
+        ftpFrame(ticket, image + 1, scenes[image % kSceneVariants], results, records);
         if (auto report = m_capture.frameDone(ticket, image + 1, results, details, Clock::now()))
             m_channels->output(*report);
     }
@@ -1442,6 +1586,7 @@ void VirtualReader::setUnplugged(bool unplugged)
     std::lock_guard<std::mutex> lock(m_impl->m_mutex);
     m_impl->m_unplugged = unplugged;
     m_impl->m_channels->setActive(!unplugged && !m_impl->m_rebooting);
+    m_impl->m_clock->setActive(!unplugged && !m_impl->m_rebooting);
     m_impl->m_streamCv.notify_all();
 }
 
@@ -1606,7 +1751,14 @@ void VirtualReader::sensingEdge()
 ChannelStats VirtualReader::channelStats() const
 {
     std::lock_guard<std::mutex> lock(m_impl->m_mutex);
-    return m_impl->m_channels->stats();
+    ChannelStats s = m_impl->m_channels->stats();
+    s.clockSyncs = m_impl->m_clock->syncs();
+    if (m_impl->m_ftp) {
+        s.ftpUploads = m_impl->m_ftp->uploads();
+        s.ftpFailures = m_impl->m_ftp->failures();
+        s.ftpDropped = m_impl->m_ftp->dropped();
+    }
+    return s;
 }
 
 uint32_t VirtualReader::triggerCount() const

@@ -5,12 +5,15 @@
 // input and output, plain sockets of the test.
 
 #include <qeltest/ChildProcess.h>
+#include <qeltest/TempDir.h>
 #include <vykreadersim/VirtualReader.h>
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -86,6 +89,48 @@ public:
 
 private:
     std::unique_ptr<qeltest::ChildProcess> m_process;
+};
+
+// The reader's RS-232 port on one end of a socat pty pair; the test holds the other end.
+class PtyChannelTest : public ChannelTest {
+protected:
+    void Configure(vykreadersim::ReaderConfig& c) override
+    {
+        dir = std::make_unique<qeltest::TempDir>("serial");
+        line = std::make_unique<Socat>(std::vector<std::string>{"-d", "-d",
+                                                                "PTY,raw,echo=0,link=" + (*dir / "reader").string(),
+                                                                "PTY,raw,echo=0,link=" + (*dir / "probe").string()});
+        ASSERT_TRUE(line->waitFor("starting data transfer loop"));
+        c.serialDevice = (*dir / "reader").string();
+    }
+    // Reads the test's end of the line until `text` has come (20 s at most); returns what came.
+    std::string readLineUntil(const std::string& text)
+    {
+        if (probe < 0)
+            probe = open((*dir / "probe").c_str(), O_RDWR | O_NOCTTY);
+        std::string got;
+        qeltest::waitUntil(
+            [&] {
+                char buf[512];
+                pollfd p{probe, POLLIN, 0};
+                if (poll(&p, 1, 50) > 0) {
+                    const ssize_t n = read(probe, buf, sizeof buf);
+                    if (n > 0)
+                        got.append(buf, static_cast<size_t>(n));
+                }
+                return got.find(text) != std::string::npos;
+            },
+            20s);
+        return got;
+    }
+    void TearDown() override
+    {
+        if (probe >= 0)
+            close(probe);
+    }
+    std::unique_ptr<qeltest::TempDir> dir;
+    std::unique_ptr<Socat> line;
+    int probe = -1;
 };
 
 inline sockaddr_in inet(const char* ip, uint16_t port)

@@ -7,10 +7,6 @@
 #include "ChannelFixture.h"
 #include "SessionFixture.h"
 
-#include <qeltest/TempDir.h>
-
-#include <fcntl.h>
-#include <poll.h>
 #include <termios.h>
 
 #include <thread>
@@ -125,20 +121,7 @@ TEST_F(ReaderTriggers, TcpClientKeepsItsServerWithHeartbeatsAndComesBack)
     ASSERT_TRUE(again.waitFor("VYK-QR-")) << again.output();
 }
 
-class ReaderSerialTrigger : public ChannelTest {
-protected:
-    void Configure(ReaderConfig& c) override
-    {
-        dir = std::make_unique<qeltest::TempDir>("serial");
-        line = std::make_unique<Socat>(std::vector<std::string>{"-d", "-d",
-                                                                "PTY,raw,echo=0,link=" + (*dir / "reader").string(),
-                                                                "PTY,raw,echo=0,link=" + (*dir / "probe").string()});
-        ASSERT_TRUE(line->waitFor("starting data transfer loop"));
-        c.serialDevice = (*dir / "reader").string();
-    }
-    std::unique_ptr<qeltest::TempDir> dir;
-    std::unique_ptr<Socat> line;
-};
+using ReaderSerialTrigger = PtyChannelTest;
 
 TEST_F(ReaderSerialTrigger, TakesItsLineSettingsAndAnswersOnTheLine)
 {
@@ -163,23 +146,11 @@ TEST_F(ReaderSerialTrigger, TakesItsLineSettingsAndAnswersOnTheLine)
     EXPECT_EQ(t.c_iflag & (IXON | IXOFF), tcflag_t(IXON | IXOFF));
     EXPECT_FALSE(t.c_lflag & (ICANON | ECHO)) << "raw";
 
-    const int probe = open((*dir / "probe").c_str(), O_RDWR | O_NOCTTY);
+    probe = open((*dir / "probe").c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(probe, 0);
     ASSERT_EQ(write(probe, "\x16", 1), 1);
-    std::string answer;
-    ASSERT_TRUE(qeltest::waitUntil(
-        [&] {
-            char buf[256];
-            pollfd p{probe, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0) {
-                const ssize_t n = read(probe, buf, sizeof buf);
-                if (n > 0)
-                    answer.append(buf, static_cast<size_t>(n));
-            }
-            return answer.find(kFirstScene) != std::string::npos;
-        },
-        20s));
-    close(probe);
+    const std::string answer = readLineUntil(kFirstScene);
+    EXPECT_NE(answer.find(kFirstScene), std::string::npos) << answer;
 }
 
 TEST_F(ReaderTriggers, HoldEndsAtItsStopConditions)
@@ -284,10 +255,15 @@ TEST_F(ReaderTriggers, SocketsFollowTheReadersAddress)
     setText("TriggerTcpServerStartCMD", "GO");
     std::string error;
     ASSERT_TRUE(reader->setAddress("127.0.0.3", "255.0.0.0", "0.0.0.0", &error)) << error;
-    const int old = socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in a = inet("127.0.0.2", 3006);
-    EXPECT_NE(connect(old, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0) << "nothing listens there any more";
-    close(old);
+    // The old socket goes once the service thread lets go of it.
+    const auto refused = [] {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in a = inet("127.0.0.2", 3006);
+        const bool r = connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0;
+        close(fd);
+        return r;
+    };
+    EXPECT_TRUE(qeltest::waitUntil(refused, 20s)) << "nothing listens there any more";
     Socat probe({"-", "TCP:127.0.0.3:3006"});
     ASSERT_TRUE(probe.send("GO"));
     ASSERT_TRUE(probe.waitFor(kFirstScene)) << probe.output();
