@@ -11,6 +11,7 @@ PACKAGES=(
     iproute2 openssh-server openssh-client socat curl xvfb procps util-linux
     xauth fonts-noto-cjk dbus-daemon libcrypt-dev
     libssl-dev python3-pyftpdlib fonts-liberation2
+    nftables libsystemd-dev
     clang libclang-rt-14-dev
 )
 

@@ -1,0 +1,130 @@
+#include "FirewallRuleFixture.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+bool FirewallRuleFixture::Run::has(const std::string& line) const
+{
+    for (const std::string& trace : traces) {
+        if (trace == line)
+            return true;
+    }
+    return false;
+}
+
+void FirewallRuleFixture::SetUp()
+{
+    if (!qeltest::inPrivateNetns())
+        GTEST_SKIP() << "needs the private network namespace of the test runner";
+    m_dir = std::make_unique<qeltest::TempDir>("fwrule");
+    // Reachable for the unprivileged user of the access test.
+    ::chmod(m_dir->path().c_str(), 0755);
+    m_storeFolder = (*m_dir / "store").string();
+    m_binFolder = (*m_dir / "bin").string();
+    m_configFolder = (*m_dir / "config").string();
+    fs::create_directories(m_binFolder);
+    fs::create_directories(m_configFolder);
+    for (const char* candidate : {"/usr/sbin/nft", "/sbin/nft", "/usr/bin/nft"}) {
+        if (fs::exists(candidate)) {
+            fs::create_symlink(candidate, fs::path(m_binFolder) / "nft");
+            break;
+        }
+    }
+    ASSERT_TRUE(fs::exists(fs::path(m_binFolder) / "nft")) << "nftables is not installed";
+    ::setenv("PATH", m_binFolder.c_str(), 1);
+    ::setenv("FIREWALLRULEAPP_STORE", m_storeFolder.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", m_configFolder.c_str(), 1);
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + (*m_dir / "no-bus").string()).c_str(), 1);
+    ::setenv("QEL_DEBUG_OUTPUT", "1", 1);
+    ::unsetenv("SUDO_UID");
+    ::unsetenv("PKEXEC_UID");
+}
+
+void FirewallRuleFixture::TearDown()
+{
+    m_bus.reset();
+    if (m_dir)
+        nft({"flush", "ruleset"});
+}
+
+FirewallRuleFixture::Run FirewallRuleFixture::run(const std::vector<std::string>& arguments,
+                                                  const std::vector<std::string>& launcher)
+{
+    std::vector<std::string> argv = launcher;
+    argv.push_back(qeltest::binPath("FirewallRuleApp"));
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const fwrule::ProgramResult result = fwrule::runProgram(argv);
+    Run outcome;
+    outcome.exitCode = result.exitCode;
+    std::istringstream lines(result.output);
+    std::string line;
+    while (std::getline(lines, line))
+        outcome.traces.push_back(line);
+    return outcome;
+}
+
+std::string FirewallRuleFixture::nft(const std::vector<std::string>& arguments, const std::string& input)
+{
+    std::vector<std::string> argv{"nft"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const fwrule::ProgramResult result = fwrule::runProgram(argv, input);
+    return result.exitCode == 0 ? result.output : std::string();
+}
+
+fwrule::StoreContent FirewallRuleFixture::storeContent()
+{
+    fwrule::StoreContent content;
+    EXPECT_EQ(fwrule::RuleStore(m_storeFolder).read(content), fwrule::FwStatus::Ok);
+    return content;
+}
+
+void FirewallRuleFixture::seedStore(const fwrule::StoreContent& content)
+{
+    fs::create_directories(m_storeFolder);
+    ::chmod(m_storeFolder.c_str(), 0755);
+    qeltest::writeFile(fs::path(m_storeFolder) / "rules.json", fwrule::RuleStore::serialize(content));
+}
+
+std::string FirewallRuleFixture::storeBytes()
+{
+    const fs::path file = fs::path(m_storeFolder) / "rules.json";
+    return fs::exists(file) ? qeltest::readFile(file) : std::string();
+}
+
+void FirewallRuleFixture::clearStore()
+{
+    fs::remove_all(m_storeFolder);
+}
+
+void FirewallRuleFixture::startPrivateBus()
+{
+    const std::string socket = (*m_dir / "system_bus").string();
+    m_bus = std::make_unique<qeltest::ChildProcess>(std::vector<std::string>{
+        "/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1", "--address=unix:path=" + socket});
+    ASSERT_TRUE(m_bus->waitForOutput("unix:path=", std::chrono::seconds(30))) << m_bus->output();
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
+}
+
+void FirewallRuleFixture::addTool(const std::string& name, const std::string& script)
+{
+    const fs::path file = fs::path(m_binFolder) / name;
+    qeltest::writeFile(file, script);
+    fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+
+fwrule::FirewallRule makeRule(const std::string& path, const std::string& name, int protocol, bool enabled)
+{
+    fwrule::FirewallRule rule;
+    rule.name = name;
+    rule.description = name;
+    rule.applicationName = path;
+    rule.protocol = protocol;
+    rule.enabled = enabled;
+    return rule;
+}

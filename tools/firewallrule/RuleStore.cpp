@@ -1,0 +1,268 @@
+#include "RuleStore.h"
+
+#include <json/json.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fwrule {
+
+namespace {
+
+constexpr const char* kFileName = "rules.json";
+constexpr const char* kLockName = "rules.lock";
+
+FwStatus statusOfErrno(int error)
+{
+    return (error == EACCES || error == EPERM || error == EROFS) ? FwStatus::AccessDenied : FwStatus::Failed;
+}
+
+// Closes a descriptor when it goes (the lock of a lock file goes with it).
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool readAll(int fd, std::string& text)
+{
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool readString(const Json::Value& object, const char* key, std::string& out)
+{
+    const Json::Value& value = object[key];
+    if (value.isNull())
+        return true;
+    if (!value.isString())
+        return false;
+    out = value.asString();
+    return true;
+}
+
+bool readBool(const Json::Value& object, const char* key, bool& out)
+{
+    const Json::Value& value = object[key];
+    if (value.isNull())
+        return true;
+    if (!value.isBool())
+        return false;
+    out = value.asBool();
+    return true;
+}
+
+template <class T> bool readInt(const Json::Value& object, const char* key, T& out)
+{
+    const Json::Value& value = object[key];
+    if (value.isNull())
+        return true;
+    if (!value.isIntegral())
+        return false;
+    out = static_cast<T>(value.asInt64());
+    return true;
+}
+
+} // namespace
+
+RuleStore::RuleStore(std::string folder) : m_folder(std::move(folder))
+{
+}
+
+std::string RuleStore::defaultFolder()
+{
+    const char* env = std::getenv("FIREWALLRULEAPP_STORE");
+    if (env && *env)
+        return env;
+    return "/var/lib/FirewallRuleApp";
+}
+
+std::string RuleStore::filePath() const
+{
+    return m_folder + "/" + kFileName;
+}
+
+std::string RuleStore::serialize(const StoreContent& content)
+{
+    Json::Value root(Json::objectValue);
+    Json::Value& rules = root["rules"] = Json::Value(Json::arrayValue);
+    for (const FirewallRule& rule : content.rules) {
+        Json::Value item(Json::objectValue);
+        item["name"] = rule.name;
+        item["description"] = rule.description;
+        item["applicationName"] = rule.applicationName;
+        item["action"] = rule.action;
+        item["enabled"] = rule.enabled;
+        item["protocol"] = rule.protocol;
+        item["profiles"] = Json::UInt(rule.profiles);
+        rules.append(item);
+    }
+    Json::Value& apps = root["authorizedApplications"] = Json::Value(Json::arrayValue);
+    for (const AuthorizedApplication& app : content.authorizedApplications) {
+        Json::Value item(Json::objectValue);
+        item["processImageFileName"] = app.processImageFileName;
+        item["name"] = app.name;
+        item["enabled"] = app.enabled;
+        apps.append(item);
+    }
+    Json::Value& applied = root["applied"] = Json::Value(Json::arrayValue);
+    for (const AppliedPort& port : content.applied) {
+        Json::Value item(Json::objectValue);
+        item["backend"] = port.backend;
+        item["layer"] = port.layer;
+        item["zone"] = port.zone;
+        item["port"] = port.port;
+        item["protocol"] = port.protocol;
+        item["ours"] = port.ours;
+        applied.append(item);
+    }
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "  ";
+    // Paths are bytes: written as they are, so that a name that is no UTF-8 comes back unchanged.
+    builder["emitUTF8"] = true;
+    return Json::writeString(builder, root) + "\n";
+}
+
+bool RuleStore::parse(const std::string& text, StoreContent& content)
+{
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject())
+        return false;
+    StoreContent parsed;
+    const Json::Value& rules = root["rules"];
+    const Json::Value& apps = root["authorizedApplications"];
+    const Json::Value& applied = root["applied"];
+    if ((!rules.isNull() && !rules.isArray()) || (!apps.isNull() && !apps.isArray()) ||
+        (!applied.isNull() && !applied.isArray()))
+        return false;
+    for (const Json::Value& item : rules) {
+        FirewallRule rule;
+        if (!item.isObject() || !readString(item, "name", rule.name) ||
+            !readString(item, "description", rule.description) ||
+            !readString(item, "applicationName", rule.applicationName) || !readInt(item, "action", rule.action) ||
+            !readBool(item, "enabled", rule.enabled) || !readInt(item, "protocol", rule.protocol) ||
+            !readInt(item, "profiles", rule.profiles))
+            return false;
+        parsed.rules.push_back(rule);
+    }
+    for (const Json::Value& item : apps) {
+        AuthorizedApplication app;
+        if (!item.isObject() || !readString(item, "processImageFileName", app.processImageFileName) ||
+            !readString(item, "name", app.name) || !readBool(item, "enabled", app.enabled))
+            return false;
+        parsed.authorizedApplications.push_back(app);
+    }
+    for (const Json::Value& item : applied) {
+        AppliedPort port;
+        if (!item.isObject() || !readString(item, "backend", port.backend) || !readString(item, "layer", port.layer) ||
+            !readString(item, "zone", port.zone) || !readInt(item, "port", port.port) ||
+            !readInt(item, "protocol", port.protocol) || !readBool(item, "ours", port.ours) || port.port < 1 ||
+            port.port > 65535 || (port.protocol != kProtocolTcp && port.protocol != kProtocolUdp))
+            return false;
+        parsed.applied.push_back(port);
+    }
+    content = std::move(parsed);
+    return true;
+}
+
+FwStatus RuleStore::read(StoreContent& content) const
+{
+    Descriptor file;
+    file.fd = ::open(filePath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (file.fd < 0) {
+        if (errno == ENOENT) {
+            content = StoreContent();
+            return FwStatus::Ok;
+        }
+        return statusOfErrno(errno);
+    }
+    std::string text;
+    if (!readAll(file.fd, text))
+        return statusOfErrno(errno);
+    return parse(text, content) ? FwStatus::Ok : FwStatus::Failed;
+}
+
+FwStatus RuleStore::write(const StoreContent& content) const
+{
+    std::string temp = m_folder + "/.rules.json.XXXXXX";
+    Descriptor file;
+    file.fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (file.fd < 0)
+        return statusOfErrno(errno);
+    // Readable by everyone, like the system firewall's own rules; only a change needs the right to write.
+    if (::fchmod(file.fd, 0644) != 0 || !writeAll(file.fd, serialize(content)) || ::fsync(file.fd) != 0 ||
+        ::rename(temp.c_str(), filePath().c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return statusOfErrno(error);
+    }
+    Descriptor folder;
+    folder.fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd >= 0)
+        ::fsync(folder.fd);
+    return FwStatus::Ok;
+}
+
+FwStatus RuleStore::update(const std::function<FwStatus(StoreContent&, bool&)>& change)
+{
+    if (::mkdir(m_folder.c_str(), 0755) != 0 && errno != EEXIST)
+        return statusOfErrno(errno);
+    Descriptor lock;
+    lock.fd = ::open((m_folder + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (lock.fd < 0)
+        return statusOfErrno(errno);
+    while (::flock(lock.fd, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return statusOfErrno(errno);
+    }
+    StoreContent content;
+    const FwStatus readStatus = read(content);
+    if (readStatus != FwStatus::Ok)
+        return readStatus;
+    bool writeAnyway = false;
+    const FwStatus result = change(content, writeAnyway);
+    if (result != FwStatus::Ok && !writeAnyway)
+        return result;
+    const FwStatus written = write(content);
+    return result != FwStatus::Ok ? result : written;
+}
+
+} // namespace fwrule
