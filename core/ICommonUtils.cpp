@@ -1,6 +1,6 @@
 #include "lxviewercore/ICommonUtils.h"
 
-#include "Ipv4Text.h"
+#include "lxviewercore/Ipv4Text.h"
 
 #include <qelplatform/AddressProbe.h>
 

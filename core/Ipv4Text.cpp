@@ -1,4 +1,4 @@
-#include "Ipv4Text.h"
+#include "lxviewercore/Ipv4Text.h"
 
 namespace LxViewer {
 

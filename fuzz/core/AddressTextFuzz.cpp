@@ -1,6 +1,6 @@
 // The address checks on any text: the dotted-address reader must agree with the system's inet_pton, and the
 // checks must hold their own rules.
-#include "Ipv4Text.h"
+#include "lxviewercore/Ipv4Text.h"
 
 #include <lxviewercore/ICommonUtils.h>
 
