@@ -1,6 +1,7 @@
 // Build-time tool: renders one SVG picture into a picture of its own size (its width and height attributes), in the
-// format the output's suffix names (PNG by default; BMP and JPEG, which keep no alpha, on white).
-// Usage: qel_svg2png <in.svg> <out.png|out.bmp|out.jpg>
+// format the output's suffix names (PNG by default; BMP and JPEG, which keep no alpha, on white; ICO for forms that
+// name a Windows icon file).
+// Usage: qel_svg2png <in.svg> <out.png|out.bmp|out.jpg|out.ico>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -24,10 +25,10 @@ int main(int argc, char** argv)
     }
     const QString out = QString::fromLocal8Bit(argv[2]);
     QByteArray format = QFileInfo(out).suffix().toLower().toLatin1();
-    if (format != "bmp" && format != "jpg" && format != "jpeg")
+    if (format != "bmp" && format != "jpg" && format != "jpeg" && format != "ico")
         format = "png";
     QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(format == "png" ? Qt::transparent : Qt::white);
+    image.fill(format == "png" || format == "ico" ? Qt::transparent : Qt::white);
     QPainter painter(&image);
     renderer.render(&painter);
     painter.end();
