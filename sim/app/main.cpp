@@ -68,7 +68,9 @@ void usage(FILE* out)
                  "                         reboot) take X times their real durations (default 1)\n"
                  "  --reboot-ms N          how long a reboot keeps a reader silent (default 3000, scaled)\n"
                  "  --fail WHAT            force a procedure's failure: tune, decode-test or focus\n"
-                 "                         (repeatable)\n",
+                 "                         (repeatable)\n"
+                 "  --busy                 every reader is held by another host (it holds the control\n"
+                 "                         channel), so discovery answers report it busy\n",
                  presetList().c_str());
 }
 
@@ -102,6 +104,7 @@ int main(int argc, char** argv)
     bool prefixGiven = false;
     double count = 1;
     bool chunks = true;
+    bool busy = false;
     StreamFaults faults;
     std::vector<Failure> failures;
 
@@ -209,6 +212,8 @@ int main(int argc, char** argv)
             base.timeScale = number(0.001, 1000);
         } else if (arg == "--reboot-ms") {
             base.rebootMs = static_cast<uint32_t>(number(0, 600000));
+        } else if (arg == "--busy") {
+            busy = true;
         } else if (arg == "--fail") {
             const std::string what = value();
             if (what == "tune")
@@ -266,6 +271,8 @@ int main(int argc, char** argv)
         reader->setChunkMode(chunks);
         for (Failure f : failures)
             reader->setFailure(f, true);
+        if (busy)
+            reader->takeControl(1); // exclusive access
         const auto m = reader->mac();
         std::printf("reader %u: serial %s, MAC %02X:%02X:%02X:%02X:%02X:%02X, address %s\n", i + 1, serial, m[0], m[1],
                     m[2], m[3], m[4], m[5], c.ip.c_str());
