@@ -1,0 +1,80 @@
+// The IP dialog's address probe over a veth pair whose far end lives in a namespace of its own: an address some
+// host answers for and the PC's own address are refused, a free one is sent, canonically written.
+#include "UpdateTestSupport.h"
+
+#include "IPConfig.h"
+
+#include "ModalAnswer.h"
+
+#include "qeltest/ChildProcess.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace updatetest;
+using namespace std::chrono_literals;
+
+namespace {
+
+void run(const std::string& command)
+{
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+class IpProbeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qeltest::inPrivateNetns())
+            GTEST_SKIP() << "probes addresses: runs in a private network namespace only";
+        dialog.setDeviceAddress("10.77.1.2", "10.77.1.1");
+        dialog.show();
+        settle();
+    }
+
+    // Types the host number, confirms and waits for the outcome: the warning's text, or empty when sent.
+    QString configure(const char* host)
+    {
+        auto* hostField = dialog.findChild<QLineEdit*>("lineEdit_ip3");
+        hostField->clear();
+        hostField->setText(host);
+        auto seen = std::make_shared<tooltest::SeenBox>();
+        tooltest::answerNextModal(seen, tooltest::clickButton("Yes"));
+        QSignalSpy sent(&dialog, &IPConfig::setDeviceIP);
+        dialog.on_pushButton_Configure_clicked();
+        const bool done = qeltest::waitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return seen->seen || sent.count() > 0;
+            },
+            30s);
+        EXPECT_TRUE(done);
+        if (sent.count() > 0) {
+            lastSent = sent.first();
+            return QString();
+        }
+        return seen->text;
+    }
+
+    IPConfig dialog;
+    QList<QVariant> lastSent;
+};
+
+TEST_F(IpProbeTest, AnsweredAndOwnAddressesConflictAFreeOneIsSent)
+{
+    // The peer's end of the veth pair answers for 10.77.1.2 once it lives in a namespace of its own.
+    run("ip netns add mu_peer");
+    run("ip link set qveth1b netns mu_peer");
+    run("ip netns exec mu_peer ip addr add 10.77.1.2/24 dev qveth1b");
+    run("ip netns exec mu_peer ip link set qveth1b up");
+    EXPECT_EQ(configure("2"), "IP conflict detected.");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(configure("1"), "IP conflict detected.") << "the PC's own address";
+    EXPECT_EQ(configure("077"), QString());
+    EXPECT_EQ(lastSent, QList<QVariant>({"10.77.1.77", "255.255.255.0", "10.77.1.1"}));
+    EXPECT_FALSE(dialog.isVisible());
+    run("ip netns del mu_peer");
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "DeviceRecord.h"
+
+#include <QString>
+
+namespace multiupdate {
+
+// What the IP cell of a device row shows: the mark beside the address and the name of the address label, which
+// tells the IP change and the update whether another host holds the device.
+struct RowMark {
+    enum class Mark { None, Occupied, Warning, Untouched };
+    Mark mark = Mark::Untouched;
+    QString labelName; // "<row>", "occupy_<row>" or empty
+};
+
+// `heldByHost`: the device key was seen occupied by the core's last device list, which overrides the status.
+RowMark rowMark(const DeviceRecord& record, bool heldByHost, int row);
+
+// Whether an IP label's name marks a device held by another host.
+bool isOccupiedLabelName(const QString& name);
+
+// The rows of one group in the table: header, devices, "Select All".
+struct GroupSpan {
+    int headerRow = 0;
+    int firstRow = 0; // headerRow + 1
+    int endRow = 0;   // one past the "Select All" row
+};
+// Groups of 2 and 3 records lie at {0, 1, 4} and {4, 5, 9}.
+QList<GroupSpan> groupSpans(const DevicesTypeMap& map);
+
+} // namespace multiupdate
