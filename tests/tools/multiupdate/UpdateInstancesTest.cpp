@@ -120,7 +120,13 @@ protected:
 TEST_F(UpdateInstances, LaterStartShowsTheNoticeInItsLanguage)
 {
     QProcess* first = startFirst({"1"});
-    ASSERT_EQ(qeltest::readFile(settingsFile()), "DeviceDisplay=0") << "the first start made its settings file";
+    // The mark is taken before the window is built, and the window makes the file.
+    ASSERT_TRUE(qeltest::waitUntil(
+        [&] {
+            return std::filesystem::exists(settingsFile()) && qeltest::readFile(settingsFile()) == "DeviceDisplay=0";
+        },
+        30s))
+        << "the first start made its settings file";
     struct Case {
         const char* file; // null: no settings file
         QStringList arguments;

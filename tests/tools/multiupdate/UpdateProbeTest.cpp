@@ -9,6 +9,7 @@
 #include "qeltest/ChildProcess.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -33,32 +34,43 @@ protected:
         settle();
     }
 
-    // Types the host number, confirms and waits for the outcome: the warning's text, or empty when sent.
-    QString configure(const char* host)
+    void typeHost(const char* host)
     {
         auto* hostField = dialog.findChild<QLineEdit*>("lineEdit_ip3");
         hostField->clear();
         hostField->setText(host);
+    }
+
+    // Types the host number, confirms and returns the text of the warning that follows.
+    QString warningFor(const char* host)
+    {
+        typeHost(host);
         auto seen = std::make_shared<tooltest::SeenBox>();
         tooltest::answerNextModal(seen, tooltest::clickButton("Yes"));
         QSignalSpy sent(&dialog, &IPConfig::setDeviceIP);
         dialog.on_pushButton_Configure_clicked();
-        const bool done = qeltest::waitUntil(
+        EXPECT_TRUE(qeltest::waitUntil(
             [&] {
                 QCoreApplication::processEvents();
-                return seen->seen || sent.count() > 0;
+                return seen->seen;
             },
-            30s);
-        EXPECT_TRUE(done);
-        if (sent.count() > 0) {
-            lastSent = sent.first();
-            return QString();
-        }
+            30s));
+        EXPECT_EQ(sent.count(), 0);
         return seen->text;
     }
 
+    // Types the host number, confirms and returns what the dialog sent.
+    QList<QVariant> sentFor(const char* host)
+    {
+        typeHost(host);
+        QSignalSpy sent(&dialog, &IPConfig::setDeviceIP);
+        dialog.on_pushButton_Configure_clicked();
+        EXPECT_FALSE(dialog.findChild<QPushButton*>("pushButton_Configure")->isEnabled()) << "waits for the probe";
+        EXPECT_TRUE(sent.wait(30000));
+        return sent.isEmpty() ? QList<QVariant>() : sent.first();
+    }
+
     IPConfig dialog;
-    QList<QVariant> lastSent;
 };
 
 TEST_F(IpProbeTest, AnsweredAndOwnAddressesConflictAFreeOneIsSent)
@@ -68,11 +80,10 @@ TEST_F(IpProbeTest, AnsweredAndOwnAddressesConflictAFreeOneIsSent)
     run("ip link set qveth1b netns mu_peer");
     run("ip netns exec mu_peer ip addr add 10.77.1.2/24 dev qveth1b");
     run("ip netns exec mu_peer ip link set qveth1b up");
-    EXPECT_EQ(configure("2"), "IP conflict detected.");
+    EXPECT_EQ(warningFor("2"), "IP conflict detected.");
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(configure("1"), "IP conflict detected.") << "the PC's own address";
-    EXPECT_EQ(configure("077"), QString());
-    EXPECT_EQ(lastSent, QList<QVariant>({"10.77.1.77", "255.255.255.0", "10.77.1.1"}));
+    EXPECT_EQ(warningFor("1"), "IP conflict detected.") << "the PC's own address";
+    EXPECT_EQ(sentFor("077"), QList<QVariant>({"10.77.1.77", "255.255.255.0", "10.77.1.1"}));
     EXPECT_FALSE(dialog.isVisible());
     run("ip netns del mu_peer");
 }
