@@ -67,10 +67,8 @@ void renderMainWindow(int language, const QString& name)
 
 void qel::renderScreenshots()
 {
-    // The window keeps its settings below $XDG_CONFIG_HOME and logs into the working folder: pictures must touch
-    // neither the user's settings nor the caller's folder.
+    // The window keeps its settings below $XDG_CONFIG_HOME: pictures must not touch the user's.
     QTemporaryDir config;
-    QDir::setCurrent(config.path());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QDir(config.path()).mkpath(QStringLiteral("LxMultiUpdateTool"));
     QFile ini(config.filePath(QStringLiteral("LxMultiUpdateTool/LxMultiUpdateTool.ini")));
