@@ -76,14 +76,14 @@ void qel::renderScreenshots()
     ini.write("DeviceDisplay=0\nLanguage=0\n");
     ini.close();
 
-    renderMainWindow(0, QStringLiteral("MainWindow"));
-    renderMainWindow(1, QStringLiteral("MainWindowChinese"));
+    renderMainWindow(0, QStringLiteral("MultiUpdateTool_MainWindow"));
+    renderMainWindow(1, QStringLiteral("MultiUpdateTool_MainWindow_zh"));
 
     IPConfig dialog;
     dialog.applyIcon();
     dialog.setDeviceAddress(QStringLiteral("192.168.1.21"), QStringLiteral("192.168.1.10"));
     dialog.show();
     dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_ip3"))->setText(QStringLiteral("50"));
-    qel::saveScreenshot(dialog, QStringLiteral("IPConfig"));
+    qel::saveScreenshot(dialog, QStringLiteral("MultiUpdateTool_IPConfig"));
     dialog.hide();
 }
