@@ -61,7 +61,9 @@ int32_t CDevice::StartRecord(const _QEL_RECORD_PARAM_* record)
 
 int32_t CDevice::InputOneFrame(void* payload)
 {
-    if (!payload || !PayloadRegistry::Owner(payload)) {
+    // The payload stays registered (and alive) while it is read here.
+    const PayloadRegistry::Reading reading(payload);
+    if (!reading) {
         CallTrace trace(TraceError, "CDevice::InputOneFrame", MakeLogPrefix("Payload"));
         trace.Log("");
         trace.SetResult(QelCam_ErrParameter);
@@ -70,7 +72,7 @@ int32_t CDevice::InputOneFrame(void* payload)
     if (!m_recorder)
         return QelCam_ErrInitObject;
     try {
-        auto* image = static_cast<IImage*>(payload);
+        IImage* image = reading.Image();
         const uint64_t width = image->GetWidth();
         const uint64_t height = image->GetHeight();
         const uint32_t format = static_cast<uint32_t>(image->GetPixelFormat());

@@ -1,5 +1,6 @@
 #include "PayloadRegistry.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <unordered_map>
 
@@ -7,9 +8,15 @@ namespace qelsdk::PayloadRegistry {
 
 namespace {
 
+struct Entry {
+    CDevice* owner;
+    uint32_t readers;
+};
+
 struct Table {
     std::mutex mutex;
-    std::unordered_map<const void*, CDevice*> owners;
+    std::condition_variable readersDone;
+    std::unordered_map<const void*, Entry> entries;
 };
 
 Table& table()
@@ -24,33 +31,39 @@ void Add(VYKGENICAM::IImage* payload, CDevice* owner)
 {
     Table& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    t.owners[payload] = owner;
+    t.entries[payload] = Entry{owner, 0};
 }
 
 bool Remove(VYKGENICAM::IImage* payload, CDevice* owner)
 {
     Table& t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    auto it = t.owners.find(payload);
-    if (it == t.owners.end() || (owner && it->second != owner))
-        return false;
-    t.owners.erase(it);
-    return true;
+    std::unique_lock<std::mutex> lock(t.mutex);
+    for (;;) {
+        auto it = t.entries.find(payload);
+        if (it == t.entries.end() || (owner && it->second.owner != owner))
+            return false;
+        if (it->second.readers == 0) {
+            t.entries.erase(it);
+            return true;
+        }
+        // Looked up again after the wait: another remover may have come first.
+        t.readersDone.wait(lock);
+    }
 }
 
 CDevice* Owner(const void* payload)
 {
     Table& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    auto it = t.owners.find(payload);
-    return it == t.owners.end() ? nullptr : it->second;
+    auto it = t.entries.find(payload);
+    return it == t.entries.end() ? nullptr : it->second.owner;
 }
 
 bool FrameId(const void* payload, uint64_t& frameId)
 {
     Table& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    if (!t.owners.count(payload))
+    if (!t.entries.count(payload))
         return false;
     // A payload is removed from the table before it is released, so it is alive while the lock is held.
     frameId = static_cast<VYKGENICAM::IImage*>(const_cast<void*>(payload))->GetFrameId();
@@ -62,25 +75,62 @@ size_t Count(CDevice* owner)
     Table& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
     size_t n = 0;
-    for (const auto& [payload, device] : t.owners)
-        n += device == owner;
+    for (const auto& [payload, entry] : t.entries)
+        n += entry.owner == owner;
     return n;
 }
 
 std::vector<VYKGENICAM::IImage*> TakeAll(CDevice* owner)
 {
     Table& t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    std::unique_lock<std::mutex> lock(t.mutex);
     std::vector<VYKGENICAM::IImage*> payloads;
-    for (auto it = t.owners.begin(); it != t.owners.end();) {
-        if (it->second == owner) {
-            payloads.push_back(static_cast<VYKGENICAM::IImage*>(const_cast<void*>(it->first)));
-            it = t.owners.erase(it);
-        } else {
-            ++it;
+    for (;;) {
+        bool beingRead = false;
+        for (auto it = t.entries.begin(); it != t.entries.end();) {
+            if (it->second.owner != owner) {
+                ++it;
+            } else if (it->second.readers > 0) {
+                beingRead = true;
+                ++it;
+            } else {
+                payloads.push_back(static_cast<VYKGENICAM::IImage*>(const_cast<void*>(it->first)));
+                it = t.entries.erase(it);
+            }
         }
+        if (!beingRead)
+            return payloads;
+        t.readersDone.wait(lock);
     }
-    return payloads;
+}
+
+Reading::Reading(const void* payload)
+{
+    if (!payload)
+        return;
+    Table& t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.entries.find(payload);
+    if (it == t.entries.end())
+        return;
+    ++it->second.readers;
+    m_image = static_cast<VYKGENICAM::IImage*>(const_cast<void*>(payload));
+    m_owner = it->second.owner;
+}
+
+Reading::~Reading()
+{
+    if (!m_image)
+        return;
+    Table& t = table();
+    bool last;
+    {
+        std::lock_guard<std::mutex> lock(t.mutex);
+        // The entry cannot have gone: removal waits for its readers.
+        last = --t.entries.find(m_image)->second.readers == 0;
+    }
+    if (last)
+        t.readersDone.notify_all();
 }
 
 } // namespace qelsdk::PayloadRegistry
