@@ -149,4 +149,26 @@ QEL_CAM_BASE_API int QelCam_RegisterPayloadCallBack(void* handle, QelCamPayloadC
         [&](CDevice& d) { return d.RegisterPayloadCallBack(callback, user, autoFree != 0); }, autoFree != 0);
 }
 
+// The same functions under the SDK's own prefix: the forwarding library's functions of the public names call
+// these, as a call of the public name from there would reach the forwarder itself. One function each, so traces
+// and results cannot differ.
+QEL_CAM_BASE_API int QelCamBase_CreateDevice(void** handle, const _QEL_DEVICE_INFO_* info)
+    __attribute__((alias("QelCam_CreateDevice")));
+QEL_CAM_BASE_API int QelCamBase_DeleteDevice(void* handle) __attribute__((alias("QelCam_DeleteDevice")));
+QEL_CAM_BASE_API int QelCamBase_Gige_ModifyCamIp(const char* serial, uint32_t ip, uint32_t mask, uint32_t gateway)
+    __attribute__((alias("QelCam_Gige_ModifyCamIp")));
+QEL_CAM_BASE_API int QelCamBase_Gige_ModifyCamIpEx(const char* serial, const char* ip, const char* mask,
+                                                   const char* gateway)
+    __attribute__((alias("QelCam_Gige_ModifyCamIpEx")));
+QEL_CAM_BASE_API int QelCamBase_GetDriverVersion(void) __attribute__((alias("QelCam_GetDriverVersion")));
+QEL_CAM_BASE_API int QelCamBase_SetSDKLogPath(const char* path) __attribute__((alias("QelCam_SetSDKLogPath")));
+QEL_CAM_BASE_API int QelCamBase_RegisterEventCallback(void* handle, QelCamEventCallback callback, void* user)
+    __attribute__((alias("QelCam_RegisterEventCallback")));
+QEL_CAM_BASE_API int QelCamBase_RegisterNodesUpdateCallBack(void* handle, QelCamNodesUpdateCallback callback,
+                                                            void* user)
+    __attribute__((alias("QelCam_RegisterNodesUpdateCallBack")));
+QEL_CAM_BASE_API int QelCamBase_RegisterPayloadCallBack(void* handle, QelCamPayloadCallback callback, void* user,
+                                                        int autoFree)
+    __attribute__((alias("QelCam_RegisterPayloadCallBack")));
+
 } // extern "C"

@@ -19,4 +19,8 @@ QEL_CAM_BASE_API int QelCam_DiscoveryDevices(_QEL_DEVICE_INFO_LIST_* list, unsig
     }
 }
 
+// Under the SDK's own prefix too, for the forwarding library (see DeviceHandleApi.cpp).
+QEL_CAM_BASE_API int QelCamBase_DiscoveryDevices(_QEL_DEVICE_INFO_LIST_* list, unsigned int tlMask)
+    __attribute__((alias("QelCam_DiscoveryDevices")));
+
 } // extern "C"

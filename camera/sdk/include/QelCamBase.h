@@ -9,6 +9,10 @@
  * A call holds its device for its whole duration: QelCam_DeleteDevice removes the handle at once and then waits
  * for the calls still running on it. Callbacks (events, node changes, payloads) must not close or delete their own
  * device (100100006).
+ *
+ * Payloads (from QelCamBase_Grab or the payload callback) are read by the QelCamBase_Payload_ functions without a
+ * handle; a pointer that is not a payload handed out and not yet given back is refused (100100002) unread. Those
+ * functions log only their failures.
  */
 
 #include <QelCamDefines.h>
@@ -49,6 +53,21 @@ QEL_CAM_BASE_API int QelCam_RegisterNodesUpdateCallBack(void* handle, QelCamNode
 /* Refused while grabbing (100100022). With autoFree non-zero the SDK frees each payload once the callback returns. */
 QEL_CAM_BASE_API int QelCam_RegisterPayloadCallBack(void* handle, QelCamPayloadCallback callback, void* user,
                                                     int autoFree);
+
+/* The ten functions above under the SDK's own prefix: the same functions (aliases), for the forwarding library. */
+QEL_CAM_BASE_API int QelCamBase_DiscoveryDevices(_QEL_DEVICE_INFO_LIST_* list, unsigned int tlMask);
+QEL_CAM_BASE_API int QelCamBase_CreateDevice(void** handle, const _QEL_DEVICE_INFO_* info);
+QEL_CAM_BASE_API int QelCamBase_DeleteDevice(void* handle);
+QEL_CAM_BASE_API int QelCamBase_Gige_ModifyCamIp(const char* serial, uint32_t ip, uint32_t mask, uint32_t gateway);
+QEL_CAM_BASE_API int QelCamBase_Gige_ModifyCamIpEx(const char* serial, const char* ip, const char* mask,
+                                                   const char* gateway);
+QEL_CAM_BASE_API int QelCamBase_GetDriverVersion(void);
+QEL_CAM_BASE_API int QelCamBase_SetSDKLogPath(const char* path);
+QEL_CAM_BASE_API int QelCamBase_RegisterEventCallback(void* handle, QelCamEventCallback callback, void* user);
+QEL_CAM_BASE_API int QelCamBase_RegisterNodesUpdateCallBack(void* handle, QelCamNodesUpdateCallback callback,
+                                                            void* user);
+QEL_CAM_BASE_API int QelCamBase_RegisterPayloadCallBack(void* handle, QelCamPayloadCallback callback, void* user,
+                                                        int autoFree);
 
 /* Device control. ---------------------------------------------------------------------------------------------- */
 
@@ -122,6 +141,58 @@ QEL_CAM_BASE_API int QelCamBase_GetNodeEx(void* handle, QelXmlSource kind, const
                                           int* visibility, int* accessMode);
 QEL_CAM_BASE_API int QelCamBase_GetNodesEx(void* handle, QelXmlSource kind, _QEL_NODE_INFO_* nodes,
                                            unsigned int* count);
+
+/* Parameter files (the plain functions use the default node map and show no parameter in their call line). ---- */
+
+/* 100100040 without a description of that node map, 100100047 when it lists no node, 100100034 when the file
+ * cannot be written (an old file stays whole). */
+QEL_CAM_BASE_API int QelCamBase_FeatureSave(void* handle, const char* path);
+QEL_CAM_BASE_API int QelCamBase_FeatureSaveEx(void* handle, QelXmlSource kind, const char* path);
+/* Sets "OffsetX" and "OffsetY" to 0, then the file's values. 100100047 when the file yields no node entry (nothing
+ * is changed then), 100100030 when no value could be applied. */
+QEL_CAM_BASE_API int QelCamBase_FeatureLoad(void* handle, const char* path);
+QEL_CAM_BASE_API int QelCamBase_FeatureLoadEx(void* handle, QelXmlSource kind, const char* path);
+
+/* Recording through the recording plug-in; start, frames and stop of one device come from one thread at a time. */
+
+/* Every field must be set (100100002); a second start restarts the same recorder with the new record. */
+QEL_CAM_BASE_API int QelCamBase_StartRecord(void* handle, _QEL_RECORD_PARAM_ param);
+/* Records one payload (mono formats as Mono8, others as colour); the payload stays the caller's. */
+QEL_CAM_BASE_API int QelCamBase_InputOneFrame(void* handle, void* payload);
+QEL_CAM_BASE_API int QelCamBase_StopRecord(void* handle);
+
+/* Payloads. -------------------------------------------------------------------------------------------------- */
+
+QEL_CAM_BASE_API int QelCamBase_Payload_GetAttribute(void* payload, _QEL_PAYLOAD_ATTRIBUTE_* attribute);
+/* Chunk values only when the device had one to six chunks enabled at its start and the frame has seven chunks. */
+QEL_CAM_BASE_API int QelCamBase_Payload_GetAttributeEx(void* payload, _QEL_PAYLOAD_ATTRIBUTE_EX_* attribute);
+QEL_CAM_BASE_API int QelCamBase_Payload_GetImage(void* payload, unsigned char** pixels);
+/* At most QEL_CAM_MAX_CHUNKS entries, the payload's first chunks in their order. */
+QEL_CAM_BASE_API int QelCamBase_Payload_GetChunkList(void* payload, _QEL_CHUNK_LIST_* list);
+/* imageInfo is &attribute.nWidth of a _QEL_PAYLOAD_ATTRIBUTE_. dst null: *dstSize receives the size needed.
+ * 100100052 for a target outside Mono8, Mono8s, Mono16, RGB8, BGR8, RGB16, BGR16 (0: Mono8 or RGB8 by the source),
+ * 100100073 for a short target, 100100002 for a size beyond 64 bits. */
+QEL_CAM_BASE_API int QelCamBase_Payload_ConvertImage(const void* imageInfo, const void* src,
+                                                     unsigned int dstPixelFormat, void* dst, size_t* dstSize,
+                                                     uint8_t flag);
+QEL_CAM_BASE_API int QelCamBase_Payload_ConvertImageEx(const void* imageInfo, const void* src,
+                                                       unsigned int dstPixelFormat, void* dst, size_t* dstSize,
+                                                       uint8_t flag, int extra);
+/* Pixels of a PFNC format, UTF-8 path, width and height (each at most INT32_MAX); 100100001 while the image-saving
+ * plug-in cannot be loaded. */
+QEL_CAM_BASE_API int QelCamBase_Payload_SaveImage(const void* data, int pixelFormat, const void* path, uint64_t width,
+                                                  uint64_t height);
+
+/* 3D payloads; these write no log lines. A scale that would divide by zero gives 100100060. ----------------------- */
+
+QEL_CAM_BASE_API int QelCamBase_Payload_LP3D_GetImage(void* payload, unsigned char** pixels);
+QEL_CAM_BASE_API int QelCamBase_Payload_LP3D_GetPointCounts(void* payload, int* count);
+QEL_CAM_BASE_API int QelCamBase_Payload_LP3D_GetContour(void* payload, int type, void* values,
+                                                        const void* invalidValue);
+QEL_CAM_BASE_API int QelCamBase_Payload_LP3D_GetGray(void* payload, unsigned char* grey);
+QEL_CAM_BASE_API int QelCamBase_Payload_LP3D_GetMeta(void* payload, _QEL_LP3D_META_* meta);
+QEL_CAM_BASE_API int QelCamBase_Payload_SL3D_GetMeta(void* payload, _QEL_SL3D_META_* meta);
+QEL_CAM_BASE_API int QelCamBase_Payload_SL3D_GetData(void* payload, int kind, _QEL_SL3D_DATA_* data);
 
 #ifdef __cplusplus
 } /* extern "C" */
