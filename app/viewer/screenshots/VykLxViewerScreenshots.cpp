@@ -14,8 +14,12 @@
 #include "frame/ProgramGlobals.h"
 #include "frame/SettingWidget.h"
 #include "frame/ShowSettingWidget.h"
+#include "frame/VykLxViewer.h"
 
 #include <lxviewercore/IDeviceManager.h>
+#include <qeldata/QelImage.h>
+
+#include <QPainter>
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +30,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 #ifdef QEL_WITH_IN_MEMORY_READER
 #include "qeltest/InMemoryReader.h"
@@ -167,6 +173,57 @@ void languageTool()
     delete host;
 }
 
+#ifdef QEL_WITH_IN_MEMORY_READER
+// A reader's frame: a grey scene with a dark square code and its decode record.
+void deliverSampleFrame(qeltest::InMemoryReader& reader)
+{
+    QImage scene(640, 480, QImage::Format_Grayscale8);
+    scene.fill(QColor(180, 180, 180));
+    QPainter painter(&scene);
+    painter.fillRect(QRect(260, 180, 120, 120), Qt::white);
+    for (int row = 0; row < 12; ++row)
+        for (int column = 0; column < 12; ++column)
+            if ((row * 7 + column * 5 + row * column) % 3 == 0 || row == 11 || column == 0)
+                painter.fillRect(QRect(260 + column * 10, 180 + row * 10, 10, 10), Qt::black);
+    painter.end();
+    QelImage image;
+    image.CreateImage(scene.bits(), scene.bytesPerLine(), scene.height(), scene.width(), 1, QelImage_8U);
+    DecodeDisplayInfo code;
+    code.codeType = 26;
+    const float corners[4][2] = {{380, 300}, {260, 300}, {260, 180}, {380, 180}};
+    for (int i = 0; i < 4; ++i)
+        code.corners[i] = {corners[i][0], corners[i][1]};
+    std::strcpy(code.text, "VYK-LOT-0042");
+    reader.deliverFrame(QSharedPointer<QelImage>::create(image), {}, {code});
+}
+#endif
+
+void mainWindow()
+{
+#ifdef QEL_WITH_IN_MEMORY_READER
+    qeltest::InMemoryDeviceManager readers;
+    qeltest::InMemoryReader& reader = readers.addReader(QStringLiteral("VYKSIM000001"), QStringLiteral("192.168.1.20"));
+    readers.addReader(QStringLiteral("VYKSIM000002"), QStringLiteral("192.168.1.21"));
+#endif
+    VykLxViewer window(QPixmap(QStringLiteral(":/resources/icons/title/title.png")), QStringLiteral("VykLxViewer"),
+                       nullptr);
+    window.resize(1200, 600);
+    window.show();
+#ifdef QEL_WITH_IN_MEMORY_READER
+    readers.discover();
+    qel::saveScreenshot(window, QStringLiteral("VykLxViewer_DeviceManager"));
+    deviceManager->open(reader.device());
+    QApplication::processEvents();
+    deliverSampleFrame(reader);
+    qel::saveScreenshot(window, QStringLiteral("VykLxViewer"));
+    deviceManager->close(reader.device());
+    QApplication::processEvents();
+#else
+    qel::saveScreenshot(window, QStringLiteral("VykLxViewer_DeviceManager"));
+    qel::saveScreenshot(window, QStringLiteral("VykLxViewer"));
+#endif
+}
+
 } // namespace
 
 void qel::renderScreenshots()
@@ -183,4 +240,5 @@ void qel::renderScreenshots()
     showSettingWidget();
     aboutWidget();
     languageTool();
+    mainWindow();
 }

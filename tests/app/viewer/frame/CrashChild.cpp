@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -15,10 +16,12 @@
 
 namespace {
 
+// A store to an unmapped page (not the null pointer itself, which the undefined-behaviour checker would catch
+// before the fault).
 void writeThroughNull()
 {
-    volatile int* nowhere = nullptr;
-    *nowhere = 42;
+    volatile std::uintptr_t address = 16;
+    *reinterpret_cast<volatile int*>(address) = 42;
 }
 
 } // namespace
@@ -29,6 +32,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <mode> <report folder> <notice program>\n", argv[0]);
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     QApplication app(argc, argv);
     CCrashHandler handler;
     CCrashHandler::setReportFolder(QString::fromLocal8Bit(argv[2]));
@@ -54,7 +58,6 @@ int main(int argc, char** argv)
             QDialog dialog;
             QTimer::singleShot(0, [] {
                 std::puts("modal");
-                std::fflush(stdout);
                 ::kill(::getpid(), SIGTERM);
             });
             dialog.exec();

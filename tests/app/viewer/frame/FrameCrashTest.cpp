@@ -100,7 +100,9 @@ TEST(CrashHandler, TerminationUnderAModalDialogEndsTheProgramNormally)
     ASSERT_TRUE(WIFEXITED(run.status)) << run.child.output();
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     const std::string output = run.child.output();
-    EXPECT_NE(output.find("modal\nmodal left\n"), std::string::npos) << output;
+    const std::size_t modal = output.find("modal\n");
+    ASSERT_NE(modal, std::string::npos) << output;
+    EXPECT_NE(output.find("modal left\n", modal), std::string::npos) << output;
     EXPECT_NE(output.find("aboutToQuit"), std::string::npos) << output;
     EXPECT_NE(output.find("event loop left with 0"), std::string::npos) << output;
     EXPECT_TRUE(run.reportFiles().empty());

@@ -8,6 +8,7 @@
 
 #include <LxCommonGUI/LxToggleSwitch.h>
 
+#include "FrameTestSupport.h"
 #include "GuiTestSupport.h"
 
 #include <QAction>
@@ -220,21 +221,6 @@ TEST_F(PasswordTest, EyeActionShowsAndHidesTheText)
     EXPECT_EQ(field->echoMode(), QLineEdit::Password);
 }
 
-// Runs `act` on the next modal dialog of type T once it shows; used before a click that opens one with exec.
-template <typename T> void onNextModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-        }
-    });
-    timer->start();
-}
-
 void typeInto(QWidget* dialog, const char* field, const QString& text)
 {
     auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(field));
@@ -274,7 +260,7 @@ TEST_F(PasswordTest, SwitchingOnNeedsTwoEqualEntries)
     EXPECT_FALSE(permission.modify()->isVisible());
     QString mismatch;
     bool confirmWasDisabled = false;
-    onNextModal<SettingPasswordWidget>([&](SettingPasswordWidget* dialog) {
+    frametest::onNextModal<SettingPasswordWidget>(&permission.dialog, [&](SettingPasswordWidget* dialog) {
         typeInto(dialog, "firstPasswordEdit", QStringLiteral("abc123"));
         confirmWasDisabled = !confirmOf(dialog)->isEnabled();
         typeInto(dialog, "secondPasswordEdit", QStringLiteral("abc124"));
@@ -295,7 +281,7 @@ TEST_F(PasswordTest, ClosedSubDialogsChangeNothing)
 {
     {
         Permission permission;
-        onNextModal<SettingPasswordWidget>([](SettingPasswordWidget* dialog) { dialog->close(); });
+        frametest::onNextModal<SettingPasswordWidget>(&permission.dialog, [](SettingPasswordWidget* dialog) { dialog->close(); });
         QTest::mouseClick(permission.toggle(), Qt::LeftButton);
         EXPECT_FALSE(permission.toggle()->getIsToggled());
         EXPECT_TRUE(readLoginPassword().isEmpty());
@@ -305,7 +291,7 @@ TEST_F(PasswordTest, ClosedSubDialogsChangeNothing)
     Permission permission;
     EXPECT_TRUE(permission.toggle()->getIsToggled());
     QString wrong;
-    onNextModal<InputPasswordWidget>([&](InputPasswordWidget* dialog) {
+    frametest::onNextModal<InputPasswordWidget>(&permission.dialog, [&](InputPasswordWidget* dialog) {
         typeInto(dialog, "passwordEdit", QStringLiteral("nope"));
         QTest::mouseClick(confirmOf(dialog), Qt::LeftButton);
         wrong = messageOf(dialog);
@@ -317,8 +303,8 @@ TEST_F(PasswordTest, ClosedSubDialogsChangeNothing)
     EXPECT_EQ(readLoginPassword(), stored);
 
     bool modifyOpened = false;
-    onNextModal<InputPasswordWidget>([](InputPasswordWidget* dialog) { dialog->close(); });
-    onNextModal<ModifyPasswordWidget>([&](ModifyPasswordWidget* dialog) {
+    frametest::onNextModal<InputPasswordWidget>(&permission.dialog, [](InputPasswordWidget* dialog) { dialog->close(); });
+    frametest::onNextModal<ModifyPasswordWidget>(&permission.dialog, [&](ModifyPasswordWidget* dialog) {
         modifyOpened = true;
         dialog->close();
     });
@@ -332,11 +318,11 @@ TEST_F(PasswordTest, SwitchingOffAndModifyingNeedAnAcceptedPassword)
     writeLoginPassword(QStringLiteral("abc123"));
     setStored(QStringLiteral("SuperPassword"), QStringLiteral("super1"));
     Permission permission;
-    onNextModal<InputPasswordWidget>([](InputPasswordWidget* dialog) {
+    frametest::onNextModal<InputPasswordWidget>(&permission.dialog, [](InputPasswordWidget* dialog) {
         typeInto(dialog, "passwordEdit", QStringLiteral("abc123"));
         QTest::mouseClick(confirmOf(dialog), Qt::LeftButton);
     });
-    onNextModal<ModifyPasswordWidget>([](ModifyPasswordWidget* dialog) {
+    frametest::onNextModal<ModifyPasswordWidget>(&permission.dialog, [](ModifyPasswordWidget* dialog) {
         typeInto(dialog, "firstPasswordEdit", QStringLiteral("new1"));
         typeInto(dialog, "secondPasswordEdit", QStringLiteral("new1"));
         QTest::mouseClick(confirmOf(dialog), Qt::LeftButton);
@@ -347,7 +333,7 @@ TEST_F(PasswordTest, SwitchingOffAndModifyingNeedAnAcceptedPassword)
     EXPECT_TRUE(permission.toggle()->getIsToggled());
 
     // The SuperPassword switches it off too.
-    onNextModal<InputPasswordWidget>([](InputPasswordWidget* dialog) {
+    frametest::onNextModal<InputPasswordWidget>(&permission.dialog, [](InputPasswordWidget* dialog) {
         typeInto(dialog, "passwordEdit", QStringLiteral("super1"));
         QTest::mouseClick(confirmOf(dialog), Qt::LeftButton);
     });

@@ -15,6 +15,7 @@
 #include <lxviewercore/IConfigurationManager.h>
 #include <lxviewercore/IDeviceManager.h>
 
+#include "FrameTestSupport.h"
 #include "GuiTestSupport.h"
 
 #include <QComboBox>
@@ -26,13 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <ostream>
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

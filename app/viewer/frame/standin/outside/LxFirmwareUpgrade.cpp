@@ -1,0 +1,3 @@
+#include "outside/LxFirmwareUpgrade.h"
+
+LxFirmwareUpgrade::LxFirmwareUpgrade(QWidget* parent) : QWidget(parent) {}

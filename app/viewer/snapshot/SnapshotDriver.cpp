@@ -1,0 +1,163 @@
+#include "snapshot/SnapshotDriver.h"
+
+#include "devicepage/DeviceWidget.h"
+#include "devices/DeviceManagerWidget.h"
+#include "frame/CommandTool.h"
+#include "frame/CommonSettingWidget.h"
+#include "frame/DeviceInfoText.h"
+#include "frame/DeviceTabBar.h"
+#include "frame/ProgramGlobals.h"
+#include "frame/VykLxViewer.h"
+
+#include <lxviewercore/IDeviceManager.h>
+#include <qeldata/QelImage.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QThreadPool>
+
+#include <cstdio>
+
+SnapshotDriver::SnapshotDriver(VykLxViewer* window, const Options& options) : m_window(window), m_options(options)
+{
+    connect(deviceManager, &LxViewer::IDeviceManager::deviceListUpdate, this, &SnapshotDriver::onDeviceList);
+    connect(deviceManager, &LxViewer::IDeviceManager::deviceStatusUpdate, this, &SnapshotDriver::onStatus);
+    connect(deviceManager, &LxViewer::IDeviceManager::imageUpdateExxx, this, &SnapshotDriver::onFrame,
+            Qt::QueuedConnection);
+    connect(deviceManager, &LxViewer::IDeviceManager::deviceGrabStatusUpdate, this, [this](IDevice device, int status) {
+        if (device == m_device && status == 0 && m_stage == Stage::Stopping)
+            setResultCount();
+    });
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        const char* const stages[] = {"no reader was found",     "the reader did not open",
+                                      "no frames with codes came", "the reader did not stop",
+                                      "no frames came on the second run", "the program did not close"};
+        fail(QString::fromLatin1(stages[static_cast<int>(m_stage)]) +
+             QStringLiteral(" within %1 s").arg(m_options.timeoutSeconds));
+        QCoreApplication::exit(1);
+    });
+    m_deadline.start(m_options.timeoutSeconds * 1000);
+}
+
+void SnapshotDriver::fail(const QString& problem)
+{
+    m_failures << problem;
+    std::fprintf(stderr, "snapshot: %s\n", qPrintable(problem));
+}
+
+void SnapshotDriver::onDeviceList(const QList<IDevice>& devices)
+{
+    if (m_stage != Stage::Discovering)
+        return;
+    for (Device* device : devices) {
+        const QString serial = boundedFieldText(deviceManager->getDeviceInfo(device).transport.gige.serialNumber);
+        if (!m_options.serial.isEmpty() && serial != m_options.serial)
+            continue;
+        m_device = device;
+        m_stage = Stage::Opening;
+        // As the user does: the connect button of the reader's row.
+        m_window->managerWidget()->clickOperationButton(device);
+        return;
+    }
+}
+
+void SnapshotDriver::onStatus(IDevice device, int status)
+{
+    if (device != m_device || m_stage != Stage::Opening)
+        return;
+    if (status != 1) {
+        fail(QStringLiteral("the reader did not open"));
+        QCoreApplication::exit(1);
+        return;
+    }
+    const QString expected = deviceTabText(deviceManager->getDeviceInfo(device));
+    if (m_window->tabBar()->count() != 1 || m_window->tabBar()->tabText(0) != expected)
+        fail(QStringLiteral("the opened reader has no tab \"%1\"").arg(expected));
+    run();
+}
+
+void SnapshotDriver::run()
+{
+    m_framesWithCodes = 0;
+    m_maxCodesPerFrame = 0;
+    m_stage = m_stage == Stage::Opening ? Stage::Running : Stage::Rerunning;
+    m_deadline.start(m_options.timeoutSeconds * 1000);
+    if (DeviceWidget* page = m_window->managerWidget()->deviceWidgetMap.value(m_device))
+        page->onRunButtonClicked();
+    else
+        fail(QStringLiteral("the opened reader has no page"));
+}
+
+void SnapshotDriver::onFrame(IDevice device, QSharedPointer<QelImage> image, GeneralDisplayInfo,
+                             QList<DecodeDisplayInfo> codes)
+{
+    if (device != m_device || (m_stage != Stage::Running && m_stage != Stage::Rerunning) || codes.isEmpty())
+        return;
+    if (m_options.smoke && image) {
+        for (const DecodeDisplayInfo& code : codes)
+            for (const DISPLAY_POINT& corner : code.corners)
+                if (corner.x < 0 || corner.y < 0 || corner.x > image->Width() || corner.y > image->Height())
+                    fail(QStringLiteral("a code's corner lies outside its frame"));
+    }
+    m_maxCodesPerFrame = qMax(m_maxCodesPerFrame, codes.size());
+    if (++m_framesWithCodes != m_options.frames)
+        return;
+    // Let the page paint the last frame before the picture is taken.
+    QTimer::singleShot(100, this, [this] {
+        if (m_stage == Stage::Running)
+            afterFirstRun();
+        else
+            finish();
+    });
+}
+
+void SnapshotDriver::afterFirstRun()
+{
+    const QPixmap picture = m_window->grab();
+    if (!picture.save(m_options.output, "PNG")) {
+        fail(QStringLiteral("cannot write %1").arg(m_options.output));
+        QCoreApplication::exit(1);
+        return;
+    }
+    if (!m_options.smoke) {
+        finish();
+        return;
+    }
+    // Stopped (the core reports it), the Common dialog sets at most five decode results for the next run.
+    m_stage = Stage::Stopping;
+    Device* device = m_device;
+    QThreadPool::globalInstance()->start([device] { deviceManager->stopGrab(device); });
+}
+
+void SnapshotDriver::setResultCount()
+{
+    auto* watcher = new QTimer(this);
+    watcher->setInterval(10);
+    connect(watcher, &QTimer::timeout, this, [watcher] {
+        auto* dialog = qobject_cast<CommonSettingWidget*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        watcher->deleteLater();
+        dialog->findChild<QSpinBox*>(QStringLiteral("resultCountSpinBox"))->setValue(5);
+        dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    });
+    watcher->start();
+    CommandTool::getInstance()->commonAction->trigger();
+    int count = 0, min = 0, max = 0, inc = 0;
+    if (deviceManager->getParamInt(m_device, QStringLiteral("DisplayResultCount"), count, min, max, inc) != 0 ||
+        count != 5)
+        fail(QStringLiteral("DisplayResultCount is %1, not 5").arg(count));
+    run();
+}
+
+void SnapshotDriver::finish()
+{
+    m_stage = Stage::Closing;
+    std::printf("%s\n", qPrintable(m_options.output));
+    std::fflush(stdout);
+    // As the user closes the program: the title bar's close button.
+    emit m_window->closeButtonClicked();
+}
