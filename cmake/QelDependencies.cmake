@@ -11,7 +11,7 @@ find_package(jsoncpp REQUIRED)
 find_package(pugixml REQUIRED)
 find_package(tinyxml2 REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)  # its CMake config needs the zip tools
-find_package(ZXing QUIET)
+find_package(ZXing REQUIRED)
 find_package(CURL REQUIRED)
 
 pkg_check_modules(ARAVIS REQUIRED IMPORTED_TARGET aravis-0.8)

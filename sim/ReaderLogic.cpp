@@ -483,11 +483,18 @@ void ReaderLogic::acquisitionStarted()
     set("CaptureStopStatus", 0);
 }
 
+void ReaderLogic::setLocalImages(uint32_t count)
+{
+    m_localImages = count;
+    m_localFrames = 0;
+    set("CaptureStopStatus", get("DeviceImageSource") == 1 && count == 0 ? 1 : 0);
+}
+
 void ReaderLogic::frameSent()
 {
     ++m_framesSent;
     // A local image source runs out after its images: the reader reports the capture stop.
-    if (get("DeviceImageSource") == 1 && ++m_localFrames >= m_settings.captureStopFrames)
+    if (get("DeviceImageSource") == 1 && ++m_localFrames >= m_localImages.value_or(m_settings.captureStopFrames))
         set("CaptureStopStatus", 1);
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     uint32_t states() const;
     void acquisitionStarted();
     void frameSent(); // one frame left while acquiring
+    // A local image source with this many pictures: the capture stops after the last (without a picture folder
+    // the reader stops after captureStopFrames).
+    void setLocalImages(uint32_t count);
     RecordSettings recordSettings() const;
     // The code types the reader's scenes hold (the OCR decode test's verdict: can it read one that is on?).
     void setSceneCodeTypes(std::function<std::set<uint64_t>()> types) { m_sceneCodeTypes = std::move(types); }
@@ -108,6 +112,7 @@ private:
     uint64_t m_driftGeneration = 0;
     uint32_t m_driftStep = 0;
     uint32_t m_localFrames = 0;
+    std::optional<uint32_t> m_localImages;
     uint32_t m_framesSent = 0;
     std::chrono::steady_clock::time_point m_powerUp;
 

@@ -7,9 +7,11 @@
 #include "FtpUpload.h"
 #include "GvcpDevice.h"
 #include "GvspSender.h"
+#include "LocalImages.h"
 #include "MemoryMap.h"
 #include "NetAddress.h"
 #include "ReaderChannels.h"
+#include "ReaderDevice.h"
 #include "ReaderDiscovery.h"
 #include "ReaderLogic.h"
 #include "ReaderService.h"
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -43,6 +46,7 @@ namespace vykreadersim {
 
 using namespace gev;
 using namespace std::chrono;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -194,6 +198,7 @@ public:
     void resetTimestamp() override { m_epoch = Clock::now().time_since_epoch().count(); }
 
     bool applyAddress(uint32_t ip, uint32_t mask, uint32_t gateway, std::string& error);
+    void sshFollows(uint32_t ip); // without the lock
     void beginReboot();
     void endReboot();
     bool silent() const { return m_unplugged || m_rebooting; }
@@ -254,7 +259,9 @@ public:
     uint64_t m_nextJob = 1;
     uint64_t m_startedJob = 0;
     std::set<uint64_t> m_finishedJobs;
-    std::unique_ptr<FtpUploader> m_ftp; // made when first needed
+    std::unique_ptr<FtpUploader> m_ftp;     // made when first needed
+    std::unique_ptr<ReaderDevice> m_device; // the embedded system over SSH
+    bool m_softwareRunning = true;
     uint64_t m_ftpIndex = 0;
     struct PendingEvent {
         Clock::time_point due;
@@ -550,9 +557,23 @@ bool VirtualReader::Impl::start(std::string* error)
     }
     if (!applyAddress(m_ip, m_mask, m_gateway, why))
         return fail(why);
+    if (m_config.device.ssh) {
+        try {
+            m_device =
+                std::make_unique<ReaderDevice>(m_service, m_config, ReaderDevice::Hooks{[this] { beginReboot(); }});
+        } catch (const std::exception& e) {
+            return fail(std::string("the SSH side: ") + e.what());
+        }
+        if (!m_device->start(formatIp(m_ip), why))
+            return fail("the SSH side: " + why);
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         applyChannels(); // power-up values may name servers to ask
+        if (m_device) {
+            m_device->watchRequests();
+            m_device->setSoftwareRunning(m_softwareRunning);
+        }
     }
 
     m_running = true;
@@ -586,6 +607,10 @@ void VirtualReader::Impl::stop()
         ftp = std::move(m_ftp);
     }
     ftp.reset(); // its last test reports without the lock held
+    if (m_device) {
+        m_device->stopWatching();
+        m_device.reset(); // the server goes, with every session
+    }
     closeAll();
 }
 
@@ -655,8 +680,25 @@ bool VirtualReader::Impl::applyAddress(uint32_t ip, uint32_t mask, uint32_t gate
     m_memory.setReg(reg::Scsp0, localPort(m_streamFd));
     m_channels->setAddress(ip);
     m_clock->setAddress(ip);
+    if (m_device)
+        m_service.after(
+            0, [this, ip] { sshFollows(ip); }, false); // the server moves on the service thread, without the lock
     wake();
     return true;
+}
+
+void VirtualReader::Impl::sshFollows(uint32_t ip)
+{
+    // A rebooting reader brings its server back at the end; a running one moves it (unless it moved on meanwhile).
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_device || m_rebooting || ip != m_ip)
+            return;
+    }
+    std::string error;
+    if (!m_device->moveTo(formatIp(ip), error))
+        std::fprintf(stderr, "vykreadersim %s: sshd at %s: %s\n", m_config.identity.serial.c_str(),
+                     formatIp(ip).c_str(), error.c_str());
 }
 
 void VirtualReader::Impl::restartIpConfiguration()
@@ -885,10 +927,16 @@ void VirtualReader::Impl::beginReboot()
     // With the lock held, while the DeviceReboot write is handled: its acknowledge still leaves (deliver sends
     // whatever the reader's state), everything after it meets a silent reader.
     m_rebooting = true;
+    ++m_stats.reboots;
     m_acquiring = false;
     m_capture.end();
     m_channels->setActive(false);
     m_clock->setActive(false);
+    if (m_device) {
+        m_device->setSoftwareRunning(false);
+        m_service.after(
+            0, [this] { m_device->stop(); }, false); // every session ends with the server
+    }
     m_logic.rebootBegins();
     m_gvcp.dropPrivilege();
     m_deferred.clear();
@@ -901,7 +949,25 @@ void VirtualReader::Impl::endReboot()
 {
     // Back at the persistent or DHCP address (or the one it started with), with a clean slate.
     restartIpConfiguration();
+    std::string version;
+    if (m_device) {
+        std::string error;
+        uint32_t ip;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ip = m_ip;
+        }
+        if (!m_device->start(formatIp(ip), error))
+            std::fprintf(stderr, "vykreadersim %s: sshd after the reboot: %s\n", m_config.identity.serial.c_str(),
+                         error.c_str());
+        version = m_device->installedVersion();
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
+    // A package installed before the reboot shows its version now.
+    if (!version.empty())
+        m_memory.setStringValue(*findFeature("DeviceFirmwareVersion"), version);
+    if (m_device)
+        m_device->setSoftwareRunning(m_softwareRunning);
     m_counters = DecodeCounters{};
     m_imageNumber = 0;
     m_capture.end();
@@ -1033,7 +1099,7 @@ void VirtualReader::Impl::handleDiscovery(uint16_t port, Datagram& d)
         report.productType = id.productType;
         report.deviceType = id.deviceType;
         report.deviceFullType = id.deviceFullType;
-        report.firmware = id.firmware;
+        report.firmware = featureText(m_memory, "DeviceFirmwareVersion");
         report.codeVersion = id.codeVersion;
         report.chip = id.chip;
         if (fWidth && fHeight) {
@@ -1256,6 +1322,9 @@ bool VirtualReader::Impl::sendMessage(std::vector<uint8_t> bytes, bool ackRequir
 void VirtualReader::Impl::streamLoop()
 {
     std::vector<std::shared_ptr<const Scene>> scenes;
+    std::vector<LocalImage> local; // the pictures of a local image source, loaded when production starts
+    size_t localNext = 0;
+    bool localLoaded = false;
     std::unique_lock<std::mutex> lock(m_mutex);
     bool producing = false;
     while (m_running) {
@@ -1267,6 +1336,7 @@ void VirtualReader::Impl::streamLoop()
         auto now = Clock::now();
         if (produce != producing) {
             producing = produce;
+            localLoaded = false;
             if (producing)
                 m_capture.begin(now);
             else
@@ -1274,6 +1344,26 @@ void VirtualReader::Impl::streamLoop()
         }
         if (!producing) {
             m_streamCv.wait_for(lock, milliseconds(100));
+            continue;
+        }
+        // A local image source plays the pictures in the device's image folder, once.
+        const bool localSource = m_device && featureEntry(m_memory, "DeviceImageSource") == "Local";
+        if (localSource && !localLoaded) {
+            const fs::path folder = m_device->devicePath("/root/LxDeviceImage");
+            const auto w = static_cast<uint32_t>(m_memory.intValue(*fWidth));
+            const auto h = static_cast<uint32_t>(m_memory.intValue(*fHeight));
+            lock.unlock();
+            std::vector<LocalImage> images = loadLocalImages(folder, w, h);
+            lock.lock();
+            local = std::move(images);
+            localNext = 0;
+            localLoaded = true;
+            m_logic.setLocalImages(static_cast<uint32_t>(local.size()));
+            refreshRules();
+            continue;
+        }
+        if (localSource && localNext >= local.size()) {
+            m_streamCv.wait_for(lock, milliseconds(100)); // the pictures are over (CaptureStopStatus says so)
             continue;
         }
         CaptureControl::Next next = m_capture.next(now, m_logic.clockMs());
@@ -1305,6 +1395,13 @@ void VirtualReader::Impl::streamLoop()
         const uint32_t height = fHeight ? static_cast<uint32_t>(m_memory.intValue(*fHeight)) : m_config.height;
         const bool chunks = m_chunkMode;
         const uint32_t image = m_imageNumber++;
+        std::shared_ptr<const Scene> picture;
+        std::string imageName = "Image" + std::to_string(image + 1);
+        if (localSource) {
+            picture = local[localNext].scene;
+            imageName = local[localNext].name;
+            ++localNext;
+        }
         uint64_t blockId = 0;
         if (host) {
             if (setup.extendedIds) {
@@ -1327,15 +1424,18 @@ void VirtualReader::Impl::streamLoop()
         const RecordSettings records = m_logic.recordSettings();
         lock.unlock();
 
-        if (scenes.empty() || scenes.front()->width != width || scenes.front()->height != height) {
-            scenes.clear();
-            for (int v = 0; v < kSceneVariants; ++v)
-                scenes.push_back(makeScene(width, height, v));
+        if (!picture) {
+            if (scenes.empty() || scenes.front()->width != width || scenes.front()->height != height) {
+                scenes.clear();
+                for (int v = 0; v < kSceneVariants; ++v)
+                    scenes.push_back(makeScene(width, height, v));
+            }
+            picture = scenes[image % kSceneVariants];
         }
         FrameContent content;
         content.blockId = blockId;
         content.timestamp = timestampTicks();
-        content.scene = scenes[image % kSceneVariants];
+        content.scene = picture;
         content.payloadType = chunks ? kPayloadImageExtendedChunk : kPayloadImage;
         content.results = readScene(content.scene->results, records);
         const std::vector<DecodeResult> results = content.results;
@@ -1371,8 +1471,8 @@ void VirtualReader::Impl::streamLoop()
         details.captureMs = 4;
         details.detectMs = 3;
         details.algorithmMs = 8;
-        details.imageName = "Image" + std::to_string(image + 1);
-        ftpFrame(ticket, image + 1, scenes[image % kSceneVariants], results, records);
+        details.imageName = imageName;
+        ftpFrame(ticket, image + 1, picture, results, records);
         if (auto report = m_capture.frameDone(ticket, image + 1, results, details, Clock::now()))
             m_channels->output(*report);
     }
@@ -1759,6 +1859,35 @@ ChannelStats VirtualReader::channelStats() const
         s.ftpDropped = m_impl->m_ftp->dropped();
     }
     return s;
+}
+
+std::string VirtualReader::sshPassword() const
+{
+    return m_impl->m_device ? m_impl->m_device->password() : std::string();
+}
+
+int VirtualReader::sshPort() const
+{
+    return m_impl->m_device ? m_impl->m_device->port() : 0;
+}
+
+std::string VirtualReader::devicePath(const std::string& path) const
+{
+    return m_impl->m_device ? m_impl->m_device->devicePath(path).string() : std::string();
+}
+
+void VirtualReader::setDeviceFailure(DeviceFailure failure, bool on)
+{
+    if (m_impl->m_device)
+        m_impl->m_device->setFailure(failure, on);
+}
+
+void VirtualReader::setSoftwareRunning(bool running)
+{
+    std::lock_guard<std::mutex> lock(m_impl->m_mutex);
+    m_impl->m_softwareRunning = running;
+    if (m_impl->m_device && !m_impl->m_rebooting)
+        m_impl->m_device->setSoftwareRunning(running);
 }
 
 uint32_t VirtualReader::triggerCount() const

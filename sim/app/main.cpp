@@ -70,7 +70,17 @@ void usage(FILE* out)
                  "  --fail WHAT            force a procedure's failure: tune, decode-test or focus\n"
                  "                         (repeatable)\n"
                  "  --busy                 every reader is held by another host (it holds the control\n"
-                 "                         channel), so discovery answers report it busy\n",
+                 "                         channel), so discovery answers report it busy\n"
+                 "  --set FEATURE=VALUE    a power-up value by feature name (enumerations by entry name,\n"
+                 "                         booleans as 0 or 1; repeatable), e.g. InputTriggerMode=Hold\n"
+                 "  --run                  run without a host: triggers capture, results go out on the\n"
+                 "                         reader's channels (nothing streams until a host acquires)\n"
+                 "  --serial-device PATH   the first reader's RS-232 line (a terminal, e.g. one end of a\n"
+                 "                         socat pty pair)\n"
+                 "  --ssh                  the readers' embedded system: sshd on each reader's address with\n"
+                 "                         the root login, device files and commands (needs root)\n"
+                 "  --ssh-port N           its port (default 22)\n"
+                 "  --root-password TEXT   the root password (default: a random one, printed at start)\n",
                  presetList().c_str());
 }
 
@@ -107,6 +117,7 @@ int main(int argc, char** argv)
     bool busy = false;
     StreamFaults faults;
     std::vector<Failure> failures;
+    std::string serialDevice;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -226,6 +237,28 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "vykreadersim: --fail: '%s' is none of tune, decode-test, focus\n", what.c_str());
                 return 2;
             }
+        } else if (arg == "--set") {
+            const std::string text = value();
+            const auto eq = text.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                std::fprintf(stderr, "vykreadersim: --set: expected FEATURE=VALUE, got '%s'\n", text.c_str());
+                return 2;
+            }
+            base.powerUp[text.substr(0, eq)] = text.substr(eq + 1);
+        } else if (arg == "--run") {
+            base.standalone = true;
+        } else if (arg == "--serial-device") {
+            serialDevice = value();
+        } else if (arg == "--ssh") {
+            base.device.ssh = true;
+        } else if (arg == "--ssh-port") {
+            base.device.sshPort = static_cast<uint16_t>(number(1, 65535));
+        } else if (arg == "--root-password") {
+            base.device.rootPassword = value();
+            if (base.device.rootPassword.empty()) {
+                std::fprintf(stderr, "vykreadersim: --root-password: an empty password is no password\n");
+                return 2;
+            }
         } else {
             std::fprintf(stderr, "vykreadersim: unknown option %s\n", arg.c_str());
             usage(stderr);
@@ -260,6 +293,8 @@ int main(int argc, char** argv)
             c.identity.mac[k] = static_cast<uint8_t>(mac);
         if (i > 0)
             c.dhcpAddress.clear();
+        if (i == 0)
+            c.serialDevice = serialDevice;
         c.seed = base.seed + i;
         auto reader = std::make_unique<VirtualReader>(c);
         std::string error;
@@ -276,6 +311,12 @@ int main(int argc, char** argv)
         const auto m = reader->mac();
         std::printf("reader %u: serial %s, MAC %02X:%02X:%02X:%02X:%02X:%02X, address %s\n", i + 1, serial, m[0], m[1],
                     m[2], m[3], m[4], m[5], c.ip.c_str());
+        if (c.device.ssh) {
+            // The one place the root password is shown: to whoever started the readers (it was chosen for them).
+            std::printf("reader %u: ssh root@%s -p %d%s%s\n", i + 1, c.ip.c_str(), reader->sshPort(),
+                        c.device.rootPassword.empty() ? ", password " : "",
+                        c.device.rootPassword.empty() ? reader->sshPassword().c_str() : "");
+        }
         readers.push_back(std::move(reader));
     }
     std::printf("ready\n");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 #include <map>
 #include <set>
 #include <sys/wait.h>
@@ -95,6 +96,47 @@ TEST(Program, OcrPresetServesAnAutoTuneThroughTheProducer)
     session.close();
     kill(sim.pid(), SIGTERM);
     EXPECT_TRUE(sim.waitForOutput("stopped", 10s)) << sim.output();
+}
+
+TEST(Program, RunsOnItsOwnWithATriggerServerAndItsEmbeddedSystem)
+{
+    const bool ssh = geteuid() == 0;
+    std::vector<std::string> args = {qeltest::binPath("vykreadersim"),
+                                     "--interface",
+                                     "127.0.0.3",
+                                     "--run",
+                                     "--set",
+                                     "InputTriggerMode=Hold",
+                                     "--set",
+                                     "InputTriggerSource=TcpServer",
+                                     "--set",
+                                     "TriggerTcpServerPort=3300",
+                                     "--set",
+                                     "TriggerTcpServerStartCMD=T",
+                                     "--width",
+                                     "320",
+                                     "--height",
+                                     "240"};
+    if (ssh)
+        args.insert(args.end(), {"--ssh", "--root-password", "s3cret-demo"});
+    qeltest::ChildProcess sim(args);
+    ASSERT_TRUE(sim.waitForOutput("ready", 30s)) << sim.output();
+
+    // A trigger over TCP is answered with the codes the reader read.
+    qeltest::ChildProcess probe({"socat", "-", "TCP:127.0.0.3:3300"}, {}, qeltest::ChildProcess::Input::Pipe);
+    ASSERT_TRUE(probe.writeInput("T"));
+    EXPECT_TRUE(probe.waitForOutput("VYK-QR-0001", 20s)) << probe.output();
+
+    if (ssh) {
+        EXPECT_NE(sim.output().find("ssh root@127.0.0.3 -p 22"), std::string::npos) << sim.output();
+        EXPECT_EQ(sim.output().find("s3cret-demo"), std::string::npos) << "a password the user chose is not shown";
+        // The device's sshd greets on the reader's address.
+        qeltest::ChildProcess banner({"socat", "-T", "5", "-", "TCP:127.0.0.3:22"}, {},
+                                     qeltest::ChildProcess::Input::Pipe);
+        EXPECT_TRUE(banner.waitForOutput("SSH-2.0-OpenSSH", 20s)) << banner.output();
+    }
+    kill(sim.pid(), SIGTERM);
+    EXPECT_TRUE(sim.waitForOutput("stopped", 20s)) << sim.output();
 }
 
 } // namespace

@@ -29,6 +29,8 @@
 //   trigger inputs, outputs    configured by the reader's features (trigger mode and source, TCP, UDP, RS-232 on
 //                              ReaderConfig::serialDevice, CSV push, FTP upload, NTP); setStandalone() (runs
 //                              without a host), ioEdge(), sensingEdge(), channelStats()
+//   embedded system            ReaderConfig::device (sshd with the root login, device files and commands),
+//                              sshPassword(), devicePath(), setDeviceFailure(), setSoftwareRunning()
 namespace vykreadersim {
 
 struct ReaderIdentity {
@@ -49,6 +51,20 @@ struct ReaderIdentity {
 };
 
 enum class XmlUrl { Zipped, Plain };
+
+// The reader's embedded system as SSH reaches it (the batch updater, image import, project transfer).
+struct DeviceSide {
+    bool ssh = false;              // a real sshd on the reader's address with the root login (needs root)
+    uint16_t sshPort = 22;         // 0: a free port
+    std::string rootPassword;      // empty: a random one (VirtualReader::sshPassword tells it)
+    std::string cpu = "rk3566";    // MachineConfiguration.xml
+    std::string projectName;       // MachineConfiguration.xml (empty: the product type)
+    std::string emmcSize = "7.3G"; // the size `df -h` shows for /dev/root
+    bool realtimeKernel = false;   // /proc/version names a real-time kernel
+};
+
+// Firmware updates of the reader's hardware that a test can make fail.
+enum class DeviceFailure { Mcu, Rv1106, Rk3566 };
 
 struct ReaderConfig {
     ReaderIdentity identity;
@@ -84,6 +100,7 @@ struct ReaderConfig {
     std::string serialDevice; // the RS-232 port: a terminal device such as one end of a pty pair
     uint16_t csvPort = 1355;  // where the CSV push connects on CSVServerIP
     uint16_t ntpPort = 123;   // where the clock asks NTPServer
+    DeviceSide device;
 };
 
 // Reader models to start: identity ("E" serial, a six-part model name) and power-up values (lens, light channels,
@@ -167,6 +184,7 @@ struct ReaderStats {
     uint64_t eventAcks = 0;
     uint64_t heartbeatExpiries = 0;
     uint64_t readerDiscoveries = 0; // requests answered on 5165/55165
+    uint64_t reboots = 0;
 };
 
 // What the trigger inputs and result outputs did.
@@ -265,6 +283,15 @@ public:
     ChannelStats channelStats() const;
     // Triggers taken so far (the trigger number of the last cycle).
     uint32_t triggerCount() const;
+
+    // The embedded system over SSH (ReaderConfig::device.ssh).
+    std::string sshPassword() const;
+    int sshPort() const;
+    // Host path of a file on the reader's system (empty without SSH).
+    std::string devicePath(const std::string& path) const;
+    void setDeviceFailure(DeviceFailure failure, bool on);
+    // Whether the reader's software runs: while it does, the alive-check file changes.
+    void setSoftwareRunning(bool running);
     std::vector<SentFrame> recentFrames() const; // frames still held for resend, oldest first
 
     // Observation.
