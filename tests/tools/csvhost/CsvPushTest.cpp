@@ -1,0 +1,348 @@
+// Csv Host Tool's server with fake readers pushing over TCP in a network namespace: the worked example in any
+// chunking, eight readers at once, readers that vanish mid-element, folders below the root, refused peers, an
+// element that never ends, a file that cannot be opened, and stopping or quitting while readers push.
+#include "CsvWindowFixture.h"
+
+#include <QComboBox>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace csvtest;
+
+namespace {
+
+const std::string kHeader = "\"CodeString\",\"TriggerNumber\",\r\n";
+
+std::string rowText(int reader, int n)
+{
+    return csvData({"CodeString", "TriggerNumber"},
+                   {"reader " + std::to_string(reader) + " row " + std::to_string(n), std::to_string(n)});
+}
+
+std::string rowLine(int reader, int n)
+{
+    return "\"reader " + std::to_string(reader) + " row " + std::to_string(n) + "\",\"" + std::to_string(n) + "\",\r\n";
+}
+
+// Readers on threads of their own that push rows until the collector closes their connection.
+class Flood {
+public:
+    explicit Flood(int readers)
+    {
+        for (int i = 0; i < readers; ++i) {
+            auto reader = std::make_unique<FakeReader>();
+            EXPECT_TRUE(reader->connected());
+            EXPECT_TRUE(reader->send(csvInfo("F" + std::to_string(i), "flood", "f" + std::to_string(i))));
+            m_readers.push_back(std::move(reader));
+        }
+        for (size_t i = 0; i < m_readers.size(); ++i) {
+            m_threads.emplace_back([this, i] {
+                for (int n = 0; m_readers[i]->send(rowText(int(i), n)); ++n)
+                    m_sent.fetch_add(1);
+            });
+        }
+    }
+    ~Flood() { joinAllClosed(); }
+
+    // Waits until every reader has seen its connection closed. False when the collector left one open for a minute
+    // (the readers are then cut off from this side).
+    bool joinAllClosed()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_threads.empty())
+            return m_allClosed;
+        std::thread guard([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_ended.wait_for(lock, std::chrono::seconds(60), [this] { return m_joined; })) {
+                m_allClosed = false;
+                for (auto& reader : m_readers)
+                    reader->shutdown();
+            }
+        });
+        lock.unlock();
+        for (std::thread& t : m_threads)
+            t.join();
+        lock.lock();
+        m_joined = true;
+        m_ended.notify_all();
+        lock.unlock();
+        guard.join();
+        m_threads.clear();
+        return m_allClosed;
+    }
+    int sent() const { return m_sent; }
+
+private:
+    std::vector<std::unique_ptr<FakeReader>> m_readers;
+    std::vector<std::thread> m_threads;
+    std::atomic<int> m_sent{0};
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_joined = false;
+    bool m_allClosed = true;
+};
+
+// Every line of a flooded file is a whole row, rows in the order they were sent.
+void expectWholeRows(const fs::path& file, int reader)
+{
+    if (!fs::exists(file))
+        return; // the reader's rows had not come when the stop came
+    const std::string text = qeltest::readFile(file);
+    ASSERT_EQ(text.rfind(kHeader, 0), 0u) << file;
+    size_t at = kHeader.size();
+    for (int n = 0; at < text.size(); ++n) {
+        const std::string line = rowLine(reader, n);
+        ASSERT_EQ(text.compare(at, line.size(), line), 0) << file << " row " << n;
+        at += line.size();
+    }
+}
+
+class CsvPushTest : public CsvWindowFixture {};
+
+TEST_F(CsvPushTest, TheWorkedExampleInAnyChunkingGivesItsFile)
+{
+    open();
+    startServer();
+    std::mt19937 random(41);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const std::string name = round == 0 ? "lineA" : "lineA" + std::to_string(round);
+        std::string info = kExampleInfo;
+        info.replace(info.find("lineA"), 5, name);
+        FakeReader reader;
+        ASSERT_TRUE(reader.connected());
+        ASSERT_TRUE(reader.sendInPieces(info + kExampleData, random));
+        EXPECT_TRUE(waitForFile(home("CsvResults/" + name + "_2026-03-05.csv"), kExampleFile));
+    }
+    EXPECT_TRUE(waitForLog("There are new client connections.(alpha)"));
+}
+
+TEST_F(CsvPushTest, EightReadersAtOnceEachFileGetsExactlyItsRows)
+{
+    open();
+    startServer();
+    constexpr int kReaders = 8, kRows = 150;
+    std::vector<std::unique_ptr<FakeReader>> readers;
+    for (int i = 0; i < kReaders; ++i) {
+        readers.push_back(std::make_unique<FakeReader>("127.0.0.1", "127.0.0." + std::to_string(i + 2)));
+        ASSERT_TRUE(readers.back()->connected());
+    }
+    // Introduced in the reverse order of connection: rows must still follow their own reader.
+    for (int i = kReaders - 1; i >= 0; --i) {
+        ASSERT_TRUE(readers[i]->send(csvInfo("R" + std::to_string(i), "r" + std::to_string(i), "reader")));
+        ASSERT_TRUE(waitForLog(QString("There are new client connections.(R%1)").arg(i)));
+    }
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kReaders; ++i) {
+        threads.emplace_back([&, i] {
+            std::mt19937 random(i);
+            std::string rows;
+            for (int n = 0; n < kRows; ++n)
+                rows += rowText(i, n);
+            EXPECT_TRUE(readers[i]->sendInPieces(rows, random));
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < kReaders; ++i) {
+        std::string expected = kHeader;
+        for (int n = 0; n < kRows; ++n)
+            expected += rowLine(i, n);
+        EXPECT_TRUE(waitForFile(home("r" + std::to_string(i) + "/reader.csv"), expected)) << "reader " << i;
+    }
+    EXPECT_TRUE(waitFor([&] { return clientTable()->rowCount() == kReaders; }));
+    QStringList serials;
+    for (int row = 0; row < kReaders; ++row) {
+        serials << cell(row, 1);
+        EXPECT_EQ(cell(row, 0), QString("127.0.0.%1").arg(cell(row, 1).mid(1).toInt() + 2));
+        EXPECT_EQ(cell(row, 2),
+                  QString::fromStdString(home(cell(row, 1).replace('R', 'r').toStdString() + "/reader.csv").string()));
+    }
+    EXPECT_EQ(serials, QStringList({"R7", "R6", "R5", "R4", "R3", "R2", "R1", "R0"})) << "in the order of registration";
+}
+
+TEST_F(CsvPushTest, AReaderThatVanishesMidElementLeavesNothingBehind)
+{
+    open();
+    startServer();
+    const std::string row = rowText(0, 0);
+    const size_t half = row.size() / 2;
+    {
+        FakeReader a;
+        ASSERT_TRUE(a.send(csvInfo("A", "a", "fileA") + row.substr(0, half)));
+        ASSERT_TRUE(waitForLog("There are new client connections.(A)"));
+    }
+    EXPECT_TRUE(waitForLog("Client disconnects.(A)"));
+
+    // Another reader's stream is its own: the rest of A's element ends nothing in it.
+    FakeReader b;
+    ASSERT_TRUE(b.send(csvInfo("B", "b", "fileB") + row.substr(half) + rowText(1, 7)));
+    EXPECT_TRUE(waitForFile(home("b/fileB.csv"), kHeader + rowLine(1, 7)));
+    EXPECT_FALSE(fs::exists(home("a"))) << "no file from half an element";
+
+    // Rows of a reader that never introduced itself go to the undated default file.
+    FakeReader c;
+    ASSERT_TRUE(c.send(rowText(2, 0)));
+    EXPECT_TRUE(waitForFile(home("CsvResults/result.csv"), kHeader + rowLine(2, 0)));
+    // Introducing itself later moves its rows; introducing itself again moves them once more.
+    ASSERT_TRUE(c.send(csvInfo("C", "c", "first") + rowText(2, 1) + csvInfo("C", "c", "second") + rowText(2, 2)));
+    EXPECT_TRUE(waitForFile(home("c/first.csv"), kHeader + rowLine(2, 1)));
+    EXPECT_TRUE(waitForFile(home("c/second.csv"), kHeader + rowLine(2, 2)));
+}
+
+TEST_F(CsvPushTest, FoldersLieBelowTheRootTheUserSet)
+{
+    const fs::path root = world / "data" / "csv";
+    fs::create_directories(root);
+    fs::create_directories(config(""));
+    qeltest::writeFile(config("CsvConfig.ini"), "Auto=false\nIP=\nCsvRoot=" + root.string() + "\n");
+    open();
+    startServer();
+    struct Case {
+        const char* serial;
+        std::string folder;
+        bool dated;
+        fs::path file;
+        bool refused;
+    } cases[] = {
+        {"S1", "sub", false, root / "sub" / "S1.csv", false},
+        {"S2", "", true, home("CsvResults/S2_2026-03-05.csv"), false},
+        {"S3", (root / "abs").string(), false, root / "abs" / "S3.csv", false},
+        {"S4", "../../home", false, home("CsvResults/S4.csv"), true},
+        {"S5", "C:\\results", false, home("CsvResults/S5.csv"), true},
+        {"S6", home().string(), false, home("CsvResults/S6.csv"), true},
+    };
+    for (const Case& c : cases) {
+        FakeReader reader;
+        ASSERT_TRUE(reader.send(csvInfo(c.serial, c.folder, c.serial, c.dated) + rowText(0, 0)));
+        EXPECT_TRUE(waitForFile(c.file, kHeader + rowLine(0, 0))) << c.serial;
+        if (c.refused) {
+            EXPECT_TRUE(waitForLog(QString("The CSV folder \"%1\" lies outside %2; the rows go to %3.(%4)")
+                                       .arg(QString::fromStdString(c.folder), QString::fromStdString(root.string()),
+                                            QString::fromStdString(home("CsvResults").string()), c.serial)))
+                << c.serial << "\n"
+                << logView().toStdString();
+        }
+    }
+}
+
+TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitAreRefused)
+{
+    // A second namespace behind the veth pair, with an address on the server's subnet and one outside every subnet
+    // of the server's adapters.
+    ASSERT_TRUE(run("ip netns add peer && ip link set qveth1b netns peer && "
+                    "ip -n peer addr add 10.77.1.2/24 dev qveth1b && ip -n peer addr add 10.88.0.2/24 dev qveth1b && "
+                    "ip -n peer link set lo up && ip -n peer link set qveth1b up && "
+                    "ip route add 10.88.0.0/24 dev qveth1a"));
+    open();
+    w<QComboBox>("comboBox_2")->setCurrentText("127.0.0.1");
+    startServer();
+
+    // "127.0.0.1" serves every local address, so the veth end is reachable.
+    FakeReader foreign("10.77.1.1", "10.88.0.2", 1355, "peer");
+    ASSERT_TRUE(foreign.connected());
+    EXPECT_TRUE(foreign.closedByCollector());
+    EXPECT_TRUE(waitForLog("A connection from 10.88.0.2 was refused: it does not come from a local network."));
+    FakeReader near("10.77.1.1", "10.77.1.2", 1355, "peer");
+    ASSERT_TRUE(near.send(csvInfo("NEAR", "near", "near") + rowText(0, 0)));
+    EXPECT_TRUE(waitForFile(home("near/near.csv"), kHeader + rowLine(0, 0)));
+    EXPECT_TRUE(waitFor([&] { return cell(0, 0) == "10.77.1.2"; }));
+
+    // One at a time: the listening socket's backlog holds five.
+    std::vector<std::unique_ptr<FakeReader>> readers;
+    while (readers.size() < 63) {
+        readers.push_back(std::make_unique<FakeReader>());
+        ASSERT_TRUE(readers.back()->connected());
+        ASSERT_TRUE(waitFor([&] { return window->connectedClients() == int(readers.size()) + 1; }));
+    }
+    FakeReader tooMany;
+    ASSERT_TRUE(tooMany.connected());
+    EXPECT_TRUE(tooMany.closedByCollector());
+    EXPECT_TRUE(waitForLog("A connection from 127.0.0.1 was refused: 64 readers are connected already."));
+    // A place frees up when a reader leaves.
+    readers.pop_back();
+    ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 63; }));
+    FakeReader next;
+    ASSERT_TRUE(next.send(csvInfo("NEXT", "next", "next") + rowText(0, 1)));
+    EXPECT_TRUE(waitForFile(home("next/next.csv"), kHeader + rowLine(0, 1)));
+}
+
+TEST_F(CsvPushTest, AnElementThatNeverEndsClosesItsReaderOnly)
+{
+    open();
+    startServer();
+    FakeReader endless;
+    FakeReader other;
+    ASSERT_TRUE(endless.send(csvInfo("ENDLESS", "e", "e") + "<csvData Version='1'>\n<KeyName>"));
+    ASSERT_TRUE(other.send(csvInfo("OTHER", "o", "o")));
+    const std::string filler(64 * 1024, ' ');
+    for (int i = 0; i < 17 && endless.send(filler); ++i) {
+    }
+    EXPECT_TRUE(endless.closedByCollector());
+    EXPECT_TRUE(
+        waitForLog("A reader sent more than 1 MiB without completing an element and was disconnected.(ENDLESS)"));
+    ASSERT_TRUE(other.send(rowText(0, 0)));
+    EXPECT_TRUE(waitForFile(home("o/o.csv"), kHeader + rowLine(0, 0)));
+    EXPECT_FALSE(fs::exists(home("e/e.csv")));
+}
+
+TEST_F(CsvPushTest, AFileThatCannotBeOpenedIsReportedAndLaterRowsAreTriedAgain)
+{
+    open();
+    startServer();
+    fs::create_directories(home("locked/locked.csv")); // a folder in the file's place
+    FakeReader reader;
+    ASSERT_TRUE(reader.send(csvInfo("L", "locked", "locked") + rowText(0, 0)));
+    EXPECT_TRUE(waitForLog("The target file failed to open, please check whether the file is occupied by other "
+                           "programs."));
+    fs::remove(home("locked/locked.csv"));
+    ASSERT_TRUE(reader.send(rowText(0, 1)));
+    EXPECT_TRUE(waitForFile(home("locked/locked.csv"), kHeader + rowLine(0, 1)));
+}
+
+TEST_F(CsvPushTest, StoppingOrQuittingWhileReadersPush)
+{
+    open();
+    startServer();
+    {
+        Flood flood(8);
+        ASSERT_TRUE(waitFor([&] { return flood.sent() > 400; }));
+        click("pushButton_close");
+        EXPECT_FALSE(window->isRunning());
+        EXPECT_TRUE(flood.joinAllClosed()) << "a stop closes every reader's connection";
+        EXPECT_TRUE(waitForLog("The service was shut down successfully."));
+        EXPECT_EQ(clientTable()->rowCount(), 0);
+    }
+    for (int i = 0; i < 8; ++i)
+        expectWholeRows(home("flood/f" + std::to_string(i) + ".csv"), i);
+
+    // Started again, the server serves afresh.
+    startServer();
+    {
+        FakeReader reader;
+        ASSERT_TRUE(reader.send(csvInfo("AGAIN", "again", "again") + rowText(0, 0)));
+        EXPECT_TRUE(waitForFile(home("again/again.csv"), kHeader + rowLine(0, 0)));
+    }
+
+    // Quit from the tray while readers push: the server stops before the program ends.
+    {
+        Flood flood(8);
+        ASSERT_TRUE(waitFor([&] { return flood.sent() > 400; }));
+        EXPECT_EQ(runUntilExit([&] { window->on_exitAction(); }), 0);
+        EXPECT_FALSE(window->isRunning());
+        EXPECT_TRUE(flood.joinAllClosed());
+    }
+
+    // The window goes while readers push.
+    startServer();
+    Flood flood(8);
+    ASSERT_TRUE(waitFor([&] { return flood.sent() > 400; }));
+    window.reset();
+    EXPECT_TRUE(flood.joinAllClosed());
+}
+
+} // namespace

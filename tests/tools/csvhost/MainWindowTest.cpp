@@ -1,0 +1,338 @@
+// Csv Host Tool's window: first start, start and stop with the lamp, buttons, table and log lines, a port in use,
+// the auto start and its settings file, languages with the CSV headings, the roads out, and "Clear Log".
+#include "CsvWindowFixture.h"
+
+#include <qelplatform/Autostart.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QSystemTrayIcon>
+#include <QTcpServer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace csvtest;
+
+namespace {
+
+const std::string kRow = csvData({"CodeString"}, {"x"});
+
+// A socket bound to 127.0.0.1:port that does not listen: the port test finds nothing, a bind fails.
+int occupyWithoutListening(uint16_t port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+class MainWindowTest : public CsvWindowFixture {
+protected:
+    QString lamp() { return w<QLabel>("label")->styleSheet(); }
+    bool shownRunning()
+    {
+        return !w("pushButton")->isVisibleTo(window.get()) && w("pushButton_close")->isVisibleTo(window.get()) &&
+               lamp() == "border-image: url(:/pic/openstate.png);";
+    }
+    bool shownStopped()
+    {
+        return w("pushButton")->isVisibleTo(window.get()) && !w("pushButton_close")->isVisibleTo(window.get()) &&
+               lamp() == "border-image: url(:/pic/closestate.png);";
+    }
+    // The texts of the window's own actions (the tool bar's toggle has none).
+    QString actionTexts()
+    {
+        QString texts;
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (!action->text().isEmpty())
+                texts += action->text() + "|";
+        }
+        return texts;
+    }
+    const std::string homeText = (world / "home").string();
+    void retranslate() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange); }
+    // The box has no text: only its indicator takes a click.
+    void clickAutoStart()
+    {
+        auto* box = w<QCheckBox>("auto_checkBox");
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, indicator.center());
+    }
+};
+
+TEST_F(MainWindowTest, FirstStartIsStoppedAndWritesItsFiles)
+{
+    MainWindow& window = open();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Csv Host Tool");
+    EXPECT_EQ(window.size(), QSize(820, 693));
+    EXPECT_TRUE(shownStopped());
+    EXPECT_EQ(qeltest::readFile(config("LxCsvHostTool.ini")), "DeviceDisplay=0");
+    EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), "Auto=false\nIP=\nCsvRoot=" + homeText + "\n");
+    EXPECT_FALSE(w<QAbstractButton>("auto_checkBox")->isChecked());
+    QStringList addresses;
+    for (int i = 0; i < w<QComboBox>("comboBox_2")->count(); ++i)
+        addresses << w<QComboBox>("comboBox_2")->itemText(i);
+    addresses.sort();
+    EXPECT_EQ(addresses, QStringList({"10.77.1.1", "10.77.1.2", "127.0.0.1"}));
+    QStringList headings;
+    for (int column = 0; column < 3; ++column)
+        headings << clientTable()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(headings, QStringList({"IP Address", "Serial Number", "CSV file path"}));
+    EXPECT_EQ(w<QTreeView>("treeView")->columnWidth(0), 130);
+    EXPECT_EQ(w<QTreeView>("treeView")->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(actionTexts(), "Open window|Quit|");
+    EXPECT_NE(qeltest::readFile(world / "csvHostTool.log").find("[MainWindow]:MainWindow end ... "), std::string::npos);
+}
+
+TEST_F(MainWindowTest, StartAndStopShowTheirStateAndForgetTheReaders)
+{
+    open();
+    w<QComboBox>("comboBox_2")->setCurrentText("127.0.0.1");
+    click("pushButton");
+    ASSERT_TRUE(window->isRunning());
+    EXPECT_TRUE(shownRunning());
+    EXPECT_TRUE(QRegularExpression("^\\[\\d\\d:\\d\\d:\\d\\d\\]The service was created successfully\\.$")
+                    .match(logView())
+                    .hasMatch())
+        << logView().toStdString();
+
+    // "127.0.0.1" serves every local address.
+    FakeReader reader("10.77.1.1", "10.77.1.2");
+    ASSERT_TRUE(reader.send(kExampleInfo));
+    ASSERT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; }));
+    EXPECT_EQ(cell(0, 0), "10.77.1.2");
+    EXPECT_EQ(cell(0, 1), "alpha");
+    EXPECT_EQ(cell(0, 2).toStdString(), home("CsvResults/lineA_2026-03-05.csv").string());
+
+    click("pushButton_close");
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_TRUE(shownStopped());
+    EXPECT_EQ(clientTable()->rowCount(), 0);
+    EXPECT_TRUE(logView().endsWith("]The service was shut down successfully.")) << logView().toStdString();
+    EXPECT_TRUE(reader.closedByCollector());
+
+    // Started again, the table stays empty until a reader introduces itself anew.
+    click("pushButton");
+    ASSERT_TRUE(window->isRunning());
+    FakeReader again;
+    ASSERT_TRUE(again.send(kRow + kExampleInfo));
+    ASSERT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; }));
+    EXPECT_EQ(cell(0, 0), "127.0.0.1");
+
+    // A reader that leaves stays in the table until the next registration.
+    again.close();
+    ASSERT_TRUE(waitForLog("Client disconnects.(alpha)"));
+    EXPECT_EQ(clientTable()->rowCount(), 1);
+
+    // "Clear Log" empties the view only.
+    click("pushButton_2");
+    EXPECT_EQ(logView(), "");
+    click("pushButton_close");
+    EXPECT_TRUE(logView().endsWith("]The service was shut down successfully.")) << logView().toStdString();
+    EXPECT_NE(qeltest::readFile(world / "csvHostTool.log")
+                  .find("[MainWindow]:on_pushButton_clicked 2 start open server ... "),
+              std::string::npos);
+}
+
+TEST_F(MainWindowTest, APortInUseKeepsTheServerStopped)
+{
+    open();
+    {
+        QTcpServer other;
+        ASSERT_TRUE(other.listen(QHostAddress("127.0.0.1"), 1355));
+        auto seen = std::make_shared<tooltest::SeenBox>();
+        tooltest::answerNextModal(seen, tooltest::clickButton("ok"));
+        click("pushButton");
+        EXPECT_TRUE(seen->seen);
+        EXPECT_EQ(seen->text, "Port already in use!");
+        EXPECT_EQ(seen->buttons, "ok");
+        EXPECT_EQ(seen->icon, QMessageBox::Information);
+        EXPECT_EQ(seen->parent, nullptr);
+        EXPECT_FALSE(window->isRunning());
+        EXPECT_TRUE(shownStopped());
+    }
+    // Taken without listening: the test passes, the creation fails, and only the debug output says so.
+    const int fd = occupyWithoutListening(1355);
+    ASSERT_GE(fd, 0);
+    click("pushButton");
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_TRUE(shownStopped());
+    EXPECT_EQ(logView(), "");
+    close(fd);
+    click("pushButton");
+    EXPECT_TRUE(window->isRunning()) << "the user may click again";
+}
+
+TEST_F(MainWindowTest, AutoStartFromTheSettingsFile)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        bool ticked;
+        const char* address;
+        bool runs;
+    } cases[] = {
+        {"TRUE and an unknown address", "Auto=TRUE\nIP=10.9.9.9\n", true, "127.0.0.1", true},
+        {"a listed address", "Auto=true\nIP=10.77.1.2\n", true, "10.77.1.2", true},
+        {"the address is compared exactly", "Auto=true\nIP=10.77.1.2 \n", true, "127.0.0.1", true},
+        {"anything else", "Auto=yes\nIP=10.77.1.2\n", false, "127.0.0.1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(config(""));
+        qeltest::writeFile(config("CsvConfig.ini"), c.file);
+        open();
+        EXPECT_EQ(w<QAbstractButton>("auto_checkBox")->isChecked(), c.ticked);
+        EXPECT_EQ(w<QComboBox>("comboBox_2")->currentText(), c.address);
+        EXPECT_EQ(window->isVisible(), !c.runs) << "an auto start runs in the tray";
+        if (c.runs)
+            EXPECT_TRUE(waitFor([&] { return window->isRunning(); }));
+        else
+            EXPECT_FALSE(window->isRunning());
+        EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), c.file) << "read, not written";
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, TheAutoStartBoxWritesTheFileAndTheLogonEntry)
+{
+    const std::string program = QCoreApplication::applicationName().toStdString();
+    open();
+    w<QComboBox>("comboBox_2")->setCurrentText("10.77.1.1");
+    clickAutoStart();
+    EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), "Auto=true\nIP=10.77.1.1\nCsvRoot=" + homeText + "\n");
+    const std::string entry = qeltest::readFile(qelplatform::autostartEntryPath(program));
+    EXPECT_NE(
+        entry.find("\nExec=" + qelplatform::desktopExecArgument(QCoreApplication::applicationFilePath().toStdString()) +
+                   "\n"),
+        std::string::npos)
+        << qelplatform::autostartEntryPath(program) << "\n"
+        << entry;
+
+    // Changing the address later stores nothing; clearing the box empties the address and removes the entry.
+    w<QComboBox>("comboBox_2")->setCurrentText("10.77.1.2");
+    clickAutoStart();
+    EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), "Auto=false\nIP=\nCsvRoot=" + homeText + "\n");
+    EXPECT_FALSE(qelplatform::autostartExists(program));
+    clickAutoStart();
+    EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), "Auto=true\nIP=10.77.1.2\nCsvRoot=" + homeText + "\n");
+}
+
+TEST_F(MainWindowTest, LanguagesChangeTheFormTheTableTheTrayAndTheHeadings)
+{
+    open();
+    startServer();
+    QComboBox* language = w<QComboBox>("comboBox");
+    emit language->activated(2);
+    retranslate();
+    EXPECT_EQ(w<QGroupBox>("groupBox")->title(), QString::fromUtf8("網絡設置"));
+    EXPECT_EQ(w<QPushButton>("pushButton_close")->text(), QString::fromUtf8("關閉服務"));
+    EXPECT_EQ(clientTable()->headerData(2, Qt::Horizontal).toString(), QString::fromUtf8("CSV文件路徑"));
+    EXPECT_EQ(actionTexts(), QString::fromUtf8("打開窗口|退出|"));
+    EXPECT_EQ(language->currentIndex(), 2);
+    EXPECT_EQ(window->windowTitle(), "Csv Host Tool");
+    EXPECT_EQ(qeltest::readFile(config("LxCsvHostTool.ini")), "DeviceDisplay=2");
+
+    // New files get headings in the language in use; a key outside the known ones gets an empty heading.
+    FakeReader reader;
+    ASSERT_TRUE(
+        reader.send(csvInfo("T", "t", "t") + csvData({"CodeString", "DecodingScore", "Other"}, {"a", "9", "b"})));
+    EXPECT_TRUE(waitForFile(home("t/t.csv"), "\"條碼內容\",\"讀碼評分\",\"\",\r\n\"a\",\"9\",\"b\",\r\n"));
+    EXPECT_TRUE(waitForLog(QString::fromUtf8("有新的客戶端連接。(T)")));
+
+    // Arguments other than 0, 1 and 2 change nothing; the same choice again is stored again.
+    window->setLanguageByArgument("7");
+    window->setLanguageByArgument("en");
+    EXPECT_EQ(language->currentIndex(), 2);
+    qeltest::writeFile(config("LxCsvHostTool.ini"), "DeviceDisplay=0");
+    emit language->activated(2);
+    EXPECT_EQ(qeltest::readFile(config("LxCsvHostTool.ini")), "DeviceDisplay=2");
+    window->setLanguageByArgument("1");
+    retranslate();
+    EXPECT_EQ(w<QPushButton>("pushButton_close")->text(), QString::fromUtf8("关闭服务"));
+    window->setLanguageByArgument("0");
+    retranslate();
+    EXPECT_EQ(w<QPushButton>("pushButton_close")->text(), "Close Server");
+    EXPECT_TRUE(window->isRunning()) << "a language change leaves the server alone";
+    window.reset();
+
+    // A stored number outside the three: source texts, no entry chosen, -1 stored.
+    qeltest::writeFile(config("LxCsvHostTool.ini"), "DeviceDisplay=5");
+    open();
+    retranslate();
+    EXPECT_EQ(w<QComboBox>("comboBox")->currentIndex(), -1);
+    EXPECT_EQ(w<QGroupBox>("groupBox")->title(), "Network Settings");
+    EXPECT_EQ(qeltest::readFile(config("LxCsvHostTool.ini")), "DeviceDisplay=-1");
+}
+
+TEST_F(MainWindowTest, RoadsOut)
+{
+    open();
+    startServer();
+    auto seen = std::make_shared<tooltest::SeenBox>();
+
+    tooltest::answerNextModal(seen, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(seen->title, "Csv Host Tool");
+    EXPECT_EQ(seen->text, "Are you sure you want to exit the program?");
+    QStringList buttons = seen->buttons.split('|');
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"Cancel", "Confirm", "Minimize"}));
+    EXPECT_EQ(seen->parent, window.get());
+
+    tooltest::answerNextModal(seen, tooltest::clickButton("Minimize"));
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->isRunning());
+    window->on_activatedTrayIcon(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window->isVisible());
+
+    // Quit from the tray: the server stops, the language file is left alone.
+    FakeReader reader;
+    ASSERT_TRUE(reader.send(kExampleInfo));
+    ASSERT_TRUE(waitForLog("There are new client connections.(alpha)"));
+    qeltest::writeFile(config("LxCsvHostTool.ini"), "DeviceDisplay=1");
+    EXPECT_EQ(runUntilExit([&] { window->on_exitAction(); }), 0);
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_TRUE(reader.closedByCollector());
+    EXPECT_EQ(qeltest::readFile(config("LxCsvHostTool.ini")), "DeviceDisplay=1");
+
+    // "Confirm" stores the language in use and stops the server.
+    startServer();
+    tooltest::answerNextModal(seen, tooltest::clickButton("Confirm"));
+    EXPECT_EQ(runUntilExit([&] { window->close(); }), 0);
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_EQ(qeltest::readFile(config("LxCsvHostTool.ini")), "DeviceDisplay=0");
+}
+
+TEST_F(MainWindowTest, ReaderTextsShowAsTextInTheLogView)
+{
+    open();
+    startServer();
+    FakeReader reader;
+    ASSERT_TRUE(reader.send(csvInfo("<b>E1</b><img src='x'>", "", "m")));
+    ASSERT_TRUE(waitForLog("There are new client connections.(<b>E1</b><img src='x'>)"));
+    EXPECT_EQ(cell(0, 1), "<b>E1</b><img src='x'>");
+}
+
+} // namespace

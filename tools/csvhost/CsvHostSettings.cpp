@@ -1,0 +1,59 @@
+#include "CsvHostSettings.h"
+
+#include <lxtool/OrderedIni.h>
+#include <lxtool/ToolSettings.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace csvhost {
+
+QString configFolder()
+{
+    return lxtool::toolConfigFolder(QStringLiteral("CsvHostTool"));
+}
+
+QString csvConfigPath()
+{
+    return configFolder() + QStringLiteral("/CsvConfig.ini");
+}
+
+QString languageIniPath()
+{
+    return configFolder() + QStringLiteral("/LxCsvHostTool.ini");
+}
+
+CsvHostSettings defaultCsvHostSettings()
+{
+    return {QStringLiteral("false"), QString(), QDir::homePath()};
+}
+
+bool readCsvConfig(const QString& path, CsvHostSettings& s)
+{
+    lxtool::OrderedIni::Entries entries;
+    if (!QFileInfo::exists(path) || !lxtool::OrderedIni::read(path, entries))
+        return false;
+    s.autoStart = lxtool::OrderedIni::value(entries, "Auto");
+    s.ip = lxtool::OrderedIni::value(entries, "IP");
+    s.csvRoot = lxtool::OrderedIni::value(entries, "CsvRoot");
+    return true;
+}
+
+bool writeCsvConfig(const QString& path, const CsvHostSettings& s)
+{
+    return lxtool::OrderedIni::write(path, {{"Auto", s.autoStart}, {"IP", s.ip}, {"CsvRoot", s.csvRoot}});
+}
+
+QString effectiveCsvRoot(const QString& stored)
+{
+    if (QDir::isAbsolutePath(stored))
+        return QDir::cleanPath(stored);
+    return QDir::homePath();
+}
+
+QString fallbackCsvFolder()
+{
+    return QDir::homePath() + QStringLiteral("/CsvResults");
+}
+
+} // namespace csvhost

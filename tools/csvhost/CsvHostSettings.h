@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace csvhost {
+
+// CsvConfig.ini: the auto start with its address, and the folder the readers' files are confined to.
+struct CsvHostSettings {
+    QString autoStart; // "Auto": "true" or "false"
+    QString ip;        // "IP": the address chosen when the auto start was ticked
+    QString csvRoot;   // "CsvRoot": readers' folders must lie below it
+};
+
+// $XDG_CONFIG_HOME/CsvHostTool, in place of the program's folder.
+QString configFolder();
+QString csvConfigPath();
+QString languageIniPath();
+
+// What a missing file is written with: no auto start, no address, the user's home as the root.
+CsvHostSettings defaultCsvHostSettings();
+
+// False when the file does not exist; a missing key reads as the empty text.
+bool readCsvConfig(const QString& path, CsvHostSettings& settings);
+bool writeCsvConfig(const QString& path, const CsvHostSettings& settings);
+
+// The root in force: the stored one when it is an absolute path, else the user's home.
+QString effectiveCsvRoot(const QString& stored);
+
+// Where rows go whose reader named no folder or one that was refused: $HOME/CsvResults.
+QString fallbackCsvFolder();
+
+} // namespace csvhost

@@ -1,0 +1,601 @@
+#include "MainWindow.h"
+
+#include "CsvElementParser.h"
+#include "CsvFileWriter.h"
+#include "CsvHostSettings.h"
+#include "CsvPathPolicy.h"
+#include "PeerPolicy.h"
+#include "ui_MainWindow.h"
+
+#include <QelLog.h>
+#include <lxtool/PortTest.h>
+#include <lxtool/ToolLog.h>
+#include <lxtool/ToolSettings.h>
+#include <lxtool/ToolWindowParts.h>
+#include <qelplatform/Adapters.h>
+#include <qelplatform/Autostart.h>
+#include <qelplatform/DebugOutput.h>
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTextCursor>
+#include <QTime>
+#include <QTimer>
+#include <QTranslator>
+
+#include <unistd.h>
+
+namespace {
+
+const QStringList kCatalogues = {":/CsvHostTool_en.qm", ":/CsvHostTool_zh.qm", ":/CsvHostTool_zh_S2T.qm"};
+const char* const kTitle = "Csv Host Tool";
+const char* const kIcon = ":/pic/title_button.png";
+
+const char* const kNewClient = QT_TRANSLATE_NOOP("MainWindow", "There are new client connections.");
+const char* const kClientGone = QT_TRANSLATE_NOOP("MainWindow", "Client disconnects.");
+const char* const kOpenFailed = QT_TRANSLATE_NOOP(
+    "MainWindow", "The target file failed to open, please check whether the file is occupied by other programs.");
+const char* const kCreated = QT_TRANSLATE_NOOP("MainWindow", "The service was created successfully.");
+const char* const kShutDown = QT_TRANSLATE_NOOP("MainWindow", "The service was shut down successfully.");
+const char* const kNotLocal =
+    QT_TRANSLATE_NOOP("MainWindow", "A connection from %1 was refused: it does not come from a local network.");
+const char* const kTooMany =
+    QT_TRANSLATE_NOOP("MainWindow", "A connection from %1 was refused: %2 readers are connected already.");
+const char* const kOverflow = QT_TRANSLATE_NOOP(
+    "MainWindow", "A reader sent more than 1 MiB without completing an element and was disconnected.");
+const char* const kPathRefused =
+    QT_TRANSLATE_NOOP("MainWindow", "The CSV folder \"%1\" lies outside %2; the rows go to %3.");
+
+// The keys of the readers' result records that have a column heading of their own.
+const char* const kHeaderKeys[] = {
+    QT_TRANSLATE_NOOP("MainWindow", "DectionResult"),
+    QT_TRANSLATE_NOOP("MainWindow", "CodeString"),
+    QT_TRANSLATE_NOOP("MainWindow", "CodeType"),
+    QT_TRANSLATE_NOOP("MainWindow", "CodeLength"),
+    QT_TRANSLATE_NOOP("MainWindow", "PPM"),
+    QT_TRANSLATE_NOOP("MainWindow", "QualityGrade"),
+    QT_TRANSLATE_NOOP("MainWindow", "DectionTimestamp"),
+    QT_TRANSLATE_NOOP("MainWindow", "TriggerTimestamp"),
+    QT_TRANSLATE_NOOP("MainWindow", "TriggerNumber"),
+    QT_TRANSLATE_NOOP("MainWindow", "ImageNumber"),
+    QT_TRANSLATE_NOOP("MainWindow", "ROINumber"),
+    QT_TRANSLATE_NOOP("MainWindow", "ParamGroupNumber"),
+    QT_TRANSLATE_NOOP("MainWindow", "AcquisitionElapsedTime"),
+    QT_TRANSLATE_NOOP("MainWindow", "DetectElapsedTime"),
+    QT_TRANSLATE_NOOP("MainWindow", "DecodingElapsedTime"),
+    QT_TRANSLATE_NOOP("MainWindow", "DecodingScore"),
+};
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::MainWindow), m_clock([] { return QDate::currentDate(); }),
+      m_exit([](int code) { QCoreApplication::exit(code); })
+{
+    ui->setupUi(this);
+    lxtool::writeLog("[MainWindow]:MainWindow start ... ");
+    initAdapterList();
+
+    connect(ui->pushButton_close, &QPushButton::clicked, this, &MainWindow::on_pushButton_clicked);
+    showState(false);
+
+    clientModel = new QStandardItemModel(0, 3, this);
+    setClientTableHeadings();
+    ui->treeView->setModel(clientModel);
+    ui->treeView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->treeView->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->treeView->setColumnWidth(0, 130);
+    ui->treeView->setColumnWidth(1, 130);
+    ui->treeView->setRootIsDecorated(false); // a flat list of readers
+
+    on_comboBox_activated(lxtool::LanguageIni(csvhost::languageIniPath()).readOrCreate());
+
+    const QIcon icon(kIcon);
+    setWindowIcon(icon);
+    setWindowTitle(kTitle);
+    const lxtool::TrayParts tray = lxtool::makeTray(this, icon, kTitle);
+    trayIcon = tray.icon;
+    trayMenu = tray.menu;
+    openWindowAction = tray.openWindow;
+    quitAction = tray.exit;
+    openWindowAction->setText(tr("Open window"));
+    quitAction->setText(tr("Quit"));
+    connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::on_activatedTrayIcon);
+    connect(openWindowAction, &QAction::triggered, this, &MainWindow::on_openWindowAction);
+    connect(quitAction, &QAction::triggered, this, &MainWindow::on_exitAction);
+
+    // The server's threads use both as soon as it listens.
+    connect(this, &MainWindow::parseDeviceInformation, this, &MainWindow::onParseDeviceInformation,
+            Qt::QueuedConnection);
+    connect(this, &MainWindow::apppendTextBrowser, this, &MainWindow::onApppendTextBrowser, Qt::QueuedConnection);
+    fillHeaderNames();
+
+    autoStartRead();
+    lxtool::writeLog("[MainWindow]:MainWindow end ... ");
+}
+
+MainWindow::~MainWindow()
+{
+    stopServer();
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    delete ui;
+}
+
+void MainWindow::setLanguageByArgument(const QString& argument)
+{
+    if (argument == "0" || argument == "1" || argument == "2")
+        on_comboBox_activated(argument.toInt());
+}
+
+bool MainWindow::isRunning()
+{
+    QMutexLocker lock(&clientMutex);
+    return tcpServer != nullptr;
+}
+
+QList<CsvClientConfig> MainWindow::registeredClients()
+{
+    QMutexLocker lock(&clientMutex);
+    return clientConfigs;
+}
+
+int MainWindow::connectedClients()
+{
+    QMutexLocker lock(&clientMutex);
+    return clientIds.size();
+}
+
+// --- Tray, language, closing -------------------------------------------------------------------------------------
+
+void MainWindow::showWindow()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::on_activatedTrayIcon(QSystemTrayIcon::ActivationReason reason)
+{
+    // The context click opens the menu the icon carries.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        showWindow();
+}
+
+void MainWindow::on_openWindowAction()
+{
+    showWindow();
+}
+
+void MainWindow::on_exitAction()
+{
+    // No handler may reach the window once the event loop has ended.
+    stopServer();
+    m_exit(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    const lxtool::CloseChoice choice = lxtool::askCloseQuestion(
+        this, windowIcon(),
+        {kTitle, tr("Are you sure you want to exit the program?"), tr("Minimize"), tr("Confirm"), tr("Cancel")});
+    switch (choice) {
+    case lxtool::CloseChoice::Minimize:
+        lxtool::hideToTray(this);
+        event->ignore();
+        break;
+    case lxtool::CloseChoice::Confirm:
+        lxtool::LanguageIni(csvhost::languageIniPath()).write(ui->comboBox->currentIndex());
+        stopServer();
+        event->accept();
+        // The tray keeps the program alive without windows, so the end is said explicitly.
+        m_exit(0);
+        break;
+    case lxtool::CloseChoice::Cancel:
+        event->ignore();
+        break;
+    }
+}
+
+void MainWindow::on_comboBox_activated(int index)
+{
+    translator = lxtool::switchCatalogue(translator, index, kCatalogues);
+    const bool blocked = ui->comboBox->blockSignals(true);
+    ui->comboBox->setCurrentIndex(index >= 0 && index < ui->comboBox->count() ? index : -1);
+    ui->comboBox->blockSignals(blocked);
+    lxtool::LanguageIni(csvhost::languageIniPath()).write(ui->comboBox->currentIndex());
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        const int index = ui->comboBox->currentIndex();
+        const bool blocked = ui->comboBox->blockSignals(true);
+        ui->retranslateUi(this);
+        fillHeaderNames();
+        ui->comboBox->setCurrentIndex(index);
+        ui->comboBox->blockSignals(blocked);
+        setClientTableHeadings();
+        if (openWindowAction) {
+            openWindowAction->setText(tr("Open window"));
+            quitAction->setText(tr("Quit"));
+        }
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::fillHeaderNames()
+{
+    // The CSV writers read the headings on the server's threads.
+    QMutexLocker lock(&clientMutex);
+    headerNames.clear();
+    for (const char* key : kHeaderKeys)
+        headerNames.insert(key, translated(key));
+}
+
+void MainWindow::setClientTableHeadings()
+{
+    clientModel->setHorizontalHeaderLabels({QCoreApplication::translate("QObject", "IP Address"),
+                                            QCoreApplication::translate("QObject", "Serial Number"),
+                                            QCoreApplication::translate("QObject", "CSV file path")});
+}
+
+void MainWindow::on_pushButton_2_clicked()
+{
+    ui->textBrowser->clear();
+}
+
+QString MainWindow::logLine(const QString& message)
+{
+    return '[' + QTime::currentTime().toString("hh:mm:ss") + ']' + message;
+}
+
+QString MainWindow::logLine(const QString& message, const QString& serialNumber)
+{
+    return logLine(message) + '(' + serialNumber + ')';
+}
+
+void MainWindow::onApppendTextBrowser(QString line)
+{
+    // Serial numbers and paths come from the readers: shown as text, never as markup.
+    QTextCursor cursor(ui->textBrowser->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!ui->textBrowser->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(line);
+    QScrollBar* bar = ui->textBrowser->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+// --- Server control and settings ---------------------------------------------------------------------------------
+
+void MainWindow::initAdapterList()
+{
+    ui->comboBox_2->addItems(lxtool::localIpv4Addresses());
+}
+
+bool MainWindow::checkPortAvailability(const std::string& host, std::string port)
+{
+    return lxtool::checkPortAvailability(QByteArray::fromStdString(host), QByteArray::fromStdString(port));
+}
+
+void MainWindow::showState(bool running)
+{
+    ui->pushButton->setVisible(!running);
+    ui->pushButton_close->setVisible(running);
+    ui->label->setStyleSheet(running ? "border-image: url(:/pic/openstate.png);"
+                                     : "border-image: url(:/pic/closestate.png);");
+}
+
+void MainWindow::on_pushButton_clicked()
+{
+    lxtool::writeLog("[MainWindow]:on_pushButton_clicked  start open server ... ");
+    if (isRunning()) {
+        stopServer();
+        showState(false);
+        onApppendTextBrowser(logLine(translated(kShutDown)));
+    } else {
+        startServer();
+    }
+    updateClientTable();
+    lxtool::writeLog("[MainWindow]:on_pushButton_clicked 2 start open server ... ");
+}
+
+void MainWindow::startServer()
+{
+    const QString host = ui->comboBox_2->currentText();
+    if (!checkPortAvailability(host.toStdString(), std::to_string(m_serverPort))) {
+        QMessageBox box(QMessageBox::Information, QString(), tr("Port already in use!"), QMessageBox::Ok);
+        box.setWindowIcon(windowIcon());
+        box.button(QMessageBox::Ok)->setText(tr("ok"));
+        box.exec();
+        return;
+    }
+    csvhost::CsvHostSettings settings;
+    if (!csvhost::readCsvConfig(csvhost::csvConfigPath(), settings))
+        settings = csvhost::defaultCsvHostSettings();
+    auto* server = new QelBase::QelTcpServer(this, true);
+    {
+        QMutexLocker lock(&clientMutex);
+        tcpServer = server;
+        m_csvRoot = csvhost::effectiveCsvRoot(settings.csvRoot);
+        m_fallbackFolder = csvhost::fallbackCsvFolder();
+    }
+    // "127.0.0.1" stands for every local address; peers are checked as they connect.
+    const QByteArray address = host.toUtf8();
+    const int result = server->Create(m_serverPort, host == "127.0.0.1" ? nullptr : address.constData(), false);
+    if (result != 0) {
+        {
+            QMutexLocker lock(&clientMutex);
+            tcpServer = nullptr;
+        }
+        server->Close();
+        delete server;
+        qDebug() << "tcp server create failed !, fd:" << result;
+        return;
+    }
+    showState(true);
+    onApppendTextBrowser(logLine(translated(kCreated)));
+}
+
+void MainWindow::stopServer()
+{
+    QelBase::QelTcpServer* server = nullptr;
+    {
+        QMutexLocker lock(&clientMutex);
+        server = tcpServer;
+        tcpServer = nullptr;
+        clientConfigs.clear();
+        clientIds.clear();
+        clientIps.clear();
+        clientStreams.clear();
+    }
+    if (server) {
+        server->Close();
+        delete server; // waits for the handlers still running
+    }
+}
+
+void MainWindow::autoStartRead()
+{
+    const QString path = csvhost::csvConfigPath();
+    csvhost::CsvHostSettings settings;
+    if (!csvhost::readCsvConfig(path, settings)) {
+        ui->auto_checkBox->setChecked(false);
+        csvhost::writeCsvConfig(path, csvhost::defaultCsvHostSettings());
+        show();
+        return;
+    }
+    if (settings.autoStart.compare("true", Qt::CaseInsensitive) != 0) {
+        ui->auto_checkBox->setChecked(false);
+        show();
+        return;
+    }
+    ui->auto_checkBox->setChecked(true);
+    int index = ui->comboBox_2->findText(settings.ip, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        for (int i = ui->comboBox_2->count() - 1; i >= 0 && index < 0; --i) {
+            if (ui->comboBox_2->itemText(i) == "127.0.0.1")
+                index = i;
+        }
+    }
+    ui->comboBox_2->setCurrentIndex(index < 0 ? 0 : index);
+    // Half a second's grace for the network at logon, without holding the GUI thread.
+    QTimer::singleShot(500, this, [this] {
+        if (!isRunning())
+            on_pushButton_clicked();
+    });
+    lxtool::hideToTray(this);
+}
+
+void MainWindow::on_auto_checkBox_clicked(bool checked)
+{
+    const QString path = csvhost::csvConfigPath();
+    csvhost::CsvHostSettings settings;
+    if (!csvhost::readCsvConfig(path, settings))
+        settings = csvhost::defaultCsvHostSettings();
+    settings.autoStart = checked ? "true" : "false";
+    settings.ip = checked ? ui->comboBox_2->currentText() : QString();
+    csvhost::writeCsvConfig(path, settings);
+    const std::string program = QCoreApplication::applicationName().toStdString();
+    if (checked) {
+        qelplatform::setAutostart(program, QCoreApplication::applicationFilePath().toStdString(),
+                                  csvhost::configFolder().toStdString());
+    } else {
+        qelplatform::removeAutostart(program);
+    }
+}
+
+void MainWindow::updateClientTable()
+{
+    QMutexLocker lock(&clientMutex);
+    clientModel->removeRows(0, clientModel->rowCount());
+    const QDate today = m_clock();
+    for (const CsvClientConfig& record : clientConfigs) {
+        const csvhost::CsvTarget target = csvhost::csvTarget(record.csvParameter, m_csvRoot, m_fallbackFolder, today);
+        clientModel->appendRow(
+            {new QStandardItem(record.IP), new QStandardItem(record.SN), new QStandardItem(target.filePath)});
+    }
+}
+
+// --- Push protocol and client registry ---------------------------------------------------------------------------
+
+void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, const char* ip, int)
+{
+    QString refusal;
+    {
+        QMutexLocker lock(&clientMutex);
+        if (server != tcpServer)
+            return; // a server being stopped
+        qelplatform::debugOutputF("[MainWindow]:OnClientConnect client connect info : %p %d %d %d",
+                                  static_cast<void*>(server), clientId, int(clientIds.size()), int(clientIps.size()));
+        if (!csvhost::isLocalPeer(ip, qelplatform::listAdapters())) {
+            refusal = translated(kNotLocal).arg(QString::fromUtf8(ip));
+        } else if (clientIds.size() >= csvhost::kMaxClients) {
+            refusal = translated(kTooMany).arg(QString::fromUtf8(ip)).arg(csvhost::kMaxClients);
+        } else if (!clientIds.contains(clientId)) {
+            clientIds.append(clientId);
+            clientIps.insert(clientId, QString::fromUtf8(ip));
+            clientStreams.emplace(clientId, csvhost::CsvStreamAssembler());
+        }
+    }
+    if (!refusal.isEmpty()) {
+        server->CloseClient(clientId);
+        emit apppendTextBrowser(logLine(refusal));
+    }
+}
+
+void MainWindow::OnClientClose(QelBase::QelTcpServer* server, int clientId, const char*, int)
+{
+    QMutexLocker lock(&clientMutex);
+    if (server != tcpServer)
+        return;
+    qelplatform::debugOutputF("[MainWindow]:OnClientClose client connect info : %p %d %d %d A client disconnects.",
+                              static_cast<void*>(server), clientId, int(clientIds.size()), int(clientIps.size()));
+    removeClient(clientId, true);
+}
+
+void MainWindow::removeClient(int clientId, bool announce)
+{
+    QMutexLocker lock(&clientMutex);
+    if (!clientIds.contains(clientId))
+        return;
+    if (announce)
+        emit apppendTextBrowser(logLine(translated(kClientGone), recordOf(clientId).SN));
+    for (int i = 0; i < clientConfigs.size(); ++i) {
+        if (clientConfigs[i].clientId == clientId) {
+            clientConfigs.removeAt(i);
+            break;
+        }
+    }
+    clientIds.removeAll(clientId);
+    clientIps.remove(clientId);
+    clientStreams.erase(clientId);
+}
+
+CsvClientConfig MainWindow::recordOf(int clientId) const
+{
+    for (const CsvClientConfig& record : clientConfigs) {
+        if (record.clientId == clientId)
+            return record;
+    }
+    return CsvClientConfig();
+}
+
+void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const char* data, int len)
+{
+    std::vector<csvhost::CsvElement> elements;
+    bool overflow = false;
+    {
+        QMutexLocker lock(&clientMutex);
+        if (server != tcpServer)
+            return;
+        const auto stream = clientStreams.find(clientId);
+        if (stream == clientStreams.end())
+            return; // refused, or forgotten by a stop
+        overflow = !stream->second.feed(data, len, elements);
+    }
+    // Elements in stream order: a csvInfo registers before the rows that follow it are written.
+    QList<CsvRecord> rows;
+    for (const csvhost::CsvElement& element : elements) {
+        if (element.kind == csvhost::CsvElement::Kind::Info) {
+            onSaveCsv(server, clientId, rows);
+            rows.clear();
+            registerClient(server, clientId, element.text);
+        } else {
+            CsvRecord record;
+            csvhost::parseCsvData(element.text, record);
+            rows << record;
+        }
+    }
+    onSaveCsv(server, clientId, rows);
+    if (overflow) {
+        QString serialNumber;
+        {
+            QMutexLocker lock(&clientMutex);
+            if (server != tcpServer)
+                return;
+            serialNumber = recordOf(clientId).SN;
+            removeClient(clientId, false);
+        }
+        server->CloseClient(clientId);
+        emit apppendTextBrowser(logLine(translated(kOverflow), serialNumber));
+    }
+}
+
+void MainWindow::registerClient(QelBase::QelTcpServer* server, int clientId, const QString& text)
+{
+    CsvClientConfig record;
+    csvhost::parseCsvInfo(text, record);
+    record.clientId = clientId;
+    QString refusal;
+    {
+        QMutexLocker lock(&clientMutex);
+        if (server != tcpServer || !clientIds.contains(clientId))
+            return;
+        record.IP = clientIps.value(clientId);
+        // A reader that introduces itself again replaces its own record.
+        bool replaced = false;
+        for (CsvClientConfig& existing : clientConfigs) {
+            if (existing.clientId == clientId) {
+                existing = record;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            clientConfigs.append(record);
+        const csvhost::CsvTarget target =
+            csvhost::csvTarget(record.csvParameter, m_csvRoot, m_fallbackFolder, m_clock());
+        if (target.refused)
+            refusal = translated(kPathRefused).arg(record.csvParameter.csvFilePath, m_csvRoot, target.folder);
+    }
+    emit parseDeviceInformation(clientId, record.SN);
+    if (!refusal.isEmpty())
+        emit apppendTextBrowser(logLine(refusal, record.SN));
+}
+
+void MainWindow::onParseDeviceInformation(int, QString data)
+{
+    onApppendTextBrowser(logLine(translated(kNewClient), data));
+    updateClientTable();
+}
+
+void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QList<CsvRecord>& records)
+{
+    if (records.isEmpty())
+        return;
+    QMutexLocker lock(&clientMutex);
+    const int thread = static_cast<int>(::gettid());
+    const int process = static_cast<int>(::getpid());
+    QelLog::GetInstance()->debug("[MainWindow]:onSaveCsv currentThreadId : %d, CurrentProcessId : %d", thread, process);
+    if (server != tcpServer || !clientIds.contains(clientId))
+        return; // forgotten meanwhile, by a stop for instance
+    const CsvClientConfig record = recordOf(clientId);
+    const csvhost::CsvTarget target = csvhost::csvTarget(record.csvParameter, m_csvRoot, m_fallbackFolder, m_clock());
+    const csvhost::CsvWriteResult result =
+        csvhost::appendCsvRecords(target.folder, target.filePath, records, headerNames);
+    if (result.opened) {
+        if (!result.error.isEmpty())
+            QelLog::GetInstance()->debug("[MainWindow]:onSaveCsv write error: %s", qPrintable(result.error));
+        return;
+    }
+    qDebug() << "The target file failed to open, please check whether the file is occupied by other programs.";
+    QelLog::GetInstance()->debug("[MainWindow]:onSaveCsv file is not open status currentThreadId : %d, "
+                                 "CurrentProcessId : %d",
+                                 thread, process);
+    QelLog::GetInstance()->debug("[MainWindow]:onSaveCsv error string: %s", qPrintable(result.error));
+    emit apppendTextBrowser(logLine(translated(kOpenFailed)));
+}

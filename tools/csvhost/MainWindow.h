@@ -1,0 +1,123 @@
+#pragma once
+
+#include "CsvClientConfig.h"
+#include "CsvStreamAssembler.h"
+
+#include <QelTcpServer.h>
+
+#include <QDate>
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QRecursiveMutex>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class QAction;
+class QMenu;
+class QStandardItemModel;
+class QTranslator;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The window of Csv Host Tool: a TCP server that collects the records readers push and appends them to one CSV file
+// per reader, the table of registered readers, the log view, the tray icon and the language.
+//
+// The server calls the listener operations on its network threads, one per connection. Each connection has its
+// own stream of undecoded bytes; a csvInfo registers its reader on that thread before any later csvData of it is
+// written, so rows always meet their reader's record. Widgets are reached only by the two queued signals.
+class MainWindow : public QMainWindow, public QelBase::IQelTcpServerListener {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    void setLanguageByArgument(const QString& argument);
+
+    // Seams for tests and screenshots, set before the server starts: the port (1355), the date of dated file
+    // names, and how the window ends the program (QCoreApplication::exit by default).
+    void setServerPort(int port) { m_serverPort = port; }
+    void setClock(std::function<QDate()> clock) { m_clock = std::move(clock); }
+    void setExitHandler(std::function<void(int)> exit) { m_exit = std::move(exit); }
+
+    bool isRunning();
+    QList<CsvClientConfig> registeredClients();
+    int connectedClients();
+
+    // IQelTcpServerListener, on the server's threads.
+    void OnClientConnect(QelBase::QelTcpServer* server, int clientId, const char* ip, int port) override;
+    void OnClientClose(QelBase::QelTcpServer* server, int clientId, const char* ip, int port) override;
+    void OnClientRecv(QelBase::QelTcpServer* server, int clientId, const char* data, int len) override;
+
+signals:
+    // A reader registered (its serial number): the log line and the rebuild of the client table.
+    void parseDeviceInformation(int clientid, QString data);
+    // A finished log-view line from a network thread.
+    void apppendTextBrowser(QString warning);
+
+public slots:
+    void on_activatedTrayIcon(QSystemTrayIcon::ActivationReason reason);
+    void on_openWindowAction();
+    void on_exitAction();
+    void on_pushButton_clicked();
+    void on_comboBox_activated(int index);
+    void on_pushButton_2_clicked();
+    void on_auto_checkBox_clicked(bool checked);
+    void onParseDeviceInformation(int clientId, QString data);
+    void onApppendTextBrowser(QString line);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void initAdapterList();
+    void updateClientTable();
+    bool checkPortAvailability(const std::string& host, std::string port);
+    void autoStartRead();
+    void fillHeaderNames();
+    void setClientTableHeadings();
+    void startServer();
+    // Forgets every client and closes the server. The registry is cleared under clientMutex first, so a handler
+    // still running finds nothing and returns; the close then waits for such handlers outside the lock.
+    void stopServer();
+    void showState(bool running);
+    void showWindow();
+
+    void registerClient(QelBase::QelTcpServer* server, int clientId, const QString& text);
+    void onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QList<CsvRecord>& records);
+    // Under clientMutex: forgets a client and its record; `announce` queues the "Client disconnects." line.
+    void removeClient(int clientId, bool announce);
+    CsvClientConfig recordOf(int clientId) const;
+    static QString logLine(const QString& message);
+    static QString logLine(const QString& message, const QString& serialNumber);
+
+    Ui::MainWindow* ui;
+    QStandardItemModel* clientModel = nullptr;
+    QList<CsvClientConfig> clientConfigs;
+    QRecursiveMutex clientMutex;
+    QTranslator* translator = nullptr;
+    QSystemTrayIcon* trayIcon = nullptr;
+    QMenu* trayMenu = nullptr;
+    QAction* openWindowAction = nullptr;
+    QAction* quitAction = nullptr;
+    QelBase::QelTcpServer* tcpServer = nullptr;
+    QList<int> clientIds;
+    QMap<int, QString> clientIps;
+    std::map<int, csvhost::CsvStreamAssembler> clientStreams;
+    QMap<QString, QString> headerNames;
+
+    // Under clientMutex: where files may go, fixed at each start.
+    QString m_csvRoot;
+    QString m_fallbackFolder;
+
+    int m_serverPort = 1355;
+    std::function<QDate()> m_clock;
+    std::function<void(int)> m_exit;
+};
