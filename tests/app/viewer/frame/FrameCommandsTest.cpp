@@ -8,6 +8,7 @@
 #include <lxviewercore/CoreEventBus.h>
 #include <lxviewercore/IConfigurationManager.h>
 
+#include "FrameTestSupport.h"
 #include "GuiTestSupport.h"
 
 #include <QAction>
@@ -150,20 +151,6 @@ TEST_F(LanguageTest, TranslationsSwitchAndAMissingFileKeepsTheOldOne)
     EXPECT_EQ(tool->commonAction->text(), QStringLiteral("Common"));
 }
 
-// Records the posts of "LanguageChanged".
-struct LanguagePosts {
-    LxViewer::CoreEvent event{QStringLiteral("LanguageChanged"), nullptr};
-    QList<QVariant> languages;
-    LanguagePosts()
-    {
-        Singleton<LxViewer::CoreEventBus>::getInstance()->registerEvent(&event);
-        QObject::connect(&event, &LxViewer::CoreEvent::triggered, [this](const QVariantMap& data) {
-            languages.append(data.value(QStringLiteral("LanguageType")));
-        });
-    }
-    ~LanguagePosts() { Singleton<LxViewer::CoreEventBus>::getInstance()->unRegisterEvent(&event); }
-};
-
 void storeLanguage(const QVariant& value)
 {
     Singleton<LxViewer::IConfigurationManager>::getInstance()->setConfigurationValue(QStringLiteral("Language"), value,
@@ -184,7 +171,7 @@ TEST(CLanguageToolWidget, StartsOnTheStoredLanguageAndPostsOnlyChoices)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
         storeLanguage(c.stored);
-        LanguagePosts posts;
+        frametest::BusListener posts(QStringLiteral("LanguageChanged"));
         CLanguageToolWidget tool(nullptr);
         auto* box = tool.findChild<QComboBox*>(QStringLiteral("languageBox"));
         ASSERT_NE(box, nullptr);
@@ -192,15 +179,15 @@ TEST(CLanguageToolWidget, StartsOnTheStoredLanguageAndPostsOnlyChoices)
         EXPECT_EQ(box->itemText(2), QString::fromUtf8("Chinese | 繁体"));
         EXPECT_EQ(box->currentIndex(), c.index);
         EXPECT_EQ(tool.currentLanguage(), c.current);
-        EXPECT_TRUE(posts.languages.isEmpty());
+        EXPECT_TRUE(posts.payloads.isEmpty());
     }
     storeLanguage(QStringLiteral("0"));
-    LanguagePosts posts;
+    frametest::BusListener posts(QStringLiteral("LanguageChanged"));
     CLanguageToolWidget tool(nullptr);
     auto* box = tool.findChild<QComboBox*>(QStringLiteral("languageBox"));
     box->setCurrentIndex(1);
     box->setCurrentIndex(1);
-    EXPECT_EQ(posts.languages, QList<QVariant>({1}));
+    EXPECT_EQ(posts.values(QStringLiteral("LanguageType")), QList<QVariant>({1}));
     EXPECT_EQ(tool.currentLanguage(), 1);
 }
 

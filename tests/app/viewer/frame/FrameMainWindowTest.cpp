@@ -2,7 +2,9 @@
 // shortcuts, global clicks, bus events, language switching, side programs and the login gate.
 #include "devicepage/DeviceWidget.h"
 #include "devicepage/ImportImageWidget.h"
+#include "devices/DeviceListWidget.h"
 #include "devices/DeviceManagerWidget.h"
+#include "devices/DeviceMonitorWidget.h"
 #include "frame/CommandTool.h"
 #include "frame/DeviceTabBar.h"
 #include "frame/LanguageFiles.h"
@@ -30,10 +32,12 @@
 #include "GuiTestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -52,18 +56,6 @@ LxViewer::CoreEventBus* bus()
 {
     return Singleton<LxViewer::CoreEventBus>::getInstance();
 }
-
-// Counts the posts of one bus event and keeps their payloads.
-struct BusListener {
-    LxViewer::CoreEvent event;
-    QList<QVariantMap> payloads;
-    explicit BusListener(const QString& name) : event(name, nullptr)
-    {
-        bus()->registerEvent(&event);
-        QObject::connect(&event, &LxViewer::CoreEvent::triggered, [this](const QVariantMap& data) { payloads << data; });
-    }
-    ~BusListener() { bus()->unRegisterEvent(&event); }
-};
 
 // Two in-memory readers and the main window, shown.
 class MainWindowTest : public ::testing::Test {
@@ -172,7 +164,8 @@ TEST_F(MainWindowTest, ClosedReaderLeavesQuietlyLostReaderIsReportedAndSoughtAga
         box->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
     });
     first.unplug();
-    EXPECT_TRUE(lostText.contains(QStringLiteral("Device disconnected.(127.0.0.1(LxD2-M05))"))) << lostText.toStdString();
+    EXPECT_TRUE(lostText.contains(QStringLiteral("Device disconnected.(127.0.0.1(LxD2-M05))")))
+        << lostText.toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("Confirm"))) << buttons.join(',').toStdString();
     EXPECT_EQ(tabs()->count(), 0);
     EXPECT_EQ(page(a), nullptr);
@@ -260,6 +253,103 @@ TEST_F(MainWindowTest, CloseQuestionAnswers)
     }
 }
 
+// Runs `act` on the next pop-up menu once it shows, then closes it.
+void onNextPopup(QObject* owner, std::function<void(QMenu*)> act)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(menu);
+            menu->close();
+        }
+    });
+    timer->start();
+}
+
+QStringList actionTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    return texts;
+}
+
+TEST_F(MainWindowTest, MenusListTheCommandsAndTheOpenReaders)
+{
+    QStringList mainEntries, toolEntries, helpEntries;
+    onNextPopup(window.get(), [&](QMenu* menu) {
+        mainEntries = actionTexts(menu);
+        for (QAction* action : menu->actions())
+            if (action->menu() && action->text() == QStringLiteral("Tools"))
+                toolEntries = actionTexts(action->menu());
+            else if (action->menu())
+                helpEntries = actionTexts(action->menu());
+    });
+    window->findChild<QPushButton*>(QStringLiteral("menuButton"))->click();
+    EXPECT_EQ(mainEntries, QStringList({"Common", "Save Image", "Tools", "Log", "Password", "Help", "About"}));
+    EXPECT_EQ(toolEntries, QStringList({"BatchUpgradeTool", "CSV Sever", "FTP Server", "System Monitor"}));
+    EXPECT_TRUE(helpEntries.isEmpty()) << "the test program's folder has no help documents";
+
+    // The device context menu: only for an open reader; it jumps to the reader's tab.
+    bool shown = false;
+    {
+        QObject watch;
+        onNextPopup(&watch, [&](QMenu*) { shown = true; });
+        emit panel()->deviceContextMenuTrigger(a, QPoint(100, 100));
+        QApplication::processEvents();
+        EXPECT_FALSE(shown);
+    }
+    openOnWorker(a);
+    openOnWorker(b);
+    QStringList contextEntries;
+    onNextPopup(window.get(), [&](QMenu* menu) {
+        contextEntries = actionTexts(menu);
+        EXPECT_EQ(menu->actions().first()->property("IDevice").value<IDevice>(), b);
+    });
+    emit panel()->deviceContextMenuTrigger(b, QPoint(100, 100));
+    EXPECT_EQ(contextEntries, QStringList({"Jump To Tab", "All Attribute"}));
+    EXPECT_EQ(window->pageHost()->currentWidget(), page(a));
+    CommandTool::getInstance()->jumpToAction->trigger();
+    EXPECT_EQ(window->pageHost()->currentWidget(), page(b));
+    CommandTool::getInstance()->allAttributeAction->trigger();
+    EXPECT_EQ(page(b)->featurePageShown(), 1);
+
+    // The opened-device list: one entry per tab; choosing one shows its page.
+    window->findChild<QPushButton*>(QStringLiteral("deviceListButton"))->click();
+    auto* list = window->findChild<DeviceListWidget*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 2);
+    emit list->deviceClicked(1);
+    EXPECT_EQ(window->pageHost()->currentWidget(), page(a));
+}
+
+TEST_F(MainWindowTest, MonitorTakesTheTickedOpenReadersAndGivesTheWindowBack)
+{
+    openOnWorker(a);
+    // The row widgets carry their reader in the property "IDevice".
+    for (QCheckBox* tick : panel()->findChildren<QCheckBox*>())
+        if (tick->property("IDevice").value<IDevice>() == a)
+            tick->setChecked(true);
+    ASSERT_EQ(panel()->getSelectedDevices(), QList<Device*>({a}));
+    emit panel()->monitorButtonClicked();
+    ASSERT_NE(deviceMonitorWindow, nullptr);
+    EXPECT_TRUE(deviceMonitorWindow->isVisible());
+    EXPECT_FALSE(window->isVisible());
+    emit deviceMonitorWindow->closeButtonClicked();
+    EXPECT_TRUE(window->isVisible());
+    // Reopened by the bus event, it keeps its place.
+    deviceMonitorWindow->move(deviceMonitorWindow->pos() + QPoint(7, 5));
+    const QPoint place = deviceMonitorWindow->pos();
+    bus()->post(QStringLiteral("MonitorShow"), {});
+    EXPECT_EQ(deviceMonitorWindow->pos(), place);
+    EXPECT_FALSE(window->isVisible());
+    emit deviceMonitorWindow->closeButtonClicked();
+    deviceMonitorWindow->hide();
+}
+
 TEST_F(MainWindowTest, ShortcutsActOnTheCurrentTabsPage)
 {
     auto press = [this](Qt::Key key) { QTest::keyClick(window.get(), key, Qt::ControlModifier | Qt::AltModifier); };
@@ -295,7 +385,7 @@ TEST_F(MainWindowTest, ShortcutsActOnTheCurrentTabsPage)
 
 TEST_F(MainWindowTest, GlobalClicksOnlyFromTheMainWindow)
 {
-    BusListener clicks(QStringLiteral("GlobalMouseClicked"));
+    frametest::BusListener clicks(QStringLiteral("GlobalMouseClicked"));
     QWidget* header = managerButton()->parentWidget();
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(400, 10));
     QTest::mouseClick(header, Qt::RightButton, {}, QPoint(400, 10));

@@ -281,7 +281,8 @@ TEST_F(PasswordTest, ClosedSubDialogsChangeNothing)
 {
     {
         Permission permission;
-        frametest::onNextModal<SettingPasswordWidget>(&permission.dialog, [](SettingPasswordWidget* dialog) { dialog->close(); });
+        frametest::onNextModal<SettingPasswordWidget>(&permission.dialog,
+                                                      [](SettingPasswordWidget* dialog) { dialog->close(); });
         QTest::mouseClick(permission.toggle(), Qt::LeftButton);
         EXPECT_FALSE(permission.toggle()->getIsToggled());
         EXPECT_TRUE(readLoginPassword().isEmpty());
@@ -303,7 +304,8 @@ TEST_F(PasswordTest, ClosedSubDialogsChangeNothing)
     EXPECT_EQ(readLoginPassword(), stored);
 
     bool modifyOpened = false;
-    frametest::onNextModal<InputPasswordWidget>(&permission.dialog, [](InputPasswordWidget* dialog) { dialog->close(); });
+    frametest::onNextModal<InputPasswordWidget>(&permission.dialog,
+                                                [](InputPasswordWidget* dialog) { dialog->close(); });
     frametest::onNextModal<ModifyPasswordWidget>(&permission.dialog, [&](ModifyPasswordWidget* dialog) {
         modifyOpened = true;
         dialog->close();

@@ -236,20 +236,6 @@ struct Common {
     }
 };
 
-// Records what "WriteError" carries.
-struct WriteErrors {
-    LxViewer::CoreEvent event{QStringLiteral("WriteError"), nullptr};
-    QList<qint64> codes;
-    WriteErrors()
-    {
-        Singleton<LxViewer::CoreEventBus>::getInstance()->registerEvent(&event);
-        QObject::connect(&event, &LxViewer::CoreEvent::triggered, [this](const QVariantMap& data) {
-            codes.append(data.value(QStringLiteral("ErrorCode")).toLongLong());
-        });
-    }
-    ~WriteErrors() { Singleton<LxViewer::CoreEventBus>::getInstance()->unRegisterEvent(&event); }
-};
-
 TEST(CommonSettingWidget, ShowsTheReaderAndSavesTheEdits)
 {
     OpenReader open;
@@ -263,13 +249,13 @@ TEST(CommonSettingWidget, ShowsTheReaderAndSavesTheEdits)
 
     common.toggle()->setIsToggled(true);
     common.resultCount()->setValue(5);
-    WriteErrors errors;
+    frametest::BusListener errors(QStringLiteral("WriteError"));
     common.click("saveButton");
     EXPECT_FALSE(common.dialog.isVisible());
     EXPECT_EQ(open.reader.writes(),
               QStringList({QStringLiteral("RunOnConnect=1"), QStringLiteral("GevHeartbeatTimeout=3000"),
                            QStringLiteral("DisplayResultCount=5")}));
-    EXPECT_TRUE(errors.codes.isEmpty());
+    EXPECT_TRUE(errors.payloads.isEmpty());
 }
 
 TEST(CommonSettingWidget, WritesOnlyWhatItRead)
@@ -286,10 +272,10 @@ TEST(CommonSettingWidget, WritesOnlyWhatItRead)
               QStringList({QStringLiteral("RunOnConnect=0"), QStringLiteral("DisplayResultCount=1000")}));
 
     // No reader at all: nothing is read, so nothing is written and nothing reported.
-    WriteErrors errors;
+    frametest::BusListener errors(QStringLiteral("WriteError"));
     Common none(nullptr);
     none.click("saveButton");
-    EXPECT_TRUE(errors.codes.isEmpty());
+    EXPECT_TRUE(errors.payloads.isEmpty());
 }
 
 TEST(CommonSettingWidget, CancelWritesNothingFailedWriteIsReported)
@@ -305,9 +291,11 @@ TEST(CommonSettingWidget, CancelWritesNothingFailedWriteIsReported)
     open.reader.failWrites(QStringLiteral("DisplayResultCount"), qeltest::ReaderCode::NotWritable);
     Common common(open.device);
     common.resultCount()->setValue(7);
-    WriteErrors errors;
+    frametest::BusListener errors(QStringLiteral("WriteError"));
     common.click("saveButton");
-    EXPECT_EQ(errors.codes, QList<qint64>({qeltest::ReaderCode::NotWritable}));
+    ASSERT_EQ(errors.payloads.size(), 1);
+    EXPECT_EQ(errors.payloads.first().value(QStringLiteral("ErrorCode")).toLongLong(),
+              qeltest::ReaderCode::NotWritable);
     EXPECT_EQ(open.reader.writes(),
               QStringList({QStringLiteral("RunOnConnect=0"), QStringLiteral("GevHeartbeatTimeout=3000")}));
 }
