@@ -481,18 +481,24 @@ QList<Device*> InMemoryDeviceManager::discoveryDevices(QFlags<QelCamTLType> flag
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         QList<Device*> open, kept, added;
+        // A reader's state is its own lock's (a test plugs readers in and out while a discovery runs).
+        auto isOpen = [](InMemoryReader* r) { return r->isOpen(); };
+        auto isPresent = [](InMemoryReader* r) {
+            std::lock_guard<std::recursive_mutex> readerLock(r->m_mutex);
+            return r->m_present;
+        };
         for (Device* d : m_list) {
             InMemoryReader* r = reader(d);
-            if (r && r->m_open)
+            if (r && isOpen(r))
                 open << d;
         }
         for (Device* d : m_list) {
             InMemoryReader* r = reader(d);
-            if (r && !r->m_open && r->m_present && (flags & QelCam_TLType_Gige))
+            if (r && !isOpen(r) && isPresent(r) && (flags & QelCam_TLType_Gige))
                 kept << d;
         }
         for (const auto& r : m_readers) {
-            if (!r->m_present || !(flags & QelCam_TLType_Gige) || open.contains(r->m_device) ||
+            if (!isPresent(r.get()) || !(flags & QelCam_TLType_Gige) || open.contains(r->m_device) ||
                 kept.contains(r->m_device))
                 continue;
             r->m_device = newDeviceToken();
