@@ -119,6 +119,8 @@ SentFrame GvspSender::sendFrame(int fd, const StreamSetup& setup, FrameContent c
         s.info.payloadBytes = s.payloadBytes;
         s.info.results =
             content.payloadType == kPayloadImageExtendedChunk ? content.results : std::vector<DecodeResult>{};
+        s.info.image = std::shared_ptr<const std::vector<uint8_t>>(content.scene, &content.scene->pixels);
+        s.info.chunkTail = content.tail;
         s.content = std::move(content);
 
         // First transmission with the fault dice: swap, drop, duplicate.

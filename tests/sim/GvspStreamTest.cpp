@@ -237,6 +237,10 @@ TEST_F(GvspStream, ReaderFrameCarriesImageGeneralRecordAndDecodeRecordsAsChunks)
     EXPECT_EQ(rd16(frame->trailer.data() + 2), gev::kPayloadImageExtendedChunk);
     EXPECT_EQ(rd32(frame->trailer.data() + 4), 320u);
     EXPECT_EQ(rd32(frame->trailer.data() + 8), payload.size());
+    // The reader's record of the frame holds the bytes that went out.
+    ASSERT_TRUE(s.image);
+    EXPECT_EQ(*s.image, Bytes(payload.begin(), payload.begin() + 480 * 320));
+    EXPECT_EQ(s.chunkTail, Bytes(payload.begin() + 480 * 320, payload.end()));
 
     // Chunks, walked from the end: decode records, general record, image.
     const auto chunks = walkChunks(payload);

@@ -171,6 +171,9 @@ struct SentFrame {
     uint32_t dataPackets = 0;  // packets between leader and trailer
     uint32_t payloadBytes = 0; // image, or image and chunks with their trailers
     std::vector<DecodeResult> results;
+    // The bytes that went out: the image (shared with the reader's scene), and for 0x4001 the chunk part after it.
+    std::shared_ptr<const std::vector<uint8_t>> image;
+    std::vector<uint8_t> chunkTail;
 };
 
 struct ReaderStats {
