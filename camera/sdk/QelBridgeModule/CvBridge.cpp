@@ -6,6 +6,7 @@
 #include <qel/Export.h>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
 #include <new>
@@ -21,8 +22,10 @@ public:
         if (!path || width == 0 || height == 0 || !(frameRate > 0))
             return false;
         try {
+            // Mono frames go out as three equal channels: OpenCV's own Motion-JPEG writer reads uninitialised
+            // tables in its one-channel path once a quality is set, and then fails or writes damaged frames.
             if (!m_writer.open(path, cv::CAP_OPENCV_MJPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), frameRate,
-                               cv::Size(static_cast<int>(width), static_cast<int>(height)), colour))
+                               cv::Size(static_cast<int>(width), static_cast<int>(height)), true))
                 return false;
             if (optionA >= 1 && optionA <= 100)
                 m_writer.set(cv::VIDEOWRITER_PROP_QUALITY, optionA);
@@ -41,7 +44,12 @@ public:
             return false;
         try {
             const cv::Mat image(m_height, m_width, m_colour ? CV_8UC3 : CV_8UC1, const_cast<uint8_t*>(frame));
-            m_writer.write(image);
+            if (m_colour) {
+                m_writer.write(image);
+            } else {
+                cv::cvtColor(image, m_expanded, cv::COLOR_GRAY2BGR);
+                m_writer.write(m_expanded);
+            }
         } catch (const cv::Exception&) {
             return false;
         }
@@ -58,6 +66,7 @@ public:
 
 private:
     cv::VideoWriter m_writer;
+    cv::Mat m_expanded; // a mono frame as three channels, kept between frames
     int m_width = 0;
     int m_height = 0;
     bool m_colour = false;
