@@ -26,6 +26,7 @@ private:
         m_active = std::filesystem::exists(m_initial) && QelCam_SetSDKLogPath(m_path.c_str()) == 0;
         Take();
     }
+
 public:
     ~SdkLogFile()
     {
