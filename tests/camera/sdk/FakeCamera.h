@@ -17,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace sdktest {
@@ -40,7 +41,13 @@ struct FrameSpec {
     uint64_t height = 4;
     uint64_t pixelFormat = 0x01080001; // Mono8
     bool complete = true;
-    int64_t bufferSize = -1; // -1: exactly the frame's bytes
+    int64_t bufferSize = -1;  // -1: exactly the frame's bytes
+    uint64_t imageOffset = 0; // bytes before the first pixel
+    uint64_t timestamp = 0;
+    uint64_t offsetX = 0, offsetY = 0, paddingX = 0, paddingY = 0;
+    uint64_t missingPackets = 0, resendRequests = 0, resentPackets = 0;
+    // Chunks, id and bytes each, laid into the buffer after the image in this order and listed in it.
+    std::vector<std::pair<uint64_t, std::vector<uint8_t>>> chunks = {};
 };
 
 class FakeCamera;
@@ -54,19 +61,25 @@ public:
     uint64_t GetBufferSize() override { return m_buffer.size(); }
     bool IsImagePresent() override { return true; }
     uint64_t GetFrameId() override { return m_spec.frameId; }
-    uint64_t GetImageOffset() override { return 0; }
+    uint64_t GetImageOffset() override { return m_spec.imageOffset; }
     uint64_t GetWidth() override { return m_spec.width; }
     uint64_t GetHeight() override { return m_spec.height; }
     uint64_t GetPixelFormat() override { return m_spec.pixelFormat; }
-    uint64_t GetOffsetX() override { return 0; }
-    uint64_t GetOffsetY() override { return 0; }
-    uint64_t GetPaddingX() override { return 0; }
-    uint64_t GetPaddingY() override { return 0; }
-    std::vector<VYKGENICAM::IChunk*> GetChunkList() override { return {}; }
-    uint64_t GetTimestamp() override { return 0; }
-    uint64_t GetMissingPackets() override { return 0; }
-    uint64_t GetResendRequests() override { return 0; }
-    uint64_t GetResendReceived() override { return 0; }
+    uint64_t GetOffsetX() override { return m_spec.offsetX; }
+    uint64_t GetOffsetY() override { return m_spec.offsetY; }
+    uint64_t GetPaddingX() override { return m_spec.paddingX; }
+    uint64_t GetPaddingY() override { return m_spec.paddingY; }
+    std::vector<VYKGENICAM::IChunk*> GetChunkList() override
+    {
+        std::vector<VYKGENICAM::IChunk*> list;
+        for (FakeChunk& chunk : m_chunks)
+            list.push_back(&chunk);
+        return list;
+    }
+    uint64_t GetTimestamp() override { return m_spec.timestamp; }
+    uint64_t GetMissingPackets() override { return m_spec.missingPackets; }
+    uint64_t GetResendRequests() override { return m_spec.resendRequests; }
+    uint64_t GetResendReceived() override { return m_spec.resentPackets; }
     uint64_t GetDisplayBits() override { return 8; }
     uint64_t GetDisplayChannels() override { return 1; }
     uint64_t GetDisplayLineSize() override { return m_spec.width; }
@@ -81,6 +94,7 @@ private:
     FakeCamera& m_camera;
     FrameSpec m_spec;
     std::vector<uint8_t> m_buffer;
+    std::vector<FakeChunk> m_chunks;
     void* m_user = nullptr;
 };
 
@@ -302,9 +316,16 @@ private:
 inline FakeImage::FakeImage(FakeCamera& camera, const FrameSpec& spec) : m_camera(camera), m_spec(spec)
 {
     const uint64_t bits = spec.width * spec.height * (spec.pixelFormat >> 16 & 0xff);
-    m_buffer.assign(spec.bufferSize >= 0 ? size_t(spec.bufferSize) : size_t((bits + 7) / 8), 0);
+    m_buffer.assign(spec.bufferSize >= 0 ? size_t(spec.bufferSize) : size_t(spec.imageOffset + (bits + 7) / 8), 0);
     for (size_t i = 0; i < m_buffer.size(); ++i)
         m_buffer[i] = static_cast<uint8_t>(i * 7 + spec.frameId);
+    std::vector<size_t> starts;
+    for (const auto& [id, bytes] : spec.chunks) {
+        starts.push_back(m_buffer.size());
+        m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
+    }
+    for (size_t i = 0; i < spec.chunks.size(); ++i)
+        m_chunks.emplace_back(spec.chunks[i].first, m_buffer.data() + starts[i], spec.chunks[i].second.size());
     m_camera.imageMade(this);
 }
 
