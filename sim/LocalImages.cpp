@@ -5,6 +5,8 @@
 #include <ZXing/ReadBarcode.h>
 #include <opencv2/imgcodecs.hpp>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -29,9 +31,9 @@ uint64_t codeTypeOf(ZXing::BarcodeFormat f)
     return it == kTypes.end() ? 0 : it->second;
 }
 
-bool isImage(const fs::path& p)
+bool isImage(const std::string& name)
 {
-    std::string ext = p.extension().string();
+    std::string ext = fs::path(name).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp";
 }
@@ -63,20 +65,18 @@ std::vector<DecodeResult> decodeImage(const uint8_t* pixels, uint32_t width, uin
     return out;
 }
 
-std::vector<LocalImage> loadLocalImages(const fs::path& folder, uint32_t width, uint32_t height)
+std::vector<LocalImage> loadLocalImages(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files,
+                                        uint32_t width, uint32_t height)
 {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec)) {
-        if (e.is_regular_file(ec) && isImage(e.path()))
-            files.push_back(e.path());
-    }
-    std::sort(files.begin(), files.end());
     std::vector<LocalImage> images;
-    for (const fs::path& file : files) {
-        const cv::Mat grey = cv::imread(file.string(), cv::IMREAD_GRAYSCALE);
+    for (const auto& [name, bytes] : files) {
+        if (!isImage(name) || bytes.empty())
+            continue;
+        const cv::Mat grey =
+            cv::imdecode(cv::Mat(1, static_cast<int>(bytes.size()), CV_8UC1, const_cast<uint8_t*>(bytes.data())),
+                         cv::IMREAD_GRAYSCALE);
         if (grey.empty() || grey.cols != static_cast<int>(width) || grey.rows != static_cast<int>(height))
-            continue; // not an image of the reader's size
+            continue; // not a picture of the reader's size
         auto scene = std::make_shared<Scene>();
         scene->width = width;
         scene->height = height;
@@ -84,7 +84,7 @@ std::vector<LocalImage> loadLocalImages(const fs::path& folder, uint32_t width, 
         for (uint32_t y = 0; y < height; ++y)
             std::copy_n(grey.ptr<uint8_t>(static_cast<int>(y)), width, scene->pixels.begin() + size_t(y) * width);
         scene->results = decodeImage(scene->pixels.data(), width, height);
-        images.push_back({file.filename().string(), std::move(scene)});
+        images.push_back({name, std::move(scene)});
     }
     return images;
 }

@@ -24,7 +24,11 @@ class ReaderDevice {
 public:
     struct Hooks {
         std::function<void()> reboot; // a `reboot` on the device (with the reader's lock held)
+        // The project transfer (with the lock held): an export fills `file` with the bytes of a project file, an
+        // import takes them; the answer is one line, "ok ..." or "error: ...".
+        std::function<std::string(bool exporting, std::vector<uint8_t>& file)> project;
     };
+    static constexpr std::size_t kMaxLocalImageBytes = 32u * 1024u * 1024u;
 
     ReaderDevice(ReaderService& service, const ReaderConfig& config, Hooks hooks);
     ~ReaderDevice();
@@ -45,6 +49,10 @@ public:
     void watchRequests();
     void stopWatching();
 
+    // The pictures of /root/LxDeviceImage (name and bytes, in name order): regular files only, read without
+    // following the login's links out of the device, each of a bounded size.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> localImageFiles() const;
+
     std::filesystem::path devicePath(const std::string& path) const { return m_sshd->devicePath(path); }
     const std::string& password() const { return m_sshd->password(); }
     int port() const { return m_sshd->port(); }
@@ -53,11 +61,17 @@ private:
     void buildFiles(const ReaderConfig& config);
     void aliveTick(uint64_t generation);
     void requests();
+    void projectRequest(const std::string& id, const std::string& what);
+    // Files the reader makes in a folder the login may write to: a new file (any name there before is removed,
+    // never followed), optionally given to the login, then renamed into place.
+    bool writeFileIn(int folder, const std::string& name, const std::string& content, bool forLogin);
 
     ReaderService& m_service;
     Hooks m_hooks;
     std::unique_ptr<DeviceSshd> m_sshd;
     int m_inotify = -1;
+    int m_requestsFolder = -1; // opened in the device root: the login cannot swap the folders for links
+    int m_spoolFolder = -1;
     uint64_t m_watch = 0;
     bool m_running = false;
     uint64_t m_aliveGeneration = 0;

@@ -592,6 +592,25 @@ void ReaderLogic::load(const ParameterSet& s)
     }
 }
 
+bool ReaderLogic::addProject(Project project, std::string& error)
+{
+    if (m_projects.size() >= kMaxProjects) {
+        error = "the reader holds " + std::to_string(kMaxProjects) + " projects";
+        return false;
+    }
+    for (const Project& q : m_projects) {
+        if (q.name == project.name) {
+            error = "the reader holds a project of that name";
+            return false;
+        }
+    }
+    project.updateTime = clockSeconds();
+    project.selected = false;
+    m_projects.push_back(std::move(project));
+    renderProjects();
+    return true;
+}
+
 void ReaderLogic::renderProjects()
 {
     const Project& p = m_projects[m_editProject];

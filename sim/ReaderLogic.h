@@ -56,6 +56,10 @@ public:
     void rebootEnds();
 
     int64_t clockSeconds() const;
+    // Project transfer: the project PMEditIndex selects, as saved; a checked project added to the store (false when
+    // the store is full or holds a project of that name).
+    const Project& editProject() const { return m_projects[m_editProject]; }
+    bool addProject(Project project, std::string& error);
     int64_t clockMs() const;     // the reader's clock, ms since 1970
     void setClockMs(int64_t ms); // a clock source (NTP) sets it
 

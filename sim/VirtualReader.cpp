@@ -10,6 +10,7 @@
 #include "LocalImages.h"
 #include "MemoryMap.h"
 #include "NetAddress.h"
+#include "ProjectTransfer.h"
 #include "ReaderChannels.h"
 #include "ReaderDevice.h"
 #include "ReaderDiscovery.h"
@@ -21,6 +22,7 @@
 #include "Scene.h"
 #include "vykreadersim/GevProtocol.h"
 
+#include <projectfile/ProjectFile.h>
 #include <qelplatform/SocketUtil.h>
 
 #include <arpa/inet.h>
@@ -215,6 +217,7 @@ public:
     void applyChannels();
     bool takeTrigger(const TriggerRequest& request);
     FtpUploader& ftp();
+    std::string projectTransfer(bool exporting, std::vector<uint8_t>& file);
     void startFtpTest();
     void ftpFrame(const FrameTicket& ticket, uint32_t imageNumber, const std::shared_ptr<const Scene>& scene,
                   const std::vector<DecodeResult>& results, const RecordSettings& records);
@@ -559,8 +562,12 @@ bool VirtualReader::Impl::start(std::string* error)
         return fail(why);
     if (m_config.device.ssh) {
         try {
-            m_device =
-                std::make_unique<ReaderDevice>(m_service, m_config, ReaderDevice::Hooks{[this] { beginReboot(); }});
+            ReaderDevice::Hooks hooks;
+            hooks.reboot = [this] { beginReboot(); };
+            hooks.project = [this](bool exporting, std::vector<uint8_t>& file) {
+                return projectTransfer(exporting, file);
+            };
+            m_device = std::make_unique<ReaderDevice>(m_service, m_config, hooks);
         } catch (const std::exception& e) {
             return fail(std::string("the SSH side: ") + e.what());
         }
@@ -1172,6 +1179,28 @@ bool VirtualReader::Impl::takeTrigger(const TriggerRequest& request)
     return taken;
 }
 
+std::string VirtualReader::Impl::projectTransfer(bool exporting, std::vector<uint8_t>& file)
+{
+    std::string error;
+    if (exporting) {
+        const Project& p = m_logic.editProject();
+        projectfile::ProjectFile f;
+        f.manifest.name = p.name;
+        f.manifest.model = m_config.identity.model;
+        f.manifest.time = m_logic.clockSeconds();
+        f.values = projectValues(p);
+        file = projectfile::serialize(f);
+        return file.empty() ? "error: the project cannot be packed" : "ok exported " + p.name;
+    }
+    projectfile::ProjectFile f;
+    Project p;
+    if (!projectfile::parse(file.data(), file.size(), f, error) ||
+        !projectFromValues(f.values, f.manifest.name, p, error) || !m_logic.addProject(std::move(p), error))
+        return "error: " + error;
+    refreshRules();
+    return "ok imported " + f.manifest.name;
+}
+
 FtpUploader& VirtualReader::Impl::ftp()
 {
     if (!m_ftp)
@@ -1349,11 +1378,10 @@ void VirtualReader::Impl::streamLoop()
         // A local image source plays the pictures in the device's image folder, once.
         const bool localSource = m_device && featureEntry(m_memory, "DeviceImageSource") == "Local";
         if (localSource && !localLoaded) {
-            const fs::path folder = m_device->devicePath("/root/LxDeviceImage");
             const auto w = static_cast<uint32_t>(m_memory.intValue(*fWidth));
             const auto h = static_cast<uint32_t>(m_memory.intValue(*fHeight));
             lock.unlock();
-            std::vector<LocalImage> images = loadLocalImages(folder, w, h);
+            std::vector<LocalImage> images = loadLocalImages(m_device->localImageFiles(), w, h);
             lock.lock();
             local = std::move(images);
             localNext = 0;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <crypt.h>
+#include <linux/openat2.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -571,17 +572,38 @@ void DeviceSshd::writeDeviceFile(const std::string& path, const std::string& con
     chown(file.c_str(), m_impl->uid, m_impl->uid);
 }
 
-void DeviceSshd::makeDeviceFolder(const std::string& path)
+void DeviceSshd::makeDeviceFolder(const std::string& path, int rootMode)
 {
-    // The folders made here belong to the login; those that were there keep their owner.
+    // The folders made here belong to the login (or to root); those that were there keep their owner.
     fs::path folder = m_impl->root;
     for (const fs::path& part : fs::path(path).relative_path()) {
         folder /= part;
         if (fs::exists(folder))
             continue;
         fs::create_directory(folder);
-        chown(folder.c_str(), m_impl->uid, m_impl->uid);
+        if (rootMode >= 0)
+            chmod(folder.c_str(), static_cast<mode_t>(rootMode));
+        else
+            chown(folder.c_str(), m_impl->uid, m_impl->uid);
     }
+}
+
+int DeviceSshd::openInRoot(const std::string& path, int flags, unsigned mode) const
+{
+    const int root = open(m_impl->root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0)
+        return -1;
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+    how.mode = (flags & O_CREAT) ? mode : 0;
+    how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS;
+    const std::string relative = fs::path(path).relative_path().string();
+    const int fd =
+        static_cast<int>(syscall(SYS_openat2, root, relative.empty() ? "." : relative.c_str(), &how, sizeof how));
+    const int saved = errno;
+    close(root);
+    errno = saved;
+    return fd;
 }
 
 std::string DeviceSshd::serverLog() const

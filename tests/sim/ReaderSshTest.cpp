@@ -7,6 +7,7 @@
 #include "SessionFixture.h"
 
 #include <QelQssh.h>
+#include <projectfile/ProjectFile.h>
 #include <qeltest/TempDir.h>
 #include <vykreadersim/DeviceSshd.h>
 
@@ -254,6 +255,78 @@ TEST_F(ReaderSsh, ImportedImagesPlayAsLocalFrames)
     // After the last picture the capture stops, as the device page sees.
     ASSERT_TRUE(qeltest::waitUntil([&] { return session.getBool("CaptureStopStatus"); }, 20s));
     session.stopGrab();
+}
+
+TEST_F(ReaderSsh, ProjectsTravelAsFilesAndLinksStayInside)
+{
+    auto client = connect(reader->sshPassword());
+    ASSERT_TRUE(client);
+    const auto device = [&](const std::string& command, const std::string& out) {
+        run(*client, command + " > " + out + " 2>&1");
+        EXPECT_TRUE(waitForFile(out)) << command;
+        return qeltest::readFile(this->device(out));
+    };
+
+    // Export the saved project, rename the one in use, import the file: a second project with the saved values.
+    ASSERT_TRUE(session.setInt("ExposureTime", 1234));
+    ASSERT_TRUE(session.execute("PMSave"));
+    EXPECT_EQ(device("vyk_project export /root/p1.lxp", "/root/export.out"), "ok exported Project1\n");
+    projectfile::ProjectFile file;
+    std::string error;
+    ASSERT_TRUE(projectfile::readFile(this->device("/root/p1.lxp"), file, error)) << error;
+    EXPECT_EQ(file.manifest.name, "Project1");
+    EXPECT_EQ(file.values["groups"][0]["ExposureTime"].asInt(), 1234); // a parameter group's feature
+    EXPECT_EQ(device("vyk_project export /root/p1.lxp", "/root/again.out"), "error: /root/p1.lxp exists\n");
+    ASSERT_TRUE(session.setString("PMName", "Renamed"));
+    EXPECT_EQ(device("vyk_project import /root/p1.lxp", "/root/import.out"), "ok imported Project1\n");
+    EXPECT_EQ(session.getInt("PMQuantity"), 2);
+    ASSERT_TRUE(session.setInt("ExposureTime", 999));
+    ASSERT_TRUE(session.setInt("PMEditIndex", 2));
+    ASSERT_TRUE(session.execute("PMChange"));
+    EXPECT_EQ(session.getString("PMName"), "Project1");
+    EXPECT_EQ(session.getInt("ExposureTime"), 1234);
+
+    // Files that are not whole projects change nothing.
+    qeltest::writeFile(this->device("/root/text.lxp"), "not a project");
+    projectfile::ProjectFile bad = file;
+    bad.manifest.name = "Bad";
+    bad.values["groups"][0]["ExposureTime"] = "bright";
+    const auto badBytes = projectfile::serialize(bad);
+    qeltest::writeFile(this->device("/root/bad.lxp"), std::string(badBytes.begin(), badBytes.end()));
+    const struct {
+        const char* file;
+        const char* reason;
+    } refused[] = {{"/root/text.lxp", "not a project file"},
+                   {"/root/bad.lxp", "ExposureTime"},
+                   {"/root/p1.lxp", "a project of that name"},
+                   {"/root/none.lxp", "cannot read"}};
+    int n = 0;
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.file);
+        const std::string answer =
+            device(std::string("vyk_project import ") + r.file, "/root/refused" + std::to_string(++n) + ".out");
+        EXPECT_EQ(answer.rfind("error: ", 0), 0u) << answer;
+        EXPECT_NE(answer.find(r.reason), std::string::npos) << answer;
+    }
+    EXPECT_EQ(session.getInt("PMQuantity"), 2);
+
+    // The login's links lead nowhere out of the device: the alive check writes past a link in its way, a version
+    // file that links to a host file is not read.
+    qeltest::TempDir host("host");
+    qeltest::writeFile(host / "victim", "host file\n");
+    qeltest::writeFile(host / "secret", "SECRET\n");
+    run(*client, "ln -s '" + (host / "victim").string() + "' /root/.LxDevice_aliveCheck.new");
+    run(*client, "ln -s '" + (host / "secret").string() + "' /root/LxResources/firmware_version");
+    ASSERT_TRUE(
+        qeltest::waitUntil([&] { return fs::is_symlink(this->device("/root/LxResources/firmware_version")); }, 20s));
+    const std::string before = fetch(*client, "/root/LxDevice_aliveCheck");
+    ASSERT_TRUE(qeltest::waitUntil([&] { return fetch(*client, "/root/LxDevice_aliveCheck") != before; }, 20s));
+    EXPECT_EQ(qeltest::readFile(host / "victim"), "host file\n");
+    run(*client, "reboot");
+    ASSERT_TRUE(rebooted(1));
+    std::string version;
+    ASSERT_TRUE(reader->featureString("DeviceFirmwareVersion", version));
+    EXPECT_EQ(version, "V1.2.3.20240101");
 }
 
 } // namespace

@@ -59,8 +59,11 @@ public:
     void addDeviceCommand(const std::string& name, const std::string& body);
     // Writes a file on the device, owned by the login.
     void writeDeviceFile(const std::string& path, const std::string& content);
-    // Makes a folder on the device (and its parents), owned by the login.
-    void makeDeviceFolder(const std::string& path);
+    // Makes a folder on the device (and its parents), owned by the login, or by root with `mode` when given.
+    void makeDeviceFolder(const std::string& path, int rootMode = -1);
+    // Opens a path on the device as the device sees it: links are resolved inside the device root, never out of it
+    // (the login may have made them). -1 with errno on failure.
+    int openInRoot(const std::string& path, int flags, unsigned mode = 0) const;
     // What the server wrote so far (its log goes to stderr).
     std::string serverLog() const;
 
