@@ -111,6 +111,454 @@
     </message>
 </context>
 <context>
+    <name>DeviceWidget</name>
+    <message>
+        <source>Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Context</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PPM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quality Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recognition Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROI No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grab Elapsed(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detect Elapsed(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Algorithm Elapsed(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ErrorCode</name>
+    <message>
+        <source>100100001</source>
+        <translation>Incorrect initialization object</translation>
+    </message>
+    <message>
+        <source>100100002</source>
+        <translation>Parameter is invalid</translation>
+    </message>
+    <message>
+        <source>100100003</source>
+        <translation>SDK version mismatch</translation>
+    </message>
+    <message>
+        <source>100100004</source>
+        <translation>Unknow error</translation>
+    </message>
+    <message>
+        <source>100100005</source>
+        <translation>Failed to search Camera</translation>
+    </message>
+    <message>
+        <source>100100006</source>
+        <translation>Function or interface call conflict</translation>
+    </message>
+    <message>
+        <source>100100007</source>
+        <translation>Failed to modify camera ip address</translation>
+    </message>
+    <message>
+        <source>100100008</source>
+        <translation>Failed to modify persistent camera ip address</translation>
+    </message>
+    <message>
+        <source>100100009</source>
+        <translation>Failed to create a camera object</translation>
+    </message>
+    <message>
+        <source>100100010</source>
+        <translation>Camera operation exception</translation>
+    </message>
+    <message>
+        <source>100100011</source>
+        <translation>Cannot to find Camera</translation>
+    </message>
+    <message>
+        <source>100100012</source>
+        <translation>Camera is offline</translation>
+    </message>
+    <message>
+        <source>100100013</source>
+        <translation>Failed to open camera</translation>
+    </message>
+    <message>
+        <source>100100014</source>
+        <translation>Camera mismatch witch ACQ</translation>
+    </message>
+    <message>
+        <source>100100015</source>
+        <translation>Camera does not support</translation>
+    </message>
+    <message>
+        <source>100100016</source>
+        <translation>Camera isn&apos;t open</translation>
+    </message>
+    <message>
+        <source>100100017</source>
+        <translation>Camera allready open</translation>
+    </message>
+    <message>
+        <source>100100018</source>
+        <translation>Camera occupied by another device</translation>
+    </message>
+    <message>
+        <source>100100019</source>
+        <translation>The camera was removed</translation>
+    </message>
+    <message>
+        <source>100100020</source>
+        <translation>Failed to start grab</translation>
+    </message>
+    <message>
+        <source>100100021</source>
+        <translation>Camera isn&apos;t grabbing</translation>
+    </message>
+    <message>
+        <source>100100022</source>
+        <translation>Camera is grabbing</translation>
+    </message>
+    <message>
+        <source>100100023</source>
+        <translation>Camera grab failed</translation>
+    </message>
+    <message>
+        <source>100100024</source>
+        <translation>Grab image timeout</translation>
+    </message>
+    <message>
+        <source>100100025</source>
+        <translation>Wait for trigger failed</translation>
+    </message>
+    <message>
+        <source>100100026</source>
+        <translation>Failed to set software trigger</translation>
+    </message>
+    <message>
+        <source>100100027</source>
+        <translation>Camera grab image exception</translation>
+    </message>
+    <message>
+        <source>100100028</source>
+        <translation>Capture interrupted</translation>
+    </message>
+    <message>
+        <source>100100029</source>
+        <translation>Insufficient buffer for capture</translation>
+    </message>
+    <message>
+        <source>100100030</source>
+        <translation>Failed to set parameter value</translation>
+    </message>
+    <message>
+        <source>100100031</source>
+        <translation>Failed to Get parameter value</translation>
+    </message>
+    <message>
+        <source>100100032</source>
+        <translation>Failed to send command</translation>
+    </message>
+    <message>
+        <source>100100033</source>
+        <translation>Get ACK failed, maybe result of wrong IP</translation>
+    </message>
+    <message>
+        <source>100100034</source>
+        <translation>Open camera configuration file error</translation>
+    </message>
+    <message>
+        <source>100100040</source>
+        <translation>XML type error</translation>
+    </message>
+    <message>
+        <source>100100041</source>
+        <translation>Node name is invalid</translation>
+    </message>
+    <message>
+        <source>100100042</source>
+        <translation>Node is forbidden to read</translation>
+    </message>
+    <message>
+        <source>100100043</source>
+        <translation>Node is forbidden to write</translation>
+    </message>
+    <message>
+        <source>100100044</source>
+        <translation>Node type is invalid</translation>
+    </message>
+    <message>
+        <source>100100045</source>
+        <translation>Node type is unmatched</translation>
+    </message>
+    <message>
+        <source>100100046</source>
+        <translation>The value of node is wrong</translation>
+    </message>
+    <message>
+        <source>100100047</source>
+        <translation>Failed to access the node map</translation>
+    </message>
+    <message>
+        <source>100100048</source>
+        <translation>Failed to get root node</translation>
+    </message>
+    <message>
+        <source>100100049</source>
+        <translation>Failed to traverse nodes</translation>
+    </message>
+    <message>
+        <source>100100050</source>
+        <translation>Image data is invalid</translation>
+    </message>
+    <message>
+        <source>100100051</source>
+        <translation>Failed to create image file</translation>
+    </message>
+    <message>
+        <source>100100052</source>
+        <translation>Image type does not support</translation>
+    </message>
+    <message>
+        <source>100100053</source>
+        <translation>Grab Image not complete</translation>
+    </message>
+    <message>
+        <source>100100054</source>
+        <translation>Failed to convert to image</translation>
+    </message>
+    <message>
+        <source>100100055</source>
+        <translation>Image format is wrong</translation>
+    </message>
+    <message>
+        <source>100100056</source>
+        <translation>Failed to get image properties</translation>
+    </message>
+    <message>
+        <source>100100057</source>
+        <translation>Image data out of bounds</translation>
+    </message>
+    <message>
+        <source>100100060</source>
+        <translation>Chunk data is empty</translation>
+    </message>
+    <message>
+        <source>100100061</source>
+        <translation>Chunk data length is abnormal</translation>
+    </message>
+    <message>
+        <source>100100062</source>
+        <translation>Chunk parsing exception</translation>
+    </message>
+    <message>
+        <source>100100070</source>
+        <translation>Memory allocation failed</translation>
+    </message>
+    <message>
+        <source>100100071</source>
+        <translation>Failed to append buffer</translation>
+    </message>
+    <message>
+        <source>100100072</source>
+        <translation>System resource exhausted</translation>
+    </message>
+    <message>
+        <source>100100073</source>
+        <translation>Insufficient memory length at the target address</translation>
+    </message>
+    <message>
+        <source>100120001</source>
+        <translation>Failed to get CTI object</translation>
+    </message>
+    <message>
+        <source>100120002</source>
+        <translation>Failed to get any port (...) is null</translation>
+    </message>
+    <message>
+        <source>100120003</source>
+        <translation>Failed to get IF port</translation>
+    </message>
+    <message>
+        <source>100120004</source>
+        <translation>Failed to get device port</translation>
+    </message>
+    <message>
+        <source>100120005</source>
+        <translation>Failed to get device data stream port</translation>
+    </message>
+    <message>
+        <source>100120006</source>
+        <translation>Failed to get device data stream</translation>
+    </message>
+    <message>
+        <source>100120007</source>
+        <translation>Device data stream count is zero</translation>
+    </message>
+    <message>
+        <source>100120008</source>
+        <translation>Failed to get device data stream ID</translation>
+    </message>
+    <message>
+        <source>100120009</source>
+        <translation>Failed to open data stream</translation>
+    </message>
+    <message>
+        <source>100120010</source>
+        <translation>Device nodemap is null</translation>
+    </message>
+    <message>
+        <source>100120011</source>
+        <translation>Invalid payload size</translation>
+    </message>
+    <message>
+        <source>100120012</source>
+        <translation>Failed to register image event</translation>
+    </message>
+    <message>
+        <source>100120013</source>
+        <translation>CTI error</translation>
+    </message>
+    <message>
+        <source>100120014</source>
+        <translation>DS error</translation>
+    </message>
+    <message>
+        <source>100120015</source>
+        <translation>GenTL Event error</translation>
+    </message>
+    <message>
+        <source>100120016</source>
+        <translation>Buf error</translation>
+    </message>
+</context>
+<context>
+    <name>Form</name>
+    <message>
+        <source>LogPage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Level:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deadly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImageMultiSaveInfoWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0 Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cache usage rate 0%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processed 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cache usage rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>InputPasswordWidget</name>
     <message>
         <source>Input Password</source>
@@ -126,6 +574,37 @@
     </message>
 </context>
 <context>
+    <name>LoggerWidget</name>
+    <message>
+        <source>Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LoginWidget</name>
     <message>
         <source>Login</source>
@@ -137,6 +616,22 @@
     </message>
     <message>
         <source>Wrong password, try again!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LxParamPollingInterface</name>
+    <message>
+        <source>Parameter Polling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parameter groups: %1
+Current group: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -491,309 +986,6 @@
     <message>
         <source>Start process failed!</source>
         <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ErrorCode</name>
-    <message>
-        <source>100100001</source>
-        <translation>Incorrect initialization object</translation>
-    </message>
-    <message>
-        <source>100100002</source>
-        <translation>Parameter is invalid</translation>
-    </message>
-    <message>
-        <source>100100003</source>
-        <translation>SDK version mismatch</translation>
-    </message>
-    <message>
-        <source>100100004</source>
-        <translation>Unknow error</translation>
-    </message>
-    <message>
-        <source>100100005</source>
-        <translation>Failed to search Camera</translation>
-    </message>
-    <message>
-        <source>100100006</source>
-        <translation>Function or interface call conflict</translation>
-    </message>
-    <message>
-        <source>100100007</source>
-        <translation>Failed to modify camera ip address</translation>
-    </message>
-    <message>
-        <source>100100008</source>
-        <translation>Failed to modify persistent camera ip address</translation>
-    </message>
-    <message>
-        <source>100100009</source>
-        <translation>Failed to create a camera object</translation>
-    </message>
-    <message>
-        <source>100100010</source>
-        <translation>Camera operation exception</translation>
-    </message>
-    <message>
-        <source>100100011</source>
-        <translation>Cannot to find Camera</translation>
-    </message>
-    <message>
-        <source>100100012</source>
-        <translation>Camera is offline</translation>
-    </message>
-    <message>
-        <source>100100013</source>
-        <translation>Failed to open camera</translation>
-    </message>
-    <message>
-        <source>100100014</source>
-        <translation>Camera mismatch witch ACQ</translation>
-    </message>
-    <message>
-        <source>100100015</source>
-        <translation>Camera does not support</translation>
-    </message>
-    <message>
-        <source>100100016</source>
-        <translation>Camera isn&apos;t open</translation>
-    </message>
-    <message>
-        <source>100100017</source>
-        <translation>Camera allready open</translation>
-    </message>
-    <message>
-        <source>100100018</source>
-        <translation>Camera occupied by another device</translation>
-    </message>
-    <message>
-        <source>100100019</source>
-        <translation>The camera was removed</translation>
-    </message>
-    <message>
-        <source>100100020</source>
-        <translation>Failed to start grab</translation>
-    </message>
-    <message>
-        <source>100100021</source>
-        <translation>Camera isn&apos;t grabbing</translation>
-    </message>
-    <message>
-        <source>100100022</source>
-        <translation>Camera is grabbing</translation>
-    </message>
-    <message>
-        <source>100100023</source>
-        <translation>Camera grab failed</translation>
-    </message>
-    <message>
-        <source>100100024</source>
-        <translation>Grab image timeout</translation>
-    </message>
-    <message>
-        <source>100100025</source>
-        <translation>Wait for trigger failed</translation>
-    </message>
-    <message>
-        <source>100100026</source>
-        <translation>Failed to set software trigger</translation>
-    </message>
-    <message>
-        <source>100100027</source>
-        <translation>Camera grab image exception</translation>
-    </message>
-    <message>
-        <source>100100028</source>
-        <translation>Capture interrupted</translation>
-    </message>
-    <message>
-        <source>100100029</source>
-        <translation>Insufficient buffer for capture</translation>
-    </message>
-    <message>
-        <source>100100030</source>
-        <translation>Failed to set parameter value</translation>
-    </message>
-    <message>
-        <source>100100031</source>
-        <translation>Failed to Get parameter value</translation>
-    </message>
-    <message>
-        <source>100100032</source>
-        <translation>Failed to send command</translation>
-    </message>
-    <message>
-        <source>100100033</source>
-        <translation>Get ACK failed, maybe result of wrong IP</translation>
-    </message>
-    <message>
-        <source>100100034</source>
-        <translation>Open camera configuration file error</translation>
-    </message>
-    <message>
-        <source>100100040</source>
-        <translation>XML type error</translation>
-    </message>
-    <message>
-        <source>100100041</source>
-        <translation>Node name is invalid</translation>
-    </message>
-    <message>
-        <source>100100042</source>
-        <translation>Node is forbidden to read</translation>
-    </message>
-    <message>
-        <source>100100043</source>
-        <translation>Node is forbidden to write</translation>
-    </message>
-    <message>
-        <source>100100044</source>
-        <translation>Node type is invalid</translation>
-    </message>
-    <message>
-        <source>100100045</source>
-        <translation>Node type is unmatched</translation>
-    </message>
-    <message>
-        <source>100100046</source>
-        <translation>The value of node is wrong</translation>
-    </message>
-    <message>
-        <source>100100047</source>
-        <translation>Failed to access the node map</translation>
-    </message>
-    <message>
-        <source>100100048</source>
-        <translation>Failed to get root node</translation>
-    </message>
-    <message>
-        <source>100100049</source>
-        <translation>Failed to traverse nodes</translation>
-    </message>
-    <message>
-        <source>100100050</source>
-        <translation>Image data is invalid</translation>
-    </message>
-    <message>
-        <source>100100051</source>
-        <translation>Failed to create image file</translation>
-    </message>
-    <message>
-        <source>100100052</source>
-        <translation>Image type does not support</translation>
-    </message>
-    <message>
-        <source>100100053</source>
-        <translation>Grab Image not complete</translation>
-    </message>
-    <message>
-        <source>100100054</source>
-        <translation>Failed to convert to image</translation>
-    </message>
-    <message>
-        <source>100100055</source>
-        <translation>Image format is wrong</translation>
-    </message>
-    <message>
-        <source>100100056</source>
-        <translation>Failed to get image properties</translation>
-    </message>
-    <message>
-        <source>100100057</source>
-        <translation>Image data out of bounds</translation>
-    </message>
-    <message>
-        <source>100100060</source>
-        <translation>Chunk data is empty</translation>
-    </message>
-    <message>
-        <source>100100061</source>
-        <translation>Chunk data length is abnormal</translation>
-    </message>
-    <message>
-        <source>100100062</source>
-        <translation>Chunk parsing exception</translation>
-    </message>
-    <message>
-        <source>100100070</source>
-        <translation>Memory allocation failed</translation>
-    </message>
-    <message>
-        <source>100100071</source>
-        <translation>Failed to append buffer</translation>
-    </message>
-    <message>
-        <source>100100072</source>
-        <translation>System resource exhausted</translation>
-    </message>
-    <message>
-        <source>100100073</source>
-        <translation>Insufficient memory length at the target address</translation>
-    </message>
-    <message>
-        <source>100120001</source>
-        <translation>Failed to get CTI object</translation>
-    </message>
-    <message>
-        <source>100120002</source>
-        <translation>Failed to get any port (...) is null</translation>
-    </message>
-    <message>
-        <source>100120003</source>
-        <translation>Failed to get IF port</translation>
-    </message>
-    <message>
-        <source>100120004</source>
-        <translation>Failed to get device port</translation>
-    </message>
-    <message>
-        <source>100120005</source>
-        <translation>Failed to get device data stream port</translation>
-    </message>
-    <message>
-        <source>100120006</source>
-        <translation>Failed to get device data stream</translation>
-    </message>
-    <message>
-        <source>100120007</source>
-        <translation>Device data stream count is zero</translation>
-    </message>
-    <message>
-        <source>100120008</source>
-        <translation>Failed to get device data stream ID</translation>
-    </message>
-    <message>
-        <source>100120009</source>
-        <translation>Failed to open data stream</translation>
-    </message>
-    <message>
-        <source>100120010</source>
-        <translation>Device nodemap is null</translation>
-    </message>
-    <message>
-        <source>100120011</source>
-        <translation>Invalid payload size</translation>
-    </message>
-    <message>
-        <source>100120012</source>
-        <translation>Failed to register image event</translation>
-    </message>
-    <message>
-        <source>100120013</source>
-        <translation>CTI error</translation>
-    </message>
-    <message>
-        <source>100120014</source>
-        <translation>DS error</translation>
-    </message>
-    <message>
-        <source>100120015</source>
-        <translation>GenTL Event error</translation>
-    </message>
-    <message>
-        <source>100120016</source>
-        <translation>Buf error</translation>
     </message>
 </context>
 </TS>

@@ -111,6 +111,454 @@
     </message>
 </context>
 <context>
+    <name>DeviceWidget</name>
+    <message>
+        <source>Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Context</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PPM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quality Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recognition Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROI No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grab Elapsed(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detect Elapsed(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Algorithm Elapsed(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ErrorCode</name>
+    <message>
+        <source>100100001</source>
+        <translation>初始化对象错误</translation>
+    </message>
+    <message>
+        <source>100100002</source>
+        <translation>参数无效</translation>
+    </message>
+    <message>
+        <source>100100003</source>
+        <translation>SDK 版本不匹配</translation>
+    </message>
+    <message>
+        <source>100100004</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>100100005</source>
+        <translation>搜索相机失败</translation>
+    </message>
+    <message>
+        <source>100100006</source>
+        <translation>函数或接口调用冲突</translation>
+    </message>
+    <message>
+        <source>100100007</source>
+        <translation>修改相机 IP 地址失败</translation>
+    </message>
+    <message>
+        <source>100100008</source>
+        <translation>修改相机持久 IP 地址失败</translation>
+    </message>
+    <message>
+        <source>100100009</source>
+        <translation>创建相机对象失败</translation>
+    </message>
+    <message>
+        <source>100100010</source>
+        <translation>相机操作异常</translation>
+    </message>
+    <message>
+        <source>100100011</source>
+        <translation>找不到相机</translation>
+    </message>
+    <message>
+        <source>100100012</source>
+        <translation>相机已离线</translation>
+    </message>
+    <message>
+        <source>100100013</source>
+        <translation>打开相机失败</translation>
+    </message>
+    <message>
+        <source>100100014</source>
+        <translation>相机与采集卡不匹配</translation>
+    </message>
+    <message>
+        <source>100100015</source>
+        <translation>相机不支持</translation>
+    </message>
+    <message>
+        <source>100100016</source>
+        <translation>相机未打开</translation>
+    </message>
+    <message>
+        <source>100100017</source>
+        <translation>相机已打开</translation>
+    </message>
+    <message>
+        <source>100100018</source>
+        <translation>相机被其他设备占用</translation>
+    </message>
+    <message>
+        <source>100100019</source>
+        <translation>相机已被移除</translation>
+    </message>
+    <message>
+        <source>100100020</source>
+        <translation>开始采集失败</translation>
+    </message>
+    <message>
+        <source>100100021</source>
+        <translation>相机未在采集</translation>
+    </message>
+    <message>
+        <source>100100022</source>
+        <translation>相机正在采集</translation>
+    </message>
+    <message>
+        <source>100100023</source>
+        <translation>相机采集失败</translation>
+    </message>
+    <message>
+        <source>100100024</source>
+        <translation>采集图像超时</translation>
+    </message>
+    <message>
+        <source>100100025</source>
+        <translation>等待触发失败</translation>
+    </message>
+    <message>
+        <source>100100026</source>
+        <translation>设置软触发失败</translation>
+    </message>
+    <message>
+        <source>100100027</source>
+        <translation>相机采集图像异常</translation>
+    </message>
+    <message>
+        <source>100100028</source>
+        <translation>采集被中断</translation>
+    </message>
+    <message>
+        <source>100100029</source>
+        <translation>采集缓冲区不足</translation>
+    </message>
+    <message>
+        <source>100100030</source>
+        <translation>设置参数值失败</translation>
+    </message>
+    <message>
+        <source>100100031</source>
+        <translation>获取参数值失败</translation>
+    </message>
+    <message>
+        <source>100100032</source>
+        <translation>发送命令失败</translation>
+    </message>
+    <message>
+        <source>100100033</source>
+        <translation>获取应答失败，可能是 IP 错误</translation>
+    </message>
+    <message>
+        <source>100100034</source>
+        <translation>打开相机配置文件出错</translation>
+    </message>
+    <message>
+        <source>100100040</source>
+        <translation>XML 类型错误</translation>
+    </message>
+    <message>
+        <source>100100041</source>
+        <translation>节点名称无效</translation>
+    </message>
+    <message>
+        <source>100100042</source>
+        <translation>节点禁止读取</translation>
+    </message>
+    <message>
+        <source>100100043</source>
+        <translation>节点禁止写入</translation>
+    </message>
+    <message>
+        <source>100100044</source>
+        <translation>节点类型无效</translation>
+    </message>
+    <message>
+        <source>100100045</source>
+        <translation>节点类型不匹配</translation>
+    </message>
+    <message>
+        <source>100100046</source>
+        <translation>节点值错误</translation>
+    </message>
+    <message>
+        <source>100100047</source>
+        <translation>访问节点表失败</translation>
+    </message>
+    <message>
+        <source>100100048</source>
+        <translation>获取根节点失败</translation>
+    </message>
+    <message>
+        <source>100100049</source>
+        <translation>遍历节点失败</translation>
+    </message>
+    <message>
+        <source>100100050</source>
+        <translation>图像数据无效</translation>
+    </message>
+    <message>
+        <source>100100051</source>
+        <translation>创建图像文件失败</translation>
+    </message>
+    <message>
+        <source>100100052</source>
+        <translation>不支持的图像类型</translation>
+    </message>
+    <message>
+        <source>100100053</source>
+        <translation>采集的图像不完整</translation>
+    </message>
+    <message>
+        <source>100100054</source>
+        <translation>转换图像失败</translation>
+    </message>
+    <message>
+        <source>100100055</source>
+        <translation>图像格式错误</translation>
+    </message>
+    <message>
+        <source>100100056</source>
+        <translation>获取图像属性失败</translation>
+    </message>
+    <message>
+        <source>100100057</source>
+        <translation>图像数据越界</translation>
+    </message>
+    <message>
+        <source>100100060</source>
+        <translation>块数据为空</translation>
+    </message>
+    <message>
+        <source>100100061</source>
+        <translation>块数据长度异常</translation>
+    </message>
+    <message>
+        <source>100100062</source>
+        <translation>块数据解析异常</translation>
+    </message>
+    <message>
+        <source>100100070</source>
+        <translation>内存分配失败</translation>
+    </message>
+    <message>
+        <source>100100071</source>
+        <translation>追加缓冲区失败</translation>
+    </message>
+    <message>
+        <source>100100072</source>
+        <translation>系统资源耗尽</translation>
+    </message>
+    <message>
+        <source>100100073</source>
+        <translation>目标地址内存长度不足</translation>
+    </message>
+    <message>
+        <source>100120001</source>
+        <translation>获取 CTI 对象失败</translation>
+    </message>
+    <message>
+        <source>100120002</source>
+        <translation>获取端口失败（为空）</translation>
+    </message>
+    <message>
+        <source>100120003</source>
+        <translation>获取接口端口失败</translation>
+    </message>
+    <message>
+        <source>100120004</source>
+        <translation>获取设备端口失败</translation>
+    </message>
+    <message>
+        <source>100120005</source>
+        <translation>获取设备数据流端口失败</translation>
+    </message>
+    <message>
+        <source>100120006</source>
+        <translation>获取设备数据流失败</translation>
+    </message>
+    <message>
+        <source>100120007</source>
+        <translation>设备数据流数量为零</translation>
+    </message>
+    <message>
+        <source>100120008</source>
+        <translation>获取设备数据流 ID 失败</translation>
+    </message>
+    <message>
+        <source>100120009</source>
+        <translation>打开数据流失败</translation>
+    </message>
+    <message>
+        <source>100120010</source>
+        <translation>设备节点表为空</translation>
+    </message>
+    <message>
+        <source>100120011</source>
+        <translation>无效的负载大小</translation>
+    </message>
+    <message>
+        <source>100120012</source>
+        <translation>注册图像事件失败</translation>
+    </message>
+    <message>
+        <source>100120013</source>
+        <translation>CTI 错误</translation>
+    </message>
+    <message>
+        <source>100120014</source>
+        <translation>数据流错误</translation>
+    </message>
+    <message>
+        <source>100120015</source>
+        <translation>GenTL 事件错误</translation>
+    </message>
+    <message>
+        <source>100120016</source>
+        <translation>缓冲区错误</translation>
+    </message>
+</context>
+<context>
+    <name>Form</name>
+    <message>
+        <source>LogPage</source>
+        <translation>日志页</translation>
+    </message>
+    <message>
+        <source>Level:</source>
+        <translation>级别：</translation>
+    </message>
+    <message>
+        <source>Deadly</source>
+        <translation>致命</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished">错误</translation>
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Log</source>
+        <translation>保存日志</translation>
+    </message>
+    <message>
+        <source>Clear Log</source>
+        <translation>清空日志</translation>
+    </message>
+</context>
+<context>
+    <name>ImageMultiSaveInfoWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>0 Images</source>
+        <translation>0 张图像</translation>
+    </message>
+    <message>
+        <source>Cache usage rate 0%</source>
+        <translation>缓存使用率 0%</translation>
+    </message>
+    <message>
+        <source>Processed 0</source>
+        <translation>已处理 0</translation>
+    </message>
+    <message>
+        <source>Discard 0</source>
+        <translation>已丢弃 0</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>张图像</translation>
+    </message>
+    <message>
+        <source>Cache usage rate</source>
+        <translation>缓存使用率</translation>
+    </message>
+    <message>
+        <source>Processed</source>
+        <translation>已处理</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>已丢弃</translation>
+    </message>
+</context>
+<context>
     <name>InputPasswordWidget</name>
     <message>
         <source>Input Password</source>
@@ -126,6 +574,37 @@
     </message>
 </context>
 <context>
+    <name>LoggerWidget</name>
+    <message>
+        <source>Log</source>
+        <translation type="unfinished">日志</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Data</source>
+        <translation>暂无数据</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>来源</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>级别</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>信息</translation>
+    </message>
+</context>
+<context>
     <name>LoginWidget</name>
     <message>
         <source>Login</source>
@@ -138,6 +617,22 @@
     <message>
         <source>Wrong password, try again!</source>
         <translation>密码错误，请重试！</translation>
+    </message>
+</context>
+<context>
+    <name>LxParamPollingInterface</name>
+    <message>
+        <source>Parameter Polling</source>
+        <translation>参数轮询</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished">关闭</translation>
+    </message>
+    <message>
+        <source>Parameter groups: %1
+Current group: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -491,309 +986,6 @@
     <message>
         <source>Start process failed!</source>
         <translation>启动程序失败！</translation>
-    </message>
-</context>
-<context>
-    <name>ErrorCode</name>
-    <message>
-        <source>100100001</source>
-        <translation>初始化对象错误</translation>
-    </message>
-    <message>
-        <source>100100002</source>
-        <translation>参数无效</translation>
-    </message>
-    <message>
-        <source>100100003</source>
-        <translation>SDK 版本不匹配</translation>
-    </message>
-    <message>
-        <source>100100004</source>
-        <translation>未知错误</translation>
-    </message>
-    <message>
-        <source>100100005</source>
-        <translation>搜索相机失败</translation>
-    </message>
-    <message>
-        <source>100100006</source>
-        <translation>函数或接口调用冲突</translation>
-    </message>
-    <message>
-        <source>100100007</source>
-        <translation>修改相机 IP 地址失败</translation>
-    </message>
-    <message>
-        <source>100100008</source>
-        <translation>修改相机持久 IP 地址失败</translation>
-    </message>
-    <message>
-        <source>100100009</source>
-        <translation>创建相机对象失败</translation>
-    </message>
-    <message>
-        <source>100100010</source>
-        <translation>相机操作异常</translation>
-    </message>
-    <message>
-        <source>100100011</source>
-        <translation>找不到相机</translation>
-    </message>
-    <message>
-        <source>100100012</source>
-        <translation>相机已离线</translation>
-    </message>
-    <message>
-        <source>100100013</source>
-        <translation>打开相机失败</translation>
-    </message>
-    <message>
-        <source>100100014</source>
-        <translation>相机与采集卡不匹配</translation>
-    </message>
-    <message>
-        <source>100100015</source>
-        <translation>相机不支持</translation>
-    </message>
-    <message>
-        <source>100100016</source>
-        <translation>相机未打开</translation>
-    </message>
-    <message>
-        <source>100100017</source>
-        <translation>相机已打开</translation>
-    </message>
-    <message>
-        <source>100100018</source>
-        <translation>相机被其他设备占用</translation>
-    </message>
-    <message>
-        <source>100100019</source>
-        <translation>相机已被移除</translation>
-    </message>
-    <message>
-        <source>100100020</source>
-        <translation>开始采集失败</translation>
-    </message>
-    <message>
-        <source>100100021</source>
-        <translation>相机未在采集</translation>
-    </message>
-    <message>
-        <source>100100022</source>
-        <translation>相机正在采集</translation>
-    </message>
-    <message>
-        <source>100100023</source>
-        <translation>相机采集失败</translation>
-    </message>
-    <message>
-        <source>100100024</source>
-        <translation>采集图像超时</translation>
-    </message>
-    <message>
-        <source>100100025</source>
-        <translation>等待触发失败</translation>
-    </message>
-    <message>
-        <source>100100026</source>
-        <translation>设置软触发失败</translation>
-    </message>
-    <message>
-        <source>100100027</source>
-        <translation>相机采集图像异常</translation>
-    </message>
-    <message>
-        <source>100100028</source>
-        <translation>采集被中断</translation>
-    </message>
-    <message>
-        <source>100100029</source>
-        <translation>采集缓冲区不足</translation>
-    </message>
-    <message>
-        <source>100100030</source>
-        <translation>设置参数值失败</translation>
-    </message>
-    <message>
-        <source>100100031</source>
-        <translation>获取参数值失败</translation>
-    </message>
-    <message>
-        <source>100100032</source>
-        <translation>发送命令失败</translation>
-    </message>
-    <message>
-        <source>100100033</source>
-        <translation>获取应答失败，可能是 IP 错误</translation>
-    </message>
-    <message>
-        <source>100100034</source>
-        <translation>打开相机配置文件出错</translation>
-    </message>
-    <message>
-        <source>100100040</source>
-        <translation>XML 类型错误</translation>
-    </message>
-    <message>
-        <source>100100041</source>
-        <translation>节点名称无效</translation>
-    </message>
-    <message>
-        <source>100100042</source>
-        <translation>节点禁止读取</translation>
-    </message>
-    <message>
-        <source>100100043</source>
-        <translation>节点禁止写入</translation>
-    </message>
-    <message>
-        <source>100100044</source>
-        <translation>节点类型无效</translation>
-    </message>
-    <message>
-        <source>100100045</source>
-        <translation>节点类型不匹配</translation>
-    </message>
-    <message>
-        <source>100100046</source>
-        <translation>节点值错误</translation>
-    </message>
-    <message>
-        <source>100100047</source>
-        <translation>访问节点表失败</translation>
-    </message>
-    <message>
-        <source>100100048</source>
-        <translation>获取根节点失败</translation>
-    </message>
-    <message>
-        <source>100100049</source>
-        <translation>遍历节点失败</translation>
-    </message>
-    <message>
-        <source>100100050</source>
-        <translation>图像数据无效</translation>
-    </message>
-    <message>
-        <source>100100051</source>
-        <translation>创建图像文件失败</translation>
-    </message>
-    <message>
-        <source>100100052</source>
-        <translation>不支持的图像类型</translation>
-    </message>
-    <message>
-        <source>100100053</source>
-        <translation>采集的图像不完整</translation>
-    </message>
-    <message>
-        <source>100100054</source>
-        <translation>转换图像失败</translation>
-    </message>
-    <message>
-        <source>100100055</source>
-        <translation>图像格式错误</translation>
-    </message>
-    <message>
-        <source>100100056</source>
-        <translation>获取图像属性失败</translation>
-    </message>
-    <message>
-        <source>100100057</source>
-        <translation>图像数据越界</translation>
-    </message>
-    <message>
-        <source>100100060</source>
-        <translation>块数据为空</translation>
-    </message>
-    <message>
-        <source>100100061</source>
-        <translation>块数据长度异常</translation>
-    </message>
-    <message>
-        <source>100100062</source>
-        <translation>块数据解析异常</translation>
-    </message>
-    <message>
-        <source>100100070</source>
-        <translation>内存分配失败</translation>
-    </message>
-    <message>
-        <source>100100071</source>
-        <translation>追加缓冲区失败</translation>
-    </message>
-    <message>
-        <source>100100072</source>
-        <translation>系统资源耗尽</translation>
-    </message>
-    <message>
-        <source>100100073</source>
-        <translation>目标地址内存长度不足</translation>
-    </message>
-    <message>
-        <source>100120001</source>
-        <translation>获取 CTI 对象失败</translation>
-    </message>
-    <message>
-        <source>100120002</source>
-        <translation>获取端口失败（为空）</translation>
-    </message>
-    <message>
-        <source>100120003</source>
-        <translation>获取接口端口失败</translation>
-    </message>
-    <message>
-        <source>100120004</source>
-        <translation>获取设备端口失败</translation>
-    </message>
-    <message>
-        <source>100120005</source>
-        <translation>获取设备数据流端口失败</translation>
-    </message>
-    <message>
-        <source>100120006</source>
-        <translation>获取设备数据流失败</translation>
-    </message>
-    <message>
-        <source>100120007</source>
-        <translation>设备数据流数量为零</translation>
-    </message>
-    <message>
-        <source>100120008</source>
-        <translation>获取设备数据流 ID 失败</translation>
-    </message>
-    <message>
-        <source>100120009</source>
-        <translation>打开数据流失败</translation>
-    </message>
-    <message>
-        <source>100120010</source>
-        <translation>设备节点表为空</translation>
-    </message>
-    <message>
-        <source>100120011</source>
-        <translation>无效的负载大小</translation>
-    </message>
-    <message>
-        <source>100120012</source>
-        <translation>注册图像事件失败</translation>
-    </message>
-    <message>
-        <source>100120013</source>
-        <translation>CTI 错误</translation>
-    </message>
-    <message>
-        <source>100120014</source>
-        <translation>数据流错误</translation>
-    </message>
-    <message>
-        <source>100120015</source>
-        <translation>GenTL 事件错误</translation>
-    </message>
-    <message>
-        <source>100120016</source>
-        <translation>缓冲区错误</translation>
     </message>
 </context>
 </TS>

@@ -111,6 +111,454 @@
     </message>
 </context>
 <context>
+    <name>DeviceWidget</name>
+    <message>
+        <source>Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Context</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PPM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quality Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recognition Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROI No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grab Elapsed(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detect Elapsed(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Algorithm Elapsed(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ErrorCode</name>
+    <message>
+        <source>100100001</source>
+        <translation>初始化物件錯誤</translation>
+    </message>
+    <message>
+        <source>100100002</source>
+        <translation>參數無效</translation>
+    </message>
+    <message>
+        <source>100100003</source>
+        <translation>SDK 版本不相符</translation>
+    </message>
+    <message>
+        <source>100100004</source>
+        <translation>未知錯誤</translation>
+    </message>
+    <message>
+        <source>100100005</source>
+        <translation>搜尋相機失敗</translation>
+    </message>
+    <message>
+        <source>100100006</source>
+        <translation>函式或介面呼叫衝突</translation>
+    </message>
+    <message>
+        <source>100100007</source>
+        <translation>修改相機 IP 位址失敗</translation>
+    </message>
+    <message>
+        <source>100100008</source>
+        <translation>修改相機永久 IP 位址失敗</translation>
+    </message>
+    <message>
+        <source>100100009</source>
+        <translation>建立相機物件失敗</translation>
+    </message>
+    <message>
+        <source>100100010</source>
+        <translation>相機操作異常</translation>
+    </message>
+    <message>
+        <source>100100011</source>
+        <translation>找不到相機</translation>
+    </message>
+    <message>
+        <source>100100012</source>
+        <translation>相機已離線</translation>
+    </message>
+    <message>
+        <source>100100013</source>
+        <translation>開啟相機失敗</translation>
+    </message>
+    <message>
+        <source>100100014</source>
+        <translation>相機與擷取卡不相符</translation>
+    </message>
+    <message>
+        <source>100100015</source>
+        <translation>相機不支援</translation>
+    </message>
+    <message>
+        <source>100100016</source>
+        <translation>相機未開啟</translation>
+    </message>
+    <message>
+        <source>100100017</source>
+        <translation>相機已開啟</translation>
+    </message>
+    <message>
+        <source>100100018</source>
+        <translation>相機被其他裝置佔用</translation>
+    </message>
+    <message>
+        <source>100100019</source>
+        <translation>相機已被移除</translation>
+    </message>
+    <message>
+        <source>100100020</source>
+        <translation>開始擷取失敗</translation>
+    </message>
+    <message>
+        <source>100100021</source>
+        <translation>相機未在擷取</translation>
+    </message>
+    <message>
+        <source>100100022</source>
+        <translation>相機正在擷取</translation>
+    </message>
+    <message>
+        <source>100100023</source>
+        <translation>相機擷取失敗</translation>
+    </message>
+    <message>
+        <source>100100024</source>
+        <translation>擷取影像逾時</translation>
+    </message>
+    <message>
+        <source>100100025</source>
+        <translation>等待觸發失敗</translation>
+    </message>
+    <message>
+        <source>100100026</source>
+        <translation>設定軟體觸發失敗</translation>
+    </message>
+    <message>
+        <source>100100027</source>
+        <translation>相機擷取影像異常</translation>
+    </message>
+    <message>
+        <source>100100028</source>
+        <translation>擷取被中斷</translation>
+    </message>
+    <message>
+        <source>100100029</source>
+        <translation>擷取緩衝區不足</translation>
+    </message>
+    <message>
+        <source>100100030</source>
+        <translation>設定參數值失敗</translation>
+    </message>
+    <message>
+        <source>100100031</source>
+        <translation>取得參數值失敗</translation>
+    </message>
+    <message>
+        <source>100100032</source>
+        <translation>傳送命令失敗</translation>
+    </message>
+    <message>
+        <source>100100033</source>
+        <translation>取得應答失敗，可能是 IP 錯誤</translation>
+    </message>
+    <message>
+        <source>100100034</source>
+        <translation>開啟相機設定檔出錯</translation>
+    </message>
+    <message>
+        <source>100100040</source>
+        <translation>XML 類型錯誤</translation>
+    </message>
+    <message>
+        <source>100100041</source>
+        <translation>節點名稱無效</translation>
+    </message>
+    <message>
+        <source>100100042</source>
+        <translation>節點禁止讀取</translation>
+    </message>
+    <message>
+        <source>100100043</source>
+        <translation>節點禁止寫入</translation>
+    </message>
+    <message>
+        <source>100100044</source>
+        <translation>節點類型無效</translation>
+    </message>
+    <message>
+        <source>100100045</source>
+        <translation>節點類型不相符</translation>
+    </message>
+    <message>
+        <source>100100046</source>
+        <translation>節點值錯誤</translation>
+    </message>
+    <message>
+        <source>100100047</source>
+        <translation>存取節點表失敗</translation>
+    </message>
+    <message>
+        <source>100100048</source>
+        <translation>取得根節點失敗</translation>
+    </message>
+    <message>
+        <source>100100049</source>
+        <translation>走訪節點失敗</translation>
+    </message>
+    <message>
+        <source>100100050</source>
+        <translation>影像資料無效</translation>
+    </message>
+    <message>
+        <source>100100051</source>
+        <translation>建立影像檔案失敗</translation>
+    </message>
+    <message>
+        <source>100100052</source>
+        <translation>不支援的影像類型</translation>
+    </message>
+    <message>
+        <source>100100053</source>
+        <translation>擷取的影像不完整</translation>
+    </message>
+    <message>
+        <source>100100054</source>
+        <translation>轉換影像失敗</translation>
+    </message>
+    <message>
+        <source>100100055</source>
+        <translation>影像格式錯誤</translation>
+    </message>
+    <message>
+        <source>100100056</source>
+        <translation>取得影像屬性失敗</translation>
+    </message>
+    <message>
+        <source>100100057</source>
+        <translation>影像資料越界</translation>
+    </message>
+    <message>
+        <source>100100060</source>
+        <translation>區塊資料為空</translation>
+    </message>
+    <message>
+        <source>100100061</source>
+        <translation>區塊資料長度異常</translation>
+    </message>
+    <message>
+        <source>100100062</source>
+        <translation>區塊資料解析異常</translation>
+    </message>
+    <message>
+        <source>100100070</source>
+        <translation>記憶體配置失敗</translation>
+    </message>
+    <message>
+        <source>100100071</source>
+        <translation>附加緩衝區失敗</translation>
+    </message>
+    <message>
+        <source>100100072</source>
+        <translation>系統資源耗盡</translation>
+    </message>
+    <message>
+        <source>100100073</source>
+        <translation>目標位址記憶體長度不足</translation>
+    </message>
+    <message>
+        <source>100120001</source>
+        <translation>取得 CTI 物件失敗</translation>
+    </message>
+    <message>
+        <source>100120002</source>
+        <translation>取得連接埠失敗（為空）</translation>
+    </message>
+    <message>
+        <source>100120003</source>
+        <translation>取得介面連接埠失敗</translation>
+    </message>
+    <message>
+        <source>100120004</source>
+        <translation>取得裝置連接埠失敗</translation>
+    </message>
+    <message>
+        <source>100120005</source>
+        <translation>取得裝置資料流連接埠失敗</translation>
+    </message>
+    <message>
+        <source>100120006</source>
+        <translation>取得裝置資料流失敗</translation>
+    </message>
+    <message>
+        <source>100120007</source>
+        <translation>裝置資料流數量為零</translation>
+    </message>
+    <message>
+        <source>100120008</source>
+        <translation>取得裝置資料流 ID 失敗</translation>
+    </message>
+    <message>
+        <source>100120009</source>
+        <translation>開啟資料流失敗</translation>
+    </message>
+    <message>
+        <source>100120010</source>
+        <translation>裝置節點表為空</translation>
+    </message>
+    <message>
+        <source>100120011</source>
+        <translation>無效的負載大小</translation>
+    </message>
+    <message>
+        <source>100120012</source>
+        <translation>註冊影像事件失敗</translation>
+    </message>
+    <message>
+        <source>100120013</source>
+        <translation>CTI 錯誤</translation>
+    </message>
+    <message>
+        <source>100120014</source>
+        <translation>資料流錯誤</translation>
+    </message>
+    <message>
+        <source>100120015</source>
+        <translation>GenTL 事件錯誤</translation>
+    </message>
+    <message>
+        <source>100120016</source>
+        <translation>緩衝區錯誤</translation>
+    </message>
+</context>
+<context>
+    <name>Form</name>
+    <message>
+        <source>LogPage</source>
+        <translation>日誌頁</translation>
+    </message>
+    <message>
+        <source>Level:</source>
+        <translation>級別：</translation>
+    </message>
+    <message>
+        <source>Deadly</source>
+        <translation>致命</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished">錯誤</translation>
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Log</source>
+        <translation>保存日誌</translation>
+    </message>
+    <message>
+        <source>Clear Log</source>
+        <translation>清空日誌</translation>
+    </message>
+</context>
+<context>
+    <name>ImageMultiSaveInfoWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>窗體</translation>
+    </message>
+    <message>
+        <source>0 Images</source>
+        <translation>0 張圖像</translation>
+    </message>
+    <message>
+        <source>Cache usage rate 0%</source>
+        <translation>緩存使用率 0%</translation>
+    </message>
+    <message>
+        <source>Processed 0</source>
+        <translation>已處理 0</translation>
+    </message>
+    <message>
+        <source>Discard 0</source>
+        <translation>已丟棄 0</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>張圖像</translation>
+    </message>
+    <message>
+        <source>Cache usage rate</source>
+        <translation>緩存使用率</translation>
+    </message>
+    <message>
+        <source>Processed</source>
+        <translation>已處理</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>已丟棄</translation>
+    </message>
+</context>
+<context>
     <name>InputPasswordWidget</name>
     <message>
         <source>Input Password</source>
@@ -126,6 +574,37 @@
     </message>
 </context>
 <context>
+    <name>LoggerWidget</name>
+    <message>
+        <source>Log</source>
+        <translation type="unfinished">日誌</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Data</source>
+        <translation>暫無數據</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>來源</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>時間</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>級別</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>訊息</translation>
+    </message>
+</context>
+<context>
     <name>LoginWidget</name>
     <message>
         <source>Login</source>
@@ -138,6 +617,22 @@
     <message>
         <source>Wrong password, try again!</source>
         <translation>密碼錯誤，請重試！</translation>
+    </message>
+</context>
+<context>
+    <name>LxParamPollingInterface</name>
+    <message>
+        <source>Parameter Polling</source>
+        <translation>參數輪詢</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished">關閉</translation>
+    </message>
+    <message>
+        <source>Parameter groups: %1
+Current group: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -491,309 +986,6 @@
     <message>
         <source>Start process failed!</source>
         <translation>啟動程式失敗！</translation>
-    </message>
-</context>
-<context>
-    <name>ErrorCode</name>
-    <message>
-        <source>100100001</source>
-        <translation>初始化物件錯誤</translation>
-    </message>
-    <message>
-        <source>100100002</source>
-        <translation>參數無效</translation>
-    </message>
-    <message>
-        <source>100100003</source>
-        <translation>SDK 版本不相符</translation>
-    </message>
-    <message>
-        <source>100100004</source>
-        <translation>未知錯誤</translation>
-    </message>
-    <message>
-        <source>100100005</source>
-        <translation>搜尋相機失敗</translation>
-    </message>
-    <message>
-        <source>100100006</source>
-        <translation>函式或介面呼叫衝突</translation>
-    </message>
-    <message>
-        <source>100100007</source>
-        <translation>修改相機 IP 位址失敗</translation>
-    </message>
-    <message>
-        <source>100100008</source>
-        <translation>修改相機永久 IP 位址失敗</translation>
-    </message>
-    <message>
-        <source>100100009</source>
-        <translation>建立相機物件失敗</translation>
-    </message>
-    <message>
-        <source>100100010</source>
-        <translation>相機操作異常</translation>
-    </message>
-    <message>
-        <source>100100011</source>
-        <translation>找不到相機</translation>
-    </message>
-    <message>
-        <source>100100012</source>
-        <translation>相機已離線</translation>
-    </message>
-    <message>
-        <source>100100013</source>
-        <translation>開啟相機失敗</translation>
-    </message>
-    <message>
-        <source>100100014</source>
-        <translation>相機與擷取卡不相符</translation>
-    </message>
-    <message>
-        <source>100100015</source>
-        <translation>相機不支援</translation>
-    </message>
-    <message>
-        <source>100100016</source>
-        <translation>相機未開啟</translation>
-    </message>
-    <message>
-        <source>100100017</source>
-        <translation>相機已開啟</translation>
-    </message>
-    <message>
-        <source>100100018</source>
-        <translation>相機被其他裝置佔用</translation>
-    </message>
-    <message>
-        <source>100100019</source>
-        <translation>相機已被移除</translation>
-    </message>
-    <message>
-        <source>100100020</source>
-        <translation>開始擷取失敗</translation>
-    </message>
-    <message>
-        <source>100100021</source>
-        <translation>相機未在擷取</translation>
-    </message>
-    <message>
-        <source>100100022</source>
-        <translation>相機正在擷取</translation>
-    </message>
-    <message>
-        <source>100100023</source>
-        <translation>相機擷取失敗</translation>
-    </message>
-    <message>
-        <source>100100024</source>
-        <translation>擷取影像逾時</translation>
-    </message>
-    <message>
-        <source>100100025</source>
-        <translation>等待觸發失敗</translation>
-    </message>
-    <message>
-        <source>100100026</source>
-        <translation>設定軟體觸發失敗</translation>
-    </message>
-    <message>
-        <source>100100027</source>
-        <translation>相機擷取影像異常</translation>
-    </message>
-    <message>
-        <source>100100028</source>
-        <translation>擷取被中斷</translation>
-    </message>
-    <message>
-        <source>100100029</source>
-        <translation>擷取緩衝區不足</translation>
-    </message>
-    <message>
-        <source>100100030</source>
-        <translation>設定參數值失敗</translation>
-    </message>
-    <message>
-        <source>100100031</source>
-        <translation>取得參數值失敗</translation>
-    </message>
-    <message>
-        <source>100100032</source>
-        <translation>傳送命令失敗</translation>
-    </message>
-    <message>
-        <source>100100033</source>
-        <translation>取得應答失敗，可能是 IP 錯誤</translation>
-    </message>
-    <message>
-        <source>100100034</source>
-        <translation>開啟相機設定檔出錯</translation>
-    </message>
-    <message>
-        <source>100100040</source>
-        <translation>XML 類型錯誤</translation>
-    </message>
-    <message>
-        <source>100100041</source>
-        <translation>節點名稱無效</translation>
-    </message>
-    <message>
-        <source>100100042</source>
-        <translation>節點禁止讀取</translation>
-    </message>
-    <message>
-        <source>100100043</source>
-        <translation>節點禁止寫入</translation>
-    </message>
-    <message>
-        <source>100100044</source>
-        <translation>節點類型無效</translation>
-    </message>
-    <message>
-        <source>100100045</source>
-        <translation>節點類型不相符</translation>
-    </message>
-    <message>
-        <source>100100046</source>
-        <translation>節點值錯誤</translation>
-    </message>
-    <message>
-        <source>100100047</source>
-        <translation>存取節點表失敗</translation>
-    </message>
-    <message>
-        <source>100100048</source>
-        <translation>取得根節點失敗</translation>
-    </message>
-    <message>
-        <source>100100049</source>
-        <translation>走訪節點失敗</translation>
-    </message>
-    <message>
-        <source>100100050</source>
-        <translation>影像資料無效</translation>
-    </message>
-    <message>
-        <source>100100051</source>
-        <translation>建立影像檔案失敗</translation>
-    </message>
-    <message>
-        <source>100100052</source>
-        <translation>不支援的影像類型</translation>
-    </message>
-    <message>
-        <source>100100053</source>
-        <translation>擷取的影像不完整</translation>
-    </message>
-    <message>
-        <source>100100054</source>
-        <translation>轉換影像失敗</translation>
-    </message>
-    <message>
-        <source>100100055</source>
-        <translation>影像格式錯誤</translation>
-    </message>
-    <message>
-        <source>100100056</source>
-        <translation>取得影像屬性失敗</translation>
-    </message>
-    <message>
-        <source>100100057</source>
-        <translation>影像資料越界</translation>
-    </message>
-    <message>
-        <source>100100060</source>
-        <translation>區塊資料為空</translation>
-    </message>
-    <message>
-        <source>100100061</source>
-        <translation>區塊資料長度異常</translation>
-    </message>
-    <message>
-        <source>100100062</source>
-        <translation>區塊資料解析異常</translation>
-    </message>
-    <message>
-        <source>100100070</source>
-        <translation>記憶體配置失敗</translation>
-    </message>
-    <message>
-        <source>100100071</source>
-        <translation>附加緩衝區失敗</translation>
-    </message>
-    <message>
-        <source>100100072</source>
-        <translation>系統資源耗盡</translation>
-    </message>
-    <message>
-        <source>100100073</source>
-        <translation>目標位址記憶體長度不足</translation>
-    </message>
-    <message>
-        <source>100120001</source>
-        <translation>取得 CTI 物件失敗</translation>
-    </message>
-    <message>
-        <source>100120002</source>
-        <translation>取得連接埠失敗（為空）</translation>
-    </message>
-    <message>
-        <source>100120003</source>
-        <translation>取得介面連接埠失敗</translation>
-    </message>
-    <message>
-        <source>100120004</source>
-        <translation>取得裝置連接埠失敗</translation>
-    </message>
-    <message>
-        <source>100120005</source>
-        <translation>取得裝置資料流連接埠失敗</translation>
-    </message>
-    <message>
-        <source>100120006</source>
-        <translation>取得裝置資料流失敗</translation>
-    </message>
-    <message>
-        <source>100120007</source>
-        <translation>裝置資料流數量為零</translation>
-    </message>
-    <message>
-        <source>100120008</source>
-        <translation>取得裝置資料流 ID 失敗</translation>
-    </message>
-    <message>
-        <source>100120009</source>
-        <translation>開啟資料流失敗</translation>
-    </message>
-    <message>
-        <source>100120010</source>
-        <translation>裝置節點表為空</translation>
-    </message>
-    <message>
-        <source>100120011</source>
-        <translation>無效的負載大小</translation>
-    </message>
-    <message>
-        <source>100120012</source>
-        <translation>註冊影像事件失敗</translation>
-    </message>
-    <message>
-        <source>100120013</source>
-        <translation>CTI 錯誤</translation>
-    </message>
-    <message>
-        <source>100120014</source>
-        <translation>資料流錯誤</translation>
-    </message>
-    <message>
-        <source>100120015</source>
-        <translation>GenTL 事件錯誤</translation>
-    </message>
-    <message>
-        <source>100120016</source>
-        <translation>緩衝區錯誤</translation>
     </message>
 </context>
 </TS>
