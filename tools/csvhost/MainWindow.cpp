@@ -20,7 +20,6 @@
 #include <QDebug>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMutexLocker>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -29,6 +28,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -143,19 +143,19 @@ void MainWindow::setLanguageByArgument(const QString& argument)
 
 bool MainWindow::isRunning()
 {
-    QMutexLocker lock(&clientMutex);
+    std::lock_guard<std::recursive_mutex> lock(clientMutex);
     return tcpServer != nullptr;
 }
 
 QList<CsvClientConfig> MainWindow::registeredClients()
 {
-    QMutexLocker lock(&clientMutex);
+    std::lock_guard<std::recursive_mutex> lock(clientMutex);
     return clientConfigs;
 }
 
 int MainWindow::connectedClients()
 {
-    QMutexLocker lock(&clientMutex);
+    std::lock_guard<std::recursive_mutex> lock(clientMutex);
     return clientIds.size();
 }
 
@@ -240,7 +240,7 @@ void MainWindow::changeEvent(QEvent* event)
 void MainWindow::fillHeaderNames()
 {
     // The CSV writers read the headings on the server's threads.
-    QMutexLocker lock(&clientMutex);
+    std::lock_guard<std::recursive_mutex> lock(clientMutex);
     headerNames.clear();
     for (const char* key : kHeaderKeys)
         headerNames.insert(key, translated(key));
@@ -329,7 +329,7 @@ void MainWindow::startServer()
         settings = csvhost::defaultCsvHostSettings();
     auto* server = new QelBase::QelTcpServer(this, true);
     {
-        QMutexLocker lock(&clientMutex);
+        std::lock_guard<std::recursive_mutex> lock(clientMutex);
         tcpServer = server;
         m_csvRoot = csvhost::effectiveCsvRoot(settings.csvRoot);
         m_fallbackFolder = csvhost::fallbackCsvFolder();
@@ -339,7 +339,7 @@ void MainWindow::startServer()
     const int result = server->Create(m_serverPort, host == "127.0.0.1" ? nullptr : address.constData(), false);
     if (result != 0) {
         {
-            QMutexLocker lock(&clientMutex);
+            std::lock_guard<std::recursive_mutex> lock(clientMutex);
             tcpServer = nullptr;
         }
         server->Close();
@@ -355,7 +355,7 @@ void MainWindow::stopServer()
 {
     QelBase::QelTcpServer* server = nullptr;
     {
-        QMutexLocker lock(&clientMutex);
+        std::lock_guard<std::recursive_mutex> lock(clientMutex);
         server = tcpServer;
         tcpServer = nullptr;
         clientConfigs.clear();
@@ -421,7 +421,7 @@ void MainWindow::on_auto_checkBox_clicked(bool checked)
 
 void MainWindow::updateClientTable()
 {
-    QMutexLocker lock(&clientMutex);
+    std::lock_guard<std::recursive_mutex> lock(clientMutex);
     clientModel->removeRows(0, clientModel->rowCount());
     const QDate today = m_clock();
     for (const CsvClientConfig& record : clientConfigs) {
@@ -437,7 +437,7 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
 {
     QString refusal;
     {
-        QMutexLocker lock(&clientMutex);
+        std::lock_guard<std::recursive_mutex> lock(clientMutex);
         if (server != tcpServer)
             return; // a server being stopped
         qelplatform::debugOutputF("[MainWindow]:OnClientConnect client connect info : %p %d %d %d",
@@ -460,7 +460,7 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
 
 void MainWindow::OnClientClose(QelBase::QelTcpServer* server, int clientId, const char*, int)
 {
-    QMutexLocker lock(&clientMutex);
+    std::lock_guard<std::recursive_mutex> lock(clientMutex);
     if (server != tcpServer)
         return;
     qelplatform::debugOutputF("[MainWindow]:OnClientClose client connect info : %p %d %d %d A client disconnects.",
@@ -470,7 +470,7 @@ void MainWindow::OnClientClose(QelBase::QelTcpServer* server, int clientId, cons
 
 void MainWindow::removeClient(int clientId, bool announce)
 {
-    QMutexLocker lock(&clientMutex);
+    std::lock_guard<std::recursive_mutex> lock(clientMutex);
     if (!clientIds.contains(clientId))
         return;
     if (announce)
@@ -500,7 +500,7 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
     std::vector<csvhost::CsvElement> elements;
     bool overflow = false;
     {
-        QMutexLocker lock(&clientMutex);
+        std::lock_guard<std::recursive_mutex> lock(clientMutex);
         if (server != tcpServer)
             return;
         const auto stream = clientStreams.find(clientId);
@@ -525,7 +525,7 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
     if (overflow) {
         QString serialNumber;
         {
-            QMutexLocker lock(&clientMutex);
+            std::lock_guard<std::recursive_mutex> lock(clientMutex);
             if (server != tcpServer)
                 return;
             serialNumber = recordOf(clientId).SN;
@@ -543,7 +543,7 @@ void MainWindow::registerClient(QelBase::QelTcpServer* server, int clientId, con
     record.clientId = clientId;
     QString refusal;
     {
-        QMutexLocker lock(&clientMutex);
+        std::lock_guard<std::recursive_mutex> lock(clientMutex);
         if (server != tcpServer || !clientIds.contains(clientId))
             return;
         record.IP = clientIps.value(clientId);
@@ -577,7 +577,7 @@ void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QL
 {
     if (records.isEmpty())
         return;
-    QMutexLocker lock(&clientMutex);
+    std::lock_guard<std::recursive_mutex> lock(clientMutex);
     const int thread = static_cast<int>(::gettid());
     const int process = static_cast<int>(::getpid());
     QelLog::GetInstance()->debug("[MainWindow]:onSaveCsv currentThreadId : %d, CurrentProcessId : %d", thread, process);

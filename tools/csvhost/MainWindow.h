@@ -9,11 +9,11 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
-#include <QRecursiveMutex>
 #include <QSystemTrayIcon>
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 
 class QAction;
@@ -101,7 +101,9 @@ private:
     Ui::MainWindow* ui;
     QStandardItemModel* clientModel = nullptr;
     QList<CsvClientConfig> clientConfigs;
-    QRecursiveMutex clientMutex;
+    // Recursive: a holder may take it again (the close handler forgets a client under it). A standard mutex, so
+    // that the thread checker sees it.
+    std::recursive_mutex clientMutex;
     QTranslator* translator = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
     QMenu* trayMenu = nullptr;
