@@ -2,8 +2,12 @@
 
 #include "lxtool/ToolSettings.h"
 
+#include <qelplatform/SingleInstance.h>
+
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -55,6 +59,18 @@ void hideToTray(QWidget* window)
         window->showMinimized();
 }
 
+void showFromTray(QWidget* window)
+{
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+bool opensWindow(QSystemTrayIcon::ActivationReason reason)
+{
+    return reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick;
+}
+
 CloseChoice askCloseQuestion(QWidget* parent, const QIcon& windowIcon, const CloseQuestionTexts& texts)
 {
     QMessageBox box(parent);
@@ -73,6 +89,21 @@ CloseChoice askCloseQuestion(QWidget* parent, const QIcon& windowIcon, const Clo
     if (box.clickedButton() == confirm)
         return CloseChoice::Confirm;
     return CloseChoice::Cancel;
+}
+
+CloseChoice answerCloseEvent(QWidget* window, QCloseEvent* event, const CloseQuestionTexts& texts,
+                             const std::function<void()>& confirmed)
+{
+    const CloseChoice choice = askCloseQuestion(window, window->windowIcon(), texts);
+    if (choice == CloseChoice::Minimize)
+        hideToTray(window);
+    if (choice == CloseChoice::Confirm) {
+        confirmed();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    return choice;
 }
 
 void showSecondInstanceNotice(int languageIndex, const QStringList& catalogues, const QIcon& windowIcon,
@@ -99,6 +130,26 @@ void showSecondInstanceNotice(int languageIndex, const QStringList& catalogues, 
     box.exec();
     QCoreApplication::removeTranslator(translator);
     delete translator;
+}
+
+bool isSecondStart(qelplatform::SingleInstance& instance, const QStringList& arguments, const QString& languageIniPath,
+                   const QStringList& catalogues, const QIcon& windowIcon, const char* title)
+{
+    const qelplatform::SingleInstance::Role role = instance.acquire();
+    if (role == qelplatform::SingleInstance::Role::Failed)
+        qDebug() << "single-instance lock unavailable, starting anyway:" << instance.errorText().c_str();
+    if (role != qelplatform::SingleInstance::Role::Second)
+        return false;
+    int language = -1;
+    if (arguments.size() < 2)
+        language = LanguageIni(languageIniPath).readOrCreate();
+    else if (arguments[1] == "0" || arguments[1] == "1" || arguments[1] == "2")
+        language = arguments[1].toInt();
+    showSecondInstanceNotice(language, catalogues, windowIcon, title,
+                             QT_TRANSLATE_NOOP("QObject", "Program has running!"),
+                             QT_TRANSLATE_NOOP("QObject", "Confirm"));
+    instance.releaseGuard();
+    return true;
 }
 
 } // namespace lxtool

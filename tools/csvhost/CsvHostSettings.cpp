@@ -23,6 +23,12 @@ QString languageIniPath()
     return configFolder() + QStringLiteral("/LxCsvHostTool.ini");
 }
 
+QStringList catalogues()
+{
+    return {QStringLiteral(":/CsvHostTool_en.qm"), QStringLiteral(":/CsvHostTool_zh.qm"),
+            QStringLiteral(":/CsvHostTool_zh_S2T.qm")};
+}
+
 CsvHostSettings defaultCsvHostSettings()
 {
     return {QStringLiteral("false"), QString(), QDir::homePath()};

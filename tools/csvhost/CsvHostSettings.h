@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace csvhost {
 
@@ -15,6 +16,9 @@ struct CsvHostSettings {
 QString configFolder();
 QString csvConfigPath();
 QString languageIniPath();
+
+// The translation catalogues of the languages 0, 1 and 2.
+QStringList catalogues();
 
 // What a missing file is written with: no auto start, no address, the user's home as the root.
 CsvHostSettings defaultCsvHostSettings();

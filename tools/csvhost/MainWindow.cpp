@@ -33,7 +33,6 @@
 
 namespace {
 
-const QStringList kCatalogues = {":/CsvHostTool_en.qm", ":/CsvHostTool_zh.qm", ":/CsvHostTool_zh_S2T.qm"};
 const char* const kTitle = "Csv Host Tool";
 const char* const kIcon = ":/pic/title_button.png";
 
@@ -161,23 +160,15 @@ int MainWindow::connectedClients()
 
 // --- Tray, language, closing -------------------------------------------------------------------------------------
 
-void MainWindow::showWindow()
-{
-    showNormal();
-    raise();
-    activateWindow();
-}
-
 void MainWindow::on_activatedTrayIcon(QSystemTrayIcon::ActivationReason reason)
 {
-    // The context click opens the menu the icon carries.
-    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-        showWindow();
+    if (lxtool::opensWindow(reason))
+        lxtool::showFromTray(this);
 }
 
 void MainWindow::on_openWindowAction()
 {
-    showWindow();
+    lxtool::showFromTray(this);
 }
 
 void MainWindow::on_exitAction()
@@ -189,30 +180,20 @@ void MainWindow::on_exitAction()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    const lxtool::CloseChoice choice = lxtool::askCloseQuestion(
-        this, windowIcon(),
-        {kTitle, tr("Are you sure you want to exit the program?"), tr("Minimize"), tr("Confirm"), tr("Cancel")});
-    switch (choice) {
-    case lxtool::CloseChoice::Minimize:
-        lxtool::hideToTray(this);
-        event->ignore();
-        break;
-    case lxtool::CloseChoice::Confirm:
-        lxtool::LanguageIni(csvhost::languageIniPath()).write(ui->comboBox->currentIndex());
-        stopServer();
-        event->accept();
-        // The tray keeps the program alive without windows, so the end is said explicitly.
-        m_exit(0);
-        break;
-    case lxtool::CloseChoice::Cancel:
-        event->ignore();
-        break;
-    }
+    lxtool::answerCloseEvent(
+        this, event,
+        {kTitle, tr("Are you sure you want to exit the program?"), tr("Minimize"), tr("Confirm"), tr("Cancel")},
+        [this] {
+            lxtool::LanguageIni(csvhost::languageIniPath()).write(ui->comboBox->currentIndex());
+            stopServer();
+            // The tray keeps the program alive without windows, so the end is said explicitly.
+            m_exit(0);
+        });
 }
 
 void MainWindow::on_comboBox_activated(int index)
 {
-    translator = lxtool::switchCatalogue(translator, index, kCatalogues);
+    translator = lxtool::switchCatalogue(translator, index, csvhost::catalogues());
     const bool blocked = ui->comboBox->blockSignals(true);
     ui->comboBox->setCurrentIndex(index >= 0 && index < ui->comboBox->count() ? index : -1);
     ui->comboBox->blockSignals(blocked);

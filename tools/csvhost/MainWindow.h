@@ -88,7 +88,6 @@ private:
     // still running finds nothing and returns; the close then waits for such handlers outside the lock.
     void stopServer();
     void showState(bool running);
-    void showWindow();
 
     void registerClient(QelBase::QelTcpServer* server, int clientId, const QString& text);
     void onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QList<CsvRecord>& records);

@@ -9,7 +9,6 @@
 #include <qelplatform/SingleInstance.h>
 
 #include <QApplication>
-#include <QDebug>
 #include <QIcon>
 
 int main(int argc, char** argv)
@@ -21,24 +20,10 @@ int main(int argc, char** argv)
     lxtool::setLogFileName("csvHostTool.log");
 
     qelplatform::SingleInstance instance("CSVWidgetSema", "CSVWidgetMemory");
-    const qelplatform::SingleInstance::Role role = instance.acquire();
-    if (role == qelplatform::SingleInstance::Role::Failed)
-        qDebug() << "single-instance lock unavailable, starting anyway:" << instance.errorText().c_str();
     const QStringList arguments = QCoreApplication::arguments();
-    if (role == qelplatform::SingleInstance::Role::Second) {
-        int language = -1;
-        if (arguments.size() < 2) {
-            language = lxtool::LanguageIni(csvhost::languageIniPath()).readOrCreate();
-        } else if (arguments[1] == "0" || arguments[1] == "1" || arguments[1] == "2") {
-            language = arguments[1].toInt();
-        }
-        lxtool::showSecondInstanceNotice(
-            language, {":/CsvHostTool_en.qm", ":/CsvHostTool_zh.qm", ":/CsvHostTool_zh_S2T.qm"},
-            QIcon(":/pic/title_button.png"), QT_TRANSLATE_NOOP("QObject", "Csv Host Tool"),
-            QT_TRANSLATE_NOOP("QObject", "Program has running!"), QT_TRANSLATE_NOOP("QObject", "Confirm"));
-        instance.releaseGuard();
+    if (lxtool::isSecondStart(instance, arguments, csvhost::languageIniPath(), csvhost::catalogues(),
+                              QIcon(":/pic/title_button.png"), QT_TRANSLATE_NOOP("QObject", "Csv Host Tool")))
         return 0;
-    }
 
     int result;
     {

@@ -207,23 +207,15 @@ void MainWindow::initTimers()
 
 // --- Tray, language, closing -------------------------------------------------------------------------------------
 
-void MainWindow::showWindow()
-{
-    showNormal();
-    raise();
-    activateWindow();
-}
-
 void MainWindow::on_activatedTrayIcon(QSystemTrayIcon::ActivationReason reason)
 {
-    // The context click opens the menu the icon carries.
-    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-        showWindow();
+    if (lxtool::opensWindow(reason))
+        lxtool::showFromTray(this);
 }
 
 void MainWindow::on_openWindowAction()
 {
-    showWindow();
+    lxtool::showFromTray(this);
 }
 
 void MainWindow::on_exitAction()
@@ -267,26 +259,16 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    const lxtool::CloseChoice choice = lxtool::askCloseQuestion(
-        this, windowIcon(),
-        {"FtpServer", tr("Are you sure you want to exit the program?"), tr("Minimize"), tr("Confirm"), tr("Cancel")});
-    switch (choice) {
-    case lxtool::CloseChoice::Minimize:
-        lxtool::hideToTray(this);
-        event->ignore();
-        break;
-    case lxtool::CloseChoice::Confirm:
-        saveServerConfig();
-        writeLanguage();
-        closeFtpServer();
-        event->accept();
-        // The tray keeps the program alive without windows, so the end is said explicitly.
-        m_exit(0);
-        break;
-    case lxtool::CloseChoice::Cancel:
-        event->ignore();
-        break;
-    }
+    lxtool::answerCloseEvent(
+        this, event,
+        {"FtpServer", tr("Are you sure you want to exit the program?"), tr("Minimize"), tr("Confirm"), tr("Cancel")},
+        [this] {
+            saveServerConfig();
+            writeLanguage();
+            closeFtpServer();
+            // The tray keeps the program alive without windows, so the end is said explicitly.
+            m_exit(0);
+        });
 }
 
 // --- Server control ----------------------------------------------------------------------------------------------

@@ -93,7 +93,6 @@ private:
                                   const QString& autoClearImage);
     void reopenAfterDayChange();
     void showServerProblem(bool problem);
-    void showWindow();
     QString today() const;
 
     Ui::MainWindow* ui;

@@ -8,7 +8,6 @@
 #include <qelplatform/SingleInstance.h>
 
 #include <QApplication>
-#include <QDebug>
 #include <QIcon>
 
 int main(int argc, char** argv)
@@ -20,24 +19,11 @@ int main(int argc, char** argv)
     lxtool::setLogFileName("FtpHostTool.log");
 
     qelplatform::SingleInstance instance("FtpServerWidgetSema", "FtpServerWidgetMemory");
-    const qelplatform::SingleInstance::Role role = instance.acquire();
-    if (role == qelplatform::SingleInstance::Role::Failed)
-        qDebug() << "single-instance lock unavailable, starting anyway:" << instance.errorText().c_str();
     const QStringList arguments = QCoreApplication::arguments();
-    if (role == qelplatform::SingleInstance::Role::Second) {
-        int language = -1;
-        if (arguments.size() < 2) {
-            language = lxtool::LanguageIni(MainWindow::languageIniPath()).readOrCreate();
-        } else if (arguments[1] == "0" || arguments[1] == "1" || arguments[1] == "2") {
-            language = arguments[1].toInt();
-        }
-        lxtool::showSecondInstanceNotice(
-            language, {":/FtpServerWidget_en.qm", ":/FtpServerWidget_zh.qm", ":/FtpServerWidget_zh_S2T.qm"},
-            QIcon(":/Lx_Viewer.png"), QT_TRANSLATE_NOOP("QObject", "FtpServer"),
-            QT_TRANSLATE_NOOP("QObject", "Program has running!"), QT_TRANSLATE_NOOP("QObject", "Confirm"));
-        instance.releaseGuard();
+    if (lxtool::isSecondStart(instance, arguments, MainWindow::languageIniPath(),
+                              {":/FtpServerWidget_en.qm", ":/FtpServerWidget_zh.qm", ":/FtpServerWidget_zh_S2T.qm"},
+                              QIcon(":/Lx_Viewer.png"), QT_TRANSLATE_NOOP("QObject", "FtpServer")))
         return 0;
-    }
 
     int result;
     {

@@ -1,5 +1,6 @@
 // The program started twice: the second start shows its notice in the language of its argument, or of the language
 // file when it has none, ends with 0 and leaves the first instance running.
+#include "../common/ToolWorld.h"
 #include "qelplatform/SingleInstance.h"
 
 #include "qeltest/ChildProcess.h"
@@ -22,19 +23,8 @@ class SecondInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* folder : {"home", "config/CsvHostTool", "data", "runtime"})
-            fs::create_directories(world / folder);
-        fs::permissions(world / "runtime", fs::perms::owner_all);
-        environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-            const char* folder = name[0] == 'H'   ? "home"
-                                 : name[4] == 'C' ? "config"
-                                 : name[4] == 'D' ? "data"
-                                                  : "runtime";
-            environment.insert(name, QString::fromStdString((world / folder).string()));
-        }
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("QEL_TOOL_TEST_NOTICE", "1");
+        environment = tooltest::worldEnvironment(world.path());
+        fs::create_directories(world / "config" / "CsvHostTool");
     }
 
     std::unique_ptr<QProcess> start(const QStringList& arguments)

@@ -1,5 +1,6 @@
 // The program itself, several times at once: one instance per user, the notice of a second start in its
 // language, a third start waiting while that notice is open, and a new start after the first one was killed.
+#include "../common/ToolWorld.h"
 #include "qelplatform/SingleInstance.h"
 
 #include "qeltest/ChildProcess.h"
@@ -21,19 +22,7 @@ namespace {
 
 class SecondInstanceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        for (const char* folder : {"home", "config", "data", "runtime"})
-            fs::create_directories(world / folder);
-        fs::permissions(world / "runtime", fs::perms::owner_all);
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", QString::fromStdString((world / "home").string()));
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((world / "config").string()));
-        environment.insert("XDG_DATA_HOME", QString::fromStdString((world / "data").string()));
-        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((world / "runtime").string()));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("QEL_TOOL_TEST_NOTICE", "1");
-    }
+    void SetUp() override { environment = tooltest::worldEnvironment(world.path()); }
 
     std::unique_ptr<QProcess> start(const QStringList& arguments)
     {

@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 
 #include "../common/ModalAnswer.h"
+#include "../common/ToolWorld.h"
 #include "FtpTestSupport.h"
 
 #include "qeltest/ChildProcess.h"
@@ -34,31 +35,19 @@
 
 namespace ftptest {
 
-class WindowFixture : public ::testing::Test {
+class WindowFixture : public tooltest::ToolWorld {
 protected:
+    WindowFixture() : ToolWorld("ftphost", "FtpHostTool.log") {}
+
     void SetUp() override
     {
         ASSERT_TRUE(qeltest::inPrivateNetns()) << "run through ctest: the window's server binds port 2121";
-        for (const char* folder : {"home", "config", "data", "runtime"})
-            std::filesystem::create_directories(world / folder);
-        setEnv("HOME", world / "home");
-        setEnv("XDG_CONFIG_HOME", world / "config");
-        setEnv("XDG_DATA_HOME", world / "data");
-        setEnv("XDG_RUNTIME_DIR", world / "runtime");
-        cwd = std::make_unique<qeltest::ScopedCwd>(world.path());
-        lxtool::setLogFileName("FtpHostTool.log"); // opened again, in this test's folder
-        lxtool::setTrayAvailableForTesting(1);
+        ToolWorld::SetUp();
     }
     void TearDown() override
     {
         window.reset();
-        lxtool::setTrayAvailableForTesting(-1);
-        cwd.reset();
-    }
-
-    static void setEnv(const char* name, const std::filesystem::path& value)
-    {
-        qputenv(name, QByteArray::fromStdString(value.string()));
+        ToolWorld::TearDown();
     }
 
     MainWindow& open()
@@ -94,33 +83,7 @@ protected:
         ASSERT_TRUE(window->isRunning());
     }
 
-    // Runs `action`, then the event loop until the window asks the program to end (its exit code) or the safety
-    // limit passes (-1).
-    int runUntilExit(std::function<void()> action, int limitMs = 20000)
-    {
-        exitCode = -1;
-        action();
-        waitFor([this] { return exitCode != -1; }, limitMs);
-        return exitCode;
-    }
-
-    // Processes events until `condition` holds (false after the safety limit).
-    static bool waitFor(std::function<bool()> condition, int limitMs = 20000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > limitMs)
-                return false;
-            QTest::qWait(5);
-        }
-        return true;
-    }
-
-    qeltest::TempDir world{"ftphost"};
-    std::unique_ptr<qeltest::ScopedCwd> cwd;
     std::unique_ptr<MainWindow> window;
-    int exitCode = -1;
 };
 
 } // namespace ftptest

@@ -3,11 +3,18 @@
 #include <QIcon>
 #include <QString>
 #include <QStringList>
+#include <QSystemTrayIcon>
+
+#include <functional>
 
 class QAction;
+class QCloseEvent;
 class QMenu;
-class QSystemTrayIcon;
 class QWidget;
+
+namespace qelplatform {
+class SingleInstance;
+}
 
 namespace lxtool {
 
@@ -25,6 +32,11 @@ TrayParts makeTray(QWidget* window, const QIcon& icon, const QString& toolTip);
 bool trayAvailable();
 void setTrayAvailableForTesting(int available); // 1 yes, 0 no, -1 ask the desktop again
 void hideToTray(QWidget* window);
+// Shows a window hidden to the tray (or minimised) again, in front.
+void showFromTray(QWidget* window);
+// Whether an activation of the tray icon opens the window: a click or a double click (the context click opens the
+// menu the icon carries).
+bool opensWindow(QSystemTrayIcon::ActivationReason reason);
 
 // The close question: "Minimize" (yes role), "Confirm" (accept role), "Cancel" (no role), in that order; Escape
 // and the box's own close button count as "Cancel". Texts come translated from the caller.
@@ -33,6 +45,10 @@ struct CloseQuestionTexts {
     QString title, text, minimize, confirm, cancel;
 };
 CloseChoice askCloseQuestion(QWidget* parent, const QIcon& windowIcon, const CloseQuestionTexts& texts);
+// Answers a window's close event with the question: "Minimize" hides the window to the tray and "Cancel" keeps it
+// (the event refused); "Confirm" runs `confirmed` and accepts the event.
+CloseChoice answerCloseEvent(QWidget* window, QCloseEvent* event, const CloseQuestionTexts& texts,
+                             const std::function<void()>& confirmed);
 
 // The notice of a second start: a modal box without parent (warning icon, one accepting button), shown in the
 // language of `languageIndex` (its catalogue from `catalogues`; an index outside the list leaves English).
@@ -41,5 +57,13 @@ CloseChoice askCloseQuestion(QWidget* parent, const QIcon& windowIcon, const Clo
 // closes at a line on standard input, so that a test in another process can see and dismiss it.
 void showSecondInstanceNotice(int languageIndex, const QStringList& catalogues, const QIcon& windowIcon,
                               const char* title, const char* text, const char* button);
+
+// The single-instance test at a side tool's start. Takes the locks of `instance`; a failure to take them is said on
+// the debug output and counts as a first start. A second start shows "Program has running!" (button "Confirm",
+// title `title`) in the language of the first argument when it is "0", "1" or "2", with no argument in the language
+// of the language file (made when missing), else in English; then lets the guard go and returns true: the program
+// ends with 0. The first start returns false and keeps its mark in `instance`.
+bool isSecondStart(qelplatform::SingleInstance& instance, const QStringList& arguments, const QString& languageIniPath,
+                   const QStringList& catalogues, const QIcon& windowIcon, const char* title);
 
 } // namespace lxtool
