@@ -12,6 +12,8 @@ struct CsvElement {
     enum class Kind { Info, Data };
     Kind kind;
     QString text; // from its root's start tag to its end tag, decoded as UTF-8
+
+    bool operator==(const CsvElement& other) const { return kind == other.kind && text == other.text; }
 };
 
 // Cuts the byte stream of one reader into elements, whatever the reads' boundaries. A csvInfo element ends at

@@ -21,17 +21,6 @@ void parse(const QString& text)
     csvhost::parseCsvData(text, data);
 }
 
-bool same(const std::vector<CsvElement>& a, const std::vector<CsvElement>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].kind != b[i].kind || a[i].text != b[i].text)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -56,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         at += n;
     }
-    if (fits && !same(wholeElements, cutElements))
+    if (fits && wholeElements != cutElements)
         std::abort(); // an element lost, doubled or changed by the cuts
     for (const CsvElement& element : cutElements)
         parse(element.text);

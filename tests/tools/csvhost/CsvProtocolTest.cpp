@@ -42,17 +42,6 @@ Elements assemble(const std::string& stream, const std::vector<size_t>& cuts)
     return out;
 }
 
-bool same(const Elements& a, const Elements& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].kind != b[i].kind || a[i].text != b[i].text)
-            return false;
-    }
-    return true;
-}
-
 TEST(CsvStreamAssembler, EveryCutOfTheStreamGivesTheSameElements)
 {
     // The worked example, then a row with characters of two, three and four bytes.
@@ -60,17 +49,17 @@ TEST(CsvStreamAssembler, EveryCutOfTheStreamGivesTheSameElements)
     const std::string stream = kExampleInfo + kExampleData + unicode;
     const Elements expected = {element(CsvElement::Kind::Info, kExampleInfo),
                                element(CsvElement::Kind::Data, kExampleData), element(CsvElement::Kind::Data, unicode)};
-    ASSERT_TRUE(same(assemble(stream, {}), expected)) << describe(assemble(stream, {}));
+    ASSERT_TRUE(assemble(stream, {}) == expected) << describe(assemble(stream, {}));
     for (size_t i = 1; i < stream.size(); ++i) {
         for (size_t j = i; j < stream.size(); j += 7) {
             const Elements got = assemble(stream, i == j ? std::vector<size_t>{i} : std::vector<size_t>{i, j});
-            ASSERT_TRUE(same(got, expected)) << "cut at " << i << " and " << j << "\n" << describe(got);
+            ASSERT_TRUE(got == expected) << "cut at " << i << " and " << j << "\n" << describe(got);
         }
     }
     std::vector<size_t> everyByte;
     for (size_t i = 1; i < stream.size(); ++i)
         everyByte.push_back(i);
-    EXPECT_TRUE(same(assemble(stream, everyByte), expected)) << "one byte a read";
+    EXPECT_TRUE(assemble(stream, everyByte) == expected) << "one byte a read";
 }
 
 TEST(CsvStreamAssembler, BlocksOfSeveralElementsAndJunk)
@@ -94,7 +83,7 @@ TEST(CsvStreamAssembler, BlocksOfSeveralElementsAndJunk)
     };
     for (const Case& c : cases) {
         const Elements got = assemble(c.block, {});
-        EXPECT_TRUE(same(got, c.expected)) << c.name << "\n" << describe(got);
+        EXPECT_TRUE(got == c.expected) << c.name << "\n" << describe(got);
     }
 }
 
@@ -123,85 +112,46 @@ TEST(CsvStreamAssembler, BytesWaitingForTheirEndAreBounded)
     EXPECT_EQ(out.size(), 3u) << describe(out);
 }
 
+// A record in one line: SN|csvFilePath|csvFileName|Status|Isdate|keys joined by ','.
+std::string summary(const CsvClientConfig& r)
+{
+    const CsvParameter& p = r.csvParameter;
+    return QStringList(
+               {r.SN, p.csvFilePath, p.csvFileName, p.Status ? "1" : "0", p.Isdate ? "1" : "0", p.KeyName.join(',')})
+        .join('|')
+        .toStdString();
+}
+
 TEST(CsvElementParser, CsvInfoFields)
 {
     struct Case {
         const char* name;
         std::string text;
         bool wellFormed;
-        const char* sn;
-        const char* folder;
-        const char* fileName;
-        bool status, dated;
-        QStringList keys;
+        const char* record;
     } cases[] = {
-        {"worked example", kExampleInfo, true, "alpha", "", "lineA", true, true, {"CodeString", "CodeType"}},
+        {"worked example", kExampleInfo, true, "alpha||lineA|1|1|CodeString,CodeType"},
         {"escapes and double quotes",
          "<?xml version=\"1.0\"?>\n<csvInfo Version=\"1\"><SN value=\"a&amp;b &lt;c&gt;\"/>"
          "<csvFilePath value='d:\\x'/><csvFileName value=\"&#x8B58;\"/></csvInfo>",
-         true,
-         "a&b <c>",
-         "d:\\x",
-         "識",
-         false,
-         false,
-         {}},
-        {"true is no number",
-         "<csvInfo Version='1'><Status value='true'/><Isdate value='true'/></csvInfo>",
-         true,
-         "",
-         "",
-         "",
-         false,
-         false,
-         {}},
-        {"any non-zero number",
-         "<csvInfo Version='1'><Status value='2'/><Isdate value='-1'/></csvInfo>",
-         true,
-         "",
-         "",
-         "",
-         true,
-         true,
-         {}},
+         true, "a&b <c>|d:\\x|識|0|0|"},
+        {"true is no number", "<csvInfo Version='1'><Status value='true'/><Isdate value='true'/></csvInfo>", true,
+         "|||0|0|"},
+        {"any non-zero number", "<csvInfo Version='1'><Status value='2'/><Isdate value='-1'/></csvInfo>", true,
+         "|||1|1|"},
         {"the first child counts, element text does not",
-         "<csvInfo Version='1'><SN>text</SN><SN value='second'/><csvFileName value='a'/>"
-         "<csvFileName value='b'/></csvInfo>",
-         true,
-         "",
-         "",
-         "a",
-         false,
-         false,
-         {}},
+         "<csvInfo Version='1'><SN>text</SN><SN value='second'/><csvFileName value='a'/><csvFileName value='b'/>"
+         "</csvInfo>",
+         true, "||a|0|0|"},
         {"a comment and text in a list",
          "<csvInfo Version='1'><KeyName>\n <item value='a'/><!-- c --><k value='b'/>x<item/>\n</KeyName></csvInfo>",
-         true,
-         "",
-         "",
-         "",
-         false,
-         false,
-         {"a", "", "b", "", ""}},
+         true, "|||0|0|a,,b,,"},
         {"cut off: what came before the error stays",
-         "<csvInfo Version='1'>\n<SN value='alpha'/>\n<Isdate value='1'/>\n<csvFileName value='li",
-         false,
-         "alpha",
-         "",
-         "",
-         false,
-         true,
-         {}},
-        {"another root", "<csvData Version='1'><SN value='alpha'/></csvData>", false, "", "", "", false, false, {}},
+         "<csvInfo Version='1'>\n<SN value='alpha'/>\n<Isdate value='1'/>\n<csvFileName value='li", false,
+         "alpha|||0|1|"},
+        {"another root", "<csvData Version='1'><SN value='alpha'/></csvData>", false, "|||0|0|"},
         {"a document type with an entity is not read",
-         "<!DOCTYPE csvInfo [<!ENTITY x 'boom'>]><csvInfo Version='1'><SN value='&x;'/></csvInfo>",
-         false,
-         "",
-         "",
-         "",
-         false,
-         false,
-         {}},
+         "<!DOCTYPE csvInfo [<!ENTITY x 'boom'>]><csvInfo Version='1'><SN value='&x;'/></csvInfo>", false, "|||0|0|"},
     };
     for (const Case& c : cases) {
         CsvClientConfig record;
@@ -209,12 +159,7 @@ TEST(CsvElementParser, CsvInfoFields)
         record.IP = "10.0.0.9";
         record.clientId = 7;
         EXPECT_EQ(parseCsvInfo(QString::fromStdString(c.text), record), c.wellFormed) << c.name;
-        EXPECT_EQ(record.SN, QString::fromUtf8(c.sn)) << c.name;
-        EXPECT_EQ(record.csvParameter.csvFilePath, QString::fromUtf8(c.folder)) << c.name;
-        EXPECT_EQ(record.csvParameter.csvFileName, QString::fromUtf8(c.fileName)) << c.name;
-        EXPECT_EQ(record.csvParameter.Status, c.status) << c.name;
-        EXPECT_EQ(record.csvParameter.Isdate, c.dated) << c.name;
-        EXPECT_EQ(record.csvParameter.KeyName, c.keys) << c.name;
+        EXPECT_EQ(summary(record), c.record) << c.name;
         EXPECT_EQ(record.IP, "10.0.0.9") << "not the parser's";
         EXPECT_EQ(record.clientId, 7);
     }

@@ -14,11 +14,7 @@
 #include <QStandardItemModel>
 #include <QSystemTrayIcon>
 #include <QTcpServer>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QTcpSocket>
 
 namespace fs = std::filesystem;
 using namespace csvtest;
@@ -26,21 +22,6 @@ using namespace csvtest;
 namespace {
 
 const std::string kRow = csvData({"CodeString"}, {"x"});
-
-// A socket bound to 127.0.0.1:port that does not listen: the port test finds nothing, a bind fails.
-int occupyWithoutListening(uint16_t port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 class MainWindowTest : public CsvWindowFixture {
 protected:
@@ -171,13 +152,14 @@ TEST_F(MainWindowTest, APortInUseKeepsTheServerStopped)
         EXPECT_TRUE(shownStopped());
     }
     // Taken without listening: the test passes, the creation fails, and only the debug output says so.
-    const int fd = occupyWithoutListening(1355);
-    ASSERT_GE(fd, 0);
-    click("pushButton");
-    EXPECT_FALSE(window->isRunning());
-    EXPECT_TRUE(shownStopped());
-    EXPECT_EQ(logView(), "");
-    close(fd);
+    {
+        QTcpSocket bound;
+        ASSERT_TRUE(bound.bind(QHostAddress("127.0.0.1"), 1355, QAbstractSocket::DontShareAddress));
+        click("pushButton");
+        EXPECT_FALSE(window->isRunning());
+        EXPECT_TRUE(shownStopped());
+        EXPECT_EQ(logView(), "");
+    }
     click("pushButton");
     EXPECT_TRUE(window->isRunning()) << "the user may click again";
 }
