@@ -1,5 +1,6 @@
 #include "lxtool/ToolWindowParts.h"
 
+#include "lxtool/ToolLog.h"
 #include "lxtool/ToolSettings.h"
 
 #include <qelplatform/SingleInstance.h>
@@ -130,6 +131,13 @@ void showSecondInstanceNotice(int languageIndex, const QStringList& catalogues, 
     box.exec();
     QCoreApplication::removeTranslator(translator);
     delete translator;
+}
+
+void prepareToolApplication(const char* logFile)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    applyToolFont();
+    setLogFileName(logFile);
 }
 
 bool isSecondStart(qelplatform::SingleInstance& instance, const QStringList& arguments, const QString& languageIniPath,

@@ -3,8 +3,6 @@
 #include "CsvHostSettings.h"
 #include "MainWindow.h"
 
-#include <lxtool/ToolLog.h>
-#include <lxtool/ToolSettings.h>
 #include <lxtool/ToolWindowParts.h>
 #include <qelplatform/SingleInstance.h>
 
@@ -14,23 +12,11 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // The window lives on in the tray; the program ends only by its own roads.
-    QApplication::setQuitOnLastWindowClosed(false);
-    lxtool::applyToolFont();
-    lxtool::setLogFileName("csvHostTool.log");
-
+    lxtool::prepareToolApplication("csvHostTool.log");
     qelplatform::SingleInstance instance("CSVWidgetSema", "CSVWidgetMemory");
     const QStringList arguments = QCoreApplication::arguments();
     if (lxtool::isSecondStart(instance, arguments, csvhost::languageIniPath(), csvhost::catalogues(),
                               QIcon(":/pic/title_button.png"), QT_TRANSLATE_NOOP("QObject", "Csv Host Tool")))
         return 0;
-
-    int result;
-    {
-        MainWindow window;
-        if (arguments.size() > 1)
-            window.setLanguageByArgument(arguments[1]);
-        result = app.exec();
-    }
-    return result;
+    return lxtool::runToolWindow<MainWindow>(arguments);
 }

@@ -4,11 +4,13 @@
 // the current folder there too (the tool's log), a desktop tray. For the tool run as a process, the environment
 // that puts it in such a world.
 
+#include "qeltest/ChildProcess.h"
 #include "qeltest/TempDir.h"
 
 #include <lxtool/ToolLog.h>
 #include <lxtool/ToolWindowParts.h>
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -92,6 +94,41 @@ protected:
 
 private:
     const char* m_logFile;
+};
+
+// A tool's window in its world; the window's server binds a well-known port, so the test runs in a namespace.
+template <class Window> class ToolWindowFixture : public ToolWorld {
+protected:
+    ToolWindowFixture(const std::string& name, const char* logFile) : ToolWorld(name, logFile) {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(qeltest::inPrivateNetns()) << "run through ctest: the window's server binds a well-known port";
+        ToolWorld::SetUp();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ToolWorld::TearDown();
+    }
+
+    Window& open()
+    {
+        window = std::make_unique<Window>();
+        exitCode = -1;
+        window->setExitHandler([this](int code) { exitCode = code; });
+        return *window;
+    }
+
+    template <class T = QWidget> T* w(const char* name)
+    {
+        T* found = window->template findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void click(const char* name) { QTest::mouseClick(w<QAbstractButton>(name), Qt::LeftButton); }
+
+    std::unique_ptr<Window> window;
 };
 
 } // namespace tooltest

@@ -19,37 +19,17 @@
 
 namespace csvtest {
 
-class CsvWindowFixture : public tooltest::ToolWorld {
+class CsvWindowFixture : public tooltest::ToolWindowFixture<MainWindow> {
 protected:
-    CsvWindowFixture() : ToolWorld("csvhost", "csvHostTool.log") {}
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(qeltest::inPrivateNetns()) << "run through ctest: the window's server binds port 1355";
-        ToolWorld::SetUp();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ToolWorld::TearDown();
-    }
+    CsvWindowFixture() : ToolWindowFixture("csvhost", "csvHostTool.log") {}
 
     MainWindow& open()
     {
-        window = std::make_unique<MainWindow>();
-        exitCode = -1;
-        window->setExitHandler([this](int code) { exitCode = code; });
+        ToolWindowFixture::open();
         window->setClock([] { return QDate(2026, 3, 5); });
         return *window;
     }
 
-    template <class T = QWidget> T* w(const char* name)
-    {
-        T* found = window->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    void click(const char* name) { QTest::mouseClick(w<QAbstractButton>(name), Qt::LeftButton); }
     void startServer()
     {
         click("pushButton");
@@ -74,8 +54,6 @@ protected:
     {
         return waitFor([&] { return logView().contains(text); });
     }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace csvtest

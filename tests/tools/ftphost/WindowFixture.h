@@ -35,38 +35,12 @@
 
 namespace ftptest {
 
-class WindowFixture : public tooltest::ToolWorld {
+class WindowFixture : public tooltest::ToolWindowFixture<MainWindow> {
 protected:
-    WindowFixture() : ToolWorld("ftphost", "FtpHostTool.log") {}
+    WindowFixture() : ToolWindowFixture("ftphost", "FtpHostTool.log") {}
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(qeltest::inPrivateNetns()) << "run through ctest: the window's server binds port 2121";
-        ToolWorld::SetUp();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ToolWorld::TearDown();
-    }
-
-    MainWindow& open()
-    {
-        window = std::make_unique<MainWindow>();
-        exitCode = -1;
-        window->setExitHandler([this](int code) { exitCode = code; });
-        return *window;
-    }
-
-    template <class T = QWidget> T* w(const char* name)
-    {
-        T* found = window->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     QString text(const char* name) { return w<QLineEdit>(name)->text(); }
     void setText(const char* name, const QString& value) { w<QLineEdit>(name)->setText(value); }
-    void click(const char* name) { QTest::mouseClick(w<QAbstractButton>(name), Qt::LeftButton); }
 
     std::filesystem::path config(const std::string& name) const { return world / "config" / "FtpHostTool" / name; }
     QString access(const std::string& relative = "images") const
@@ -82,8 +56,6 @@ protected:
         click("pushButton");
         ASSERT_TRUE(window->isRunning());
     }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace ftptest

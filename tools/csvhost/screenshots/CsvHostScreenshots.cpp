@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -21,20 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A port nobody listens on now.
-int freePort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 // A reader that introduces itself and pushes one row; the connection stays open while the picture is taken.
 int pushReader(int port, const std::string& serial, const std::string& folder, const std::string& name)
@@ -91,7 +78,12 @@ void qel::renderScreenshots()
     for (const char* language : {"0", "1"}) {
         MainWindow window;
         window.setLanguageByArgument(language);
-        const int port = freePort();
+        int port = 0;
+        {
+            QTcpServer probe; // a port nobody listens on now
+            probe.listen(QHostAddress::LocalHost);
+            port = probe.serverPort();
+        }
         window.setServerPort(port);
         window.findChild<QPushButton*>("pushButton")->click();
         const int first = pushReader(port, "E0A1B2C3D401", "line1", "lineA");

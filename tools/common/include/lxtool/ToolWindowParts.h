@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -65,5 +66,19 @@ void showSecondInstanceNotice(int languageIndex, const QStringList& catalogues, 
 // ends with 0. The first start returns false and keeps its mark in `instance`.
 bool isSecondStart(qelplatform::SingleInstance& instance, const QStringList& arguments, const QString& languageIniPath,
                    const QStringList& catalogues, const QIcon& windowIcon, const char* title);
+
+// What every side tool does first: the tray keeps the program alive without windows (it ends only by its own
+// roads), the suite's font, the name of the log file.
+void prepareToolApplication(const char* logFile);
+
+// The first instance's run: the window built without parent, a language given as first argument applied, then the
+// event loop; its exit code.
+template <class Window> int runToolWindow(const QStringList& arguments)
+{
+    Window window;
+    if (arguments.size() > 1)
+        window.setLanguageByArgument(arguments[1]);
+    return QApplication::exec();
+}
 
 } // namespace lxtool
