@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <unordered_map>
 
 using namespace LxViewer;
 
@@ -35,11 +36,30 @@ QString rateText(double value)
     return QString::number(value, 'f', 2);
 }
 
+// The camera API gives a reader one handle for as long as it is registered, so a Device made for a reader whose
+// removed Device still lives (a call in progress holds it) gets that Device's handle. The handle goes back with the
+// last Device holding it. Creation and deletion run under one lock, so that a handle being deleted is never handed
+// out to a new Device meanwhile. Never destroyed: Devices still die at process exit.
+struct HandleHolders {
+    std::mutex mutex;
+    std::unordered_map<void*, int> count;
+};
+
+HandleHolders& handleHolders()
+{
+    static HandleHolders* holders = new HandleHolders;
+    return *holders;
+}
+
 } // namespace
 
 Device::Device(const _QEL_DEVICE_INFO_& info) : m_info(info)
 {
+    HandleHolders& holders = handleHolders();
+    std::lock_guard<std::mutex> lock(holders.mutex);
     cameraApi().createDevice(&m_handle, &m_info);
+    if (m_handle)
+        ++holders.count[m_handle];
 }
 
 Device::~Device()
@@ -48,8 +68,16 @@ Device::~Device()
     if (m_state.load() != State::Closed)
         close(false);
     joinLostCheck();
-    if (m_handle)
-        cameraApi().deleteDevice(m_handle);
+    if (m_handle) {
+        HandleHolders& holders = handleHolders();
+        std::lock_guard<std::mutex> lock(holders.mutex);
+        const auto held = holders.count.find(m_handle);
+        if (held == holders.count.end() || --held->second == 0) {
+            if (held != holders.count.end())
+                holders.count.erase(held);
+            cameraApi().deleteDevice(m_handle);
+        }
+    }
     m_handle = nullptr;
 }
 

@@ -54,6 +54,8 @@ public:
     _QEL_DEVICE_INFO_ info() const;
     void setInfo(const _QEL_DEVICE_INFO_& info);
     void* handle() const { return m_handle; }
+    // Forgets the camera handle without giving it back (the process is ending).
+    void abandonHandle() { m_handle = nullptr; }
     // The serial number text of the record (GigE, USB3, Camera Link), empty for other transports.
     QString serialNumber() const;
     // True when the calling thread is one of this Device's own threads.

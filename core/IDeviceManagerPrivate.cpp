@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -22,6 +23,20 @@ namespace LxViewer {
 namespace {
 
 std::atomic<bool> g_signalsEnded{false};
+// The one private object, for the exit handlers below.
+std::atomic<IDeviceManagerPrivate*> g_manager{nullptr};
+
+void closeWhenTheApplicationEnds()
+{
+    if (IDeviceManagerPrivate* manager = g_manager.load(std::memory_order_acquire))
+        manager->closeOpenDevices(false);
+}
+
+void closeWhenTheProcessEnds()
+{
+    if (IDeviceManagerPrivate* manager = g_manager.load(std::memory_order_acquire))
+        manager->shutdown();
+}
 
 } // namespace
 
@@ -46,11 +61,13 @@ IDeviceManagerPrivate::IDeviceManagerPrivate()
     Singleton<CoreEventBus>::getInstance();
     Singleton<ILogger>::getInstance();
     Singleton<IParameterManager>::getInstance();
+    g_manager.store(this, std::memory_order_release);
 }
 
 IDeviceManagerPrivate::~IDeviceManagerPrivate()
 {
     shutdown();
+    g_manager.store(nullptr, std::memory_order_release);
     std::vector<Device*> devices;
     {
         std::lock_guard<std::mutex> lock(m_listMutex);
@@ -60,6 +77,8 @@ IDeviceManagerPrivate::~IDeviceManagerPrivate()
         m_graveyard.clear();
     }
     for (Device* d : devices) {
+        // The process is ending: the camera stack's own statics may be gone, and the handles end with the process.
+        d->abandonHandle();
         d->~Device();
         ::operator delete(d);
     }
@@ -90,8 +109,8 @@ void IDeviceManagerPrivate::closeOpenDevices(bool notify)
         d->close(notify);
 }
 
-// The application's end is the last moment at which everything a close needs still runs; the process's end
-// (static destruction) closes what is left.
+// The application's end is the last moment at which everything a close needs still runs: its event loop's end, or
+// the application object's destruction when the program leaves without running one.
 void IDeviceManagerPrivate::hookApplicationQuit()
 {
     if (m_quitHooked.load())
@@ -101,6 +120,17 @@ void IDeviceManagerPrivate::hookApplicationQuit()
         return;
     m_quitConnection = QObject::connect(
         app, &QCoreApplication::aboutToQuit, app, [this] { closeOpenDevices(true); }, Qt::DirectConnection);
+    qAddPostRoutine(closeWhenTheApplicationEnds);
+}
+
+// Without an application, the process's end closes what is left. The camera stack makes statics of its own while
+// it opens a camera and starts its stream, and the process destroys statics in the reverse order of their making:
+// a close from this object's destructor (made before them) would call into a stack already torn down. An exit
+// handler registered after the first open and after the first start runs before those statics go.
+void IDeviceManagerPrivate::hookProcessExit(std::atomic<bool>& hooked)
+{
+    if (!hooked.exchange(true))
+        std::atexit(closeWhenTheProcessEnds);
 }
 
 IDeviceManagerPrivate::Ref IDeviceManagerPrivate::acquire(Device* device)
@@ -141,13 +171,17 @@ Device* IDeviceManagerPrivate::makeDevice(const _QEL_DEVICE_INFO_& info)
 
 void IDeviceManagerPrivate::destroyDevice(Device* device)
 {
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    destroyDeviceLocked(device);
+}
+
+void IDeviceManagerPrivate::destroyDeviceLocked(Device* device)
+{
     if (device->isOwnThread()) {
-        std::lock_guard<std::mutex> lock(m_listMutex);
         m_graveyard.push_back(device);
         return;
     }
     device->~Device();
-    std::lock_guard<std::mutex> lock(m_listMutex);
     m_retired.push_back(device);
 }
 
@@ -236,13 +270,16 @@ QList<Device*> IDeviceManagerPrivate::discoveryDevices(QFlags<QelCamTLType> flag
             }
         }
         m_list = open + refreshed;
+        // The camera API gives a reader one handle while it is registered: the Devices that go release theirs
+        // before a reader found under a new record (a new address) gets a Device, so that its handle is made from
+        // the new record and is not the one about to be deleted.
+        for (Device* d : unused)
+            destroyDeviceLocked(d);
         for (uint32_t i = 0; i < count; ++i)
             if (!taken[i])
                 m_list << makeDevice(found->devices[i]);
         list = m_list;
     }
-    for (Device* d : unused)
-        destroyDevice(d);
     if (IDeviceManager* source = deviceSignals())
         emit source->deviceListUpdate(list);
     return list;
@@ -285,7 +322,10 @@ long IDeviceManagerPrivate::open(Device* device)
     if (!d)
         return -1;
     hookApplicationQuit();
-    return d->open();
+    const long result = d->open();
+    if (result == 0)
+        hookProcessExit(m_exitHookedAfterOpen);
+    return result;
 }
 
 void IDeviceManagerPrivate::close(Device* device)
@@ -315,7 +355,12 @@ bool IDeviceManagerPrivate::isGrabbing(Device* device)
 long IDeviceManagerPrivate::startGrab(Device* device, QelCamGrabStrategy strategy)
 {
     Ref d = acquire(device);
-    return d ? d->startGrab(strategy) : -1;
+    if (!d)
+        return -1;
+    const long result = d->startGrab(strategy);
+    if (result == 0)
+        hookProcessExit(m_exitHookedAfterStart);
+    return result;
 }
 
 long IDeviceManagerPrivate::stopGrab(Device* device)

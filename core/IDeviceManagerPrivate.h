@@ -26,6 +26,7 @@ public:
 
     // Closes the open Devices and ends the signals; when the process ends.
     void shutdown();
+    void closeOpenDevices(bool notify);
 
     QList<Device*> discoveryDevices(QFlags<QelCamTLType> flags) override;
     QList<Device*> getOpenedDevices() override;
@@ -84,9 +85,10 @@ private:
     void release(Device* device);
     Device* makeDevice(const _QEL_DEVICE_INFO_& info);
     void destroyDevice(Device* device);
-    std::vector<Device*> takeReapable(); // under the list mutex
-    void closeOpenDevices(bool notify);
+    void destroyDeviceLocked(Device* device); // under the list mutex
+    std::vector<Device*> takeReapable();      // under the list mutex
     void hookApplicationQuit();
+    void hookProcessExit(std::atomic<bool>& hooked);
     // Changes go through the core: noted for readers that do not report unsaved changes themselves.
     long noteWrite(const Ref& device, const QString& name, long result);
 
@@ -97,5 +99,6 @@ private:
     std::vector<Device*> m_graveyard; // released last by one of their own threads
     std::vector<void*> m_retired;     // storage of destroyed Devices
     std::atomic<bool> m_quitHooked{false};
+    std::atomic<bool> m_exitHookedAfterOpen{false}, m_exitHookedAfterStart{false};
     QMetaObject::Connection m_quitConnection;
 };

@@ -98,6 +98,10 @@ TEST_F(DeviceManagerTest, AReaderWithANewAddressComesBackAsANewDevice)
     EXPECT_EQ(manager()->getIDevice("MGR-IP"), after);
     EXPECT_EQ(manager()->getIDevice("NOSUCH"), nullptr);
     EXPECT_EQ(manager()->modifyIp(before, "10.1.2.22", "255.255.255.0", "10.1.2.254"), -1);
+    // The camera API has one handle per reader: the old Device gave it back before the new one took it.
+    EXPECT_EQ(api.handlesDeleted(), 1);
+    EXPECT_EQ(manager()->open(after), 0);
+    manager()->close(after);
 }
 
 // A call in progress keeps its Device alive although a discovery removes it meanwhile; the Device then dies with
@@ -140,6 +144,39 @@ TEST_F(DeviceManagerTest, ADeviceInUseOutlivesItsRemoval)
         a.present = true;
     }
     a.close();
+}
+
+// The camera API hands a reader's handle out again while it is registered: a new Device for a reader whose removed
+// Device is still in use shares that Device's handle, which stays when the removed one dies.
+TEST_F(DeviceManagerTest, AHandleSharedWithARemovedDeviceInUseStays)
+{
+    ScriptedCamera& a = api.addCamera(gigeRecord("MGR-SHARE", "10.1.2.40"));
+    Device* device = discover().value(0);
+    ASSERT_NE(device, nullptr);
+    ScriptedNode gain;
+    gain.intValue = {7, 10, 0, 1};
+    a.setNode("Gain", gain);
+    ASSERT_EQ(a.open(), 0); // as if opened around the core: node calls are answered
+    a.blockNode("Gain");
+    auto reading = std::async(std::launch::async, [&] {
+        int value = -1, min = 0, max = 0, inc = 0;
+        return manager()->getParamInt(device, "Gain", value, min, max, inc);
+    });
+    ASSERT_TRUE(a.waitForBlockedCall());
+
+    // The reader answers under a new address: the old Device goes (held by the call), a new one comes.
+    a.info = gigeRecord("MGR-SHARE", "10.1.2.41");
+    Device* renewed = discover().value(0);
+    ASSERT_NE(renewed, nullptr);
+    EXPECT_NE(renewed, device);
+    EXPECT_EQ(manager()->getDeviceHandle(renewed), static_cast<void*>(&a));
+
+    a.release();
+    EXPECT_EQ(reading.get(), 0);
+    a.close();
+    EXPECT_EQ(api.handlesDeleted(), 0);
+    EXPECT_EQ(manager()->open(renewed), 0);
+    manager()->close(renewed);
 }
 
 TEST(DeviceMatching, RecordsOfOneReader)

@@ -67,6 +67,8 @@ int createDevice(void** handle, const _QEL_DEVICE_INFO_* info)
     for (const auto& c : api().cameras)
         if (std::strncmp(c->info.devId, info->devId, sizeof(info->devId)) == 0)
             *handle = c.get();
+    if (*handle)
+        api().registered.insert(*handle);
     return *handle ? 0 : QelCam_ErrCreateCamera;
 }
 
@@ -74,6 +76,10 @@ int deleteDevice(void* handle)
 {
     if (!cameraOf(handle))
         return QelCam_ErrParameter;
+    {
+        std::lock_guard<std::mutex> lock(api().mutex);
+        api().registered.erase(handle);
+    }
     ++api().m_handlesDeleted;
     return 0;
 }
@@ -716,6 +722,8 @@ ScriptedCamera& ScriptedCameraApi::addCamera(const _QEL_DEVICE_INFO_& info)
 ScriptedCamera* ScriptedCameraApi::camera(void* handle)
 {
     std::lock_guard<std::mutex> lock(mutex);
+    if (!registered.count(handle))
+        return nullptr;
     for (const auto& c : cameras)
         if (c.get() == handle)
             return c.get();

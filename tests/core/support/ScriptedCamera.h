@@ -162,6 +162,9 @@ public:
     std::vector<std::unique_ptr<ScriptedCamera>> cameras;
     std::mutex mutex;
     std::set<void*> livePayloads;
+    // Handles made and not deleted. As with the camera API, a camera has one handle while it is registered:
+    // creating it again gives the same one, and after its deletion every call with it is refused.
+    std::set<void*> registered;
     std::atomic<int> m_badFrees{0}, m_handlesDeleted{0};
     std::vector<std::string> m_ipChanges;
     std::atomic<int64_t> m_clock{1000000000000};
