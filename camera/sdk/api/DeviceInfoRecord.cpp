@@ -1,5 +1,6 @@
 #include "DeviceInfoRecord.h"
 
+#include "ModelSeries.h"
 #include "RecordText.h"
 
 #include <cctype>
@@ -11,16 +12,6 @@ using namespace VYKGENICAM;
 namespace qelsdk {
 
 namespace {
-
-// The model-name prefixes of the 3D reader series, tested in this order; the first match decides.
-struct ModelPrefix {
-    const char* text;
-    int32_t deviceType;
-};
-constexpr ModelPrefix QelCam_DeviceModelPrefixes[] = {
-    {"LxL3D-", QelCam_DeviceType_3DLP}, {"LPX", QelCam_DeviceType_3DLP},    {"LP3D-", QelCam_DeviceType_3DLP},
-    {"LxF3D-", QelCam_DeviceType_3DFP}, {"LxS3D-", QelCam_DeviceType_3DLS},
-};
 
 // A text cut to the field's size minus one and terminated; a missing text is written empty.
 void CopyText(char* field, size_t size, const char* text)
@@ -131,12 +122,7 @@ bool ReadGroups(const char* text, int count, char separator, int maxDigits, int 
 
 int32_t DeviceTypeOfModel(const char* modelName)
 {
-    if (!modelName)
-        return QelCam_DeviceType_2D;
-    for (const ModelPrefix& prefix : QelCam_DeviceModelPrefixes)
-        if (std::strncmp(modelName, prefix.text, std::strlen(prefix.text)) == 0)
-            return prefix.deviceType;
-    return QelCam_DeviceType_2D;
+    return ModelSeriesDeviceType(modelName);
 }
 
 char AccessStatusChar(int32_t accessStatus)
