@@ -196,8 +196,13 @@ TEST_F(Manager, OneObjectPerSerialFoundByClass)
     EXPECT_EQ(Serials(cameras), std::vector<std::string>({"SGE"}));
     ASSERT_EQ(manager->DiscoveryCameras(&cameras), 0);
     EXPECT_EQ(Serials(cameras), std::vector<std::string>({"S2A", "S2B", "SGE"}));
-    EXPECT_EQ(manager->GetCLCameraProtocols().length(), 0);
-    EXPECT_EQ(manager->GetCLCameraSerials().length(), 0);
+    // The consumer's Camera Link lists, one text each.
+    const std::vector<std::string> ports = VYKGENICAM::GetCLSerials();
+    QELSDK::QelStringArray serials = manager->GetCLCameraSerials();
+    ASSERT_EQ(serials.length(), static_cast<int>(ports.size()));
+    for (size_t i = 0; i < ports.size(); ++i)
+        EXPECT_EQ(serials[static_cast<int>(i)].getStr(), ports[i]);
+    EXPECT_EQ(manager->GetCLCameraProtocols().length(), static_cast<int>(VYKGENICAM::GetCLProtocols().size()));
 }
 
 TEST_F(Manager, SplitListsFromTheCache)
