@@ -23,7 +23,12 @@ uint8_t Clamp(int value)
 void FillPattern(uint8_t* bytes, size_t size)
 {
     static const uint8_t pattern[4] = {0x0D, 0xF0, 0xAD, 0xBA};
-    for (size_t i = 0; i < size; ++i)
+    uint32_t word;
+    std::memcpy(&word, pattern, 4);
+    size_t i = 0;
+    for (; i + 4 <= size; i += 4)
+        std::memcpy(bytes + i, &word, 4);
+    for (; i < size; ++i)
         bytes[i] = pattern[i & 3];
 }
 

@@ -67,16 +67,22 @@ void BatchAssembler::Place(uint32_t index, const uint8_t* data, size_t length)
     if (m_accuracy == kAccuracy32) {
         int32_t* depth = m_depth.get() + start;
         uint8_t* intensity = m_intensity.get() + start;
-        for (size_t i = 0; i < count; ++i, data += 4) {
-            const int32_t value = data[0] << 16 | data[1] << 8 | data[2];
-            depth[i] = value == 0 ? kNoDepth : value;
-            intensity[i] = data[3];
+        // Whole big-endian words, without branches, so that the loop runs in vector registers.
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t word;
+            std::memcpy(&word, data + 4 * i, 4);
+            word = __builtin_bswap32(word);
+            const uint32_t value = word >> 8;
+            depth[i] = static_cast<int32_t>(value | static_cast<uint32_t>(value == 0) << 31);
+            intensity[i] = static_cast<uint8_t>(word);
         }
     } else if (m_accuracy == kAccuracy16) {
         // The depth buffer read as 16-bit values: the batch's values fill its first half.
         auto* depth = reinterpret_cast<uint8_t*>(m_depth.get()) + 2 * start;
-        for (size_t i = 0; i < count; ++i, data += 2) {
-            const uint16_t value = static_cast<uint16_t>(data[0] << 8 | data[1]);
+        for (size_t i = 0; i < count; ++i) {
+            uint16_t value;
+            std::memcpy(&value, data + 2 * i, 2);
+            value = __builtin_bswap16(value);
             std::memcpy(depth + 2 * i, &value, 2);
         }
     }

@@ -316,6 +316,38 @@ TEST_F(Grab3D, BatchesFromTheWorkers)
     EXPECT_EQ(mock->state()["announced"].asUInt(), 0u);
 }
 
+// Batch grabs started and stopped again and again while the producer delivers frames on its own: the workers of
+// one grab are gone before the next replaces anything, and every buffer comes back.
+TEST_F(Grab3D, BatchStartsAndStopsWhileFramesFlow)
+{
+    Open3D();
+    WriteRegister(kLineCount, 4);
+    WriteRegister(kBatchNumber, 2);
+    WriteRegister(kOutline, 3);
+    ASSERT_EQ(camera->SetGrabTimeout(200), 0);
+    Json::Value automatic;
+    automatic["cmd"] = "auto";
+    automatic["on"] = true;
+    automatic["intervalUs"] = 500;
+    automatic["frame"] = LineFrame(Header(1, true), Profile(2, 2, 3, 4));
+    QELSDK::QelRangeImage range;
+    QELSDK::QelImage intensity;
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(camera->StartGrab3D(3), 0) << round;
+        if (round == 0)
+            mock->request(automatic);
+        if (round % 4 == 0) {
+            ASSERT_EQ(camera->GrabBatchData(&range, &intensity), 0);
+            EXPECT_EQ(range.GetValue(3, 2), 3003.0);
+        }
+        ASSERT_EQ(camera->StopGrab3D(), 0);
+    }
+    automatic["on"] = false;
+    mock->request(automatic);
+    EXPECT_EQ(camera->Close3D(), 0);
+    EXPECT_EQ(mock->state()["announced"].asUInt(), 0u);
+}
+
 TEST_F(Grab3D, StructuredLightWaitsForItsRunningStatus)
 {
     const struct {

@@ -304,6 +304,40 @@ TEST_F(Manager, HandlersMayRegisterFromInside)
     ASSERT_EQ(manager->RegisterCameraEventHandler(nullptr), 0);
 }
 
+// Registrations from other threads while scans run and report: none deadlocks, none is called after it was
+// replaced, and the last one leaves no scan thread.
+TEST_F(Manager, RegistrationsRaceTheScans)
+{
+    Start({Device("a", "S2A", "MockModel"), Device("c", "S3C", "LxL3D-100")});
+    EventLog log;
+    Handler2D first(log), second(log);
+    Handler3D threeD(log);
+    std::atomic<bool> done{false};
+    std::thread ticker([&] {
+        while (!done) {
+            clock->Advance(3000);
+            std::this_thread::yield();
+        }
+    });
+    std::vector<std::thread> registrants;
+    for (int t = 0; t < 3; ++t)
+        registrants.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                if (t == 2)
+                    manager->Register3DCameraEventHandler(i % 2 ? nullptr : &threeD);
+                else
+                    manager->RegisterCameraEventHandler(i % 3 == 0 ? nullptr : (t ? &first : &second));
+            }
+        });
+    for (auto& r : registrants)
+        r.join();
+    done = true;
+    ticker.join();
+    ASSERT_EQ(manager->RegisterCameraEventHandler(nullptr), 0);
+    ASSERT_EQ(manager->Register3DCameraEventHandler(nullptr), 0);
+    EXPECT_FALSE(manager->ScanThreadRunning());
+}
+
 TEST_F(Manager, ShutdownLetsCamerasGoUntilFoundAgain)
 {
     Start({Device("a", "S2A", "MockModel")});

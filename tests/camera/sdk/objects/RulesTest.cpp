@@ -11,6 +11,7 @@
 #include "ModelSeries.h"
 #include "PhysicCamera.h"
 
+#include "../FakeCamera.h"
 #include "../api/FakeInfo.h"
 
 #include <QelSDK.h>
@@ -221,6 +222,49 @@ TEST(CameraAddress, DefaultsAndRefusals)
         }
     }
     EXPECT_EQ(FakeInfo::live().load(), 0) << "each camera gave its information back";
+}
+
+// The Camera Link texts of a camera's information: the protocol identifier carries a library path of any
+// length, so the copies are cut to the fields of the device-info record (256 and 64 bytes with the terminator).
+TEST(CameraLinkTexts, CutToTheirFields)
+{
+    struct InfoCamera : sdktest::FakeCamera {
+        VYKGENICAM::ICameraInfo* GetCameraInfo() override { return info; }
+        VYKGENICAM::ICameraInfo* info = nullptr;
+    };
+    auto* info = new FakeInfo();
+    info->tlType = QelCam_TLType_CL;
+    info->serial = "CL1";
+    InfoCamera device;
+    LogicCamera camera(info);
+    camera.Physic().SetCameraMaker([&](VYKGENICAM::ICameraInfo* made, const std::string&) {
+        device.info = made;
+        return &device;
+    });
+    char deviceId[256], portId[64];
+    EXPECT_EQ(camera.GetCLCameraParam(deviceId, portId), 100100001) << "no connection";
+    ASSERT_EQ(camera.Open(nullptr), 0);
+    EXPECT_TRUE(camera.IsOpen()) << "a Camera Link camera is open without a connection check";
+    EXPECT_EQ(camera.GetCLCameraParam(nullptr, portId), 100100002);
+    EXPECT_EQ(camera.GetCLCameraParam(deviceId, nullptr), 100100002);
+    std::memset(deviceId, 'x', sizeof deviceId);
+    std::memset(portId, 'y', sizeof portId);
+    ASSERT_EQ(camera.GetCLCameraParam(deviceId, portId), 0);
+    EXPECT_EQ(deviceId[0], 'x') << "a text the information lacks leaves its buffer";
+    info->ext[VYKGENICAM::InfoKey_CLProtocolDeviceId] = std::string(300, 'p');
+    info->ext[VYKGENICAM::InfoKey_CLPortId] = std::string(100, 'q');
+    ASSERT_EQ(camera.GetCLCameraParam(deviceId, portId), 0);
+    EXPECT_EQ(std::string(deviceId), std::string(255, 'p'));
+    EXPECT_EQ(std::string(portId), std::string(63, 'q'));
+    info->ext[VYKGENICAM::InfoKey_CLPortId] = "COM3";
+    ASSERT_EQ(camera.GetCLCameraParam(deviceId, portId), 0);
+    EXPECT_STREQ(portId, "COM3");
+
+    EXPECT_EQ(camera.SetCLCameraParam(nullptr, "COM3"), 100100002);
+    EXPECT_EQ(camera.SetCLCameraParam("driver", "COM3"), 0);
+    EXPECT_EQ(device.clArguments, "driver|COM3");
+    EXPECT_EQ(camera.Close(), 0);
+    EXPECT_EQ(camera.SetCLCameraParam("driver", "COM3"), 100100001);
 }
 
 std::vector<uint8_t> Header(uint32_t index, bool last)
