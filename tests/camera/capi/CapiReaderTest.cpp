@@ -125,21 +125,32 @@ TEST_F(CapiOverReader, NodesTheirChangeCallbackAndAParameterFile)
     EXPECT_EQ(user, "capi");
     ASSERT_EQ(QelCam_RegisterNodesUpdateCallBack(handle, nullptr, nullptr), 0);
 
-    // Saved, changed, loaded: the saved values come back, on the reader too.
+    // Saved, changed, loaded: the saved values come back, on the reader too. (Values of the reader's parameter
+    // groups are left out: the load writes the current group, and the reader's group change then puts the group's
+    // own stored values back a moment later.)
+    ASSERT_EQ(QelCam_SetIntValue(handle, "OCRCompareScores", 61), 0);
+    ASSERT_EQ(QelCam_SetFloatValue(handle, "AcquisitionFrameRate", 25.0), 0);
     const std::string file = (work / "reader.xml").string();
     ASSERT_EQ(QelCam_FeatureSave(handle, file.c_str()), 0);
-    ASSERT_EQ(QelCam_SetIntValue(handle, "ExposureTime", 3000), 0);
-    ASSERT_EQ(QelCam_SetFloatValueEx(handle, QelCam_DeviceXml_Camera, "Gain", 9.0), 0);
+    ASSERT_EQ(QelCam_SetIntValue(handle, "OCRCompareScores", 90), 0);
+    ASSERT_EQ(QelCam_SetFloatValueEx(handle, QelCam_DeviceXml_Camera, "AcquisitionFrameRate", 12.5), 0);
     ASSERT_EQ(QelCam_SetEnumValueByString(handle, "TriggerMode", "Off"), 0);
+    ASSERT_EQ(QelCam_SetStringValueEx(handle, QelCam_DeviceXml_Camera, "DeviceUserID", "other"), 0);
     ASSERT_EQ(QelCam_FeatureLoad(handle, file.c_str()), 0);
     _QEL_INT_VALUE_ intValue{};
     _QEL_FLOAT_VALUE_ floatValue{};
-    ASSERT_EQ(QelCam_GetIntValue(handle, "ExposureTime", &intValue), 0);
-    ASSERT_EQ(QelCam_GetFloatValueEx(handle, QelCam_DeviceXml_Camera, "Gain", &floatValue), 0);
-    EXPECT_EQ(intValue.nCurValue, 1500);
-    EXPECT_DOUBLE_EQ(floatValue.dCurValue, 4.5);
+    char text[QEL_CAM_STRING_VALUE_SIZE];
+    ASSERT_EQ(QelCam_GetIntValue(handle, "OCRCompareScores", &intValue), 0);
+    ASSERT_EQ(QelCam_GetFloatValueEx(handle, QelCam_DeviceXml_Camera, "AcquisitionFrameRate", &floatValue), 0);
+    ASSERT_EQ(QelCam_GetStringValue(handle, "DeviceUserID", text), 0);
+    EXPECT_EQ(intValue.nCurValue, 61);
+    EXPECT_DOUBLE_EQ(floatValue.dCurValue, 25.0);
+    EXPECT_STREQ(text, "capi");
     EXPECT_TRUE(reader->featureEnum("TriggerMode", entry));
     EXPECT_EQ(entry, "On");
+    int64_t scores = 0;
+    EXPECT_TRUE(reader->featureInt("OCRCompareScores", scores));
+    EXPECT_EQ(scores, 61);
     EXPECT_EQ(QelCam_FeatureLoadEx(handle, QelCam_DeviceXml_Camera, (work / "missing.xml").c_str()), 100100047);
 }
 

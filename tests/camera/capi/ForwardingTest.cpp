@@ -37,7 +37,10 @@ template <typename T> T Argument([[maybe_unused]] Row row)
             return stale ? reinterpret_cast<T>(g_scratch) : nullptr;
     } else if constexpr (std::is_same_v<T, bool>) {
         return stale;
-    } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+    } else if constexpr (std::is_enum_v<T>) {
+        // The largest value every enumeration of the API can hold.
+        return stale ? static_cast<T>(3) : T{};
+    } else if constexpr (std::is_arithmetic_v<T>) {
         return stale ? static_cast<T>(-1) : T{};
     } else {
         static_assert(std::is_same_v<T, _QEL_RECORD_PARAM_>);

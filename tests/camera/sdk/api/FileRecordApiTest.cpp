@@ -41,7 +41,8 @@ TEST_F(ApiFilesAndRecording, ParameterFilesAndTheirCallLines)
     const std::string file = (dir / "device.xml").string();
     LogCapture log(600);
     ASSERT_EQ(QelCamBase_FeatureSave(handle, file.c_str()), 0);
-    EXPECT_EQ(QelCamBase_FeatureSaveEx(handle, static_cast<QelXmlSource>(9), file.c_str()), 100100040);
+    // A kind outside the table (and inside the enumeration's range, which a C++ caller can pass).
+    EXPECT_EQ(QelCamBase_FeatureSaveEx(handle, static_cast<QelXmlSource>(7), file.c_str()), 100100040);
     EXPECT_EQ(QelCamBase_FeatureLoadEx(handle, QelCam_DeviceXml_Camera, file.c_str()), 0);
     const auto texts = log.texts();
     EXPECT_EQ(texts[0], "[REC1] QelCamBase_FeatureSave()") << "no path in the plain call line";
