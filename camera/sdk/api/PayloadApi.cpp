@@ -38,6 +38,25 @@ static_assert(offsetof(_QEL_PAYLOAD_ATTRIBUTE_, nHeight) - offsetof(_QEL_PAYLOAD
 static_assert(offsetof(_QEL_PAYLOAD_ATTRIBUTE_, nPixelFormat) - offsetof(_QEL_PAYLOAD_ATTRIBUTE_, nWidth) ==
               offsetof(ImageDescription, pixelFormat));
 
+// The fields both attribute records have, in the order the image is read.
+template <typename Record> void FillFrameFields(Record& record, VYKGENICAM::IImage& image)
+{
+    record.nFrameID = image.GetFrameId();
+    record.bComplete = image.IsComplete();
+    // The chunk list is a copy made for this question: the one allocation of a frame's attributes.
+    record.bHasChunkData = !image.GetChunkList().empty();
+    record.nPixelFormat = static_cast<uint32_t>(image.GetPixelFormat());
+    record.nWidth = image.GetWidth();
+    record.nHeight = image.GetHeight();
+    record.nOffsetX = image.GetOffsetX();
+    record.nOffsetY = image.GetOffsetY();
+    record.nPaddingX = image.GetPaddingX();
+    record.nPaddingY = image.GetPaddingY();
+    record.nMissingPackets = image.GetMissingPackets();
+    record.nResendRequests = image.GetResendRequests();
+    record.nResentPackets = image.GetResendReceived();
+}
+
 int32_t Convert(const char* function, const void* imageInfo, const void* src, uint32_t dstPixelFormat, void* dst,
                 size_t* dstSize, uint8_t flag, const int32_t* extra)
 {
@@ -90,21 +109,8 @@ QEL_CAM_BASE_API int QelCamBase_Payload_GetAttribute(void* payload, _QEL_PAYLOAD
         const PayloadRegistry::Reading reading(attribute ? payload : nullptr);
         if (!reading)
             return PayloadFailure(kName, QelCam_ErrParameter);
-        VYKGENICAM::IImage& image = *reading.Image();
-        attribute->nFrameID = image.GetFrameId();
-        attribute->bComplete = image.IsComplete();
-        attribute->bHasChunkData = !image.GetChunkList().empty();
-        attribute->nTimestamp = image.GetTimestamp();
-        attribute->nPixelFormat = static_cast<uint32_t>(image.GetPixelFormat());
-        attribute->nWidth = image.GetWidth();
-        attribute->nHeight = image.GetHeight();
-        attribute->nOffsetX = image.GetOffsetX();
-        attribute->nOffsetY = image.GetOffsetY();
-        attribute->nPaddingX = image.GetPaddingX();
-        attribute->nPaddingY = image.GetPaddingY();
-        attribute->nMissingPackets = image.GetMissingPackets();
-        attribute->nResendRequests = image.GetResendRequests();
-        attribute->nResentPackets = image.GetResendReceived();
+        FillFrameFields(*attribute, *reading.Image());
+        attribute->nTimestamp = reading.Image()->GetTimestamp();
         attribute->nPayloadMode = reading.Owner() ? static_cast<uint32_t>(reading.Owner()->GetPayloadMode()) : 0;
         return 0;
     });
@@ -127,20 +133,7 @@ QEL_CAM_BASE_API int QelCamBase_Payload_GetAttributeEx(void* payload, _QEL_PAYLO
     return PayloadCall(kName, [&] {
         if (!reading || !attribute)
             return PayloadFailure(kName, QelCam_ErrParameter);
-        VYKGENICAM::IImage& image = *reading.Image();
-        attribute->nFrameID = image.GetFrameId();
-        attribute->bComplete = image.IsComplete();
-        attribute->bHasChunkData = !image.GetChunkList().empty();
-        attribute->nPixelFormat = static_cast<uint32_t>(image.GetPixelFormat());
-        attribute->nWidth = image.GetWidth();
-        attribute->nHeight = image.GetHeight();
-        attribute->nOffsetX = image.GetOffsetX();
-        attribute->nOffsetY = image.GetOffsetY();
-        attribute->nPaddingX = image.GetPaddingX();
-        attribute->nPaddingY = image.GetPaddingY();
-        attribute->nMissingPackets = image.GetMissingPackets();
-        attribute->nResendRequests = image.GetResendRequests();
-        attribute->nResentPackets = image.GetResendReceived();
+        FillFrameFields(*attribute, *reading.Image());
         attribute->nReserved = 1;
         attribute->nChunkTimestamp = chunks.timestamp;
         attribute->nChunkCounter = chunks.counter;
