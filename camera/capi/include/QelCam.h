@@ -143,7 +143,8 @@ QEL_CAM_API int QelCam_StartRecord(void* handle, _QEL_RECORD_PARAM_ param);
 QEL_CAM_API int QelCam_InputOneFrame(void* handle, void* payload);
 QEL_CAM_API int QelCam_StopRecord(void* handle);
 
-/* Payloads. These take no handle and log only failures. ------------------------------------------------------- */
+/* Payloads. These take no handle and log only failures; a pointer that is not a payload handed out and not yet
+ * given back is refused (100100002) without being read. ------------------------------------------------------ */
 
 QEL_CAM_API int QelCam_Payload_GetAttribute(void* payload, _QEL_PAYLOAD_ATTRIBUTE_* attribute);
 QEL_CAM_API int QelCam_Payload_GetAttributeEx(void* payload, _QEL_PAYLOAD_ATTRIBUTE_EX_* attribute);
@@ -157,15 +158,17 @@ QEL_CAM_API int QelCam_Payload_ConvertImage(const void* imageInfo, const void* s
 /* As QelCam_Payload_ConvertImage, through the extended conversion; extra 0, 1 or 2. */
 QEL_CAM_API int QelCam_Payload_ConvertImageEx(const void* imageInfo, const void* src, unsigned int dstPixelFormat,
                                               void* dst, size_t* dstSize, uint8_t flag, int extra);
-/* Saves pixels of the given PFNC format to a file (UTF-8 path) through the image-saving plug-in. */
+/* Saves pixels of the given PFNC format to a file (UTF-8 path, the format by its extension) through the
+ * image-saving plug-in; width and height at most INT32_MAX. 100100001 while the plug-in cannot be loaded. */
 QEL_CAM_API int QelCam_Payload_SaveImage(const void* data, int pixelFormat, const void* path, uint64_t width,
                                          uint64_t height);
 
-/* 3D payloads. Ask the point count first: outputs are written one value (or grey byte) per point. ------------- */
+/* 3D payloads; these write no log lines. Ask the point count first: outputs are written one value (or grey byte)
+ * per point. ---------------------------------------------------------------------------------------------------- */
 
 QEL_CAM_API int QelCam_Payload_LP3D_GetPointCounts(void* payload, int* count);
 /* type: 0 uchar, 1 char, 2 ushort, 3 short, 4 int, 5 float, 6 double; invalidValue (of that type, may be null)
- * replaces points without depth. */
+ * replaces points without depth. Float and double heights need a scale that divides (else 100100060). */
 QEL_CAM_API int QelCam_Payload_LP3D_GetContour(void* payload, int type, void* values, const void* invalidValue);
 QEL_CAM_API int QelCam_Payload_LP3D_GetGray(void* payload, unsigned char* grey);
 QEL_CAM_API int QelCam_Payload_LP3D_GetImage(void* payload, unsigned char** pixels);
