@@ -5,8 +5,6 @@
 
 namespace vykreadersim {
 
-namespace {
-
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -17,6 +15,8 @@ int hexDigit(char c)
         return c - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 bool startsWith(const uint8_t* data, std::size_t length, const std::vector<uint8_t>& prefix)
 {

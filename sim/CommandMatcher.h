@@ -10,6 +10,9 @@ namespace vykreadersim {
 // The longest command a channel listens for (trigger, stop, feedback and heartbeat commands), in bytes.
 constexpr std::size_t kMaxCommandBytes = 128;
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int hexDigit(char c);
+
 // A command as configured: plain text, or (hex) pairs of hexadecimal digits and nothing else. False for an empty
 // command, odd or non-hexadecimal digits, or more than kMaxCommandBytes bytes: such a command matches nothing.
 bool parseCommand(std::string_view text, bool hex, std::vector<uint8_t>& bytes);

@@ -1,46 +1,12 @@
 #include "CsvPush.h"
 
+#include "XmlText.h"
+
 #include <cstdio>
 
 namespace vykreadersim {
 
 namespace {
-
-std::string escape(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '\n':
-            out += "&#10;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        default:
-            // Other control characters have no place in XML 1.0.
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
-                out.push_back(c);
-            break;
-        }
-    }
-    return out;
-}
 
 std::string list(const char* element, const std::vector<std::string>& values)
 {
@@ -48,13 +14,13 @@ std::string list(const char* element, const std::vector<std::string>& values)
         return std::string("<") + element + "/>";
     std::string out = std::string("<") + element + ">";
     for (const std::string& v : values)
-        out += "<item value=\"" + escape(v) + "\"/>";
+        out += "<item value=\"" + xmlEscape(v) + "\"/>";
     return out + "</" + element + ">";
 }
 
 std::string single(const char* element, const std::string& value)
 {
-    return std::string("<") + element + " value=\"" + escape(value) + "\"/>\n";
+    return std::string("<") + element + " value=\"" + xmlEscape(value) + "\"/>\n";
 }
 
 std::string fixed(double v)

@@ -1,5 +1,7 @@
 #include "OutputFormat.h"
 
+#include "CommandMatcher.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -68,17 +70,6 @@ const struct {
     {"<Image*Name>", Token::ImageName, false},
     {"<ParameterGroup*Num>", Token::GroupNum, false},
 };
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // A text of hexadecimal digit pairs as bytes; an insert with anything else sends nothing.
 std::string hexBytes(const std::string& text)

@@ -53,6 +53,25 @@ void closeFd(int& fd)
     fd = -1;
 }
 
+// A socket on the reader's address and port (listening, for TCP); -1 after saying why not.
+int boundSocket(int type, uint32_t ip, uint16_t port)
+{
+    int fd = socketFor(type);
+    if (fd < 0)
+        return -1;
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    const sockaddr_in a = address(ip, port);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
+        (type == SOCK_STREAM && listen(fd, 16) != 0)) {
+        std::fprintf(stderr, "vykreadersim: %s port %u on %s: %s\n", type == SOCK_STREAM ? "TCP" : "UDP", port,
+                     formatIp(ip).c_str(), std::strerror(errno));
+        closeFd(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 ReaderChannels::ReaderChannels(DeviceMemory& memory, ReaderService& service, Options options, Hooks hooks)
@@ -269,18 +288,9 @@ void ReaderChannels::autoTrigger()
 
 bool ReaderChannels::openListener(uint16_t port, Listener& l)
 {
-    l.fd = socketFor(SOCK_STREAM);
+    l.fd = boundSocket(SOCK_STREAM, m_ip, port);
     if (l.fd < 0)
         return false;
-    const int one = 1;
-    setsockopt(l.fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    const sockaddr_in a = address(m_ip, port);
-    if (bind(l.fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || listen(l.fd, 16) != 0) {
-        std::fprintf(stderr, "vykreadersim: TCP port %u on %s: %s\n", port, formatIp(m_ip).c_str(),
-                     std::strerror(errno));
-        closeFd(l.fd);
-        return false;
-    }
     l.watch = m_service.watch(l.fd, POLLIN, [this, port](short) { accept(port); });
     return true;
 }
@@ -566,19 +576,8 @@ void ReaderChannels::flush(Stream& s)
 
 bool ReaderChannels::openUdp(uint16_t port, UdpPort& u)
 {
-    u.fd = socketFor(SOCK_DGRAM);
-    if (u.fd < 0)
-        return false;
-    const int one = 1;
-    setsockopt(u.fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    const sockaddr_in a = address(m_ip, port);
-    if (bind(u.fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-        std::fprintf(stderr, "vykreadersim: UDP port %u on %s: %s\n", port, formatIp(m_ip).c_str(),
-                     std::strerror(errno));
-        closeFd(u.fd);
-        return false;
-    }
-    return true;
+    u.fd = boundSocket(SOCK_DGRAM, m_ip, port);
+    return u.fd >= 0;
 }
 
 void ReaderChannels::udpEvent(uint16_t port)

@@ -9,6 +9,7 @@
 // Any inconsistency in the table stops the build with a message naming the row.
 
 #include "Condition.h"
+#include "XmlText.h"
 #include "MemoryMap.h"
 
 #include <zip.h>
@@ -127,33 +128,6 @@ bool parseDouble(const std::string& text, double& value)
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return end != nullptr && *end == '\0' && std::isfinite(value);
-}
-
-std::string xmlEscape(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 std::string cString(const std::string& text)

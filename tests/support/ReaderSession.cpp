@@ -100,6 +100,26 @@ std::string ReaderFrame::text(const std::vector<uint8_t>& d)
     return std::string(p, strnlen(p, 128));
 }
 
+// One producer module per process, loaded from a copy of its own and never unloaded: a process that loads and
+// unloads it again and again (with its thread-local storage) trips LeakSanitizer's exit check under load.
+void* producerModule(std::string& error)
+{
+    static std::mutex mutex;
+    static void* module = nullptr;
+    static std::unique_ptr<TempDir> home;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (module)
+        return module;
+    home = std::make_unique<TempDir>("readerproducer");
+    std::filesystem::copy_file(binPath("GEVTLVYK.cti"), *home / "GEVTLVYK.cti");
+    module = dlopen((*home / "GEVTLVYK.cti").c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!module) {
+        const char* why = dlerror();
+        error = why ? why : "dlopen failed";
+    }
+    return module;
+}
+
 class ReaderSession::Impl {
 public:
 #define QEL_SESSION_EXPORTS(X)                                                                                         \
@@ -159,14 +179,10 @@ public:
     bool load(std::string& error)
     {
         // The producer makes its folders and settings below the working directory: give it one of its own.
-        std::filesystem::copy_file(binPath("GEVTLVYK.cti"), folder / "GEVTLVYK.cti");
         cwd = std::make_unique<ScopedCwd>(folder.path());
-        handle = dlopen((folder / "GEVTLVYK.cti").c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            error = why ? why : "dlopen failed";
+        handle = producerModule(error);
+        if (!handle)
             return false;
-        }
 #define QEL_SESSION_BIND(name) name = reinterpret_cast<P##name>(dlsym(handle, #name));
         QEL_SESSION_EXPORTS(QEL_SESSION_BIND)
 #undef QEL_SESSION_BIND
@@ -348,8 +364,6 @@ public:
                 TLClose(system);
             GCCloseLib();
         }
-        if (handle)
-            dlclose(handle);
     }
 };
 
