@@ -593,22 +593,27 @@ void MainWindow::saveRecvDataCSV(const QString& text, const QString& sendTime, c
 
 // ---- mode boxes ----
 
+void MainWindow::lockOtherModes(QCheckBox* chosen, bool checked)
+{
+    // A mode that is on locks the other two and both period fields until it is off again.
+    for (QCheckBox* box : {ui->checkBox, ui->checkBox_intervalTime, ui->checkBox_circulateSend}) {
+        if (box != chosen)
+            box->setEnabled(!checked);
+    }
+    ui->lineEdit_intervalTime->setEnabled(!checked);
+    ui->lineEdit_circulateSendTime->setEnabled(!checked);
+}
+
 void MainWindow::on_checkBox_clicked(bool checked)
 {
     m_sendOnRecv = checked;
-    ui->checkBox_intervalTime->setEnabled(!checked);
-    ui->checkBox_circulateSend->setEnabled(!checked);
-    ui->lineEdit_intervalTime->setEnabled(!checked);
-    ui->lineEdit_circulateSendTime->setEnabled(!checked);
+    lockOtherModes(ui->checkBox, checked);
 }
 
 void MainWindow::on_checkBox_intervalTime_clicked(bool checked)
 {
     m_intervalSend = checked;
-    ui->checkBox->setEnabled(!checked);
-    ui->checkBox_circulateSend->setEnabled(!checked);
-    ui->lineEdit_intervalTime->setEnabled(!checked);
-    ui->lineEdit_circulateSendTime->setEnabled(!checked);
+    lockOtherModes(ui->checkBox_intervalTime, checked);
     if (!checked)
         m_sendTimer->stop();
 }
@@ -616,10 +621,7 @@ void MainWindow::on_checkBox_intervalTime_clicked(bool checked)
 void MainWindow::on_checkBox_circulateSend_clicked(bool checked)
 {
     m_circulateSend = checked;
-    ui->checkBox->setEnabled(!checked);
-    ui->checkBox_intervalTime->setEnabled(!checked);
-    ui->lineEdit_intervalTime->setEnabled(!checked);
-    ui->lineEdit_circulateSendTime->setEnabled(!checked);
+    lockOtherModes(ui->checkBox_circulateSend, checked);
     if (!checked)
         m_sendTimer->stop();
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -105,6 +106,7 @@ private:
     void onClientConnected(int result);
     void closeSerialPort();
     void setTcpControlsEnabled(bool enabled);
+    void lockOtherModes(QCheckBox* chosen, bool checked);
     // Runs `work` on the GUI thread if the channel of `generation` is still the open one.
     void postToGui(quint64 generation, std::function<void()> work);
     quint64 openGeneration();
