@@ -191,6 +191,7 @@ long Device::open()
         m_lostAlive = true;
         m_lostThread = std::thread(&Device::lostCheckThread, this);
     }
+    closeOpenDevicesAtExitAfter(CameraStackStep::Open);
     if (IDeviceManager* source = deviceSignals())
         emit source->deviceStatusUpdate(this, 1);
     // The lost check starts only now, so that a loss is never reported before the open.
@@ -317,6 +318,7 @@ long Device::startGrab(QelCamGrabStrategy strategy)
         logger()->error(QStringLiteral("Start grab failure, ret = %1").arg(result), true);
         return result;
     }
+    closeOpenDevicesAtExitAfter(CameraStackStep::Start);
     if (IDeviceManager* source = deviceSignals())
         emit source->deviceGrabStatusUpdate(this, 1);
     return 0;
@@ -546,6 +548,7 @@ void Device::processThread()
             window.count();
             deliver(payload);
             freePayload(payload);
+            closeOpenDevicesAtExitAfter(CameraStackStep::Frame);
             window.update(api.nowNs());
             m_displayRate = static_cast<float>(window.rate());
         }

@@ -45,6 +45,14 @@ IDeviceManager* deviceSignals()
     return g_signalsEnded.load(std::memory_order_acquire) ? nullptr : Singleton<IDeviceManager>::getInstance();
 }
 
+void closeOpenDevicesAtExitAfter(CameraStackStep step)
+{
+    static std::atomic<bool> registered[3];
+    std::atomic<bool>& done = registered[static_cast<int>(step)];
+    if (!done.load(std::memory_order_relaxed) && !done.exchange(true))
+        std::atexit(closeWhenTheProcessEnds);
+}
+
 } // namespace LxViewer
 
 using namespace LxViewer;
@@ -121,16 +129,6 @@ void IDeviceManagerPrivate::hookApplicationQuit()
     m_quitConnection = QObject::connect(
         app, &QCoreApplication::aboutToQuit, app, [this] { closeOpenDevices(true); }, Qt::DirectConnection);
     qAddPostRoutine(closeWhenTheApplicationEnds);
-}
-
-// Without an application, the process's end closes what is left. The camera stack makes statics of its own while
-// it opens a camera and starts its stream, and the process destroys statics in the reverse order of their making:
-// a close from this object's destructor (made before them) would call into a stack already torn down. An exit
-// handler registered after the first open and after the first start runs before those statics go.
-void IDeviceManagerPrivate::hookProcessExit(std::atomic<bool>& hooked)
-{
-    if (!hooked.exchange(true))
-        std::atexit(closeWhenTheProcessEnds);
 }
 
 IDeviceManagerPrivate::Ref IDeviceManagerPrivate::acquire(Device* device)
@@ -322,10 +320,7 @@ long IDeviceManagerPrivate::open(Device* device)
     if (!d)
         return -1;
     hookApplicationQuit();
-    const long result = d->open();
-    if (result == 0)
-        hookProcessExit(m_exitHookedAfterOpen);
-    return result;
+    return d->open();
 }
 
 void IDeviceManagerPrivate::close(Device* device)
@@ -355,12 +350,7 @@ bool IDeviceManagerPrivate::isGrabbing(Device* device)
 long IDeviceManagerPrivate::startGrab(Device* device, QelCamGrabStrategy strategy)
 {
     Ref d = acquire(device);
-    if (!d)
-        return -1;
-    const long result = d->startGrab(strategy);
-    if (result == 0)
-        hookProcessExit(m_exitHookedAfterStart);
-    return result;
+    return d ? d->startGrab(strategy) : -1;
 }
 
 long IDeviceManagerPrivate::stopGrab(Device* device)

@@ -88,7 +88,6 @@ private:
     void destroyDeviceLocked(Device* device); // under the list mutex
     std::vector<Device*> takeReapable();      // under the list mutex
     void hookApplicationQuit();
-    void hookProcessExit(std::atomic<bool>& hooked);
     // Changes go through the core: noted for readers that do not report unsaved changes themselves.
     long noteWrite(const Ref& device, const QString& name, long result);
 
@@ -99,6 +98,5 @@ private:
     std::vector<Device*> m_graveyard; // released last by one of their own threads
     std::vector<void*> m_retired;     // storage of destroyed Devices
     std::atomic<bool> m_quitHooked{false};
-    std::atomic<bool> m_exitHookedAfterOpen{false}, m_exitHookedAfterStart{false};
     QMetaObject::Connection m_quitConnection;
 };
