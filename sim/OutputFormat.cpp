@@ -364,8 +364,8 @@ std::vector<OutputEntry> prepareEntries(const CycleReport& report, const ResultP
             entries.push_back({});
         break;
     case 1: // each code ROI without a read gets the completion text
-        for (const auto& [slot, roi] : report.codeRois) {
-            (void)roi;
+        for (const auto& entry : report.codeRois) {
+            const auto slot = entry.first;
             const bool read =
                 std::any_of(codes.begin(), codes.end(), [&](const CodeRead* c) { return c->code.roi == slot; });
             if (!read)
