@@ -1,0 +1,55 @@
+#include "paramrows/ParamPageWidget.h"
+
+#include "paramrows/ParamPageWidgetItem.h"
+
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+ParamPageWidget::ParamPageWidget(Device* device, QWidget* parent)
+    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_device(device)
+{
+    m_layout->setContentsMargins(10, 0, 10, 0);
+    m_layout->setSpacing(6);
+}
+
+ParamPageWidget::~ParamPageWidget()
+{
+    // Closing the page takes the focus from an editor, whose row may still write the user's last edit: the page
+    // is no longer there to re-read it.
+    for (QWidget* row : m_items)
+        if (auto* item = qobject_cast<ParamPageWidgetItem*>(row))
+            disconnect(item, nullptr, this, nullptr);
+}
+
+void ParamPageWidget::addItem(QWidget* row)
+{
+    if (auto* item = qobject_cast<ParamPageWidgetItem*>(row))
+        connect(item, &ParamPageWidgetItem::valueChanged, this, &ParamPageWidget::updateWidget);
+    m_layout->addWidget(row);
+    m_items.append(row);
+}
+
+void ParamPageWidget::updateWidget()
+{
+    if (!isVisible())
+        return;
+    setUpdatesEnabled(false);
+    for (QWidget* row : m_items)
+        if (auto* item = qobject_cast<ParamPageWidgetItem*>(row))
+            item->updateItem();
+    setUpdatesEnabled(true);
+    updateGeometry();
+}
+
+void ParamPageWidget::retranslate()
+{
+    for (QWidget* row : m_items)
+        if (auto* item = qobject_cast<ParamPageWidgetItem*>(row))
+            item->retranslate();
+}
+
+void ParamPageWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateWidget();
+}

@@ -1,0 +1,418 @@
+#include "paramrows/ParamPageWidgetItem.h"
+
+#include "paramrows/CLabel.h"
+
+#include <LxCommonGUI/LxComboBox.h>
+#include <LxCommonGUI/LxDoubleSpinBox.h>
+#include <LxCommonGUI/LxLineEdit.h>
+#include <LxCommonGUI/LxSpinBox.h>
+#include <LxCommonGUI/LxToggleSwitch.h>
+#include <lxviewercore/IDeviceManager.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+// The page libraries build the framework with a String writer; the main program's String rows only show.
+#ifndef LXROWS_STRING_WRITER
+#define LXROWS_STRING_WRITER 0
+#endif
+
+namespace {
+
+constexpr bool kWritesStrings = LXROWS_STRING_WRITER != 0;
+constexpr int kRowHeight = 35;
+constexpr int kEditorHeight = 30;
+constexpr int kCustomLabelWidth = 160;
+constexpr int kSwitchWidth = 60;
+const char* const kContext = "ParamPageWidgetItem";
+const char* const kValueList = "valueList";
+
+LxViewer::IDeviceManager* devices()
+{
+    return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
+}
+
+bool shownMode(QelCamNodeAccessMode mode)
+{
+    return mode == QelCam_NodeAccessMode_WO || mode == QelCam_NodeAccessMode_RO || mode == QelCam_NodeAccessMode_RW;
+}
+
+// A reader's float range may be unbounded (its double limits narrowed to float give infinities), which a spin box
+// cannot hold: such a limit becomes the largest float.
+double finiteLimit(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (std::isinf(value))
+        return value > 0 ? double(FLT_MAX) : -double(FLT_MAX);
+    return double(value);
+}
+
+} // namespace
+
+ParamPageWidgetItem::ParamPageWidgetItem(Device* device, const QString& featureName, QWidget* parent)
+    : QWidget(parent), m_device(device), m_featureName(featureName)
+{
+    createLabel(featureName);
+}
+
+ParamPageWidgetItem::ParamPageWidgetItem(Device* device, const QString& displayName, const QString& featureName,
+                                         QWidget* parent)
+    : QWidget(parent), m_device(device), m_featureName(featureName), m_displayName(displayName)
+{
+    createLabel(translated(displayName));
+}
+
+ParamPageWidgetItem::ParamPageWidgetItem(const QString& displayName, QWidget* editor, QWidget* parent)
+    : QWidget(parent), m_displayName(displayName), m_editor(editor), m_custom(true)
+{
+    createLabel(translated(displayName));
+    m_label->setFixedWidth(kCustomLabelWidth);
+    if (m_editor)
+        m_editor->setParent(this);
+    layOut();
+}
+
+ParamPageWidgetItem::~ParamPageWidgetItem()
+{
+    // The editor goes after this row's members and may report a last editing end as it loses the focus.
+    if (m_editor) {
+        disconnect(m_editor, nullptr, this, nullptr);
+        for (QObject* part : m_editor->findChildren<QObject*>())
+            disconnect(part, nullptr, this, nullptr);
+    }
+}
+
+void ParamPageWidgetItem::createLabel(const QString& text)
+{
+    setFixedHeight(kRowHeight);
+    m_label = new CLabel(this);
+    m_label->setAttribute(Qt::WA_TranslucentBackground);
+    m_label->setFullText(text);
+}
+
+void ParamPageWidgetItem::layOut()
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_label);
+    if (m_editor)
+        layout->addWidget(m_editor);
+}
+
+QString ParamPageWidgetItem::translated(const QString& text) const
+{
+    return QCoreApplication::translate(kContext, text.toUtf8().constData());
+}
+
+void ParamPageWidgetItem::createEditor()
+{
+    m_nodeType = devices()->getNodeType(m_device, m_featureName);
+    switch (m_nodeType) {
+    case QelCam_NodeType_Bool: {
+        auto* container = new QWidget(this);
+        auto* layout = new QHBoxLayout(container);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* toggle = new LxViewer::LxToggleSwitch(container);
+        toggle->setFixedWidth(kSwitchWidth);
+        layout->addWidget(toggle);
+        layout->addStretch();
+        connect(toggle, &LxViewer::LxToggleSwitch::toggled, this, &ParamPageWidgetItem::onBoolParamChanged);
+        m_editor = container;
+        break;
+    }
+    case QelCam_NodeType_Int: {
+        auto* spin = new LxViewer::LxSpinBox(this);
+        spin->setContextMenuPolicy(Qt::NoContextMenu);
+        connect(spin, &QSpinBox::editingFinished, this, &ParamPageWidgetItem::onIntParamEditFinished);
+        m_loadedNumber = spin->value();
+        m_editor = spin;
+        break;
+    }
+    case QelCam_NodeType_Float: {
+        auto* spin = new LxViewer::LxDoubleSpinBox(this);
+        spin->setContextMenuPolicy(Qt::NoContextMenu);
+        connect(spin, &QDoubleSpinBox::editingFinished, this, &ParamPageWidgetItem::onFloatParamEditFinished);
+        m_loadedNumber = spin->value();
+        m_editor = spin;
+        break;
+    }
+    case QelCam_NodeType_Enum: {
+        auto* combo = new LxViewer::LxComboBox(this);
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &ParamPageWidgetItem::onEnumParamChanged);
+        m_editor = combo;
+        break;
+    }
+    case QelCam_NodeType_Cmd: {
+        auto* button = new QPushButton(translated(QStringLiteral("Execute")), this);
+        connect(button, &QPushButton::clicked, this, &ParamPageWidgetItem::onButtonClicked);
+        m_editor = button;
+        break;
+    }
+    case QelCam_NodeType_String: {
+        auto* edit = new LxViewer::LxLineEdit(this);
+        if (kWritesStrings)
+            connect(edit, &QLineEdit::editingFinished, this, &ParamPageWidgetItem::onLineEditFinished);
+        m_editor = edit;
+        break;
+    }
+    default: {
+        // A node type the rows do not edit: an inert spin box.
+        auto* spin = new LxViewer::LxSpinBox(this);
+        spin->setContextMenuPolicy(Qt::NoContextMenu);
+        m_editor = spin;
+        break;
+    }
+    }
+    m_editor->setFixedHeight(kEditorHeight);
+}
+
+void ParamPageWidgetItem::updateItem()
+{
+    if (!m_editor)
+        return;
+    if (m_custom) {
+        if (m_updateFunc)
+            m_updateFunc();
+        return;
+    }
+    const QelCamNodeAccessMode mode = devices()->getNodeAccessMode(m_device, m_featureName);
+    if (!shownMode(mode)) {
+        setHidden(true);
+        return;
+    }
+    loadValue();
+    m_editor->setEnabled(mode != QelCam_NodeAccessMode_RO);
+    setHidden(false);
+}
+
+void ParamPageWidgetItem::loadValue()
+{
+    switch (m_nodeType) {
+    case QelCam_NodeType_Bool: {
+        auto* toggle = m_editor->findChild<LxViewer::LxToggleSwitch*>();
+        bool value = false;
+        if (toggle && devices()->getParamBool(m_device, m_featureName, value) == 0) {
+            const QSignalBlocker blocker(toggle);
+            toggle->setIsToggled(value);
+        }
+        break;
+    }
+    case QelCam_NodeType_Int: {
+        auto* spin = qobject_cast<QSpinBox*>(m_editor);
+        int value = 0, minimum = 0, maximum = 0, increment = 1;
+        if (spin && devices()->getParamInt(m_device, m_featureName, value, minimum, maximum, increment) == 0) {
+            const QSignalBlocker blocker(spin);
+            spin->setMinimum(minimum);
+            spin->setMaximum(maximum == -1 ? INT_MAX : maximum);
+            spin->setSingleStep(increment);
+            spin->setValue(value);
+            m_loadedNumber = spin->value();
+        }
+        break;
+    }
+    case QelCam_NodeType_Float: {
+        auto* spin = qobject_cast<QDoubleSpinBox*>(m_editor);
+        float value = 0, minimum = 0, maximum = 0, increment = 0;
+        if (spin && devices()->getParamFloat(m_device, m_featureName, value, minimum, maximum, increment) == 0) {
+            const QSignalBlocker blocker(spin);
+            spin->setMinimum(finiteLimit(minimum));
+            spin->setMaximum(finiteLimit(maximum));
+            spin->setSingleStep(finiteLimit(increment));
+            spin->setValue(finiteLimit(value));
+            m_loadedNumber = spin->value();
+        }
+        break;
+    }
+    case QelCam_NodeType_Enum: {
+        auto* combo = qobject_cast<QComboBox*>(m_editor);
+        QString current;
+        QList<QString> entries;
+        if (combo && devices()->getParamEnum(m_device, m_featureName, current, entries) == 0) {
+            const QSignalBlocker blocker(combo);
+            combo->setProperty(kValueList, QStringList(entries));
+            combo->clear();
+            for (const QString& entry : entries)
+                combo->addItem(translated(entry));
+            const int index = entries.indexOf(current);
+            if (index >= 0)
+                combo->setCurrentIndex(index);
+        }
+        break;
+    }
+    case QelCam_NodeType_String: {
+        auto* edit = qobject_cast<QLineEdit*>(m_editor);
+        QString text;
+        if (edit && devices()->getParamString(m_device, m_featureName, text) == 0) {
+            const QSignalBlocker blocker(edit);
+            edit->setText(text);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ParamPageWidgetItem::updateItemIfIdle()
+{
+    if (!m_editor) {
+        updateItem();
+        return;
+    }
+    const QWidget* focus = QApplication::focusWidget();
+    const bool focused = focus && (focus == m_editor || m_editor->isAncestorOf(focus));
+    if (!m_editor->isEnabled() && !focused)
+        updateItem();
+}
+
+void ParamPageWidgetItem::retranslate()
+{
+    setDisplayName(m_custom || !m_displayName.isEmpty() ? translated(m_displayName) : m_featureName);
+    if (auto* combo = qobject_cast<QComboBox*>(m_editor)) {
+        const QSignalBlocker blocker(combo);
+        const int index = combo->currentIndex();
+        combo->clear();
+        for (const QString& entry : combo->property(kValueList).toStringList())
+            combo->addItem(translated(entry));
+        combo->setCurrentIndex(index);
+    } else if (auto* button = qobject_cast<QPushButton*>(m_editor)) {
+        button->setText(translated(QStringLiteral("Execute")));
+    }
+}
+
+void ParamPageWidgetItem::setDisplayName(const QString& text)
+{
+    m_label->setFullText(text);
+}
+
+void ParamPageWidgetItem::setValidator(QValidator* validator)
+{
+    if (m_nodeType != QelCam_NodeType_String)
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(m_editor))
+        edit->setValidator(validator);
+}
+
+void ParamPageWidgetItem::setUpdateFunc(std::function<void()> fn)
+{
+    m_updateFunc = std::move(fn);
+}
+
+void ParamPageWidgetItem::setCheckFunc(std::function<bool()> fn)
+{
+    m_checkFunc = std::move(fn);
+}
+
+void ParamPageWidgetItem::onIntParamEditFinished()
+{
+    auto* spin = qobject_cast<QSpinBox*>(sender());
+    if (!spin || spin->value() == m_loadedNumber)
+        return;
+    devices()->setParamInt(m_device, m_featureName, spin->value());
+    emit valueChanged();
+}
+
+void ParamPageWidgetItem::onFloatParamEditFinished()
+{
+    auto* spin = qobject_cast<QDoubleSpinBox*>(sender());
+    if (!spin || spin->value() == m_loadedNumber)
+        return;
+    devices()->setParamFloat(m_device, m_featureName, float(spin->value()));
+    emit valueChanged();
+}
+
+void ParamPageWidgetItem::onBoolParamChanged()
+{
+    auto* toggle = qobject_cast<LxViewer::LxToggleSwitch*>(sender());
+    if (!toggle)
+        return;
+    devices()->setParamBool(m_device, m_featureName, toggle->getIsToggled());
+    emit valueChanged();
+}
+
+void ParamPageWidgetItem::onEnumParamChanged()
+{
+    auto* combo = qobject_cast<QComboBox*>(sender());
+    if (!combo)
+        return;
+    if (m_checkFunc && !m_checkFunc())
+        return;
+    // Read after the check: a check that moves the index (signals blocked) changes what is written.
+    const QStringList entries = combo->property(kValueList).toStringList();
+    const int index = combo->currentIndex();
+    if (index < 0 || index >= entries.size())
+        return;
+    devices()->setParamEnum(m_device, m_featureName, entries.at(index));
+    emit valueChanged();
+}
+
+void ParamPageWidgetItem::onButtonClicked()
+{
+    if (!qobject_cast<QPushButton*>(sender()))
+        return;
+    if (m_checkFunc && !m_checkFunc())
+        return;
+    devices()->executeCMD(m_device, m_featureName);
+    emit valueChanged();
+}
+
+void ParamPageWidgetItem::onLineEditFinished()
+{
+    auto* edit = qobject_cast<QLineEdit*>(sender());
+    if (!kWritesStrings || !edit)
+        return;
+    devices()->setParamString(m_device, m_featureName, edit->text());
+    emit valueChanged();
+}
+
+void ParamPageWidgetItem::showEvent(QShowEvent* event)
+{
+    if (!m_editor && !m_custom) {
+        createEditor();
+        layOut();
+    }
+    QWidget::showEvent(event);
+}
+
+void ParamPageWidgetItem::resizeEvent(QResizeEvent* event)
+{
+    m_label->setFixedWidth(width() / 2);
+    QWidget::resizeEvent(event);
+}
+
+void ParamPageWidgetItem::enterEvent(QEvent* event)
+{
+    m_currentColor = m_hoverColor;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void ParamPageWidgetItem::leaveEvent(QEvent* event)
+{
+    m_currentColor = m_normalColor;
+    if (!rect().contains(mapFromGlobal(QCursor::pos())))
+        update();
+    QWidget::leaveEvent(event);
+}
+
+void ParamPageWidgetItem::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QPen(m_currentColor, 0));
+    painter.setBrush(m_currentColor);
+    painter.drawRect(event->rect());
+}
