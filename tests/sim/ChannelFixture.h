@@ -6,6 +6,8 @@
 
 #include <qeltest/ChildProcess.h>
 #include <qeltest/TempDir.h>
+#include "FastReader.h"
+
 #include <vykreadersim/VirtualReader.h>
 
 #include <gtest/gtest.h>
@@ -36,13 +38,7 @@ protected:
     {
         if (!qeltest::inPrivateNetns())
             GTEST_SKIP() << "needs the private network namespace of the test runner";
-        vykreadersim::ReaderConfig c;
-        c.ip = "127.0.0.2";
-        c.identity.serial = "VYKCHANNEL01";
-        c.width = 320;
-        c.height = 240;
-        c.frameRate = 50;
-        c.timeScale = 0.05;
+        vykreadersim::ReaderConfig c = fastReaderConfig("VYKCHANNEL01");
         c.standalone = true;
         // Idle until a trigger comes (free run would take frames from the start).
         c.powerUp["InputTriggerMode"] = "Hold";

@@ -5,6 +5,8 @@
 
 #include <qeltest/ChildProcess.h>
 #include <qeltest/ReaderSession.h>
+#include "FastReader.h"
+
 #include <vykreadersim/VirtualReader.h>
 
 #include <gtest/gtest.h>
@@ -26,13 +28,7 @@ protected:
     {
         if (!qeltest::inPrivateNetns())
             GTEST_SKIP() << "needs the private network namespace of the test runner";
-        vykreadersim::ReaderConfig c;
-        c.ip = "127.0.0.2";
-        c.identity.serial = "VYKSESSION01";
-        c.width = 320;
-        c.height = 240;
-        c.frameRate = 50;
-        c.timeScale = 0.05;
+        vykreadersim::ReaderConfig c = fastReaderConfig("VYKSESSION01");
         Configure(c);
         reader = std::make_unique<vykreadersim::VirtualReader>(c);
         std::string error;
