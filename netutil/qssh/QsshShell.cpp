@@ -197,6 +197,50 @@ bool QelQssh::ls(bool run, const QString& dir, QList<QString>& names, int waitMs
     return true;
 }
 
+int QelQssh::execute(const QByteArray& command, int timeoutMs)
+{
+    SessionGuard guard(d.get());
+    if (!guard.locked() || !d->sessionConnected())
+        return -1;
+    d->setBlocking(true, 1000);
+    LIBSSH2_CHANNEL* channel = d->openSessionChannel();
+    if (!channel) {
+        d->setBlocking(false);
+        return -1;
+    }
+    libssh2_channel_handle_extended_data2(channel, LIBSSH2_CHANNEL_EXTENDED_DATA_MERGE);
+    const QByteArray line = command + "\n";
+    int result = libssh2_channel_exec(channel, line.constData());
+    for (int retry = 0; result < 0 && retry < 8; ++retry)
+        result = libssh2_channel_exec(channel, line.constData());
+    d->setBlocking(false);
+    bool ended = false;
+    if (result >= 0) {
+        // The output is read and dropped until the command ends (or the time is up).
+        QElapsedTimer timer;
+        timer.start();
+        char buffer[4096];
+        while (timer.elapsed() < timeoutMs) {
+            const ssize_t n = libssh2_channel_read(channel, buffer, sizeof buffer);
+            if (n > 0)
+                continue;
+            if (n == 0 && libssh2_channel_eof(channel)) {
+                ended = true;
+                break;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            d->waitReadable(20);
+        }
+    }
+    d->setBlocking(true, 1000);
+    libssh2_channel_close(channel);
+    libssh2_channel_wait_closed(channel);
+    const int status = ended ? libssh2_channel_get_exit_status(channel) : -1;
+    libssh2_channel_free(channel);
+    d->setBlocking(false);
+    return status;
+}
+
 void QelQssh::shell_getFilesName(const QString& dir, QStringList& names, int waitMs)
 {
     const auto word = qssh::quoteShellWord(dir);

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstring>
 
 const char* const resultColumnHeaders[ResultColumnCount] = {
     QT_TRANSLATE_NOOP("DeviceWidget", "Result"),
@@ -208,6 +209,16 @@ QualityItems qualityItems(const DecodeDisplayInfo& code)
     if (present(blockBytes(code, lastBlock)))
         listBlock(code, lastBlock, items);
     return items;
+}
+
+void markUngraded(DecodeDisplayInfo& code)
+{
+    for (char* block : {code.iso15416, code.qrIso15415, code.qrIso29158, code.dmIso15415, code.dmIso29158})
+        std::memset(block, 0xFF, 16);
+    std::memset(code.sae9132, 0xFF, sizeof code.sae9132);
+    std::memset(code.iso16022, 0xFF, sizeof code.iso16022);
+    std::memset(code.iso29158v2011, 0xFF, sizeof code.iso29158v2011);
+    code.semiT10[0] = 255.0f;
 }
 
 double decodeRate(std::uint32_t okCount, std::uint32_t ngCount)

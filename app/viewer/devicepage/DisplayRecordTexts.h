@@ -63,6 +63,10 @@ struct QualityItems {
 };
 QualityItems qualityItems(const DecodeDisplayInfo& code);
 
+// Marks every grading standard of the record as not applied (0xFF overall grades, SEMI mark 255), as a reader
+// reports a code it did not grade.
+void markUngraded(DecodeDisplayInfo& code);
+
 // Decode rate in percent: 100 x ok / (ok + ng), 0 when both are 0.
 double decodeRate(std::uint32_t okCount, std::uint32_t ngCount);
 

@@ -194,7 +194,9 @@ void deliverSampleFrame(qeltest::InMemoryReader& reader)
     for (int i = 0; i < 4; ++i)
         code.corners[i] = {corners[i][0], corners[i][1]};
     std::strcpy(code.text, "VYK-LOT-0042");
-    reader.deliverFrame(QSharedPointer<QelImage>::create(image), {}, {code});
+    GeneralDisplayInfo general;
+    general.resultFlag = 1;
+    reader.deliverFrame(QSharedPointer<QelImage>::create(image), general, {code});
 }
 #endif
 
@@ -226,6 +228,8 @@ void mainWindow()
 
 } // namespace
 
+void renderDevicePageScreenshots();
+
 void qel::renderScreenshots()
 {
     // The password dialogs write the program password: into a settings folder of their own, not the user's.
@@ -241,4 +245,5 @@ void qel::renderScreenshots()
     aboutWidget();
     languageTool();
     mainWindow();
+    renderDevicePageScreenshots();
 }

@@ -25,6 +25,54 @@
     </message>
 </context>
 <context>
+    <name>AcquisitionCfgWidget</name>
+    <message>
+        <source>Exposure time: %1 us</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AlgorithmCfgWidget</name>
+    <message>
+        <source>OCR on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OCR off</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutoTuneProcessWidget</name>
+    <message>
+        <source>Automatic tune</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutoTuneResultBase</name>
+    <message>
+        <source>Automatic tune</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatic tuning has finished. Keep the tuned parameters?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CommandTool</name>
     <message>
         <source>Common</source>
@@ -174,6 +222,241 @@
     </message>
     <message>
         <source>Score</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open file failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing the results to %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write file failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Result saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decode Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decode rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decode number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger OK number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decoded number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger NG number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undecode number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start grab...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop grab...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing StartMode after the stop failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single Grabbing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger OK Num</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decoded Image Num</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger NG Num</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undecoded Image Num</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The parameter group change did not finish within %1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parameter group change timed out!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Would you like to save the project to the reader immediately?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save project success!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save project failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear all records?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Starting automatic tuning...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stage 1: Brightness adjustment...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto focusing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stage 2: Brightness adjustment...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatic recognition...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Searching for codes...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parameter adjustment...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto tune failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceWidgetClass</name>
+    <message>
+        <source>DeviceWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Solution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>QuickConfig</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AcquistionCfg</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Algorithm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TriggerCfg</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DataProcess</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CommConfig</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verification</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Attribute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cache Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -520,6 +803,125 @@
     </message>
 </context>
 <context>
+    <name>Image2DWnd</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Debug Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Grab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Grab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Multiframe Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Full Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ImageROI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ShowROI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Result Show Setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decode rate:0 Decode number:0 Decoded number: 0 Undecode number:0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Size:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dir is not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create dir failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save image failed. (Error cause: no valid data)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save image failed. (Error cause: not start grab)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I know</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picture saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picture saving failure!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ImageMultiSaveInfoWidget</name>
     <message>
         <source>Form</source>
@@ -555,6 +957,41 @@
     </message>
     <message>
         <source>Discard</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImportImageWidget</name>
+    <message>
+        <source>Import Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Append</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing file %1 of %2...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -685,6 +1122,21 @@ Current group: %2</source>
     </message>
 </context>
 <context>
+    <name>ProjectManagerWidget</name>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current project: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Vyk Lx Viewer</source>
@@ -692,6 +1144,112 @@ Current group: %2</source>
     </message>
     <message>
         <source>Runtime error, please submit *.txt file in directory &quot;ErrorLog&quot; to developers, thank you!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuickCfgWidget</name>
+    <message>
+        <source>Trigger OK Num</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decoded Image Num</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger NG Num</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undecoded Image Num</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QuickCfgWidgetClass</name>
+    <message>
+        <source>Recognition Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Result Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recognition Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Algorithm Runtime</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PPM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Grab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Grab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Focus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Focus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input compare character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input compare score</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Self-tuning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop-tuning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Result Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quality Assessment</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -922,6 +1480,20 @@ Current group: %2</source>
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TuneSettingStandardWidget</name>
+    <message>
+        <source>Auto-tune settings of the barcode reader</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TuneSettingWidget</name>
+    <message>
+        <source>Auto-tune settings of the OCR reader</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

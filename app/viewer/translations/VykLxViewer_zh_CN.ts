@@ -25,6 +25,54 @@
     </message>
 </context>
 <context>
+    <name>AcquisitionCfgWidget</name>
+    <message>
+        <source>Exposure time: %1 us</source>
+        <translation>曝光时间：%1 us</translation>
+    </message>
+</context>
+<context>
+    <name>AlgorithmCfgWidget</name>
+    <message>
+        <source>OCR on</source>
+        <translation>OCR 已开启</translation>
+    </message>
+    <message>
+        <source>OCR off</source>
+        <translation>OCR 已关闭</translation>
+    </message>
+</context>
+<context>
+    <name>AutoTuneProcessWidget</name>
+    <message>
+        <source>Automatic tune</source>
+        <translation>自动调参</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>AutoTuneResultBase</name>
+    <message>
+        <source>Automatic tune</source>
+        <translation>自动调参</translation>
+    </message>
+    <message>
+        <source>Automatic tuning has finished. Keep the tuned parameters?</source>
+        <translation>自动调参已完成，是否保留调整后的参数？</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>CommandTool</name>
     <message>
         <source>Common</source>
@@ -114,67 +162,302 @@
     <name>DeviceWidget</name>
     <message>
         <source>Result</source>
-        <translation type="unfinished"></translation>
+        <translation>结果</translation>
     </message>
     <message>
         <source>Context</source>
-        <translation type="unfinished"></translation>
+        <translation>内容</translation>
     </message>
     <message>
         <source>Code Type</source>
-        <translation type="unfinished"></translation>
+        <translation>码制</translation>
     </message>
     <message>
         <source>Code Length</source>
-        <translation type="unfinished"></translation>
+        <translation>码长</translation>
     </message>
     <message>
         <source>PPM</source>
-        <translation type="unfinished"></translation>
+        <translation>PPM</translation>
     </message>
     <message>
         <source>Quality Level</source>
-        <translation type="unfinished"></translation>
+        <translation>质量等级</translation>
     </message>
     <message>
         <source>Recognition Time</source>
-        <translation type="unfinished"></translation>
+        <translation>识别时间</translation>
     </message>
     <message>
         <source>Trigger Time</source>
-        <translation type="unfinished"></translation>
+        <translation>触发时间</translation>
     </message>
     <message>
         <source>Trigger No.</source>
-        <translation type="unfinished"></translation>
+        <translation>触发序号</translation>
     </message>
     <message>
         <source>Image No.</source>
-        <translation type="unfinished"></translation>
+        <translation>图像序号</translation>
     </message>
     <message>
         <source>ROI No.</source>
-        <translation type="unfinished"></translation>
+        <translation>ROI序号</translation>
     </message>
     <message>
         <source>Group No.</source>
-        <translation type="unfinished"></translation>
+        <translation>参数组号</translation>
     </message>
     <message>
         <source>Grab Elapsed(ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>采集耗时(ms)</translation>
     </message>
     <message>
         <source>Detect Elapsed(ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>检测耗时(ms)</translation>
     </message>
     <message>
         <source>Algorithm Elapsed(ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>算法耗时(ms)</translation>
     </message>
     <message>
         <source>Score</source>
-        <translation type="unfinished"></translation>
+        <translation>分数</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>保存方案</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Open file failed!</source>
+        <translation>打开文件失败！</translation>
+    </message>
+    <message>
+        <source>Exporting...</source>
+        <translation>正在导出...</translation>
+    </message>
+    <message>
+        <source>Writing the results to %1 failed: %2</source>
+        <translation>写入结果到 %1 失败：%2</translation>
+    </message>
+    <message>
+        <source>Write file failed!</source>
+        <translation>写入文件失败！</translation>
+    </message>
+    <message>
+        <source>Result saved.</source>
+        <translation>结果已保存。</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>Decode Count</source>
+        <translation>解码次数</translation>
+    </message>
+    <message>
+        <source>Decode rate</source>
+        <translation>解码率</translation>
+    </message>
+    <message>
+        <source>Decode number</source>
+        <translation>解码次数</translation>
+    </message>
+    <message>
+        <source>Trigger OK number</source>
+        <translation>触发成功数</translation>
+    </message>
+    <message>
+        <source>Decoded number</source>
+        <translation>解码成功数</translation>
+    </message>
+    <message>
+        <source>Trigger NG number</source>
+        <translation>触发失败数</translation>
+    </message>
+    <message>
+        <source>Undecode number</source>
+        <translation>解码失败数</translation>
+    </message>
+    <message>
+        <source>Start grab...</source>
+        <translation>正在开始采集...</translation>
+    </message>
+    <message>
+        <source>Stop grab...</source>
+        <translation>正在停止采集...</translation>
+    </message>
+    <message>
+        <source>Writing StartMode after the stop failed</source>
+        <translation>停止后写入 StartMode 失败</translation>
+    </message>
+    <message>
+        <source>Single Grabbing...</source>
+        <translation>正在单次采集...</translation>
+    </message>
+    <message>
+        <source>Trigger OK Num</source>
+        <translation>触发成功数</translation>
+    </message>
+    <message>
+        <source>Decoded Image Num</source>
+        <translation>解码成功图像数</translation>
+    </message>
+    <message>
+        <source>Trigger NG Num</source>
+        <translation>触发失败数</translation>
+    </message>
+    <message>
+        <source>Undecoded Image Num</source>
+        <translation>解码失败图像数</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>正在加载...</translation>
+    </message>
+    <message>
+        <source>The parameter group change did not finish within %1 s</source>
+        <translation>参数组切换未在 %1 秒内完成</translation>
+    </message>
+    <message>
+        <source>Parameter group change timed out!</source>
+        <translation>参数组切换超时！</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Would you like to save the project to the reader immediately?</source>
+        <translation>是否立即将方案保存到读码器？</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save project success!</source>
+        <translation>方案保存成功！</translation>
+    </message>
+    <message>
+        <source>Save project failed!</source>
+        <translation>方案保存失败！</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Clear all records?</source>
+        <translation>是否清空所有记录？</translation>
+    </message>
+    <message>
+        <source>Starting automatic tuning...</source>
+        <translation>正在开始自动调参...</translation>
+    </message>
+    <message>
+        <source>Stage 1: Brightness adjustment...</source>
+        <translation>阶段1：亮度调整...</translation>
+    </message>
+    <message>
+        <source>Auto focusing...</source>
+        <translation>正在自动对焦...</translation>
+    </message>
+    <message>
+        <source>Stage 2: Brightness adjustment...</source>
+        <translation>阶段2：亮度调整...</translation>
+    </message>
+    <message>
+        <source>Automatic recognition...</source>
+        <translation>正在自动识别...</translation>
+    </message>
+    <message>
+        <source>Searching for codes...</source>
+        <translation>正在搜索条码...</translation>
+    </message>
+    <message>
+        <source>Parameter adjustment...</source>
+        <translation>正在调整参数...</translation>
+    </message>
+    <message>
+        <source>Auto tune failed.</source>
+        <translation>自动调参失败。</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceWidgetClass</name>
+    <message>
+        <source>DeviceWidget</source>
+        <translation>设备页</translation>
+    </message>
+    <message>
+        <source>Solution</source>
+        <translation>方案</translation>
+    </message>
+    <message>
+        <source>QuickConfig</source>
+        <translation>快速配置</translation>
+    </message>
+    <message>
+        <source>AcquistionCfg</source>
+        <translation>采集配置</translation>
+    </message>
+    <message>
+        <source>Algorithm</source>
+        <translation>算法</translation>
+    </message>
+    <message>
+        <source>TriggerCfg</source>
+        <translation>触发配置</translation>
+    </message>
+    <message>
+        <source>DataProcess</source>
+        <translation>数据处理</translation>
+    </message>
+    <message>
+        <source>CommConfig</source>
+        <translation>通信配置</translation>
+    </message>
+    <message>
+        <source>Verification</source>
+        <translation>质量验证</translation>
+    </message>
+    <message>
+        <source>All Attribute</source>
+        <translation>全部属性</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>记录</translation>
+    </message>
+    <message>
+        <source>Image Cache</source>
+        <translation>图像缓存</translation>
+    </message>
+    <message>
+        <source>Cache Number</source>
+        <translation>缓存数量</translation>
+    </message>
+    <message>
+        <source>IO</source>
+        <translation>IO</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>方案管理</translation>
     </message>
 </context>
 <context>
@@ -496,19 +779,19 @@
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">错误</translation>
+        <translation>错误</translation>
     </message>
     <message>
         <source>Debug</source>
-        <translation type="unfinished"></translation>
+        <translation>调试</translation>
     </message>
     <message>
         <source>Info</source>
-        <translation type="unfinished">提示</translation>
+        <translation>信息</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>Save Log</source>
@@ -517,6 +800,125 @@
     <message>
         <source>Clear Log</source>
         <translation>清空日志</translation>
+    </message>
+</context>
+<context>
+    <name>Image2DWnd</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Debug Mode</source>
+        <translation>调试模式</translation>
+    </message>
+    <message>
+        <source>Start Grab</source>
+        <translation>开始采集</translation>
+    </message>
+    <message>
+        <source>Stop Grab</source>
+        <translation>停止采集</translation>
+    </message>
+    <message>
+        <source>Single Save</source>
+        <translation>单张保存</translation>
+    </message>
+    <message>
+        <source>Multiframe Save</source>
+        <translation>连续保存</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>Quit Full Screen</source>
+        <translation>退出全屏</translation>
+    </message>
+    <message>
+        <source>Trigger Mode</source>
+        <translation>触发模式</translation>
+    </message>
+    <message>
+        <source>ImageROI</source>
+        <translation>图像ROI</translation>
+    </message>
+    <message>
+        <source>ShowROI</source>
+        <translation>显示ROI</translation>
+    </message>
+    <message>
+        <source>Result Show Setting</source>
+        <translation>结果显示设置</translation>
+    </message>
+    <message>
+        <source>Decode rate:0 Decode number:0 Decoded number: 0 Undecode number:0</source>
+        <translation>解码率:0 解码次数:0 解码成功数:0 解码失败数:0</translation>
+    </message>
+    <message>
+        <source>Image Size:</source>
+        <translation>图像尺寸：</translation>
+    </message>
+    <message>
+        <source>Run Mode</source>
+        <translation>运行模式</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>Select a folder</source>
+        <translation>选择文件夹</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Dir is not exist</source>
+        <translation>目录不存在</translation>
+    </message>
+    <message>
+        <source>Create dir failed!</source>
+        <translation>创建目录失败！</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Save image failed. (Error cause: no valid data)</source>
+        <translation>保存图像失败。（原因：无有效数据）</translation>
+    </message>
+    <message>
+        <source>Save image failed. (Error cause: not start grab)</source>
+        <translation>保存图像失败。（原因：未开始采集）</translation>
+    </message>
+    <message>
+        <source>I know</source>
+        <translation>知道了</translation>
+    </message>
+    <message>
+        <source>Picture saved.</source>
+        <translation>图像已保存。</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>Picture saving failure!</source>
+        <translation>图像保存失败！</translation>
     </message>
 </context>
 <context>
@@ -559,6 +961,41 @@
     </message>
 </context>
 <context>
+    <name>ImportImageWidget</name>
+    <message>
+        <source>Import Image</source>
+        <translation>导入图像</translation>
+    </message>
+    <message>
+        <source>Import Mode</source>
+        <translation>导入模式</translation>
+    </message>
+    <message>
+        <source>Append</source>
+        <translation>追加</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>覆盖</translation>
+    </message>
+    <message>
+        <source>Select Path</source>
+        <translation>选择路径</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Importing file %1 of %2...</source>
+        <translation>正在导入第 %1 个文件，共 %2 个...</translation>
+    </message>
+    <message>
+        <source>Importing...</source>
+        <translation>正在导入...</translation>
+    </message>
+</context>
+<context>
     <name>InputPasswordWidget</name>
     <message>
         <source>Input Password</source>
@@ -577,11 +1014,11 @@
     <name>LoggerWidget</name>
     <message>
         <source>Log</source>
-        <translation type="unfinished">日志</translation>
+        <translation>日志</translation>
     </message>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>搜索</translation>
     </message>
     <message>
         <source>No Data</source>
@@ -627,12 +1064,13 @@
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">关闭</translation>
+        <translation>关闭</translation>
     </message>
     <message>
         <source>Parameter groups: %1
 Current group: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>参数组：%1
+当前组：%2</translation>
     </message>
 </context>
 <context>
@@ -685,6 +1123,21 @@ Current group: %2</source>
     </message>
 </context>
 <context>
+    <name>ProjectManagerWidget</name>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>Current project: %1</source>
+        <translation>当前方案：%1</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Vyk Lx Viewer</source>
@@ -693,6 +1146,112 @@ Current group: %2</source>
     <message>
         <source>Runtime error, please submit *.txt file in directory &quot;ErrorLog&quot; to developers, thank you!</source>
         <translation>运行出错，请将 &quot;ErrorLog&quot; 目录中的 *.txt 文件提交给开发人员，谢谢！</translation>
+    </message>
+</context>
+<context>
+    <name>QuickCfgWidget</name>
+    <message>
+        <source>Trigger OK Num</source>
+        <translation>触发成功数</translation>
+    </message>
+    <message>
+        <source>Decoded Image Num</source>
+        <translation>解码成功图像数</translation>
+    </message>
+    <message>
+        <source>Trigger NG Num</source>
+        <translation>触发失败数</translation>
+    </message>
+    <message>
+        <source>Undecoded Image Num</source>
+        <translation>解码失败图像数</translation>
+    </message>
+</context>
+<context>
+    <name>QuickCfgWidgetClass</name>
+    <message>
+        <source>Recognition Result</source>
+        <translation>识别结果</translation>
+    </message>
+    <message>
+        <source>Result Type</source>
+        <translation>结果类型</translation>
+    </message>
+    <message>
+        <source>Recognition Time</source>
+        <translation>识别时间</translation>
+    </message>
+    <message>
+        <source>Algorithm Runtime</source>
+        <translation>算法耗时</translation>
+    </message>
+    <message>
+        <source>PPM</source>
+        <translation>PPM</translation>
+    </message>
+    <message>
+        <source>Current Group</source>
+        <translation>当前参数组</translation>
+    </message>
+    <message>
+        <source>Polling</source>
+        <translation>轮询</translation>
+    </message>
+    <message>
+        <source>Start Grab</source>
+        <translation>开始采集</translation>
+    </message>
+    <message>
+        <source>Stop Grab</source>
+        <translation>停止采集</translation>
+    </message>
+    <message>
+        <source>Auto Focus</source>
+        <translation>自动对焦</translation>
+    </message>
+    <message>
+        <source>Stop Focus</source>
+        <translation>停止对焦</translation>
+    </message>
+    <message>
+        <source>Input compare character</source>
+        <translation>输入比对字符</translation>
+    </message>
+    <message>
+        <source>Input compare score</source>
+        <translation>输入比对分数</translation>
+    </message>
+    <message>
+        <source>Self-tuning</source>
+        <translation>自动调参</translation>
+    </message>
+    <message>
+        <source>Stop-tuning</source>
+        <translation>停止调参</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Single Run</source>
+        <translation>单次运行</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>Result Details</source>
+        <translation>结果详情</translation>
+    </message>
+    <message>
+        <source>Quality Assessment</source>
+        <translation>质量评估</translation>
     </message>
 </context>
 <context>
@@ -923,6 +1482,20 @@ Current group: %2</source>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>TuneSettingStandardWidget</name>
+    <message>
+        <source>Auto-tune settings of the barcode reader</source>
+        <translation>条码读码器的自动调参设置</translation>
+    </message>
+</context>
+<context>
+    <name>TuneSettingWidget</name>
+    <message>
+        <source>Auto-tune settings of the OCR reader</source>
+        <translation>OCR 读码器的自动调参设置</translation>
     </message>
 </context>
 <context>

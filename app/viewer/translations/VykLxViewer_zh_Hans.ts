@@ -25,6 +25,54 @@
     </message>
 </context>
 <context>
+    <name>AcquisitionCfgWidget</name>
+    <message>
+        <source>Exposure time: %1 us</source>
+        <translation>曝光時間：%1 us</translation>
+    </message>
+</context>
+<context>
+    <name>AlgorithmCfgWidget</name>
+    <message>
+        <source>OCR on</source>
+        <translation>OCR 已開啟</translation>
+    </message>
+    <message>
+        <source>OCR off</source>
+        <translation>OCR 已關閉</translation>
+    </message>
+</context>
+<context>
+    <name>AutoTuneProcessWidget</name>
+    <message>
+        <source>Automatic tune</source>
+        <translation>自動調參</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>AutoTuneResultBase</name>
+    <message>
+        <source>Automatic tune</source>
+        <translation>自動調參</translation>
+    </message>
+    <message>
+        <source>Automatic tuning has finished. Keep the tuned parameters?</source>
+        <translation>自動調參已完成，是否保留調整後的參數？</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>CommandTool</name>
     <message>
         <source>Common</source>
@@ -114,67 +162,302 @@
     <name>DeviceWidget</name>
     <message>
         <source>Result</source>
-        <translation type="unfinished"></translation>
+        <translation>結果</translation>
     </message>
     <message>
         <source>Context</source>
-        <translation type="unfinished"></translation>
+        <translation>內容</translation>
     </message>
     <message>
         <source>Code Type</source>
-        <translation type="unfinished"></translation>
+        <translation>碼制</translation>
     </message>
     <message>
         <source>Code Length</source>
-        <translation type="unfinished"></translation>
+        <translation>碼長</translation>
     </message>
     <message>
         <source>PPM</source>
-        <translation type="unfinished"></translation>
+        <translation>PPM</translation>
     </message>
     <message>
         <source>Quality Level</source>
-        <translation type="unfinished"></translation>
+        <translation>品質等級</translation>
     </message>
     <message>
         <source>Recognition Time</source>
-        <translation type="unfinished"></translation>
+        <translation>識別時間</translation>
     </message>
     <message>
         <source>Trigger Time</source>
-        <translation type="unfinished"></translation>
+        <translation>觸發時間</translation>
     </message>
     <message>
         <source>Trigger No.</source>
-        <translation type="unfinished"></translation>
+        <translation>觸發序號</translation>
     </message>
     <message>
         <source>Image No.</source>
-        <translation type="unfinished"></translation>
+        <translation>圖像序號</translation>
     </message>
     <message>
         <source>ROI No.</source>
-        <translation type="unfinished"></translation>
+        <translation>ROI序號</translation>
     </message>
     <message>
         <source>Group No.</source>
-        <translation type="unfinished"></translation>
+        <translation>參數組號</translation>
     </message>
     <message>
         <source>Grab Elapsed(ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>採集耗時(ms)</translation>
     </message>
     <message>
         <source>Detect Elapsed(ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>檢測耗時(ms)</translation>
     </message>
     <message>
         <source>Algorithm Elapsed(ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>演算法耗時(ms)</translation>
     </message>
     <message>
         <source>Score</source>
-        <translation type="unfinished"></translation>
+        <translation>分數</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>保存方案</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Open file failed!</source>
+        <translation>打開檔案失敗！</translation>
+    </message>
+    <message>
+        <source>Exporting...</source>
+        <translation>正在匯出...</translation>
+    </message>
+    <message>
+        <source>Writing the results to %1 failed: %2</source>
+        <translation>寫入結果到 %1 失敗：%2</translation>
+    </message>
+    <message>
+        <source>Write file failed!</source>
+        <translation>寫入檔案失敗！</translation>
+    </message>
+    <message>
+        <source>Result saved.</source>
+        <translation>結果已保存。</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>Decode Count</source>
+        <translation>解碼次數</translation>
+    </message>
+    <message>
+        <source>Decode rate</source>
+        <translation>解碼率</translation>
+    </message>
+    <message>
+        <source>Decode number</source>
+        <translation>解碼次數</translation>
+    </message>
+    <message>
+        <source>Trigger OK number</source>
+        <translation>觸發成功數</translation>
+    </message>
+    <message>
+        <source>Decoded number</source>
+        <translation>解碼成功數</translation>
+    </message>
+    <message>
+        <source>Trigger NG number</source>
+        <translation>觸發失敗數</translation>
+    </message>
+    <message>
+        <source>Undecode number</source>
+        <translation>解碼失敗數</translation>
+    </message>
+    <message>
+        <source>Start grab...</source>
+        <translation>正在開始採集...</translation>
+    </message>
+    <message>
+        <source>Stop grab...</source>
+        <translation>正在停止採集...</translation>
+    </message>
+    <message>
+        <source>Writing StartMode after the stop failed</source>
+        <translation>停止後寫入 StartMode 失敗</translation>
+    </message>
+    <message>
+        <source>Single Grabbing...</source>
+        <translation>正在單次採集...</translation>
+    </message>
+    <message>
+        <source>Trigger OK Num</source>
+        <translation>觸發成功數</translation>
+    </message>
+    <message>
+        <source>Decoded Image Num</source>
+        <translation>解碼成功圖像數</translation>
+    </message>
+    <message>
+        <source>Trigger NG Num</source>
+        <translation>觸發失敗數</translation>
+    </message>
+    <message>
+        <source>Undecoded Image Num</source>
+        <translation>解碼失敗圖像數</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>正在載入...</translation>
+    </message>
+    <message>
+        <source>The parameter group change did not finish within %1 s</source>
+        <translation>參數組切換未在 %1 秒內完成</translation>
+    </message>
+    <message>
+        <source>Parameter group change timed out!</source>
+        <translation>參數組切換逾時！</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Would you like to save the project to the reader immediately?</source>
+        <translation>是否立即將方案保存到讀碼器？</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save project success!</source>
+        <translation>方案保存成功！</translation>
+    </message>
+    <message>
+        <source>Save project failed!</source>
+        <translation>方案保存失敗！</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Clear all records?</source>
+        <translation>是否清空所有記錄？</translation>
+    </message>
+    <message>
+        <source>Starting automatic tuning...</source>
+        <translation>正在開始自動調參...</translation>
+    </message>
+    <message>
+        <source>Stage 1: Brightness adjustment...</source>
+        <translation>階段1：亮度調整...</translation>
+    </message>
+    <message>
+        <source>Auto focusing...</source>
+        <translation>正在自動對焦...</translation>
+    </message>
+    <message>
+        <source>Stage 2: Brightness adjustment...</source>
+        <translation>階段2：亮度調整...</translation>
+    </message>
+    <message>
+        <source>Automatic recognition...</source>
+        <translation>正在自動識別...</translation>
+    </message>
+    <message>
+        <source>Searching for codes...</source>
+        <translation>正在搜尋條碼...</translation>
+    </message>
+    <message>
+        <source>Parameter adjustment...</source>
+        <translation>正在調整參數...</translation>
+    </message>
+    <message>
+        <source>Auto tune failed.</source>
+        <translation>自動調參失敗。</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceWidgetClass</name>
+    <message>
+        <source>DeviceWidget</source>
+        <translation>設備頁</translation>
+    </message>
+    <message>
+        <source>Solution</source>
+        <translation>方案</translation>
+    </message>
+    <message>
+        <source>QuickConfig</source>
+        <translation>快速配置</translation>
+    </message>
+    <message>
+        <source>AcquistionCfg</source>
+        <translation>採集配置</translation>
+    </message>
+    <message>
+        <source>Algorithm</source>
+        <translation>演算法</translation>
+    </message>
+    <message>
+        <source>TriggerCfg</source>
+        <translation>觸發配置</translation>
+    </message>
+    <message>
+        <source>DataProcess</source>
+        <translation>數據處理</translation>
+    </message>
+    <message>
+        <source>CommConfig</source>
+        <translation>通訊配置</translation>
+    </message>
+    <message>
+        <source>Verification</source>
+        <translation>品質驗證</translation>
+    </message>
+    <message>
+        <source>All Attribute</source>
+        <translation>全部屬性</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>記錄</translation>
+    </message>
+    <message>
+        <source>Image Cache</source>
+        <translation>圖像快取</translation>
+    </message>
+    <message>
+        <source>Cache Number</source>
+        <translation>快取數量</translation>
+    </message>
+    <message>
+        <source>IO</source>
+        <translation>IO</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>方案管理</translation>
     </message>
 </context>
 <context>
@@ -496,19 +779,19 @@
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">錯誤</translation>
+        <translation>錯誤</translation>
     </message>
     <message>
         <source>Debug</source>
-        <translation type="unfinished"></translation>
+        <translation>調試</translation>
     </message>
     <message>
         <source>Info</source>
-        <translation type="unfinished">提示</translation>
+        <translation>訊息</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>Save Log</source>
@@ -517,6 +800,125 @@
     <message>
         <source>Clear Log</source>
         <translation>清空日誌</translation>
+    </message>
+</context>
+<context>
+    <name>Image2DWnd</name>
+    <message>
+        <source>Form</source>
+        <translation>窗體</translation>
+    </message>
+    <message>
+        <source>Debug Mode</source>
+        <translation>調試模式</translation>
+    </message>
+    <message>
+        <source>Start Grab</source>
+        <translation>開始採集</translation>
+    </message>
+    <message>
+        <source>Stop Grab</source>
+        <translation>停止採集</translation>
+    </message>
+    <message>
+        <source>Single Save</source>
+        <translation>單張保存</translation>
+    </message>
+    <message>
+        <source>Multiframe Save</source>
+        <translation>連續保存</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>全螢幕</translation>
+    </message>
+    <message>
+        <source>Quit Full Screen</source>
+        <translation>退出全螢幕</translation>
+    </message>
+    <message>
+        <source>Trigger Mode</source>
+        <translation>觸發模式</translation>
+    </message>
+    <message>
+        <source>ImageROI</source>
+        <translation>圖像ROI</translation>
+    </message>
+    <message>
+        <source>ShowROI</source>
+        <translation>顯示ROI</translation>
+    </message>
+    <message>
+        <source>Result Show Setting</source>
+        <translation>結果顯示設定</translation>
+    </message>
+    <message>
+        <source>Decode rate:0 Decode number:0 Decoded number: 0 Undecode number:0</source>
+        <translation>解碼率:0 解碼次數:0 解碼成功數:0 解碼失敗數:0</translation>
+    </message>
+    <message>
+        <source>Image Size:</source>
+        <translation>圖像尺寸：</translation>
+    </message>
+    <message>
+        <source>Run Mode</source>
+        <translation>運行模式</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存檔案</translation>
+    </message>
+    <message>
+        <source>Select a folder</source>
+        <translation>選擇資料夾</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Dir is not exist</source>
+        <translation>目錄不存在</translation>
+    </message>
+    <message>
+        <source>Create dir failed!</source>
+        <translation>建立目錄失敗！</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>Save image failed. (Error cause: no valid data)</source>
+        <translation>保存圖像失敗。（原因：無有效數據）</translation>
+    </message>
+    <message>
+        <source>Save image failed. (Error cause: not start grab)</source>
+        <translation>保存圖像失敗。（原因：未開始採集）</translation>
+    </message>
+    <message>
+        <source>I know</source>
+        <translation>知道了</translation>
+    </message>
+    <message>
+        <source>Picture saved.</source>
+        <translation>圖像已保存。</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>Picture saving failure!</source>
+        <translation>圖像保存失敗！</translation>
     </message>
 </context>
 <context>
@@ -559,6 +961,41 @@
     </message>
 </context>
 <context>
+    <name>ImportImageWidget</name>
+    <message>
+        <source>Import Image</source>
+        <translation>匯入圖像</translation>
+    </message>
+    <message>
+        <source>Import Mode</source>
+        <translation>匯入模式</translation>
+    </message>
+    <message>
+        <source>Append</source>
+        <translation>追加</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>覆蓋</translation>
+    </message>
+    <message>
+        <source>Select Path</source>
+        <translation>選擇路徑</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密碼</translation>
+    </message>
+    <message>
+        <source>Importing file %1 of %2...</source>
+        <translation>正在匯入第 %1 個檔案，共 %2 個...</translation>
+    </message>
+    <message>
+        <source>Importing...</source>
+        <translation>正在匯入...</translation>
+    </message>
+</context>
+<context>
     <name>InputPasswordWidget</name>
     <message>
         <source>Input Password</source>
@@ -577,11 +1014,11 @@
     <name>LoggerWidget</name>
     <message>
         <source>Log</source>
-        <translation type="unfinished">日誌</translation>
+        <translation>日誌</translation>
     </message>
     <message>
         <source>Search</source>
-        <translation type="unfinished"></translation>
+        <translation>搜尋</translation>
     </message>
     <message>
         <source>No Data</source>
@@ -627,12 +1064,13 @@
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished">關閉</translation>
+        <translation>關閉</translation>
     </message>
     <message>
         <source>Parameter groups: %1
 Current group: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>參數組：%1
+當前組：%2</translation>
     </message>
 </context>
 <context>
@@ -685,6 +1123,21 @@ Current group: %2</source>
     </message>
 </context>
 <context>
+    <name>ProjectManagerWidget</name>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>匯入</translation>
+    </message>
+    <message>
+        <source>Current project: %1</source>
+        <translation>當前方案：%1</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Vyk Lx Viewer</source>
@@ -693,6 +1146,112 @@ Current group: %2</source>
     <message>
         <source>Runtime error, please submit *.txt file in directory &quot;ErrorLog&quot; to developers, thank you!</source>
         <translation>執行出錯，請將 &quot;ErrorLog&quot; 目錄中的 *.txt 檔案提交給開發人員，謝謝！</translation>
+    </message>
+</context>
+<context>
+    <name>QuickCfgWidget</name>
+    <message>
+        <source>Trigger OK Num</source>
+        <translation>觸發成功數</translation>
+    </message>
+    <message>
+        <source>Decoded Image Num</source>
+        <translation>解碼成功圖像數</translation>
+    </message>
+    <message>
+        <source>Trigger NG Num</source>
+        <translation>觸發失敗數</translation>
+    </message>
+    <message>
+        <source>Undecoded Image Num</source>
+        <translation>解碼失敗圖像數</translation>
+    </message>
+</context>
+<context>
+    <name>QuickCfgWidgetClass</name>
+    <message>
+        <source>Recognition Result</source>
+        <translation>識別結果</translation>
+    </message>
+    <message>
+        <source>Result Type</source>
+        <translation>結果類型</translation>
+    </message>
+    <message>
+        <source>Recognition Time</source>
+        <translation>識別時間</translation>
+    </message>
+    <message>
+        <source>Algorithm Runtime</source>
+        <translation>演算法耗時</translation>
+    </message>
+    <message>
+        <source>PPM</source>
+        <translation>PPM</translation>
+    </message>
+    <message>
+        <source>Current Group</source>
+        <translation>當前參數組</translation>
+    </message>
+    <message>
+        <source>Polling</source>
+        <translation>輪詢</translation>
+    </message>
+    <message>
+        <source>Start Grab</source>
+        <translation>開始採集</translation>
+    </message>
+    <message>
+        <source>Stop Grab</source>
+        <translation>停止採集</translation>
+    </message>
+    <message>
+        <source>Auto Focus</source>
+        <translation>自動對焦</translation>
+    </message>
+    <message>
+        <source>Stop Focus</source>
+        <translation>停止對焦</translation>
+    </message>
+    <message>
+        <source>Input compare character</source>
+        <translation>輸入比對字元</translation>
+    </message>
+    <message>
+        <source>Input compare score</source>
+        <translation>輸入比對分數</translation>
+    </message>
+    <message>
+        <source>Self-tuning</source>
+        <translation>自動調參</translation>
+    </message>
+    <message>
+        <source>Stop-tuning</source>
+        <translation>停止調參</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>運行</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Single Run</source>
+        <translation>單次運行</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>Result Details</source>
+        <translation>結果詳情</translation>
+    </message>
+    <message>
+        <source>Quality Assessment</source>
+        <translation>品質評估</translation>
     </message>
 </context>
 <context>
@@ -923,6 +1482,20 @@ Current group: %2</source>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>TuneSettingStandardWidget</name>
+    <message>
+        <source>Auto-tune settings of the barcode reader</source>
+        <translation>條碼讀碼器的自動調參設定</translation>
+    </message>
+</context>
+<context>
+    <name>TuneSettingWidget</name>
+    <message>
+        <source>Auto-tune settings of the OCR reader</source>
+        <translation>OCR 讀碼器的自動調參設定</translation>
     </message>
 </context>
 <context>

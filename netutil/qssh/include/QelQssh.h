@@ -51,6 +51,9 @@ public:
     // toShell: the line goes to the interactive shell and the worker reads its answer (shellReadData); otherwise it
     // runs in a shell of its own whose output is read for waitMs and dropped. -1 when there is no shell.
     int shellWriteData(const QByteArray& data, bool toShell, int waitMs);
+    // Runs `command` in a session channel of its own and waits up to timeoutMs for it to end; its output is dropped.
+    // The command's exit status, or -1 when it could not run or did not end in time.
+    int execute(const QByteArray& command, int timeoutMs);
     void shell_getFilesName(const QString& dir, QStringList& names, int waitMs);
     bool ls(bool run, const QString& dir, QList<QString>& names, int waitMs);
     bool rm(const QString& path, int waitMs);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 
 using namespace std::chrono_literals;
 
@@ -195,4 +196,16 @@ TEST_F(QsshTest, ShellOperationsQuoteRemotePaths)
     EXPECT_FALSE(written);
     EXPECT_EQ(client->catFile(QString("/userdata/x") + QChar(u'\0'), contents), -1);
     EXPECT_TRUE(std::filesystem::exists(s_sshd->devicePath("/userdata/victim")));
+}
+
+TEST_F(QsshTest, ExecuteWaitsForTheCommandAndGivesItsExitStatus)
+{
+    auto client = connectedClient();
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->execute("mkdir -p /userdata/made/deeper", 10000), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(s_sshd->devicePath("/userdata/made/deeper")));
+    EXPECT_EQ(client->execute("echo noise; exit 3", 10000), 3);
+    EXPECT_EQ(client->execute("sleep 5", 200), -1) << "not ended in time";
+    client->sshDisConnect();
+    EXPECT_EQ(client->execute("true", 1000), -1) << "no session";
 }

@@ -21,12 +21,7 @@ DecodeDisplayInfo ungraded(const char* text)
 {
     DecodeDisplayInfo code;
     std::strncpy(code.text, text, sizeof code.text - 1);
-    for (char* block : {code.iso15416, code.qrIso15415, code.qrIso29158, code.dmIso15415, code.dmIso29158})
-        std::memset(block, 0xFF, 16);
-    std::memset(code.sae9132, 0xFF, 8);
-    std::memset(code.iso16022, 0xFF, 8);
-    std::memset(code.iso29158v2011, 0xFF, 12);
-    code.semiT10[0] = 255.0f;
+    markUngraded(code);
     return code;
 }
 

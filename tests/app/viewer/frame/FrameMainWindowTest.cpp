@@ -200,7 +200,9 @@ TEST_F(MainWindowTest, FramesGoToTheirReadersPage)
     image.CreateImage(pixels.data(), 64, 48, 64, 1, QelImage_8U);
     DecodeDisplayInfo code;
     std::strcpy(code.text, "VYK-0001");
-    first.deliverFrame(QSharedPointer<QelImage>::create(image), {}, {code});
+    GeneralDisplayInfo general;
+    general.resultFlag = 1; // the frame's results are listed
+    first.deliverFrame(QSharedPointer<QelImage>::create(image), general, {code});
     first.deliverFrame(QSharedPointer<QelImage>()); // no image: the page gets an empty one
     EXPECT_EQ(shown->frameCount(), 2);
     EXPECT_EQ(shown->resultRowCount(), 1);

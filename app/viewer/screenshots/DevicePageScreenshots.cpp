@@ -1,0 +1,146 @@
+// Pictures of the device page's windows: the page of a reader with a frame of the virtual reader's scene and its
+// results, its recent frames, the log window, and the series panel over an image view.
+#include "devicepage/DeviceWidget.h"
+#include "devicepage/DisplayRecordTexts.h"
+#include "devicepage/ImageMultiSaveInfoWidget.h"
+#include "devicepage/ImportImageWidget.h"
+#include "devicepage/LoggerWidget.h"
+#include "imageview/Image2DWnd.h"
+
+#include "Scene.h"
+#include "frame/ProgramGlobals.h"
+#include "qel/Screenshot.h"
+
+#include <lxviewercore/IDeviceManager.h>
+#include <lxviewercore/ILogger.h>
+#include <lxviewercore/Singleton.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <cstring>
+
+#ifdef QEL_WITH_IN_MEMORY_READER
+#include "qeltest/InMemoryReader.h"
+#endif
+
+namespace {
+
+// A frame of the virtual reader's scene with the records it reports for it.
+QelImage sceneFrame(int variant, QList<DecodeDisplayInfo>& codes)
+{
+    const auto scene = vykreadersim::makeScene(1280, 1024, variant);
+    for (const vykreadersim::DecodeResult& result : scene->results) {
+        DecodeDisplayInfo code;
+        code.codeType = result.codeType;
+        std::strncpy(code.text, result.text.c_str(), sizeof code.text - 1);
+        code.codeLength = std::uint32_t(result.text.size());
+        code.ppm = result.ppm;
+        code.roiNumber = result.roi;
+        code.score = result.worn ? 62 : 96;
+        for (int i = 0; i < 4; ++i)
+            code.corners[i] = {result.corners[i][0], result.corners[i][1]};
+        markUngraded(code);
+        if (result.codeType == 26)
+            std::memcpy(code.dmIso15415, "BABAABAAB", 9);
+        codes.append(code);
+    }
+    return QelImage(const_cast<unsigned char*>(scene->pixels.data()), int(scene->width), int(scene->height),
+                    int(scene->width), 1, QelImage_8U);
+}
+
+void devicePage()
+{
+#ifdef QEL_WITH_IN_MEMORY_READER
+    qeltest::InMemoryDeviceManager readers;
+    readers.addReader(QStringLiteral("VYKSIM000001"), QStringLiteral("192.168.1.20"));
+    Device* device = readers.discover().first();
+    LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance()->open(device);
+    {
+        DeviceWidget page(device, nullptr);
+        page.setDeviceTitle(QStringLiteral("192.168.1.20(Line3)"));
+        page.resize(1600, 1000);
+        page.show();
+        QApplication::processEvents();
+        GeneralDisplayInfo general;
+        general.resultFlag = 1;
+        for (int frame = 0; frame < 4; ++frame) {
+            QList<DecodeDisplayInfo> codes;
+            QelImage image = sceneFrame(frame % 3, codes);
+            general.okCount = std::uint32_t(frame + 1);
+            general.ngCount = frame == 2 ? 1 : 0;
+            general.decodeCount = general.okCount + general.ngCount;
+            general.triggerNumber = std::uint32_t(frame + 1);
+            general.imageNumber = std::uint32_t(frame + 1);
+            general.recognitionTime = QDateTime::currentMSecsSinceEpoch() - (4 - frame) * 1000;
+            general.algorithmElapsed = 18 + std::uint32_t(frame);
+            page.updateImageResult(&image, general, codes);
+        }
+        qel::saveScreenshot(page, QStringLiteral("DeviceWidget"));
+        auto* cacheCount = page.findChild<QSpinBox*>(QStringLiteral("cacheSpinBox"));
+        cacheCount->setValue(4);
+        page.findChild<QTabWidget*>(QStringLiteral("resultTabWidget"))->setCurrentIndex(1);
+        qel::saveScreenshot(page, QStringLiteral("DeviceWidget_ImageCache"));
+        page.showFeaturePage();
+        qel::saveScreenshot(page, QStringLiteral("DeviceWidget_AllAttribute"));
+    }
+    LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance()->close(device);
+#endif
+}
+
+void loggerWidget()
+{
+    LoggerWidget window(nullptr);
+    LxViewer::ILogger* logger = LxViewer::Singleton<LxViewer::ILogger>::getInstance();
+    logger->info(QStringLiteral("Main"), QStringLiteral("Open device VYKSIM000001"), true);
+    logger->info(QStringLiteral("Main"), QStringLiteral("Open device VYKSIM000002"), true);
+    logger->warning(QStringLiteral("The reader 192.168.1.21 answers slowly"), true);
+    logger->error(QStringLiteral("Start grab failure, ret = 100100016"), true);
+    logger->debug(QStringLiteral("Parameter group Group2 loaded"), true);
+    logger->error(QStringLiteral("Save image failed: /data/images/PIC_0.bmp"), true);
+    QApplication::processEvents();
+    qel::saveScreenshot(window, QStringLiteral("LoggerWidget"));
+}
+
+void multiSavePanel()
+{
+    Image2DWnd view(nullptr);
+    view.resize(900, 600);
+    QList<DecodeDisplayInfo> codes;
+    QelImage image = sceneFrame(0, codes);
+    view.show();
+    view.updateImage(&image);
+    auto* panel = new ImageMultiSaveInfoWidget(&view);
+    panel->resize(200, 200);
+    panel->move(view.width() - 200 - 10, 50);
+    panel->setImageCount(128);
+    panel->setCacheUsageRate(40);
+    panel->setProcessedCount(128);
+    panel->setDiscardCount(3);
+    panel->show();
+    view.btnMultiSave->setChecked(true);
+    view.btnTriggerOn->hide();
+    qel::saveScreenshot(view, QStringLiteral("ImageMultiSaveInfoWidget"));
+}
+
+void importImageWidget()
+{
+    ImportImageWidget dialog(nullptr);
+    dialog.resize(320, 200);
+    qel::saveScreenshot(dialog, QStringLiteral("ImportImageWidget"));
+}
+
+} // namespace
+
+// The device page's pictures, called by the program's screenshot entry.
+void renderDevicePageScreenshots()
+{
+    devicePage();
+    loggerWidget();
+    multiSavePanel();
+    importImageWidget();
+}
