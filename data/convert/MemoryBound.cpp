@@ -36,6 +36,10 @@ bool canvasFits(int64_t width, int64_t height, uint64_t bytesPerPixel)
     if (width < 0 || height < 0 || width > INT_MAX || height > INT_MAX)
         return false;
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    // OpenCV counts the elements of a continuous matrix in an int (its fills and iterators collapse the matrix
+    // into one row), so a larger canvas would overflow inside the painting, whatever memory is free.
+    if (pixels > static_cast<uint64_t>(INT_MAX))
+        return false;
     if (bytesPerPixel && pixels > UINT64_MAX / bytesPerPixel)
         return false;
     return fitsInFreeMemory(pixels * bytesPerPixel);

@@ -98,8 +98,7 @@ long QelRegionToBinImage(QelImage* out, QelRegion& region)
     ExportFrame frame("QelRegionToBinImage", __LINE__);
     if (const long refused = checkRegionWithRuns(region, QelDC_RegionWithoutRuns))
         return refused;
-    const int64_t bytes = int64_t(region.Width()) * region.Height();
-    if (bytes > 0 && !fitsInFreeMemory(static_cast<uint64_t>(bytes)))
+    if (!canvasFits(region.Width(), region.Height()))
         return QelDC_MatrixFailed;
     try {
         ToMAT(runsOf(region), region.Width(), region.Height(), 0, 255, out->Mat());

@@ -130,6 +130,24 @@ TEST_F(RegionConvertTest, PaintingRegionsIntoImages)
     EXPECT_EQ(QelRegionToImage(&image, r, 1, 0, 100, 50), QelDC_MatrixFailed);
 }
 
+// A canvas of more pixels than an int counts (65536 x 32769) is refused before anything is allocated, whatever
+// memory is free: OpenCV's fill overflowed on it. The runs are few; the canvas alone is the fault.
+TEST_F(RegionConvertTest, CanvasesBeyondAnIntOfPixelsAreRefused)
+{
+    constexpr int kWide = 65536, kTall = 32769;
+    QelRegion huge = region(kWide, kTall, {{5, 10, 20}});
+    QelImage image = imageOf(cv::Mat(2, 3, CV_8UC1, cv::Scalar(9)));
+    EXPECT_EQ(QelRegionToBinImage(&image, huge), QelDC_MatrixFailed);
+    EXPECT_EQ(QelRegionToImage(&image, huge, 255, 0, kWide, kTall), QelDC_MatrixFailed);
+    QelROI mask = maskOf({{5, 10, 20}}, kWide, kTall);
+    EXPECT_EQ(QelROIToBinImage(&image, mask), QelDC_MatrixFailed);
+    EXPECT_EQ(image.Mat().size(), cv::Size(3, 2)) << "the output is untouched";
+
+    QelRegion wideButShort = region(kWide, 4, {{2, 65530, 70000}});
+    ASSERT_EQ(QelRegionToBinImage(&image, wideButShort), 0);
+    EXPECT_EQ(referenceRuns(image.Mat()), (Runs{{2, 65530, kWide - 1}}));
+}
+
 TEST_F(RegionConvertTest, RegionsToPointAndValueArrays)
 {
     QelRegion r = region(10, 4, {{-1, 2, 3}, {1, 5, 7}, {4, 0, 0}, {2, 9, 8}});
