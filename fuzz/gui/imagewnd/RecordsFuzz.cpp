@@ -1,7 +1,7 @@
 // Bytes -> records of every kind with outside numbers (NaN, infinities, values beyond the int range, odd fonts and
 // texts) -> draw items, foreground items, the background layer's items and run mask, the display conversion of
 // images of every depth, channel count and stride, and both paint passes at an input-chosen scale.
-#include "FuzzInput.h"
+#include "RecordInput.h"
 
 #include "scene/BackgroundLayer.h"
 #include "scene/DisplayConversion.h"
@@ -21,20 +21,6 @@
 
 namespace {
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "imagewnd_records_fuzz";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Font lookups for made-up families warn on every input.
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 ImageCtrlScene& scene()
 {
     static ImageCtrlScene* s = [] {
@@ -43,82 +29,6 @@ ImageCtrlScene& scene()
         return made;
     }();
     return *s;
-}
-
-std::string text(convfuzz::Input& in)
-{
-    std::string out;
-    const int n = in.small(0, 24);
-    for (int i = 0; i < n; ++i)
-        out.push_back(static_cast<char>(in.byte()));
-    return out;
-}
-
-QelFont font(convfuzz::Input& in)
-{
-    QelFont f(QelVar(in.byte() & 1 ? "Liberation Sans" : ""), in.coordinate());
-    f.weight = in.coordinate();
-    f.italic = in.byte() & 1;
-    f.strikeOut = in.byte() & 1;
-    return f;
-}
-
-// An overlay of any kind: the region kinds as the data model copies them (without its generators' tests), and the
-// overlay-only kinds.
-QelOverlay overlay(convfuzz::Input& in)
-{
-    QelOverlay o;
-    QelPoint a(in.real(), in.real()), b(in.real(), in.real());
-    switch (in.small(0, 8)) {
-    case 0:
-        o.FromROI(convfuzz::roi(in));
-        break;
-    case 1:
-        o.GenArrowLine(a, b);
-        break;
-    case 2:
-        o.GenRakeRect1(a, b, in.small(-1, 4), in.coordinate());
-        break;
-    case 3: {
-        const double w = in.real(), h = in.real();
-        o.GenRakeRect2(a, w, h, in.real(), in.small(-1, 4), in.coordinate());
-        break;
-    }
-    case 4: {
-        QelFont f = font(in);
-        const std::string words = text(in);
-        if (in.byte() & 1)
-            o.GenText(a, words.c_str(), f);
-        else
-            o.GenText(a, QString::fromUtf8(words.c_str()).toStdWString().c_str(), f);
-        break;
-    }
-    case 5: {
-        QelRegion r = convfuzz::region(in);
-        o.GenRegion(r);
-        break;
-    }
-    case 6: {
-        QelPointArray points;
-        for (int i = in.small(0, 6); i > 0; --i)
-            points.Append(QelPoint(in.real(), in.real()));
-        o.GenPolyLine(points);
-        break;
-    }
-    case 7: {
-        const double r1 = in.real(), r2 = in.real(), start = in.real();
-        o.GenSpokeTorus(a, r1, r2, start, in.real(), in.small(3, 6), in.coordinate());
-        break;
-    }
-    default:
-        o.GenArc(a, in.real(), in.real(), in.real());
-        break;
-    }
-    if (in.byte() & 1)
-        o.SetPen(in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate());
-    if (in.byte() & 1)
-        o.SetBrush(in.coordinate(), in.coordinate(), in.coordinate(), in.coordinate());
-    return o;
 }
 
 // Images of every depth and channel count, sometimes a view with the row stride of a larger matrix.
@@ -138,7 +48,7 @@ QelImage anyImage(convfuzz::Input& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    application();
+    recordfuzz::application("imagewnd_records_fuzz");
     ImageCtrlScene& s = scene();
     BackgroundLayer* layer = s.backgroundLayer();
     ForegroundLayer* foreground = s.foregroundLayer();
@@ -165,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             layer->addROI(roi);
             foreground->addROI(roi);
         } else {
-            QelOverlay o = overlay(in);
+            QelOverlay o = recordfuzz::overlay(in);
             (void)DrawItem(o, nullptr);
             layer->addOverlay(o);
             foreground->addOverlay(o);

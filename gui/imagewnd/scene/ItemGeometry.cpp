@@ -22,20 +22,12 @@ constexpr double kPathLimit = 1e8;
 
 bool inLimit(std::initializer_list<double> values)
 {
-    for (double v : values) {
-        if (!std::isfinite(v) || std::fabs(v) > kRecordLimit)
-            return false;
-    }
-    return true;
+    return recordNumbersInLimit(values);
 }
 
 bool pointsInLimit(QelPointArray& points)
 {
-    for (int i = 0; i < points.Length(); ++i) {
-        if (!inLimit({points[i].x, points[i].y}))
-            return false;
-    }
-    return true;
+    return recordPointsInLimit(points);
 }
 
 QPointF toQt(const QelPoint& p)
@@ -129,14 +121,36 @@ bool pathInLimit(const QPainterPath& path)
 }
 
 // Weight of the data model (100 thin .. 900 black) on Qt 5's scale.
+// Weights of the data model (100 thin .. 900 black) and Qt 5's, point for point.
+constexpr int css[] = {100, 200, 300, 400, 500, 600, 700, 800, 900};
+constexpr int qt[] = {QFont::Thin,     QFont::ExtraLight, QFont::Light,     QFont::Normal, QFont::Medium,
+                      QFont::DemiBold, QFont::Bold,       QFont::ExtraBold, QFont::Black};
+
 int qtWeight(int recordWeight)
 {
-    static const int css[] = {100, 200, 300, 400, 500, 600, 700, 800, 900};
-    static const int qt[] = {QFont::Thin,   QFont::ExtraLight, QFont::Light,     QFont::Normal, QFont::Medium,
-                             QFont::DemiBold, QFont::Bold,     QFont::ExtraBold, QFont::Black};
     const int w = std::clamp(recordWeight, 100, 900);
     const int i = std::min((w - 100) / 100, 7);
     return qt[i] + (qt[i + 1] - qt[i]) * (w - css[i]) / 100;
+}
+
+} // namespace
+
+bool recordNumbersInLimit(std::initializer_list<double> values)
+{
+    for (double v : values) {
+        if (!std::isfinite(v) || std::fabs(v) > kRecordLimit)
+            return false;
+    }
+    return true;
+}
+
+bool recordPointsInLimit(QelPointArray& points)
+{
+    for (int i = 0; i < points.Length(); ++i) {
+        if (!recordNumbersInLimit({points[i].x, points[i].y}))
+            return false;
+    }
+    return true;
 }
 
 QString recordText(const QelVar& value)
@@ -146,7 +160,14 @@ QString recordText(const QelVar& value)
     return QString::fromUtf8(value.S());
 }
 
-} // namespace
+int recordWeight(int qtWeightValue)
+{
+    const int w = std::clamp(qtWeightValue, int(QFont::Thin), int(QFont::Black));
+    int i = 0;
+    while (i < 7 && w > qt[i + 1])
+        ++i;
+    return css[i] + (100 * (w - qt[i]) + (qt[i + 1] - qt[i]) / 2) / (qt[i + 1] - qt[i]);
+}
 
 int truncClamped(double value, int lo, int hi)
 {

@@ -5,7 +5,11 @@
 #include <QPainterPath>
 #include <QString>
 
+#include <initializer_list>
+
 class QelFont;
+class QelPointArray;
+class QelVar;
 class QelOverlay;
 class QelROI;
 
@@ -39,6 +43,15 @@ struct ItemOutline {
 // Records carry numbers from outside (reader texts parsed with "%f" accept "inf" and "nan"). A number that is not
 // finite, or beyond this magnitude, makes the record undrawable: every later step may then truncate to int.
 constexpr double kRecordLimit = 1e7;
+
+// Every number finite and within the record limit.
+bool recordNumbersInLimit(std::initializer_list<double> values);
+bool recordPointsInLimit(QelPointArray& points);
+// A record's text: a wide string as it stands, a narrow one read as UTF-8.
+QString recordText(const QelVar& value);
+// Qt 5's weight (0 .. 99) back on the data model's scale (100 thin .. 900 black); the inverse of the mapping
+// applyRecordFont uses.
+int recordWeight(int qtWeight);
 
 // The outline of a region; false (nothing drawable) for an empty region, a Mask, an unknown kind, or numbers
 // outside the limit. `pointSize` is the half arm length of a point cross.

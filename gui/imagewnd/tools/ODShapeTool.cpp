@@ -27,4 +27,10 @@ void ODShapeTool::mouseMove(QGraphicsScene*, QGraphicsSceneMouseEvent* event, OD
     currentPoint = event->scenePos();
 }
 
-void ODShapeTool::mouseDoubleClick(QGraphicsScene*, QGraphicsSceneMouseEvent*) {}
+void ODShapeTool::mouseDoubleClick(QGraphicsScene*, QGraphicsSceneMouseEvent*)
+{
+}
+
+void ODShapeTool::forgetShape(ODShape*)
+{
+}

@@ -22,6 +22,9 @@ public:
     virtual void mouseMove(QGraphicsScene* scene, QGraphicsSceneMouseEvent* event, ODShape* shape = nullptr);
     virtual void mouseDoubleClick(QGraphicsScene* scene, QGraphicsSceneMouseEvent* event);
 
+    // A shape is being deleted: a tool that keeps it forgets it (tools outlive every window's shapes).
+    virtual void forgetShape(ODShape* shape);
+
 protected:
     QPointF pressPoint;
     QPointF currentPoint;

@@ -1,7 +1,22 @@
 #include "tools/ODToolManager.h"
 
 #include "scene/ImageCtrlScene.h"
-#include "tools/ODShapeTool.h"
+#include "shapes/ODAnnular.h"
+#include "shapes/ODCircle.h"
+#include "shapes/ODEllipse.h"
+#include "shapes/ODLine.h"
+#include "shapes/ODRect1.h"
+#include "shapes/ODRect2.h"
+#include "tools/ODAnyLineTool.h"
+#include "tools/ODDrawTool.h"
+#include "tools/ODPointTool.h"
+#include "tools/ODPolygonTool.h"
+#include "tools/ODSelectTool.h"
+
+namespace {
+// The living table; null before it is built and after it is gone, so that shapes deleted at exit reach nothing.
+ODToolManager* g_live = nullptr;
+} // namespace
 
 ODToolManager& ODToolManager::instance()
 {
@@ -10,9 +25,42 @@ ODToolManager& ODToolManager::instance()
     return manager;
 }
 
-ODToolManager::ODToolManager() : m_tools(kToolCount, nullptr) {}
+ODToolManager::ODToolManager()
+{
+    auto select = std::make_unique<ODSelectTool>();
+    auto polygon = std::make_unique<ODPolygonTool>();
+    m_select = select.get();
+    m_polygon = polygon.get();
+    m_owned.push_back(std::move(select));                           // 0 DrawNone
+    m_owned.push_back(std::make_unique<ODPointTool>());             // 1 DrawPoint
+    m_owned.push_back(std::make_unique<ODDrawTool<ODLine>>());      // 2 DrawLine
+    m_owned.push_back(std::make_unique<ODDrawTool<ODRect1>>());     // 3 DrawRect
+    m_owned.push_back(std::make_unique<ODDrawTool<ODRect2>>());     // 4 DrawRotateRect
+    m_owned.push_back(std::make_unique<ODDrawTool<ODEllipse>>());   // 5 DrawEllipse
+    m_owned.push_back(std::make_unique<ODDrawTool<ODCircle>>());    // 6 DrawCircle
+    m_owned.push_back(std::move(polygon));                          // 7 DrawPolygon
+    m_owned.push_back(std::make_unique<ODAnyLineTool>());           // 8 DrawIrregular
+    m_owned.push_back(std::make_unique<ODDrawTool<ODAnnular>>());   // 9 DrawTorus
+    m_owned.push_back(std::make_unique<ODDrawTool<ODARC>>());       // 10 DrawArc
+    m_owned.push_back(std::make_unique<ODDrawTool<ODArrowLine>>()); // 11 DrawArrowLine
+    m_owned.push_back(std::make_unique<ODAnyCloseLineTool>());      // 12 DrawClosedAnyLine
+    for (const auto& t : m_owned)
+        m_tools.append(t.get());
+    g_live = this;
+}
 
-ODToolManager::~ODToolManager() = default;
+ODToolManager::~ODToolManager()
+{
+    g_live = nullptr;
+}
+
+void ODToolManager::shapeGone(ODShape* shape)
+{
+    if (g_live == nullptr)
+        return;
+    for (const auto& t : g_live->m_owned)
+        t->forgetShape(shape);
+}
 
 ODShapeTool* ODToolManager::tool(int drawMode) const
 {
@@ -48,9 +96,20 @@ void ODToolManager::mouseDoubleClick(ImageCtrlScene* scene, QGraphicsSceneMouseE
         t->mouseDoubleClick(scene, event);
 }
 
-void ODToolManager::resetSelectTool() {}
+void ODToolManager::resetSelectTool()
+{
+    m_select->reset();
+}
 
-void ODToolManager::cancelPolygon() {}
+void ODToolManager::setSelectedShape(ODShape* shape)
+{
+    m_select->setCurrentShape(shape);
+}
+
+void ODToolManager::cancelPolygon()
+{
+    m_polygon->cancelPolygon();
+}
 
 ODShapeTool* ODToolManager::replaceToolForTesting(int drawMode, ODShapeTool* tool)
 {

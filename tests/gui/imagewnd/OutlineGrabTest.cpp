@@ -1,6 +1,7 @@
 // What the paint passes put on the screen: layer-0 outlines on the data model's own outline, their order, the run
 // mask, and layer 2 in viewport pixels.
 #include "ImageWndTestSupport.h"
+#include "OutlineSupport.h"
 
 #include <qeldata/QelOverlay.h>
 #include <qeldata/QelOverlayPath.h>
@@ -42,41 +43,6 @@ struct GrabWindow : HostedWindow {
     }
 };
 
-using Polyline = std::vector<QPointF>;
-
-double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const QPointF d = b - a;
-    const double len2 = QPointF::dotProduct(d, d);
-    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0.0;
-    const QPointF q = a + t * d - p;
-    return std::hypot(q.x(), q.y());
-}
-
-// The data model's outlines are closed: the last point joins the first.
-double distanceToOutline(const QPointF& p, const std::vector<Polyline>& outline)
-{
-    double best = 1e300;
-    for (const Polyline& line : outline)
-        for (size_t i = 0; i < line.size(); ++i)
-            best = std::min(best, distanceToSegment(p, line[i], line[(i + 1) % line.size()]));
-    return best;
-}
-
-std::vector<Polyline> modelOutline(QelROI& roi)
-{
-    QelContourArray contours;
-    EXPECT_EQ(QELMV::QelROIToContourArray(roi, &contours), 0);
-    std::vector<Polyline> out;
-    for (int i = 0; i < contours.Length(); ++i) {
-        Polyline line;
-        for (const cv::Point2d& p : contours[i].Points())
-            line.emplace_back(p.x, p.y);
-        out.push_back(line);
-    }
-    return out;
-}
-
 struct OutlineCase {
     const char* name;
     std::function<void(QelROI&)> make;
@@ -104,27 +70,12 @@ TEST(OutlineGrab, RegionOutlinesLieOnTheDataModelsOutline)
         ASSERT_NE(w.wnd.displayROI(roi, TuvImageWnd::LayerDrawItems), -1) << oc.name;
         QPoint origin;
         const QImage picture = w.grab(&origin);
-        const std::vector<Polyline> outline = modelOutline(roi);
-        std::vector<QPointF> lit;
-        for (int y = 0; y < kImage; ++y)
-            for (int x = 0; x < kImage; ++x)
-                if (qGray(picture.pixel(origin.x() + x, origin.y() + y)) > 60)
-                    lit.emplace_back(x + 0.5, y + 0.5);
+        const std::vector<QPointF> lit =
+            litPixels(picture, origin, QSize(kImage, kImage), [](QRgb c) { return qGray(c) > 60; });
         ASSERT_GT(lit.size(), 100u) << oc.name << " " << k;
-        int far = 0;
-        for (const QPointF& p : lit)
-            far += distanceToOutline(p, outline) > 1.5;
-        EXPECT_EQ(far, 0) << oc.name << " case " << k;
-        int bare = 0;
-        for (const Polyline& line : outline) {
-            for (const QPointF& p : line) {
-                bool near = false;
-                for (const QPointF& q : lit)
-                    near = near || std::hypot(q.x() - p.x(), q.y() - p.y()) <= 1.5;
-                bare += !near;
-            }
-        }
-        EXPECT_EQ(bare, 0) << oc.name << " case " << k;
+        const OutlineMismatch m = compareToOutline(lit, modelOutline(roi));
+        EXPECT_EQ(m.farPixels, 0) << oc.name << " case " << k;
+        EXPECT_EQ(m.bareOutlinePoints, 0) << oc.name << " case " << k;
     }
 }
 
