@@ -3,14 +3,18 @@
 //   - per frame: a 2592 x 1944 image handed over, the previous frame's layer-0 items removed one by one and 300 new
 //     ones shown (150 read codes: an outline and a text each, as the image view draws them), a synchronous paint;
 //   - at fit, 1:1 and 4x, for Mono8 and BGR8;
-//   - zoom steps (wheel) and pan steps (right-button drag) per second while the stream runs.
+//   - zoom steps (wheel) and pan steps (right-button drag) per second while the stream runs;
+//   - drag moves per second of one of 200 interactive shapes (layer 1) under the stream and alone, beside a plain
+//     QGraphicsView dragging one of 200 movable items by the mouse;
+//   - time per move of a free-hand line of 10,000 points: dragged whole, and drawn on at its end.
 // No event loop runs inside a timed row, so each frame is painted exactly once, by the synchronous repaint.
-// Usage: bench_imagewnd [frames per measurement]  (default 40; each cell is the median of five measurements, taken
-// in turns with the other ways of showing the stream)
+// Usage: bench_imagewnd [frames per measurement [shapes]]  (default 40; each cell is the median of five
+// measurements, taken in turns with the other ways of showing the stream; "shapes" runs only the shape rows)
 #include <qeldata/QelFont.h>
 #include <qeldata/QelImage.h>
 #include <qeldata/QelOverlay.h>
 #include <qeldata/QelPointArray.h>
+#include <qeldata/QelROI.h>
 #include <qelimagewnd/TuvImageWnd.h>
 
 #include <QApplication>
@@ -28,9 +32,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,7 +49,17 @@ constexpr int kFrames = 4; // distinct frames the stream cycles through
 const QSize kScreen(1920, 1080);
 
 enum class Scale { Fit, OneToOne, Four };
-enum class Step { None, Zoom, Pan };
+enum class Step { None, Zoom, Pan, Drag, DragAlone };
+
+constexpr int kShapes = 200;
+
+// Where the 200 draggable rectangles lie: a grid over the image, 80 x 60 each; the one dragged is in the middle.
+QRectF shapeRect(int i)
+{
+    const int col = i % 20, row = i / 20;
+    return QRectF(60 + col * 125, 80 + row * 180, 80, 60);
+}
+constexpr int kDragged = 105;
 
 struct Code {
     QPolygonF corners;
@@ -85,8 +102,8 @@ Stream makeStream(int cvType, uint32_t seed)
 void sendWheel(QWidget* port, int delta)
 {
     const QPoint at(port->width() / 2, port->height() / 2);
-    QWheelEvent e(QPointF(at), QPointF(port->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent e(QPointF(at), QPointF(port->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
     QApplication::sendEvent(port, &e);
 }
 
@@ -137,6 +154,33 @@ public:
         m_view->centerOn(kWidth / 2.0, kHeight / 2.0);
     }
 
+    // The 200 interactive rectangles, as the image view shows code regions; the drag's press on one of them.
+    void addShapes()
+    {
+        if (m_pressed)
+            release();
+        m_wnd.clearLayer(TuvImageWnd::LayerShapes);
+        for (int i = 0; i < kShapes; ++i) {
+            const QRectF r = shapeRect(i);
+            QelOverlay region;
+            QelPoint a(r.left(), r.top()), b(r.right(), r.bottom());
+            region.GenRect1(a, b);
+            region.SetPen(0, 200, 255, 2);
+            m_wnd.displayOverlay(region, TuvImageWnd::LayerShapes);
+        }
+    }
+
+    // Ends the drag where it began, so every row finds the shape in its place.
+    void release()
+    {
+        sendMouse(m_view->viewport(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, m_press);
+        sendMouse(m_view->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, m_press);
+        m_pressed = false;
+    }
+
+    QGraphicsView* view() const { return m_view; }
+    TuvImageWnd& wnd() { return m_wnd; }
+
     void frame(const Stream& s, int index) override
     {
         QelImage image = s.images[index % kFrames];
@@ -174,6 +218,16 @@ public:
             sendMouse(port, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, from);
             sendMouse(port, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, from + by);
             sendMouse(port, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, from + by);
+        } else if (kind == Step::Drag || kind == Step::DragAlone) {
+            if (!m_pressed) {
+                m_press = m_view->mapFromScene(shapeRect(kDragged).center());
+                m_grab = m_press;
+                sendMouse(port, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, m_grab);
+                m_pressed = true;
+            }
+            // Back and forth between two places, so the shape stays where the next row presses it.
+            m_grab = m_press + (index % 2 ? QPoint(0, 0) : QPoint(6, 3));
+            sendMouse(port, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, m_grab);
         }
         m_wnd.repaint();
     }
@@ -183,13 +237,16 @@ private:
     TuvImageWnd m_wnd;
     QGraphicsView* m_view = nullptr;
     std::vector<long> m_ids;
+    bool m_pressed = false;
+    QPoint m_press;
+    QPoint m_grab;
 };
 
 QImage wrap(const QelImage& image)
 {
     const cv::Mat& m = image.Mat();
-    return QImage(m.data, m.cols, m.rows, int(m.step), m.channels() == 1 ? QImage::Format_Grayscale8
-                                                                          : QImage::Format_BGR888);
+    return QImage(m.data, m.cols, m.rows, int(m.step),
+                  m.channels() == 1 ? QImage::Format_Grayscale8 : QImage::Format_BGR888);
 }
 
 // A plain QGraphicsView: the frame as a pixmap item, the codes as polygon and text items.
@@ -216,6 +273,30 @@ public:
         else if (scale == Scale::Four)
             m_view.scale(4, 4);
         m_view.centerOn(kWidth / 2.0, kHeight / 2.0);
+    }
+
+    // 200 movable rectangle items; the drag's press on one of them.
+    void addShapes()
+    {
+        if (m_pressed)
+            (void)release();
+        for (QGraphicsItem* item : m_shapes)
+            delete item;
+        m_shapes.clear();
+        for (int i = 0; i < kShapes; ++i) {
+            QGraphicsRectItem* item = m_scene.addRect(shapeRect(i), QPen(QColor(0, 200, 255), 2));
+            item->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
+            m_shapes.push_back(item);
+        }
+    }
+
+    // Ends the drag where it began; false when the item never moved.
+    bool release()
+    {
+        sendMouse(m_view.viewport(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, m_press);
+        sendMouse(m_view.viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, m_press);
+        m_pressed = false;
+        return std::exchange(m_dragged, false);
     }
 
     void frame(const Stream& s, int index) override
@@ -248,6 +329,17 @@ public:
             const QPoint by = index % 2 ? QPoint(-20, -10) : QPoint(20, 10);
             m_view.horizontalScrollBar()->setValue(m_view.horizontalScrollBar()->value() - by.x());
             m_view.verticalScrollBar()->setValue(m_view.verticalScrollBar()->value() - by.y());
+        } else if (kind == Step::Drag || kind == Step::DragAlone) {
+            QWidget* port = m_view.viewport();
+            if (!m_pressed) {
+                m_press = m_view.mapFromScene(shapeRect(kDragged).center());
+                m_grab = m_press;
+                sendMouse(port, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, m_grab);
+                m_pressed = true;
+            }
+            m_grab = m_press + (index % 2 ? QPoint(0, 0) : QPoint(6, 3));
+            sendMouse(port, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, m_grab);
+            m_dragged = m_dragged || !m_shapes[kDragged]->pos().isNull();
         }
         m_view.viewport()->repaint();
     }
@@ -257,6 +349,11 @@ private:
     QGraphicsView m_view;
     QGraphicsPixmapItem* m_pixmap = nullptr;
     std::vector<QGraphicsItem*> m_items;
+    std::vector<QGraphicsItem*> m_shapes;
+    bool m_dragged = false;
+    bool m_pressed = false;
+    QPoint m_press;
+    QPoint m_grab;
 };
 
 // A QLabel showing each frame with its codes painted into it (fit: the picture scaled to the label).
@@ -313,7 +410,8 @@ double measure(Shower& shower, const Stream& s, Step kind)
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < g_frames; ++i) {
-        shower.frame(s, i);
+        if (kind != Step::DragAlone)
+            shower.frame(s, i);
         if (kind != Step::None)
             shower.step(kind, i);
     }
@@ -328,7 +426,8 @@ std::vector<double> rates(const std::vector<Shower*>& showers, const Stream& s, 
     for (Shower* shower : showers) {
         shower->setup(s, scale);
         for (int i = 1; i < 4; ++i) {
-            shower->frame(s, i);
+            if (kind != Step::DragAlone)
+                shower->frame(s, i);
             shower->step(kind, i);
         }
     }
@@ -347,7 +446,130 @@ std::vector<double> rates(const std::vector<Shower*>& showers, const Stream& s, 
     return medians;
 }
 
+// A free-hand line of 10,000 points: milliseconds per move of a drag of the whole line (each move painted), and per
+// move of drawing when the line has reached 10,000 points (the path is rebuilt at every move, no paint between).
+void freeHandLine(WindowShower& window)
+{
+    constexpr int kPoints = 10000;
+    TuvImageWnd& wnd = window.wnd();
+    wnd.clearLayer(TuvImageWnd::LayerShapes);
+    wnd.clearLayer(TuvImageWnd::LayerDrawItems);
+    wnd.zoomFitWnd();
+    QelPointArray points;
+    for (int i = 0; i < kPoints; ++i) {
+        const double t = i * 0.002;
+        points.Append(QelPoint(1296 + 900 * std::cos(t) * std::sin(3 * t), 972 + 700 * std::sin(t)));
+    }
+    QelROI roi;
+    roi.GenIrregular(points);
+    wnd.displayROI(roi, TuvImageWnd::LayerShapes);
+    QWidget* port = window.view()->viewport();
+    QPoint grab = window.view()->mapFromScene(QPointF(points[0].x, points[0].y) + QPointF(0.4, 0.4));
+    sendMouse(port, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grab);
+    QElapsedTimer timer;
+    constexpr int kMoves = 60;
+    timer.start();
+    for (int i = 0; i < kMoves; ++i) {
+        grab += i % 2 ? QPoint(-5, -5) : QPoint(5, 5);
+        sendMouse(port, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grab);
+        wnd.repaint();
+    }
+    const double dragMs = timer.nsecsElapsed() / 1e6 / kMoves;
+    sendMouse(port, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, grab);
+
+    wnd.clearLayer(TuvImageWnd::LayerShapes);
+    wnd.drawIrregular();
+    QPoint at(200, 200);
+    sendMouse(port, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+    double drawMs = 0;
+    for (int i = 1; i < kPoints + 200; ++i) {
+        at = QPoint(200 + (i * 7) % 1400, 200 + (i * 13) % 700);
+        if (i == kPoints)
+            timer.restart();
+        sendMouse(port, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at);
+    }
+    drawMs = timer.nsecsElapsed() / 1e6 / 200;
+    sendMouse(port, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
+    QelROI drawn;
+    QelPointArray drawnPoints;
+    const QList<long> ids = wnd.getShapeIDS(TuvImageWnd::LayerShapes);
+    if (ids.size() != 1 || wnd.getROIShape(ids.first(), &drawn) != 0 || !drawn.GetIrregular(&drawnPoints) ||
+        drawnPoints.Length() != kPoints + 200)
+        std::printf("(the line drawn below does not hold %d points)\n", kPoints + 200);
+    std::printf("\nFree-hand line of %d points, milliseconds per move:\n\n| move | ms |\n|---|---|\n", kPoints);
+    std::printf("| whole line dragged (painted) | %.2f |\n| drawn on at its end (not painted) | %.2f |\n", dragMs,
+                drawMs);
+}
+
 } // namespace
+
+template <typename Streams>
+void streamRows(WindowShower& window, GraphicsViewShower& reference, LabelShower& label, const Streams& streams)
+{
+    std::printf("Frames shown per second, %d x %d, %d layer-0 items replaced per frame, view %d x %d:\n\n", kWidth,
+                kHeight, 2 * kCodes, kScreen.width(), kScreen.height());
+    std::printf("| image | scale | QelImageWnd | QGraphicsView | ratio | QLabel |\n|---|---|---|---|---|---|\n");
+    const struct {
+        const char* name;
+        Scale scale;
+    } scales[] = {{"fit", Scale::Fit}, {"1:1", Scale::OneToOne}, {"4x", Scale::Four}};
+    for (const auto& st : streams) {
+        for (const auto& sc : scales) {
+            std::vector<Shower*> ways{&window, &reference};
+            if (sc.scale != Scale::Four)
+                ways.push_back(&label);
+            const std::vector<double> r = rates(ways, st.stream, sc.scale, Step::None);
+            char labelCell[32] = "n/a";
+            if (r.size() > 2)
+                std::snprintf(labelCell, sizeof labelCell, "%.1f", r[2]);
+            std::printf("| %s | %s | %.1f | %.1f | %.2f | %s |\n", st.name, sc.name, r[0], r[1], r[0] / r[1],
+                        labelCell);
+            std::fflush(stdout);
+        }
+    }
+    std::printf("\nSteps per second under the stream (a frame and a step each, 1:1):\n\n");
+    std::printf("| image | step | QelImageWnd | QGraphicsView | ratio |\n|---|---|---|---|---|\n");
+    for (const auto& st : streams) {
+        for (const auto& kind : {std::make_pair("zoom", Step::Zoom), std::make_pair("pan", Step::Pan)}) {
+            const std::vector<double> r = rates({&window, &reference}, st.stream, Scale::OneToOne, kind.second);
+            std::printf("| %s | %s | %.1f | %.1f | %.2f |\n", st.name, kind.first, r[0], r[1], r[0] / r[1]);
+            std::fflush(stdout);
+        }
+    }
+}
+
+template <typename Streams> void shapeRows(WindowShower& window, GraphicsViewShower& reference, const Streams& streams)
+{
+
+    std::printf("\nDrag moves per second of one of %d rectangles (QelImageWnd: layer-1 shapes, the select tool; "
+                "QGraphicsView: movable items), each move painted:\n\n",
+                kShapes);
+    std::printf("| image | under | scale | QelImageWnd | QGraphicsView | ratio |\n|---|---|---|---|---|---|\n");
+    // Interactive shapes need a background image.
+    window.setup(streams[0].stream, Scale::Fit);
+    reference.setup(streams[0].stream, Scale::Fit);
+    window.addShapes();
+    reference.addShapes();
+    int moved = 0;
+    QObject::connect(&window.wnd(), &TuvImageWnd::shapeMoved, [&moved](long) { ++moved; });
+    for (const auto& st : streams) {
+        for (const auto& row : {std::make_tuple("stream", Step::Drag, Scale::OneToOne, "1:1"),
+                                std::make_tuple("stream", Step::Drag, Scale::Fit, "fit"),
+                                std::make_tuple("nothing", Step::DragAlone, Scale::Fit, "fit")}) {
+            const std::vector<double> r = rates({&window, &reference}, st.stream, std::get<2>(row), std::get<1>(row));
+            std::printf("| %s | %s | %s | %.1f | %.1f | %.2f |\n", st.name, std::get<0>(row), std::get<3>(row), r[0],
+                        r[1], r[0] / r[1]);
+            std::fflush(stdout);
+            const int before = moved;
+            window.release();
+            if (moved != before + 1)
+                std::printf("(the drag above was not reported as one move)\n");
+            if (!reference.release())
+                std::printf("(the reference's item above never moved)\n");
+        }
+    }
+    freeHandLine(window);
+}
 
 int main(int argc, char** argv)
 {
@@ -366,34 +588,9 @@ int main(int argc, char** argv)
         Stream stream;
     } streams[] = {{"Mono8", makeStream(CV_8UC1, 1)}, {"BGR8", makeStream(CV_8UC3, 2)}};
 
-    std::printf("Frames shown per second, %d x %d, %d layer-0 items replaced per frame, view %d x %d:\n\n", kWidth,
-                kHeight, 2 * kCodes, kScreen.width(), kScreen.height());
-    std::printf("| image | scale | QelImageWnd | QGraphicsView | ratio | QLabel |\n|---|---|---|---|---|---|\n");
-    const struct {
-        const char* name;
-        Scale scale;
-    } scales[] = {{"fit", Scale::Fit}, {"1:1", Scale::OneToOne}, {"4x", Scale::Four}};
-    for (const auto& st : streams) {
-        for (const auto& sc : scales) {
-            std::vector<Shower*> ways{&window, &reference};
-            if (sc.scale != Scale::Four)
-                ways.push_back(&label);
-            const std::vector<double> r = rates(ways, st.stream, sc.scale, Step::None);
-            char labelCell[32] = "n/a";
-            if (r.size() > 2)
-                std::snprintf(labelCell, sizeof labelCell, "%.1f", r[2]);
-            std::printf("| %s | %s | %.1f | %.1f | %.2f | %s |\n", st.name, sc.name, r[0], r[1], r[0] / r[1], labelCell);
-            std::fflush(stdout);
-        }
-    }
-    std::printf("\nSteps per second under the stream (a frame and a step each, 1:1):\n\n");
-    std::printf("| image | step | QelImageWnd | QGraphicsView | ratio |\n|---|---|---|---|---|\n");
-    for (const auto& st : streams) {
-        for (const auto& kind : {std::make_pair("zoom", Step::Zoom), std::make_pair("pan", Step::Pan)}) {
-            const std::vector<double> r = rates({&window, &reference}, st.stream, Scale::OneToOne, kind.second);
-            std::printf("| %s | %s | %.1f | %.1f | %.2f |\n", st.name, kind.first, r[0], r[1], r[0] / r[1]);
-            std::fflush(stdout);
-        }
-    }
+    const bool shapesOnly = argc > 2 && std::strcmp(argv[2], "shapes") == 0;
+    if (!shapesOnly)
+        streamRows(window, reference, label, streams);
+    shapeRows(window, reference, streams);
     return 0;
 }
