@@ -5,9 +5,10 @@
 
 #include "algorithm/AlgorithmCfgWidget.h"
 #include "config/AcquisitionCfgWidget.h"
+#include "ui_AcquisitionCfgWidget.h"
 #include "config/FeatureListWidget.h"
 #include "config/QuickCfgWidget.h"
-#include "config/QuickCfgWidgetForm.h"
+#include "ui_QuickCfgWidget.h"
 #include "devicepage/CacheImageButton.h"
 #include "devicepage/DisplayRecordTexts.h"
 #include "imageview/Image2DWnd.h"

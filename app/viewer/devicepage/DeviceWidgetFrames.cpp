@@ -3,7 +3,7 @@
 #include "devicepage/DeviceWidget.h"
 
 #include "config/QuickCfgWidget.h"
-#include "config/QuickCfgWidgetForm.h"
+#include "ui_QuickCfgWidget.h"
 #include "devicepage/CacheImageButton.h"
 #include "devicepage/CodeOverlays.h"
 #include "devicepage/DisplayRecordTexts.h"

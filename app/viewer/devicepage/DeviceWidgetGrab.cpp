@@ -5,8 +5,9 @@
 
 #include "algorithm/AlgorithmCfgWidget.h"
 #include "config/AcquisitionCfgWidget.h"
+#include "ui_AcquisitionCfgWidget.h"
 #include "config/QuickCfgWidget.h"
-#include "config/QuickCfgWidgetForm.h"
+#include "ui_QuickCfgWidget.h"
 #include "devicepage/CacheImageButton.h"
 #include "devices/RunTaskWithTip.h"
 #include "imageview/Image2DWnd.h"

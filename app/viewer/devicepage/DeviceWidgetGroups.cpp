@@ -7,7 +7,7 @@
 #include "algorithm/OcrCfgWidget.h"
 #include "config/AcquisitionCfgWidget.h"
 #include "config/QuickCfgWidget.h"
-#include "config/QuickCfgWidgetForm.h"
+#include "ui_QuickCfgWidget.h"
 #include "devices/RunTaskWithTip.h"
 #include "imageview/Image2DWnd.h"
 #include "outside/LxParamPollingInterface.h"

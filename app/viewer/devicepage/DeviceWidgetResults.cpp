@@ -3,7 +3,7 @@
 #include "devicepage/DeviceWidget.h"
 
 #include "config/QuickCfgWidget.h"
-#include "config/QuickCfgWidgetForm.h"
+#include "ui_QuickCfgWidget.h"
 #include "devicepage/DeviceWidgetSupport.h"
 #include "devicepage/DisplayRecordTexts.h"
 #include "devicepage/IconCenterDelegate.h"
@@ -185,17 +185,16 @@ void DeviceWidget::onSelectionChanged(QItemSelection selected, QItemSelection)
     DecodeDisplayInfo code;
     rowRecords(m_resultModel->index(first.row(), 0), general, code);
     const QString text = decodeDisplayText(code);
-    QList<CLabel*>& values = quick->detailValueLabels;
     if (text.isEmpty()) {
-        values[0]->setFullText(QStringLiteral("-"));
-        values[1]->setFullText(QStringLiteral("UNKNOWN"));
+        quick->recongnitionResult->setFullText(QStringLiteral("-"));
+        quick->resultType->setFullText(QStringLiteral("UNKNOWN"));
     } else {
-        values[0]->setFullText(text);
-        values[1]->setFullText(codeTypeName(CodeTypeNameMap, code.codeType));
+        quick->recongnitionResult->setFullText(text);
+        quick->resultType->setFullText(codeTypeName(CodeTypeNameMap, code.codeType));
     }
-    values[2]->setFullText(resultTimeText(general.recognitionTime));
-    values[3]->setFullText(QString::number(general.algorithmElapsed) + QStringLiteral("ms"));
-    values[4]->setFullText(ppmText(code.ppm));
+    quick->recognitionTime->setFullText(resultTimeText(general.recognitionTime));
+    quick->algorithmRuntime->setFullText(QString::number(general.algorithmElapsed) + QStringLiteral("ms"));
+    quick->PPM->setFullText(ppmText(code.ppm));
     quick->resultDetailTabWidget->show();
     const QualityItems items = qualityItems(code);
     quickPage->setQualityItems(items.names, items.values);

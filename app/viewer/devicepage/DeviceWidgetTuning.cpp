@@ -8,7 +8,7 @@
 #include "algorithm/AutoTuneResultWidgets.h"
 #include "config/AcquisitionCfgWidget.h"
 #include "config/QuickCfgWidget.h"
-#include "config/QuickCfgWidgetForm.h"
+#include "ui_QuickCfgWidget.h"
 #include "imageview/Image2DWnd.h"
 #include "ui_DeviceWidget.h"
 

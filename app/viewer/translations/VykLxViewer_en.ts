@@ -27,7 +27,38 @@
 <context>
     <name>AcquisitionCfgWidget</name>
     <message>
-        <source>Exposure time: %1 us</source>
+        <source>Image Configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Focus Configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Light Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preprocessing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AcquisitionCfgWidgetClass</name>
+    <message>
+        <source>AcquisitionCfgWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polling</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -764,6 +795,17 @@
     </message>
 </context>
 <context>
+    <name>FocusCfgWidget</name>
+    <message>
+        <source>Execute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Form</name>
     <message>
         <source>LogPage</source>
@@ -1011,6 +1053,49 @@
     </message>
 </context>
 <context>
+    <name>LightCfgWidget</name>
+    <message>
+        <source>Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Red(Outer)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Red(Inner)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LeftTop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LeftBottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RightBottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RightTop</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LoggerWidget</name>
     <message>
         <source>Log</source>
@@ -1103,6 +1188,153 @@ Current group: %2</source>
     </message>
 </context>
 <context>
+    <name>ParamPageWidgetItem</name>
+    <message>
+        <source>Internal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>External</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AlwaysOn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Strobe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Light Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Light Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bar Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coaxial Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Light Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aiming Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X Mirror</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y Mirror</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Exposure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Gain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exposure Time(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gain(dB)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Acquisition Rate Enable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Acquisition Rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dilate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Erode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Median</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sharpen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Algorithm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kernel Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Iteration Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Focus Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Focus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PermissionWidget</name>
     <message>
         <source>Permission</source>
@@ -1118,6 +1350,13 @@ Current group: %2</source>
     </message>
     <message>
         <source>Modify</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PreProcessWidget</name>
+    <message>
+        <source>PreProcess</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1163,6 +1402,154 @@ Current group: %2</source>
     </message>
     <message>
         <source>Undecoded Image Num</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EvaluationCriteria</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OverallQuality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EdgeDetermination</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SymbolContrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MinReflectance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MinEdgeContrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>QuietZone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decodability</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Defects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FixedPatternDamage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ReflectanceMargin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UnusedErrorCorrection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AxialNonuniformity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GridNonuniformity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FormatInformation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VersionInformation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CellContrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CellModulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AngularDistortion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ModuleFill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PrintGrowthVertical</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PrintGrowthHorizontal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FixPattern</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>StartStopPattern</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CodewordYield</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SignalToNoiseRatio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HorizontalMarkGrowth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VerticalMarkGrowth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CellWidth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CellHeight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HorizontalMarkMove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VerticalMarkMove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CellDefects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FinderPatternDefects</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1250,6 +1637,30 @@ Current group: %2</source>
     </message>
     <message>
         <source>Quality Assessment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>QuickCfgWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decode Count 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished">Buf error {0?}</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assessment Result</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

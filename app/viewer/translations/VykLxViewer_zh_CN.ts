@@ -27,8 +27,39 @@
 <context>
     <name>AcquisitionCfgWidget</name>
     <message>
-        <source>Exposure time: %1 us</source>
-        <translation>曝光时间：%1 us</translation>
+        <source>Image Configuration</source>
+        <translation>图像配置</translation>
+    </message>
+    <message>
+        <source>Focus Configuration</source>
+        <translation>对焦配置</translation>
+    </message>
+    <message>
+        <source>Light Control</source>
+        <translation>光源控制</translation>
+    </message>
+    <message>
+        <source>Preprocessing</source>
+        <translation>预处理</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>其他</translation>
+    </message>
+</context>
+<context>
+    <name>AcquisitionCfgWidgetClass</name>
+    <message>
+        <source>AcquisitionCfgWidget</source>
+        <translation>AcquisitionCfgWidget</translation>
+    </message>
+    <message>
+        <source>Current Group</source>
+        <translation>当前参数组</translation>
+    </message>
+    <message>
+        <source>Polling</source>
+        <translation>轮询</translation>
     </message>
 </context>
 <context>
@@ -764,6 +795,17 @@
     </message>
 </context>
 <context>
+    <name>FocusCfgWidget</name>
+    <message>
+        <source>Execute</source>
+        <translation>执行</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+</context>
+<context>
     <name>Form</name>
     <message>
         <source>LogPage</source>
@@ -1011,6 +1053,49 @@
     </message>
 </context>
 <context>
+    <name>LightCfgWidget</name>
+    <message>
+        <source>Top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Red(Outer)</source>
+        <translation>红色(外圈)</translation>
+    </message>
+    <message>
+        <source>Red(Inner)</source>
+        <translation>红色(内圈)</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>蓝色</translation>
+    </message>
+    <message>
+        <source>LeftTop</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>LeftBottom</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>RightBottom</source>
+        <translation>右下</translation>
+    </message>
+    <message>
+        <source>RightTop</source>
+        <translation>右上</translation>
+    </message>
+</context>
+<context>
     <name>LoggerWidget</name>
     <message>
         <source>Log</source>
@@ -1104,6 +1189,153 @@ Current group: %2</source>
     </message>
 </context>
 <context>
+    <name>ParamPageWidgetItem</name>
+    <message>
+        <source>Internal</source>
+        <translation>内部</translation>
+    </message>
+    <message>
+        <source>External</source>
+        <translation>外部</translation>
+    </message>
+    <message>
+        <source>AlwaysOn</source>
+        <translation>常亮</translation>
+    </message>
+    <message>
+        <source>Strobe</source>
+        <translation>频闪</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>白色</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>红色</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>蓝色</translation>
+    </message>
+    <message>
+        <source>Light Type</source>
+        <translation>光源类型</translation>
+    </message>
+    <message>
+        <source>Light Channel</source>
+        <translation>光源通道</translation>
+    </message>
+    <message>
+        <source>Bar Light</source>
+        <translation>条形光</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Coaxial Light</source>
+        <translation>同轴光</translation>
+    </message>
+    <message>
+        <source>Light Model</source>
+        <translation>光源模式</translation>
+    </message>
+    <message>
+        <source>Aiming Light</source>
+        <translation>瞄准光</translation>
+    </message>
+    <message>
+        <source>X Mirror</source>
+        <translation>X镜像</translation>
+    </message>
+    <message>
+        <source>Y Mirror</source>
+        <translation>Y镜像</translation>
+    </message>
+    <message>
+        <source>Auto Exposure</source>
+        <translation>自动曝光</translation>
+    </message>
+    <message>
+        <source>Auto Gain</source>
+        <translation>自动增益</translation>
+    </message>
+    <message>
+        <source>Exposure Time(us)</source>
+        <translation>曝光时间(us)</translation>
+    </message>
+    <message>
+        <source>Gain(dB)</source>
+        <translation>增益(dB)</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>伽马</translation>
+    </message>
+    <message>
+        <source>Acquisition Rate Enable</source>
+        <translation>采集帧率使能</translation>
+    </message>
+    <message>
+        <source>Acquisition Rate</source>
+        <translation>采集帧率</translation>
+    </message>
+    <message>
+        <source>Dilate</source>
+        <translation>膨胀</translation>
+    </message>
+    <message>
+        <source>Erode</source>
+        <translation>腐蚀</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>开运算</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>闭运算</translation>
+    </message>
+    <message>
+        <source>Median</source>
+        <translation>中值滤波</translation>
+    </message>
+    <message>
+        <source>Sharpen</source>
+        <translation>锐化</translation>
+    </message>
+    <message>
+        <source>Algorithm</source>
+        <translation>算法</translation>
+    </message>
+    <message>
+        <source>Kernel Size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <source>Iteration Count</source>
+        <translation>迭代次数</translation>
+    </message>
+    <message>
+        <source>Focus Position</source>
+        <translation>对焦位置</translation>
+    </message>
+    <message>
+        <source>Auto Focus</source>
+        <translation>自动对焦</translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation>执行</translation>
+    </message>
+</context>
+<context>
     <name>PermissionWidget</name>
     <message>
         <source>Permission</source>
@@ -1120,6 +1352,13 @@ Current group: %2</source>
     <message>
         <source>Modify</source>
         <translation>修改</translation>
+    </message>
+</context>
+<context>
+    <name>PreProcessWidget</name>
+    <message>
+        <source>PreProcess</source>
+        <translation>预处理</translation>
     </message>
 </context>
 <context>
@@ -1165,6 +1404,154 @@ Current group: %2</source>
     <message>
         <source>Undecoded Image Num</source>
         <translation>解码失败图像数</translation>
+    </message>
+    <message>
+        <source>EvaluationCriteria</source>
+        <translation>评估标准</translation>
+    </message>
+    <message>
+        <source>OverallQuality</source>
+        <translation>综合等级</translation>
+    </message>
+    <message>
+        <source>Decode</source>
+        <translation>解码</translation>
+    </message>
+    <message>
+        <source>EdgeDetermination</source>
+        <translation>边缘判定</translation>
+    </message>
+    <message>
+        <source>SymbolContrast</source>
+        <translation>符号对比度</translation>
+    </message>
+    <message>
+        <source>MinReflectance</source>
+        <translation>最小反射率</translation>
+    </message>
+    <message>
+        <source>MinEdgeContrast</source>
+        <translation>最小边缘对比度</translation>
+    </message>
+    <message>
+        <source>Modulation</source>
+        <translation>调制度</translation>
+    </message>
+    <message>
+        <source>QuietZone</source>
+        <translation>静区</translation>
+    </message>
+    <message>
+        <source>Decodability</source>
+        <translation>可解码度</translation>
+    </message>
+    <message>
+        <source>Defects</source>
+        <translation>缺陷</translation>
+    </message>
+    <message>
+        <source>FixedPatternDamage</source>
+        <translation>固定图形损坏</translation>
+    </message>
+    <message>
+        <source>ReflectanceMargin</source>
+        <translation>反射余量</translation>
+    </message>
+    <message>
+        <source>UnusedErrorCorrection</source>
+        <translation>未使用纠错</translation>
+    </message>
+    <message>
+        <source>AxialNonuniformity</source>
+        <translation>轴向不均匀性</translation>
+    </message>
+    <message>
+        <source>GridNonuniformity</source>
+        <translation>网格不均匀性</translation>
+    </message>
+    <message>
+        <source>FormatInformation</source>
+        <translation>格式信息</translation>
+    </message>
+    <message>
+        <source>VersionInformation</source>
+        <translation>版本信息</translation>
+    </message>
+    <message>
+        <source>CellContrast</source>
+        <translation>单元对比度</translation>
+    </message>
+    <message>
+        <source>CellModulation</source>
+        <translation>单元调制度</translation>
+    </message>
+    <message>
+        <source>AngularDistortion</source>
+        <translation>角度畸变</translation>
+    </message>
+    <message>
+        <source>ModuleFill</source>
+        <translation>模块填充</translation>
+    </message>
+    <message>
+        <source>PrintGrowthVertical</source>
+        <translation>垂直印刷增长</translation>
+    </message>
+    <message>
+        <source>PrintGrowthHorizontal</source>
+        <translation>水平印刷增长</translation>
+    </message>
+    <message>
+        <source>FixPattern</source>
+        <translation>固定图形</translation>
+    </message>
+    <message>
+        <source>StartStopPattern</source>
+        <translation>起止图形</translation>
+    </message>
+    <message>
+        <source>CodewordYield</source>
+        <translation>码字产出率</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>孔径</translation>
+    </message>
+    <message>
+        <source>SignalToNoiseRatio</source>
+        <translation>信噪比</translation>
+    </message>
+    <message>
+        <source>HorizontalMarkGrowth</source>
+        <translation>水平标记增长</translation>
+    </message>
+    <message>
+        <source>VerticalMarkGrowth</source>
+        <translation>垂直标记增长</translation>
+    </message>
+    <message>
+        <source>CellWidth</source>
+        <translation>单元宽度</translation>
+    </message>
+    <message>
+        <source>CellHeight</source>
+        <translation>单元高度</translation>
+    </message>
+    <message>
+        <source>HorizontalMarkMove</source>
+        <translation>水平标记偏移</translation>
+    </message>
+    <message>
+        <source>VerticalMarkMove</source>
+        <translation>垂直标记偏移</translation>
+    </message>
+    <message>
+        <source>CellDefects</source>
+        <translation>单元缺陷</translation>
+    </message>
+    <message>
+        <source>FinderPatternDefects</source>
+        <translation>寻像图形缺陷</translation>
     </message>
 </context>
 <context>
@@ -1252,6 +1639,30 @@ Current group: %2</source>
     <message>
         <source>Quality Assessment</source>
         <translation>质量评估</translation>
+    </message>
+    <message>
+        <source>QuickCfgWidget</source>
+        <translation>QuickCfgWidget</translation>
+    </message>
+    <message>
+        <source>Decode Count 0</source>
+        <translation>解码计数 0</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>Assessment Result</source>
+        <translation>评估结果</translation>
     </message>
 </context>
 <context>

@@ -36,6 +36,7 @@ constexpr int kEditorHeight = 30;
 constexpr int kCustomLabelWidth = 160;
 constexpr int kSwitchWidth = 60;
 const char* const kContext = "ParamPageWidgetItem";
+const char* const kExecute = QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Execute");
 const char* const kValueList = "valueList";
 
 LxViewer::IDeviceManager* devices()
@@ -156,7 +157,7 @@ void ParamPageWidgetItem::createEditor()
         break;
     }
     case QelCam_NodeType_Cmd: {
-        auto* button = new QPushButton(translated(QStringLiteral("Execute")), this);
+        auto* button = new QPushButton(translated(QLatin1String(kExecute)), this);
         connect(button, &QPushButton::clicked, this, &ParamPageWidgetItem::onButtonClicked);
         m_editor = button;
         break;
@@ -289,7 +290,7 @@ void ParamPageWidgetItem::retranslate()
             combo->addItem(translated(entry));
         combo->setCurrentIndex(index);
     } else if (auto* button = qobject_cast<QPushButton*>(m_editor)) {
-        button->setText(translated(QStringLiteral("Execute")));
+        button->setText(translated(QLatin1String(kExecute)));
     }
 }
 

@@ -6,7 +6,7 @@
 #include "algorithm/AutoTuneProcessWidget.h"
 #include "algorithm/AutoTuneResultWidgets.h"
 #include "config/QuickCfgWidget.h"
-#include "config/QuickCfgWidgetForm.h"
+#include "ui_QuickCfgWidget.h"
 #include "imageview/Image2DWnd.h"
 
 #include <LxCommonGUI/LxLineEdit.h>

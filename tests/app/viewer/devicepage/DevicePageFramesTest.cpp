@@ -4,7 +4,7 @@
 #include "DevicePageFixture.h"
 
 #include "config/QuickCfgWidget.h"
-#include "config/QuickCfgWidgetForm.h"
+#include "ui_QuickCfgWidget.h"
 #include "devicepage/CacheImageButton.h"
 #include "devicepage/CodeOverlays.h"
 #include "frame/ShowSettingWidget.h"
@@ -189,21 +189,21 @@ TEST_F(Frames, RowLimitDetailsAndChooser)
     // The details of the selected row on the quick page: an UNKNOWN row, then a Data Matrix code graded by TR 29158.
     Ui::QuickCfgWidgetClass* quick = page->quickConfigPage()->ui;
     reader->deliverFrame(greyFrame(32, 32), general(), {});
-    EXPECT_EQ(quick->detailValueLabels[0]->fullText(), "-");
-    EXPECT_EQ(quick->detailValueLabels[1]->fullText(), "UNKNOWN");
-    EXPECT_EQ(quick->detailValueLabels[3]->fullText(), "35ms");
-    EXPECT_EQ(quick->detailValueLabels[4]->fullText(), "0");
-    EXPECT_TRUE(quick->qualityNameLabels[0]->isHidden());
+    EXPECT_EQ(quick->recongnitionResult->fullText(), "-");
+    EXPECT_EQ(quick->resultType->fullText(), "UNKNOWN");
+    EXPECT_EQ(quick->algorithmRuntime->fullText(), "35ms");
+    EXPECT_EQ(quick->PPM->fullText(), "0");
+    EXPECT_TRUE(page->quickConfigPage()->qualityNameLabels[0]->isHidden());
     DecodeDisplayInfo graded = code("DM-1");
     std::memcpy(graded.dmIso29158, "CABCDABCD", 9);
     reader->deliverFrame(greyFrame(32, 32), general(), {graded});
     EXPECT_EQ(cell(0, 5), "C");
-    EXPECT_EQ(quick->detailValueLabels[0]->fullText(), "DM-1");
-    EXPECT_EQ(quick->detailValueLabels[1]->fullText(), "DataMatrix");
-    EXPECT_EQ(quick->detailValueLabels[4]->fullText(), "3.5");
-    EXPECT_EQ(quick->qualityValueLabels[0]->fullText(), "ISO/IEC TR 29158");
-    EXPECT_FALSE(quick->qualityNameLabels[9]->isHidden());
-    EXPECT_TRUE(quick->qualityNameLabels[10]->isHidden());
+    EXPECT_EQ(quick->recongnitionResult->fullText(), "DM-1");
+    EXPECT_EQ(quick->resultType->fullText(), "DataMatrix");
+    EXPECT_EQ(quick->PPM->fullText(), "3.5");
+    EXPECT_EQ(page->quickConfigPage()->qualityValueLabels[0]->fullText(), "ISO/IEC TR 29158");
+    EXPECT_FALSE(page->quickConfigPage()->qualityNameLabels[9]->isHidden());
+    EXPECT_TRUE(page->quickConfigPage()->qualityNameLabels[10]->isHidden());
     child<QTableView>("recordTableView")->clearSelection();
     EXPECT_TRUE(quick->resultDetailTabWidget->isHidden());
 

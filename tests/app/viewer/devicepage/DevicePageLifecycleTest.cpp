@@ -4,7 +4,7 @@
 #include "DevicePageFixture.h"
 
 #include "config/QuickCfgWidget.h"
-#include "config/QuickCfgWidgetForm.h"
+#include "ui_QuickCfgWidget.h"
 #include "outside/LxIOConfiguration.h"
 #include "outside/LxParamPollingInterface.h"
 #include "projects/ProjectManagerWidget.h"

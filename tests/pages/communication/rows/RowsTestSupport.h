@@ -38,7 +38,20 @@ struct OpenReader {
         EXPECT_EQ(manager()->open(device), 0);
         reader.clearLog();
     }
-    ~OpenReader() { manager()->close(device); }
+    ~OpenReader()
+    {
+        for (Device* open : manager()->getOpenedDevices())
+            manager()->close(open);
+    }
+
+    // A second reader beside the first, opened too; its Device.
+    Device* openAnother(const QString& serial = QStringLiteral("VYKSIM000002"))
+    {
+        qeltest::InMemoryReader& other = readers.addReader(serial, QStringLiteral("127.0.0.2"));
+        readers.discover();
+        EXPECT_EQ(manager()->open(other.device()), 0);
+        return other.device();
+    }
 
     // The features the modules asked anything of, in call order, one entry per call: "op name".
     QStringList calls() const
