@@ -87,6 +87,20 @@ CameraManager& CameraManager::Instance()
     return *g_instance;
 }
 
+CameraManager& CameraManager::ReplaceInstance(std::shared_ptr<ManagerClock> clock, ConsumerAccess consumer)
+{
+    DestroyInstance();
+    auto* made = new CameraManager(std::move(clock), std::move(consumer));
+    CameraManager* other;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        other = g_instance; // made meanwhile by another thread's first use
+        g_instance = made;
+    }
+    delete other;
+    return *made;
+}
+
 void CameraManager::DestroyInstance()
 {
     CameraManager* instance;

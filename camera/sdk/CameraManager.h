@@ -63,6 +63,10 @@ public:
     // The library's manager: made at the first use (the library's load), destroyed when the application unloads
     // the library; at the end of the process only its scan thread is stopped.
     static CameraManager& Instance();
+    // Programs built with the library's objects (tests): the library's manager made anew over this clock and
+    // consumer, the old one destroyed first.
+    static CameraManager& ReplaceInstance(std::shared_ptr<ManagerClock> clock,
+                                          ConsumerAccess consumer = DefaultConsumerAccess());
     static void DestroyInstance();
     static void StopInstanceScan();
 

@@ -3,6 +3,7 @@
 // and the shutdown and restart of the consumer.
 
 #include "CameraManager.h"
+#include "FakeManagerClock.h"
 #include "MockFixture.h"
 
 #include <algorithm>
@@ -13,17 +14,7 @@ namespace {
 
 using qelsdk::CameraManager;
 
-class FakeClock : public qelsdk::ManagerClock {
-public:
-    std::chrono::steady_clock::time_point Now() override
-    {
-        return std::chrono::steady_clock::time_point(std::chrono::milliseconds(m_ms.load()));
-    }
-    void Advance(int64_t ms) { m_ms += ms; }
-
-private:
-    std::atomic<int64_t> m_ms{1000000};
-};
+using FakeClock = FakeManagerClock;
 
 Json::Value Device(const std::string& id, const std::string& serial, const std::string& model,
                    const std::string& tl = "U3V")
