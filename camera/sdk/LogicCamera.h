@@ -49,6 +49,8 @@ public:
     // The class of the camera's model; after Detach the class it had, so that the camera keeps its place.
     bool IsThreeD() const;
     bool IsFpOrLsSeries() const;
+    // A 3D camera of the line-profile series (the batch, contour and image modes are theirs alone).
+    bool IsLineProfile() const { return IsThreeD() && !IsFpOrLsSeries(); }
     bool IsAttached() const { return Info() != nullptr; }
     QELSDK::QelCameraAttribute* Attribute();
     std::string SerialNumber() const;

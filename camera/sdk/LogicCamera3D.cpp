@@ -146,7 +146,7 @@ int32_t LogicCamera::GetGrabType()
 
 int32_t LogicCamera::GetBatchCount(int32_t* count)
 {
-    if (!IsThreeD())
+    if (!IsLineProfile())
         return QelCam_ErrNotSupported;
     if (!count)
         return QelCam_ErrParameter;
@@ -161,7 +161,7 @@ int32_t LogicCamera::GetBatchCount(int32_t* count)
 
 int32_t LogicCamera::SetBatchCount(int32_t count)
 {
-    if (!IsThreeD())
+    if (!IsLineProfile())
         return QelCam_ErrNotSupported;
     if (count <= 0 || count > kMaxBatchLines)
         return QelCam_ErrParameter;
@@ -220,7 +220,7 @@ int32_t LogicCamera::CheckGrabbing()
 
 int32_t LogicCamera::GrabData(QELSDK::QelImage* image, QELSDK::Qel3DIntArray* positions, QELSDK::QelImage* grey)
 {
-    if (!IsThreeD())
+    if (!IsLineProfile())
         return QelCam_ErrNotSupported;
     if (!image || !positions || !grey)
         return QelCam_ErrParameter;
@@ -263,7 +263,7 @@ int32_t LogicCamera::GrabData(QELSDK::QelImage* image, QELSDK::Qel3DIntArray* po
 
 int32_t LogicCamera::GrabContour(QELSDK::Qel3DIntArray* depths, QELSDK::QelImage* intensity)
 {
-    if (!IsThreeD())
+    if (!IsLineProfile())
         return QelCam_ErrNotSupported;
     if (!depths || !intensity)
         return QelCam_ErrParameter;
