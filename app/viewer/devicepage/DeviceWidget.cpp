@@ -6,7 +6,7 @@
 #include "algorithm/AlgorithmCfgWidget.h"
 #include "config/AcquisitionCfgWidget.h"
 #include "ui_AcquisitionCfgWidget.h"
-#include "config/FeatureListWidget.h"
+#include "config/featuretree/FeatureListWidget.h"
 #include "config/QuickCfgWidget.h"
 #include "ui_QuickCfgWidget.h"
 #include "devicepage/CacheImageButton.h"

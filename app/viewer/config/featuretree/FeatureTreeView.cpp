@@ -1,0 +1,119 @@
+#include "config/featuretree/FeatureTreeView.h"
+
+#include "config/featuretree/FeatureEditDelegate.h"
+#include "config/featuretree/FeatureFilter.h"
+#include "config/featuretree/FeatureNodeApi.h"
+#include "config/featuretree/TreeModel.h"
+
+#include <lxviewercore/IDeviceManager.h>
+
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QTimer>
+
+FeatureTreeView::FeatureTreeView(QWidget* parent)
+    : QTreeView(parent), m_delegate(new FeatureEditDelegate(this)), m_repaintTimer(new QTimer(this))
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setItemDelegateForColumn(1, m_delegate);
+    m_repaintTimer->setInterval(kRepaintIntervalMs);
+    connect(m_repaintTimer, &QTimer::timeout, this, &FeatureTreeView::onRepaintTick);
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        // The top-level row is "Root": opening it filters nothing.
+        if (index.parent().isValid())
+            filterItem(index);
+    });
+    header()->setSectionResizeMode(QHeaderView::Fixed);
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+FeatureTreeView::~FeatureTreeView()
+{
+    m_repaintTimer->stop();
+}
+
+void FeatureTreeView::setModel(QAbstractItemModel* model)
+{
+    if (model)
+        connect(model, &QAbstractItemModel::dataChanged, this, &FeatureTreeView::onModelDataChanged);
+    QTreeView::setModel(model);
+}
+
+TreeModel* FeatureTreeView::treeModel() const
+{
+    return qobject_cast<TreeModel*>(model());
+}
+
+bool FeatureTreeView::isRepainting() const
+{
+    return m_repaintTimer->isActive();
+}
+
+void FeatureTreeView::onModelDataChanged(const QModelIndex&, const QModelIndex&, const QVector<int>&)
+{
+    filterAll();
+}
+
+void FeatureTreeView::setFilter(int level, const QString& text)
+{
+    m_level = level;
+    m_text = text;
+    filterAll();
+}
+
+void FeatureTreeView::filterAll()
+{
+    if (model())
+        filterItem(model()->index(0, 0));
+}
+
+void FeatureTreeView::filterItem(const QModelIndex& parent)
+{
+    if (TreeModel* tree = treeModel()) {
+        filterFeatureRows(*tree, parent, m_level, m_text,
+                          [this](int row, const QModelIndex& under, bool hidden) { setRowHidden(row, under, hidden); });
+    }
+}
+
+void FeatureTreeView::resizeEvent(QResizeEvent* event)
+{
+    const int half = event->size().width() / 2;
+    setColumnWidth(0, half);
+    setColumnWidth(1, half);
+    QTreeView::resizeEvent(event);
+}
+
+int FeatureTreeView::sizeHintForColumn(int column) const
+{
+    return QTreeView::sizeHintForColumn(column);
+}
+
+void FeatureTreeView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTreeView::selectionChanged(selected, deselected);
+    const QModelIndexList indexes = selected.indexes();
+    if (!indexes.isEmpty())
+        emit SigSelectItem(indexes.first());
+}
+
+void FeatureTreeView::showEvent(QShowEvent* event)
+{
+    QTreeView::showEvent(event);
+    m_repaintTimer->start();
+}
+
+void FeatureTreeView::hideEvent(QHideEvent* event)
+{
+    m_repaintTimer->stop();
+    QTreeView::hideEvent(event);
+}
+
+void FeatureTreeView::onRepaintTick()
+{
+    // Each repaint reads the shown values from the reader: none while it cannot answer.
+    TreeModel* tree = treeModel();
+    if (!tree || !featureDeviceManager()->isOnline(tree->device()))
+        return;
+    viewport()->update();
+}

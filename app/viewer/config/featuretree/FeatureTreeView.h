@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QTreeView>
+
+class FeatureEditDelegate;
+class QTimer;
+class TreeModel;
+
+// The feature tree of one reader: names and values, categories folding. Hides the rows that the user level and
+// the search text exclude (a category shows while a row below it does), repaints its values every second while
+// shown and its reader is reachable, and tells which feature was selected.
+class FeatureTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    static constexpr int kRepaintIntervalMs = 1000;
+
+    explicit FeatureTreeView(QWidget* parent = nullptr);
+    ~FeatureTreeView() override;
+
+    void setModel(QAbstractItemModel* model) override;
+    // Stores the user level (0 Beginner, 1 Expert, 2 Guru) and the search text and filters the whole tree.
+    void setFilter(int level, const QString& text);
+    int filterLevel() const { return m_level; }
+    QString filterText() const { return m_text; }
+    FeatureEditDelegate* featureDelegate() const { return m_delegate; }
+    bool isRepainting() const;
+
+signals:
+    void SigSelectItem(const QModelIndex& index);
+
+public slots:
+    void onModelDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QVector<int>& roles);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    int sizeHintForColumn(int column) const override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    TreeModel* treeModel() const;
+    void filterAll();
+    // Filters the rows below `parent` and hides `parent` itself when none of them is shown.
+    void filterItem(const QModelIndex& parent);
+    void onRepaintTick();
+
+    FeatureEditDelegate* m_delegate;
+    QTimer* m_repaintTimer;
+    int m_level = 0;
+    QString m_text;
+};

@@ -1,0 +1,129 @@
+#pragma once
+
+// The feature tree over an in-memory node map: the virtual reader's description answering the camera API's node
+// calls on the handle an in-memory reader's Device gets from the device manager.
+
+#include "config/featuretree/FeatureItem.h"
+#include "config/featuretree/FeatureNodeApi.h"
+#include "config/featuretree/TreeModel.h"
+
+#include <lxviewercore/CoreEvent.h>
+#include <lxviewercore/CoreEventBus.h>
+#include <lxviewercore/IDeviceManager.h>
+#include <lxviewercore/ILogger.h>
+#include <qeltest/InMemoryNodeMap.h>
+#include <qeltest/InMemoryReader.h>
+
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace featuretreetest {
+
+using Map = qeltest::InMemoryNodeMap;
+
+// The node functions bound to the in-memory node maps.
+inline const FeatureNodeApi& inMemoryNodeApi()
+{
+    static const FeatureNodeApi api = {
+        Map::GetNodesEx,          Map::GetNodeAccessMode,      Map::GetNodeAccessModeEx, Map::GetNodeVisibilityEx,
+        Map::GetNodeTypeEx,       Map::GetNodeNameSpaceEx,     Map::GetBoolValueEx,      Map::GetIntValueEx,
+        Map::GetFloatValueEx,     Map::GetEnumValueEx,         Map::GetStringValueEx,    Map::SetBoolValueEx,
+        Map::SetIntValueEx,       Map::SetFloatValueEx,        Map::SetEnumValueByStringEx, Map::SetCommandValueEx,
+        Map::SetStringValueEx,
+    };
+    return api;
+}
+
+inline LxViewer::IDeviceManager* manager()
+{
+    return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
+}
+
+// Keeps the payloads of every post of one bus event while it lives.
+struct BusListener {
+    LxViewer::CoreEvent event;
+    QList<QVariantMap> payloads;
+    explicit BusListener(const QString& name) : event(name, nullptr)
+    {
+        LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->registerEvent(&event);
+        QObject::connect(&event, &LxViewer::CoreEvent::triggered,
+                         [this](const QVariantMap& data) { payloads << data; });
+    }
+    ~BusListener() { LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->unRegisterEvent(&event); }
+};
+
+// The lines the logger is asked to show.
+struct LogListener {
+    QStringList lines;
+    QMetaObject::Connection connection;
+    LogListener()
+    {
+        connection = QObject::connect(LxViewer::Singleton<LxViewer::ILogger>::getInstance(),
+                                      &LxViewer::ILogger::loggerUpdate,
+                                      [this](LxViewer::LoggerType, const QString& text) { lines << text; });
+    }
+    ~LogListener() { QObject::disconnect(connection); }
+};
+
+// One open in-memory reader whose node calls go to an in-memory node map.
+class ReaderFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setFeatureNodeApi(&inMemoryNodeApi());
+        device = readers.discover().value(0);
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(manager()->open(device), 0);
+        handle = manager()->getDeviceHandle(device);
+        map = std::make_unique<Map>(handle);
+    }
+    void TearDown() override
+    {
+        // Loads still running on the pool use the map.
+        map->releaseNodeList();
+        QThreadPool::globalInstance()->waitForDone();
+        map.reset();
+        setFeatureNodeApi(nullptr);
+    }
+
+    // A model built as the feature list page builds it (on this thread).
+    std::unique_ptr<TreeModel> loadedModel()
+    {
+        auto model = std::make_unique<TreeModel>(QStringList{QStringLiteral("Feature"), QStringLiteral("Value")},
+                                                 device);
+        model->loadNodes(device, QelCam_DeviceXml_Camera);
+        return model;
+    }
+
+    // The first index (in walk order) of the node of that name, in the column given.
+    static QModelIndex find(const TreeModel& model, const QString& name, int column = 0,
+                            const QModelIndex& parent = QModelIndex())
+    {
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, 0, parent);
+            if (model.getItem(index)->nameText == name)
+                return column == 0 ? index : model.index(row, column, parent);
+            const QModelIndex below = find(model, name, column, index);
+            if (below.isValid())
+                return below;
+        }
+        return QModelIndex();
+    }
+
+    qeltest::InMemoryDeviceManager readers;
+    qeltest::InMemoryReader& reader = readers.addReader();
+    Device* device = nullptr;
+    void* handle = nullptr;
+    std::unique_ptr<Map> map;
+};
+
+} // namespace featuretreetest
