@@ -123,8 +123,8 @@ void FeatureEditDelegate::initStyleOption(QStyleOptionViewItem* option, const QM
     FeatureItem* item = index.column() == 1 ? itemOf(index) : nullptr;
     if (!item)
         return;
-    const std::optional<int> mode = m_paintAccess ? *m_paintAccess : accessMode(*item);
-    if (mode && !isWritable(mode))
+    // Only a paint looks at the text: a row's size needs no access query.
+    if (m_paintAccess && *m_paintAccess && !isWritable(*m_paintAccess))
         option->text.clear();
 }
 

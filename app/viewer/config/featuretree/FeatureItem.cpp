@@ -172,7 +172,10 @@ bool FeatureItem::setData(int column, const QVariant& value, bool apply)
     }
     if (!apply)
         return true;
-    if (!itemData.at(column).isValid()) {
+    // A cell that holds nothing yet only stores (the names while the tree is built); a value of a node that can
+    // hold one goes to the reader even then, or a node never read (a write-only one) could never be written.
+    const bool valueNode = nodeInfo.nNodeType >= QelCam_NodeType_Bool && nodeInfo.nNodeType <= QelCam_NodeType_String;
+    if (!itemData.at(column).isValid() && !(column == 1 && valueNode)) {
         itemData[column] = value;
         return true;
     }

@@ -17,10 +17,12 @@ FeatureTreeView::FeatureTreeView(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setItemDelegateForColumn(1, m_delegate);
     m_repaintTimer->setInterval(kRepaintIntervalMs);
-    connect(m_repaintTimer, &QTimer::timeout, this, &FeatureTreeView::onRepaintTick);
-    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        // The top-level row is "Root": opening it filters nothing.
-        if (index.parent().isValid())
+    connect(m_repaintTimer, &QTimer::timeout, this, &FeatureTreeView::repaintValues);
+    // The index is taken by value: the view emits a reference into its own row list, which the filtering changes.
+    connect(this, &QTreeView::expanded, this, [this](QModelIndex index) {
+        // The top-level row is "Root": opening it filters nothing. Opening every row (expandAll) also opens rows
+        // without children, which have nothing to filter.
+        if (index.parent().isValid() && model() && model()->rowCount(index) > 0)
             filterItem(index);
     });
     header()->setSectionResizeMode(QHeaderView::Fixed);
@@ -68,7 +70,7 @@ void FeatureTreeView::filterAll()
         filterItem(model()->index(0, 0));
 }
 
-void FeatureTreeView::filterItem(const QModelIndex& parent)
+void FeatureTreeView::filterItem(QModelIndex parent)
 {
     if (TreeModel* tree = treeModel()) {
         filterFeatureRows(*tree, parent, m_level, m_text,
@@ -78,7 +80,8 @@ void FeatureTreeView::filterItem(const QModelIndex& parent)
 
 void FeatureTreeView::resizeEvent(QResizeEvent* event)
 {
-    const int half = event->size().width() / 2;
+    // Also called for the viewport's resize: the halves are always the view's.
+    const int half = width() / 2;
     setColumnWidth(0, half);
     setColumnWidth(1, half);
     QTreeView::resizeEvent(event);
@@ -109,7 +112,7 @@ void FeatureTreeView::hideEvent(QHideEvent* event)
     QTreeView::hideEvent(event);
 }
 
-void FeatureTreeView::onRepaintTick()
+void FeatureTreeView::repaintValues()
 {
     // Each repaint reads the shown values from the reader: none while it cannot answer.
     TreeModel* tree = treeModel();

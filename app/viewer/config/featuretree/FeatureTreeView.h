@@ -31,6 +31,8 @@ signals:
 
 public slots:
     void onModelDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QVector<int>& roles);
+    // The repaint of every second: the shown values are read again, unless the reader cannot answer now.
+    void repaintValues();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -43,8 +45,7 @@ private:
     TreeModel* treeModel() const;
     void filterAll();
     // Filters the rows below `parent` and hides `parent` itself when none of them is shown.
-    void filterItem(const QModelIndex& parent);
-    void onRepaintTick();
+    void filterItem(QModelIndex parent);
 
     FeatureEditDelegate* m_delegate;
     QTimer* m_repaintTimer;

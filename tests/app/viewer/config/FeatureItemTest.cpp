@@ -101,11 +101,14 @@ TEST_F(FeatureItemTest, CellsStoreOrWriteByTheirState)
     EXPECT_FALSE(gain.setData(1, QVariant(), true));
     EXPECT_FALSE(gain.setData(2, 1.0, true));
     EXPECT_FALSE(gain.setData(-1, 1.0, true));
-    // A value cell that never held a read only stores what it is given.
-    EXPECT_TRUE(gain.setData(1, 3.0, true));
-    EXPECT_TRUE(map->writes().empty());
     EXPECT_TRUE(gain.setData(1, 4.0, false));
     EXPECT_TRUE(map->writes().empty());
+    // A value never read (a write-only node) is written all the same, and the cell still holds nothing.
+    map->setAccess("Gain", QelCam_NodeAccessMode_WO);
+    EXPECT_TRUE(gain.setData(1, 3.0, true));
+    EXPECT_EQ(map->writes(), std::vector<std::string>{"Gain=3"});
+    EXPECT_FALSE(gain.data(1).isValid());
+    map->clearCalls();
 
     FeatureItem& category = item("AcquisitionControl", QelCam_NodeType_Category);
     EXPECT_TRUE(category.setData(1, QStringLiteral("first"), true));
@@ -151,11 +154,10 @@ TEST_F(FeatureItemTest, WritesGoToTheReaderByNodeType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FeatureItem& node = item(c.name, c.type);
-        node.setData(1, QStringLiteral("read before"), true); // a value cell that holds something writes
         map->clearCalls();
         EXPECT_EQ(node.setData(1, c.value, true), c.result);
-        const std::vector<std::string> expected = c.written ? std::vector<std::string>{c.written}
-                                                            : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            c.written ? std::vector<std::string>{c.written} : std::vector<std::string>{};
         EXPECT_EQ(map->writes(), expected);
     }
 }

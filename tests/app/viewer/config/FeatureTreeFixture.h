@@ -34,10 +34,10 @@ using Map = qeltest::InMemoryNodeMap;
 inline const FeatureNodeApi& inMemoryNodeApi()
 {
     static const FeatureNodeApi api = {
-        Map::GetNodesEx,          Map::GetNodeAccessMode,      Map::GetNodeAccessModeEx, Map::GetNodeVisibilityEx,
-        Map::GetNodeTypeEx,       Map::GetNodeNameSpaceEx,     Map::GetBoolValueEx,      Map::GetIntValueEx,
-        Map::GetFloatValueEx,     Map::GetEnumValueEx,         Map::GetStringValueEx,    Map::SetBoolValueEx,
-        Map::SetIntValueEx,       Map::SetFloatValueEx,        Map::SetEnumValueByStringEx, Map::SetCommandValueEx,
+        Map::GetNodesEx,       Map::GetNodeAccessMode,  Map::GetNodeAccessModeEx,    Map::GetNodeVisibilityEx,
+        Map::GetNodeTypeEx,    Map::GetNodeNameSpaceEx, Map::GetBoolValueEx,         Map::GetIntValueEx,
+        Map::GetFloatValueEx,  Map::GetEnumValueEx,     Map::GetStringValueEx,       Map::SetBoolValueEx,
+        Map::SetIntValueEx,    Map::SetFloatValueEx,    Map::SetEnumValueByStringEx, Map::SetCommandValueEx,
         Map::SetStringValueEx,
     };
     return api;
@@ -67,9 +67,9 @@ struct LogListener {
     QMetaObject::Connection connection;
     LogListener()
     {
-        connection = QObject::connect(LxViewer::Singleton<LxViewer::ILogger>::getInstance(),
-                                      &LxViewer::ILogger::loggerUpdate,
-                                      [this](LxViewer::LoggerType, const QString& text) { lines << text; });
+        connection =
+            QObject::connect(LxViewer::Singleton<LxViewer::ILogger>::getInstance(), &LxViewer::ILogger::loggerUpdate,
+                             [this](LxViewer::LoggerType, const QString& text) { lines << text; });
     }
     ~LogListener() { QObject::disconnect(connection); }
 };
@@ -98,8 +98,8 @@ protected:
     // A model built as the feature list page builds it (on this thread).
     std::unique_ptr<TreeModel> loadedModel()
     {
-        auto model = std::make_unique<TreeModel>(QStringList{QStringLiteral("Feature"), QStringLiteral("Value")},
-                                                 device);
+        auto model =
+            std::make_unique<TreeModel>(QStringList{QStringLiteral("Feature"), QStringLiteral("Value")}, device);
         model->loadNodes(device, QelCam_DeviceXml_Camera);
         return model;
     }
