@@ -190,6 +190,13 @@
     </message>
 </context>
 <context>
+    <name>CToolPage</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+</context>
+<context>
     <name>DeviceWidget</name>
     <message>
         <source>Result</source>
@@ -795,6 +802,67 @@
     </message>
 </context>
 <context>
+    <name>FeatureEditDelegate</name>
+    <message>
+        <source>False</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+</context>
+<context>
+    <name>FeatureListWidget</name>
+    <message>
+        <source>Feature</source>
+        <translation>属性</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>Collapse</source>
+        <translation>折叠</translation>
+    </message>
+</context>
+<context>
+    <name>FeatureListWidgetClass</name>
+    <message>
+        <source>FeatureListWidget</source>
+        <translation>属性列表</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>Please input paramter name</source>
+        <translation>请输入参数名称</translation>
+    </message>
+    <message>
+        <source>User Level</source>
+        <translation>用户级别</translation>
+    </message>
+    <message>
+        <source>Beginner</source>
+        <translation>初级</translation>
+    </message>
+    <message>
+        <source>Expert</source>
+        <translation>专家</translation>
+    </message>
+    <message>
+        <source>Guru</source>
+        <translation>大师</translation>
+    </message>
+</context>
+<context>
     <name>FocusCfgWidget</name>
     <message>
         <source>Execute</source>
@@ -1386,6 +1454,10 @@ Current group: %2</source>
         <source>Runtime error, please submit *.txt file in directory &quot;ErrorLog&quot; to developers, thank you!</source>
         <translation>运行出错，请将 &quot;ErrorLog&quot; 目录中的 *.txt 文件提交给开发人员，谢谢！</translation>
     </message>
+    <message>
+        <source>Parameter Description</source>
+        <translation>参数描述</translation>
+    </message>
 </context>
 <context>
     <name>QuickCfgWidget</name>
@@ -1893,6 +1965,13 @@ Current group: %2</source>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ToolPageWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
     </message>
 </context>
 <context>

@@ -190,6 +190,13 @@
     </message>
 </context>
 <context>
+    <name>CToolPage</name>
+    <message>
+        <source>Form</source>
+        <translation>表單</translation>
+    </message>
+</context>
+<context>
     <name>DeviceWidget</name>
     <message>
         <source>Result</source>
@@ -795,6 +802,67 @@
     </message>
 </context>
 <context>
+    <name>FeatureEditDelegate</name>
+    <message>
+        <source>False</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+</context>
+<context>
+    <name>FeatureListWidget</name>
+    <message>
+        <source>Feature</source>
+        <translation>屬性</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>展開</translation>
+    </message>
+    <message>
+        <source>Collapse</source>
+        <translation>摺疊</translation>
+    </message>
+</context>
+<context>
+    <name>FeatureListWidgetClass</name>
+    <message>
+        <source>FeatureListWidget</source>
+        <translation>屬性列表</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>展開</translation>
+    </message>
+    <message>
+        <source>Please input paramter name</source>
+        <translation>請輸入參數名稱</translation>
+    </message>
+    <message>
+        <source>User Level</source>
+        <translation>用戶級別</translation>
+    </message>
+    <message>
+        <source>Beginner</source>
+        <translation>初級</translation>
+    </message>
+    <message>
+        <source>Expert</source>
+        <translation>專家</translation>
+    </message>
+    <message>
+        <source>Guru</source>
+        <translation>大師</translation>
+    </message>
+</context>
+<context>
     <name>FocusCfgWidget</name>
     <message>
         <source>Execute</source>
@@ -1386,6 +1454,10 @@ Current group: %2</source>
         <source>Runtime error, please submit *.txt file in directory &quot;ErrorLog&quot; to developers, thank you!</source>
         <translation>執行出錯，請將 &quot;ErrorLog&quot; 目錄中的 *.txt 檔案提交給開發人員，謝謝！</translation>
     </message>
+    <message>
+        <source>Parameter Description</source>
+        <translation>參數描述</translation>
+    </message>
 </context>
 <context>
     <name>QuickCfgWidget</name>
@@ -1893,6 +1965,13 @@ Current group: %2</source>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ToolPageWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>表單</translation>
     </message>
 </context>
 <context>

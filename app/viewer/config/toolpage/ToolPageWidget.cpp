@@ -10,6 +10,9 @@ ToolPageWidget::ToolPageWidget(QWidget* parent) : QWidget(parent), ui(new Ui::To
 
 ToolPageWidget::~ToolPageWidget()
 {
+    // An editor losing the focus while the window goes still finishes its edit: the page is past refreshing then.
+    for (QWidget* widget : qAsConst(items))
+        disconnect(widget, nullptr, this, nullptr);
     delete ui;
 }
 
