@@ -104,6 +104,9 @@ void FeatureListWidget::startLoad()
     if (m_loadStarted)
         return;
     m_loadStarted = true;
+    m_angle = 0;
+    if (!m_loadingIcon.isNull())
+        ui->loadingLabel->setPixmap(m_loadingIcon);
     m_loadingTimer->start();
     const QStringList headers{tr("Feature"), tr("Value")};
     Device* device = m_device;

@@ -3,6 +3,8 @@
 // The feature tree over an in-memory node map: the virtual reader's description answering the camera API's node
 // calls on the handle an in-memory reader's Device gets from the device manager.
 
+#include "InMemoryNodeApi.h"
+
 #include "config/featuretree/FeatureItem.h"
 #include "config/featuretree/FeatureNodeApi.h"
 #include "config/featuretree/TreeModel.h"
@@ -29,19 +31,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
 namespace featuretreetest {
 
 using Map = qeltest::InMemoryNodeMap;
-
-// The node functions bound to the in-memory node maps.
-inline const FeatureNodeApi& inMemoryNodeApi()
-{
-    static const FeatureNodeApi api = {
-        Map::GetNodesEx,       Map::GetNodeAccessMode,  Map::GetNodeAccessModeEx,    Map::GetNodeVisibilityEx,
-        Map::GetNodeTypeEx,    Map::GetNodeNameSpaceEx, Map::GetBoolValueEx,         Map::GetIntValueEx,
-        Map::GetFloatValueEx,  Map::GetEnumValueEx,     Map::GetStringValueEx,       Map::SetBoolValueEx,
-        Map::SetIntValueEx,    Map::SetFloatValueEx,    Map::SetEnumValueByStringEx, Map::SetCommandValueEx,
-        Map::SetStringValueEx,
-    };
-    return api;
-}
 
 inline LxViewer::IDeviceManager* manager()
 {
