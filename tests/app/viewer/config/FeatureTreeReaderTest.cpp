@@ -1,0 +1,289 @@
+// The feature tree end to end: the camera API library through the core's device manager to a virtual reader in
+// this private network namespace (consumer, GigE Vision producer, GVCP). Loading, levels and search; values read
+// back; read-only values grey; access rules of the reader followed at the next repaint or filtering; a project
+// change announced a second later; a load beside GUI calls on the same handle, and a page gone mid-load.
+
+#include "config/featuretree/FeatureEditDelegate.h"
+#include "config/featuretree/FeatureItem.h"
+#include "config/featuretree/FeatureListWidget.h"
+#include "config/featuretree/FeatureNodeApi.h"
+#include "config/featuretree/FeatureTreeView.h"
+#include "config/featuretree/TreeModel.h"
+
+#include <lxviewercore/CoreEvent.h>
+#include <lxviewercore/CoreEventBus.h>
+#include <lxviewercore/IDeviceManager.h>
+#include <qeltest/ChildProcess.h>
+#include <qeltest/TempDir.h>
+#include <vykreadersim/VirtualReader.h>
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr int kWait = 60000; // ms: a discovery, an open or a walk on a loaded machine
+
+LxViewer::IDeviceManager* manager()
+{
+    return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
+}
+
+QString serialOf(Device* device)
+{
+    const _QEL_DEVICE_INFO_ info = manager()->getDeviceInfo(device);
+    return QString::fromUtf8(info.transport.gige.serialNumber,
+                             int(strnlen(info.transport.gige.serialNumber, sizeof info.transport.gige.serialNumber)));
+}
+
+struct BusListener {
+    LxViewer::CoreEvent event;
+    QList<QVariantMap> payloads;
+    explicit BusListener(const QString& name) : event(name, nullptr)
+    {
+        LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->registerEvent(&event);
+        QObject::connect(&event, &LxViewer::CoreEvent::triggered,
+                         [this](const QVariantMap& data) { payloads << data; });
+    }
+    ~BusListener() { LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->unRegisterEvent(&event); }
+};
+
+QModelIndex find(const TreeModel& model, const QString& name, int column = 0, const QModelIndex& parent = {})
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        if (model.getItem(index)->nameText == name)
+            return column == 0 ? index : model.index(row, column, parent);
+        const QModelIndex below = find(model, name, column, index);
+        if (below.isValid())
+            return below;
+    }
+    return {};
+}
+
+class FeatureTreeOverReader : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qeltest::inPrivateNetns())
+            GTEST_SKIP() << "needs the private network namespace of the test runner";
+        // The camera stack writes its settings and logs below the working folder.
+        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
+        vykreadersim::ReaderConfig config;
+        config.ip = "127.0.0.34";
+        config.identity.serial = "FTREE34";
+        config.identity.userName = "Line 5";
+        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x34};
+        config.width = 320;
+        config.height = 240;
+        config.timeScale = 0.05;
+        reader = std::make_unique<vykreadersim::VirtualReader>(config);
+        std::string error;
+        ASSERT_TRUE(reader->start(&error)) << error;
+        ASSERT_TRUE(qeltest::waitUntil(
+            [&] {
+                for (Device* d : manager()->discoveryDevices(QelCam_TLType_Gige))
+                    if (serialOf(d) == QLatin1String("FTREE34"))
+                        device = d;
+                return device != nullptr;
+            },
+            60s, 10ms));
+        ASSERT_EQ(manager()->open(device), 0);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        if (device)
+            manager()->close(device);
+        if (reader)
+            reader->stop();
+        m_cwd.reset();
+    }
+
+    void showLoaded()
+    {
+        page = std::make_unique<FeatureListWidget>();
+        page->setIDevice(device, 0);
+        page->resize(623, 532);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->isLoaded(); }, kWait));
+        ASSERT_NE(page->model(), nullptr);
+    }
+    QModelIndex at(const char* name, int column = 0) const
+    {
+        return find(*page->model(), QString::fromUtf8(name), column);
+    }
+    bool rowShown(const char* name) const
+    {
+        for (QModelIndex index = at(name); index.isValid(); index = index.parent())
+            if (page->treeView()->isRowHidden(index.row(), index.parent()))
+                return false;
+        return true;
+    }
+    // The darkest ink of the value cell painted by the view's editor of values.
+    int darkestInk(const char* name) const
+    {
+        const QModelIndex index = at(name, 1);
+        QStyleOptionViewItem option;
+        option.initFrom(page->treeView()->viewport());
+        option.widget = page->treeView()->viewport();
+        option.rect = QRect(0, 0, 200, 30);
+        QImage image(200, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        page->treeView()->featureDelegate()->paint(&painter, option, index);
+        painter.end();
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        return darkest;
+    }
+
+    std::unique_ptr<vykreadersim::VirtualReader> reader;
+    Device* device = nullptr;
+    std::unique_ptr<FeatureListWidget> page;
+
+private:
+    qeltest::TempDir m_work{"featuretreereader"};
+    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
+};
+
+TEST_F(FeatureTreeOverReader, TheReadersFeaturesLoadFilterAndReadBack)
+{
+    page = std::make_unique<FeatureListWidget>();
+    page->setIDevice(device, 0);
+    page->show();
+    EXPECT_EQ(page->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentIndex(), 0)
+        << "the walk runs off the GUI thread: the loading page shows first";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isLoaded(); }, kWait));
+    EXPECT_EQ(page->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentIndex(), 1);
+    TreeModel& model = *page->model();
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.rowCount(model.index(0, 0)), 14);
+
+    // Levels and search.
+    page->treeView()->setFilter(0, QString());
+    EXPECT_TRUE(rowShown("ExposureTime"));
+    EXPECT_FALSE(rowShown("GevMACAddress"));
+    page->treeView()->setFilter(2, QStringLiteral("macaddress"));
+    EXPECT_TRUE(rowShown("GevMACAddress"));
+    EXPECT_FALSE(rowShown("ExposureTime"));
+
+    // Values as the reader holds them, the user-defined name as discovery saw it.
+    ASSERT_TRUE(reader->setFeatureInt("ExposureTime", 1234));
+    ASSERT_TRUE(reader->setFeatureEnum("TriggerMode", "On"));
+    EXPECT_EQ(model.data(at("ExposureTime", 1), Qt::DisplayRole), QVariant(qlonglong(1234)));
+    EXPECT_EQ(model.data(at("TriggerMode", 1), Qt::DisplayRole).toString(), QStringLiteral("On"));
+    const _QEL_DEVICE_INFO_ info = manager()->getDeviceInfo(device);
+    EXPECT_EQ(QString::fromUtf8(info.transport.gige.userDefinedName), QStringLiteral("Line 5"));
+    EXPECT_EQ(model.data(at("DeviceUserID", 1), Qt::DisplayRole).toString(), QStringLiteral("Line 5"));
+
+    // Writes from the tree reach the reader.
+    EXPECT_TRUE(model.setData(at("ExposureTime", 1), qlonglong(2500), Qt::EditRole));
+    int64_t exposure = 0;
+    ASSERT_TRUE(reader->featureInt("ExposureTime", exposure));
+    EXPECT_EQ(exposure, 2500);
+    EXPECT_TRUE(model.setData(at("DeviceUserID", 1), QStringLiteral("Line 6"), Qt::EditRole));
+    std::string userId;
+    ASSERT_TRUE(reader->featureString("DeviceUserID", userId));
+    EXPECT_EQ(userId, "Line 6");
+}
+
+TEST_F(FeatureTreeOverReader, TheReadersAccessRulesShowAtTheNextRepaintAndFiltering)
+{
+    ASSERT_NO_FATAL_FAILURE(showLoaded());
+    TreeModel& model = *page->model();
+    EXPECT_GT(darkestInk("DeviceSerialNumber"), 110) << "a read-only value is grey";
+    EXPECT_LT(darkestInk("ExposureTime"), 100);
+
+    // Automatic exposure locks the exposure time: grey at the next paint, and no editor any more.
+    model.data(at("AutoExposure", 1), Qt::DisplayRole);
+    EXPECT_TRUE(model.setData(at("AutoExposure", 1), true, Qt::EditRole));
+    page->treeView()->repaintValues();
+    EXPECT_GT(darkestInk("ExposureTime"), 110);
+    const QModelIndex exposure = at("ExposureTime", 1);
+    QStyleOptionViewItem option;
+    EXPECT_EQ(page->treeView()->featureDelegate()->createEditor(page->treeView()->viewport(), option, exposure),
+              nullptr);
+
+    // The image ROI's position is offered only while the image ROI is on.
+    page->treeView()->setFilter(0, QString());
+    EXPECT_FALSE(rowShown("ImageROIPosition"));
+    model.data(at("EnableImageROI", 1), Qt::DisplayRole);
+    EXPECT_TRUE(model.setData(at("EnableImageROI", 1), true, Qt::EditRole));
+    EXPECT_TRUE(rowShown("ImageROIPosition"));
+    ASSERT_TRUE(reader->setFeatureInt("EnableImageROI", 0)); // the reader changes it by itself
+    page->treeView()->repaintValues();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rowShown("ImageROIPosition")) << "a repaint does not filter";
+    page->treeView()->setFilter(0, QString());
+    EXPECT_FALSE(rowShown("ImageROIPosition"));
+}
+
+TEST_F(FeatureTreeOverReader, AProjectChangeSwitchesTheReaderAndIsAnnouncedASecondLater)
+{
+    ASSERT_NO_FATAL_FAILURE(showLoaded());
+    TreeModel& model = *page->model();
+    BusListener userSetLoad(QStringLiteral("UserSetLoad"));
+    EXPECT_TRUE(model.setData(at("PMCreate", 1), 1, Qt::EditRole)); // a second project
+    model.data(at("PMEditIndex", 1), Qt::DisplayRole);
+    EXPECT_TRUE(model.setData(at("PMEditIndex", 1), qlonglong(2), Qt::EditRole));
+
+    FeatureEditDelegate* delegate = page->treeView()->featureDelegate();
+    const QModelIndex change = at("PMChange", 1);
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> button(delegate->createEditor(page->treeView()->viewport(), option, change));
+    ASSERT_NE(button, nullptr);
+    delegate->setEditorData(button.get(), change);
+    QElapsedTimer clock;
+    clock.start();
+    qobject_cast<QPushButton*>(button.get())->click();
+    int64_t current = 0;
+    ASSERT_TRUE(reader->featureInt("PMCurrentIndex", current));
+    EXPECT_EQ(current, 2);
+    EXPECT_TRUE(userSetLoad.payloads.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !userSetLoad.payloads.isEmpty(); }, kWait));
+    EXPECT_GE(clock.elapsed(), FeatureEditDelegate::kUserSetLoadDelayMs);
+    EXPECT_EQ(userSetLoad.payloads.first().value(QStringLiteral("IDevice")).value<IDevice>(), device);
+}
+
+TEST_F(FeatureTreeOverReader, ALoadBesideGuiCallsAndAPageGoneMidLoad)
+{
+    void* handle = manager()->getDeviceHandle(device);
+    page = std::make_unique<FeatureListWidget>();
+    page->setIDevice(device, 0);
+    page->show();
+    // The GUI thread keeps calling nodes on the handle while the walk runs on the pool.
+    int reads = 0;
+    while (!page->isLoaded()) {
+        _QEL_INT_VALUE_ value{};
+        EXPECT_EQ(featureNodeApi().getIntValueEx(handle, QelCam_DeviceXml_Camera, "ExposureTime", &value), 0);
+        ++reads;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(reads, 0);
+
+    // Another page goes while its own walk runs.
+    for (int i = 0; i < 3; ++i) {
+        auto gone = std::make_unique<FeatureListWidget>();
+        gone->setIDevice(device, 0);
+        gone->show();
+        gone.reset();
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->isLoaded());
+}
+
+} // namespace
