@@ -95,36 +95,37 @@ int FeatureEditDelegate::decimalsForIncrement(double increment)
 void FeatureEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     FeatureItem* item = index.column() == 1 ? itemOf(index) : nullptr;
-    if (!item) {
+    const std::optional<int> mode = item ? accessMode(*item) : std::nullopt;
+    if (!item || !mode || isWritable(mode)) {
+        m_paintAccess = mode;
         QStyledItemDelegate::paint(painter, option, index);
+        m_paintAccess.reset();
         return;
     }
-    const std::optional<int> mode = accessMode(*item);
-    m_paintAccess = mode;
-    QStyledItemDelegate::paint(painter, option, index);
-    m_paintAccess.reset();
-    if (!mode || isWritable(mode))
-        return;
-    // The reader does not let this value be written now: its text is drawn grey over the cleared cell.
+    // The reader does not let this value be written now: the cell is drawn without its text (the standard way, but
+    // reading the value once only), then the value in grey.
     const QVariant value = item->data(index.column());
+    QStyleOptionViewItem cell(option);
+    cell.index = index;
+    cell.text.clear();
+    cell.features &= ~QStyleOptionViewItem::HasDisplay;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     const QString text = value.type() == QVariant::Double
                              ? QString::number(static_cast<float>(value.toDouble()), 'f', 3)
                              : value.toString();
     QPalette palette = option.palette;
     palette.setColor(QPalette::Text, Qt::gray);
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawItemText(painter, option.rect, Qt::AlignLeft | Qt::AlignVCenter, palette, true, text, QPalette::Text);
 }
 
 void FeatureEditDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    FeatureItem* item = index.column() == 1 ? itemOf(index) : nullptr;
-    if (!item)
-        return;
-    // Only a paint looks at the text: a row's size needs no access query.
-    if (m_paintAccess && *m_paintAccess && !isWritable(*m_paintAccess))
+    // A value the reader does not let write has no text of its own. Only a paint asks (the access mode it has
+    // just read): a row's size or an editor's place needs no access query.
+    if (index.column() == 1 && m_paintAccess && *m_paintAccess && !isWritable(*m_paintAccess))
         option->text.clear();
 }
 

@@ -39,6 +39,6 @@ private:
     static bool isWritable(std::optional<int> mode);
     void runCommand(FeatureItem& item) const;
 
-    // The access mode asked by the paint in progress, which its own style option reuses.
+    // The access mode the paint in progress has read, which its style option reuses.
     mutable std::optional<std::optional<int>> m_paintAccess;
 };

@@ -12,10 +12,10 @@ inline const FeatureNodeApi& inMemoryNodeApi()
 {
     using Map = qeltest::InMemoryNodeMap;
     static const FeatureNodeApi api = {
-        Map::GetNodesEx,      Map::GetNodeAccessMode,  Map::GetNodeAccessModeEx, Map::GetNodeVisibilityEx,
-        Map::GetNodeTypeEx,   Map::GetNodeNameSpaceEx, Map::GetBoolValueEx,      Map::GetIntValueEx,
-        Map::GetFloatValueEx, Map::GetEnumValueEx,     Map::GetStringValueEx,    Map::SetBoolValueEx,
-        Map::SetIntValueEx,   Map::SetFloatValueEx,    Map::SetEnumValueByStringEx, Map::SetCommandValueEx,
+        Map::GetNodesEx,       Map::GetNodeAccessMode,  Map::GetNodeAccessModeEx,    Map::GetNodeVisibilityEx,
+        Map::GetNodeTypeEx,    Map::GetNodeNameSpaceEx, Map::GetBoolValueEx,         Map::GetIntValueEx,
+        Map::GetFloatValueEx,  Map::GetEnumValueEx,     Map::GetStringValueEx,       Map::SetBoolValueEx,
+        Map::SetIntValueEx,    Map::SetFloatValueEx,    Map::SetEnumValueByStringEx, Map::SetCommandValueEx,
         Map::SetStringValueEx,
     };
     return api;

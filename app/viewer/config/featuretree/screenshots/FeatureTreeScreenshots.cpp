@@ -85,7 +85,7 @@ ToolPageWidget* toolPage(Device* device)
 {
     auto* page = new ToolPageWidget;
     const std::pair<const char*, const char*> features[] = {
-        {"AutoExposure", "Auto exposure"}, {"ExposureTime", "Exposure time"}, {"Gain", "Gain"},
+        {"AutoExposure", "Auto exposure"}, {"ExposureTime", "Exposure time"},       {"Gain", "Gain"},
         {"TriggerMode", "Trigger mode"},   {"TriggerSoftware", "Software trigger"},
     };
     for (const auto& [feature, label] : features) {
