@@ -29,6 +29,7 @@ if(NOT TARGET qel_svg2png)
     add_executable(qel_svg2png ${QEL_GUI_SUPPORT_DIR}/SvgToPng.cpp)
     target_link_libraries(qel_svg2png PRIVATE Qt5::Gui Qt5::Svg)
     set_target_properties(qel_svg2png PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/buildtools)
+    qel_not_installed(qel_svg2png)
 endif()
 
 # Compiles <qrc> with rcc into <target>; the resource registers itself when the binary is loaded.
@@ -106,4 +107,5 @@ function(qel_add_screenshots name)
     add_executable(${name}_screenshots ${A_SOURCES} ${QEL_GUI_SUPPORT_DIR}/ScreenshotMain.cpp)
     target_include_directories(${name}_screenshots PRIVATE ${QEL_GUI_SUPPORT_DIR}/include)
     target_link_libraries(${name}_screenshots PRIVATE ${A_LIBS} Qt5::Widgets)
+    qel_not_installed(${name}_screenshots)
 endfunction()

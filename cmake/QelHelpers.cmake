@@ -1,5 +1,8 @@
 # Build helpers shared by every module.
 
+# Install rules and the program helper (qel_add_program); qel_add_library below installs through them.
+include(QelInstall)
+
 # Exported symbols are marked with QEL_EXPORT (qel/Export.h); everything else stays hidden.
 add_library(QelExport INTERFACE)
 target_include_directories(QelExport INTERFACE ${CMAKE_SOURCE_DIR}/cmake/include)
@@ -10,10 +13,12 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/Version.h.in ${QEL_GENERATED_INCLUDE}/q
 add_library(QelVersion INTERFACE)
 target_include_directories(QelVersion INTERFACE ${QEL_GENERATED_INCLUDE})
 
-# qel_add_library(<Name> SOURCES ... [LIBS ...] [INCLUDES ...])
+# qel_add_library(<Name> SOURCES ... [LIBS ...] [INCLUDES ...] [OUTPUT_NAME <n>] [SUFFIX <s>] [NO_INSTALL]
+#                 [COMPONENT <c>])
 # Builds the shared deliverable <Name> and an object library <Name>_obj from the same sources. Tests of
 # internals link <Name>_obj (never together with <Name>, which would give two copies of its state).
-# The public headers are the module's include/ folder.
+# The public headers are the module's include/ folder. The library installs into lib/ (or the plug-in folder below
+# it that its output folder names); see cmake/QelInstall.cmake.
 #
 # Export list: every library keeps a file <Name>.exports beside its CMakeLists.txt that names what it offers to
 # others, one entry a line, '#' starting a comment. An entry is a symbol as `nm -D` prints it (mangled) or a
@@ -30,7 +35,7 @@ target_include_directories(QelVersion INTERFACE ${QEL_GENERATED_INCLUDE})
 # it, and its message says what to write into which file. A symbol marked QEL_EXPORT that the list does not
 # name stays hidden: an undefined reference from a user of the library means its list lacks the entry.
 function(qel_add_library name)
-    cmake_parse_arguments(A "" "OUTPUT_NAME;SUFFIX" "SOURCES;LIBS;INCLUDES" ${ARGN})
+    cmake_parse_arguments(A "NO_INSTALL" "OUTPUT_NAME;SUFFIX;COMPONENT" "SOURCES;LIBS;INCLUDES" ${ARGN})
     add_library(${name}_obj OBJECT ${A_SOURCES})
     target_include_directories(${name}_obj PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${A_INCLUDES}
                                            PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -54,6 +59,13 @@ function(qel_add_library name)
     # have one call the other's.
     target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
     qel_apply_export_list(${name})
+    if(NOT A_NO_INSTALL)
+        if(A_COMPONENT)
+            qel_install_library(${name} COMPONENT ${A_COMPONENT})
+        else()
+            qel_install_library(${name})
+        endif()
+    endif()
 endfunction()
 
 # Links <name> with a version script made from its export list and records it for the "library_exports" test.

@@ -4,10 +4,20 @@
 # xvfb-run, connects the reader, runs it, saves the main window with its frames as a PNG, prints the file's path
 # and closes.
 # Usage: bash scripts/run.sh [preset]   (default: default; build the preset first)
+# An installed tree with the component Demo carries this script as bin/vyklxviewer-demo: there it runs the tree's
+# programs and keeps its logs and pictures in $XDG_STATE_HOME/VykLxViewer/run (~/.local/state/...).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-preset="${1:-default}"
-bin="$root/build/$preset/bin"
+here="$(cd "$(dirname "$0")" && pwd)"
+if [ -x "$here/VykLxViewer" ] && [ -x "$here/vykreadersim" ]; then
+    bin="$here"
+    out="${XDG_STATE_HOME:-$HOME/.local/state}/VykLxViewer/run"
+else
+    root="$(cd "$here/.." && pwd)"
+    preset="${1:-default}"
+    bin="$root/build/$preset/bin"
+    # The programs' logs go to the working folder: a folder of the build's own.
+    out="$root/build/$preset/run"
+fi
 
 for program in VykLxViewer vykreadersim vyklxviewer_snapshot; do
     if [ ! -x "$bin/$program" ]; then
@@ -28,8 +38,6 @@ else
     ip link set lo up
 fi
 
-# The programs' logs go to the working folder: a folder of the build's own.
-out="$root/build/$preset/run"
 mkdir -p "$out"
 cd "$out"
 
