@@ -1,6 +1,7 @@
 #include "DeviceNumbers.h"
 
 #include <qelplatform/SharedMemory.h>
+#include <qelplatform/ProcessLifetime.h>
 
 #include <mutex>
 
@@ -25,8 +26,9 @@ struct DeviceNumberTable {
 
 DeviceNumberTable& Table()
 {
-    static DeviceNumberTable table;
-    return table;
+    // Devices closed while the process ends give their numbers back.
+    static qelplatform::ProcessLifetime<DeviceNumberTable> table;
+    return *table;
 }
 
 } // namespace

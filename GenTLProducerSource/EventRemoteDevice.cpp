@@ -5,6 +5,8 @@
 #include "InfoCopy.h"
 #include "ProducerDebug.h"
 
+#include <qelplatform/ProcessLifetime.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -33,8 +35,9 @@ struct RemoteDeviceEventQueue {
 
     static RemoteDeviceEventQueue& Instance()
     {
-        static RemoteDeviceEventQueue queue;
-        return queue;
+        // The message thread may still fill it while the process ends.
+        static qelplatform::ProcessLifetime<RemoteDeviceEventQueue> queue;
+        return *queue;
     }
 
     // The oldest deliverable entry of a camera; entries with event identifier 0 are never delivered.

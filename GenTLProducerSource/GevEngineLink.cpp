@@ -9,6 +9,8 @@
 #include "gev/packet_size_func.h"
 #include "gev/video_func.h"
 
+#include <qelplatform/ProcessLifetime.h>
+
 #include <atomic>
 
 namespace GenTL {
@@ -259,8 +261,9 @@ IGevEngine& GevEngine()
 {
     if (IGevEngine* engine = g_installed.load())
         return *engine;
-    static DirectEngine direct;
-    return direct;
+    // Streams still running while the process ends call it.
+    static qelplatform::ProcessLifetime<DirectEngine> direct;
+    return *direct;
 }
 
 void SetGevEngine(IGevEngine* engine)

@@ -1,5 +1,7 @@
 #include "LastError.h"
 
+#include <qelplatform/ProcessLifetime.h>
+
 #include <mutex>
 
 namespace GenTL {
@@ -16,8 +18,9 @@ struct LastErrorStore {
 
 LastErrorStore& Store()
 {
-    static LastErrorStore store;
-    return store;
+    // Calls made while the process ends still record their errors.
+    static qelplatform::ProcessLifetime<LastErrorStore> store;
+    return *store;
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "ProducerDebug.h"
 #include "TL.h"
 
+#include <qelplatform/ProcessLifetime.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -32,8 +34,10 @@ void CloseEvents(const std::vector<std::shared_ptr<CEventObj>>& events)
 
 CLibraryController& CLibraryController::Instance()
 {
-    static CLibraryController controller(ProcessWide{});
-    return controller;
+    // Calls made while the process ends (from its exit handlers or threads still running) find it whole.
+    static qelplatform::ProcessLifetime<CLibraryController> controller(
+        std::unique_ptr<CLibraryController>(new CLibraryController(ProcessWide{})));
+    return *controller;
 }
 
 CLibraryController::~CLibraryController()
@@ -41,7 +45,7 @@ CLibraryController::~CLibraryController()
     if (m_processWide) {
         g_processControllerDestroyed = true;
         DebugOutput("Enter ~CLibraryController");
-        // Modules still open at process end are left as they are: the engine they would call may be gone. They
+        // Modules still open when the producer is unloaded are left as they are: their threads may still run. They
         // stay reachable, so that leak checkers do not count them as lost.
         if (m_system)
             g_leftOpenAtExit = new std::shared_ptr<CTL>(std::move(m_system));

@@ -110,10 +110,11 @@ struct cancam_param {
     int64_t LogRotationIndex = 0;            // owned by the writer that set LogBusy
 };
 
-// The open flags and the two per-camera tables.
+// The open flags and the two per-camera tables. The tables stay while the process ends: streams and late callers
+// may still use them (they go when the producer is unloaded).
 extern std::atomic<bool> cancam_init[GEV_MAX_CAMERAS];
-extern cancam_param cancam_table[GEV_MAX_CAMERAS];
-extern grab_parameter grab_table[GEV_MAX_CAMERAS];
+extern cancam_param (&cancam_table)[GEV_MAX_CAMERAS];
+extern grab_parameter (&grab_table)[GEV_MAX_CAMERAS];
 
 // The record of camera number `camera` (1..50), or null for a number outside the table.
 inline cancam_param* GEVCameraRecord(uint8_t camera)

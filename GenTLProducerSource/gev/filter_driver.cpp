@@ -2,6 +2,8 @@
 
 #include "gev/packet_ring_driver.h"
 
+#include <qelplatform/ProcessLifetime.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -34,10 +36,11 @@ public:
 };
 
 std::mutex g_backendLock;
+// Streams still running while the process ends pull through the driver.
 std::shared_ptr<FilterDriverBackend>& backendSlot()
 {
-    static std::shared_ptr<FilterDriverBackend> backend = GEVMakePacketRingDriver();
-    return backend;
+    static qelplatform::ProcessLifetime<std::shared_ptr<FilterDriverBackend>> backend(GEVMakePacketRingDriver());
+    return *backend;
 }
 
 std::atomic<uint32_t> g_versionNumber{0};

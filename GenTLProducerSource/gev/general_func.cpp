@@ -10,6 +10,7 @@
 #include "gev/video_func.h"
 
 #include "qelplatform/DebugOutput.h"
+#include "qelplatform/ProcessLifetime.h"
 #include "qelplatform/SocketUtil.h"
 
 #include <qel/Version.h>
@@ -19,26 +20,34 @@
 #include <cstring>
 #include <ctime>
 
+namespace {
+
+struct EngineTables {
+    cancam_param cameras[GEV_MAX_CAMERAS];
+    grab_parameter grabs[GEV_MAX_CAMERAS];
+
+    // Heartbeat threads still running when the producer is unloaded are stopped and joined before the tables go.
+    ~EngineTables()
+    {
+        for (auto& cam : cameras) {
+            GEVStopHeartbeat(cam);
+            GEVReapHeartbeat(cam);
+        }
+    }
+};
+qelplatform::ProcessLifetime<EngineTables> g_tables;
+
+} // namespace
+
 std::atomic<bool> cancam_init[GEV_MAX_CAMERAS];
-cancam_param cancam_table[GEV_MAX_CAMERAS];
-grab_parameter grab_table[GEV_MAX_CAMERAS];
+cancam_param (&cancam_table)[GEV_MAX_CAMERAS] = g_tables->cameras;
+grab_parameter (&grab_table)[GEV_MAX_CAMERAS] = g_tables->grabs;
 thread_local uint8_t gevCallbackCamera = 0;
 thread_local bool gevOnEngineThread = false;
 
 namespace {
 
 std::atomic<uint32_t> g_maxPendingWaitMs{GEV_MAX_PENDING_WAIT_MS};
-
-// Heartbeat threads still running when the process ends are stopped and joined before the tables go.
-struct HeartbeatReaper {
-    ~HeartbeatReaper()
-    {
-        for (auto& cam : cancam_table) {
-            GEVStopHeartbeat(cam);
-            GEVReapHeartbeat(cam);
-        }
-    }
-} heartbeatReaper;
 
 enum class TxnKind { ReadReg, WriteReg, ReadMem, WriteMem };
 

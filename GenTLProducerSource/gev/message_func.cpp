@@ -7,6 +7,7 @@
 #include "gev/gvcp_packet.h"
 
 #include "qelplatform/SocketUtil.h"
+#include "qelplatform/ProcessLifetime.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -50,8 +51,9 @@ struct MessageChannel {
 
 MessageChannel& channel()
 {
-    static MessageChannel c;
-    return c;
+    // Its thread and late closes still use it while the process ends.
+    static qelplatform::ProcessLifetime<MessageChannel> c;
+    return *c;
 }
 
 // Takes a finished worker out of the channel (under its lock) so that the caller can end it outside the lock.
