@@ -1,5 +1,7 @@
 #include "internal/RowPool.h"
 
+#include <qelplatform/ProcessLifetime.h>
+
 #include <sched.h>
 
 #include <algorithm>
@@ -226,10 +228,11 @@ private:
     bool m_stop = false;
 };
 
+// Conversions still run while the process ends (a thread converting frames, an exit handler).
 Pool& pool()
 {
-    static Pool p;
-    return p;
+    static qelplatform::ProcessLifetime<Pool> p;
+    return *p;
 }
 
 std::atomic<uint32_t> g_maxThreads{0};
