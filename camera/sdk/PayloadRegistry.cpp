@@ -1,5 +1,7 @@
 #include "PayloadRegistry.h"
 
+#include <qelplatform/ProcessLifetime.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <unordered_map>
@@ -19,10 +21,12 @@ struct Table {
     std::unordered_map<const void*, Entry> entries;
 };
 
+// Programs still grab and give back payloads while the process ends (a thread that keeps grabbing, an exit
+// handler registered before the first grab).
 Table& table()
 {
-    static Table instance;
-    return instance;
+    static qelplatform::ProcessLifetime<Table> instance;
+    return *instance;
 }
 
 } // namespace
