@@ -294,6 +294,12 @@ void QelQssh::setTrustOnFirstUse(bool trust)
     d->trustOnFirstUse = trust;
 }
 
+void QelQssh::setLocalAddress(const QString& ip)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->localAddress = ip;
+}
+
 bool QelQssh::forgetHostKey(const QString& ip, int port)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -312,6 +318,16 @@ bool QelQsshPrivate::openTcp(const QString& ip, int port, int timeoutMs)
     const int one = 1;
     if (setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
         qDebug() << "[QelQssh]sock set option reuseaddr fail.";
+    if (!localAddress.isEmpty()) {
+        // The reader answers on the adapter that found it, even where routes would pick another one.
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (inet_pton(AF_INET, localAddress.toLatin1().constData(), &local.sin_addr) != 1 ||
+            ::bind(sock, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            qDebug().noquote() << "[QelQssh]sock bind fail." << localAddress;
+            return false;
+        }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));

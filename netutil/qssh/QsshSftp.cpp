@@ -365,6 +365,12 @@ bool QelQssh::getFileBuffer(const QString& remotePath, QString& contents, QSsh::
     return d->lastOk;
 }
 
+void QelQssh::setMemoryDownloadLimit(qint64 bytes)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->memoryDownloadLimit = bytes;
+}
+
 bool QelQsshPrivate::getPrivate(const QsshRequest& request)
 {
     LIBSSH2_SFTP* s = sftp;
@@ -441,6 +447,10 @@ bool QelQsshPrivate::getFileBufferPrivate(QsshRequest& request)
         if (n > 0) {
             request.contents.append(buffer, static_cast<int>(n));
             failures = 0;
+            if (memoryDownloadLimit > 0 && request.contents.size() > memoryDownloadLimit) {
+                qDebug().noquote() << request.remotePath + " larger than the download limit.";
+                break; // ok stays false: a file that never ends costs no more than the limit
+            }
         } else if (n == 0) {
             ok = true;
             break;

@@ -74,10 +74,15 @@ public:
              int timeoutMs);
     bool get(const QString& remotePath, const QString& localPath, QSsh::SftpOverwriteMode mode, int timeoutMs);
     bool getFileBuffer(const QString& remotePath, QString& contents, QSsh::SftpOverwriteMode mode, int timeoutMs);
+    // A download into memory larger than this many bytes fails (0, the default: no limit).
+    void setMemoryDownloadLimit(qint64 bytes);
 
     // Device upgrades over the shell.
     bool upgradeMcu(const QByteArray& command);
     bool upgradeRV1106();
+
+    // The local address the next connections leave from (empty, the default: the one the routing picks).
+    void setLocalAddress(const QString& ip);
 
     // Host keys. The default file is "QelQssh/known_hosts" in the user's configuration folder; with trust on first
     // use (the default) an unknown server's key is recorded, otherwise the connection is refused. A reader whose key

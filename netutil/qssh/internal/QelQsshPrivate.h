@@ -127,6 +127,8 @@ public:
     std::condition_variable requestDone;
     std::deque<std::shared_ptr<QsshRequest>> requests;
 
+    QString localAddress;           // set before connecting, read by the worker while it connects
+    qint64 memoryDownloadLimit = 0; // set between requests
     qssh::KnownHosts knownHosts;
     bool trustOnFirstUse = true;
 };

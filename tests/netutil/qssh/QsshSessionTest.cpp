@@ -80,6 +80,18 @@ TEST_F(QsshTest, RefusedPortAndUnparsableAddressFailQuickly)
     EXPECT_EQ(client.shellWriteData("echo x", true, 100), -1);
 }
 
+TEST_F(QsshTest, ConnectionsLeaveFromTheLocalAddressSet)
+{
+    QelQssh client;
+    client.setKnownHostsFile(knownHosts());
+    const QString user = QString::fromStdString(s_sshd->user());
+    const QString password = QString::fromStdString(s_sshd->password());
+    client.setLocalAddress("192.0.2.1"); // no address of this host: nothing leaves
+    EXPECT_FALSE(client.sshConnect("127.0.0.1", s_sshd->port(), user, password, 3000));
+    client.setLocalAddress("127.0.0.1");
+    EXPECT_TRUE(client.sshConnect("127.0.0.1", s_sshd->port(), user, password, 10000));
+}
+
 TEST_F(QsshTest, ChangedHostKeyIsRefusedBeforeThePasswordIsSent)
 {
     qeltest::TempDir home("qssh-keys");

@@ -115,6 +115,17 @@ TEST_F(QsshSftpTest, GetFileBufferReadsIntoMemory)
     EXPECT_TRUE(client->getFileBuffer("/userdata/text.txt", contents, QSsh::SftpOverwriteExisting, 1000));
     EXPECT_EQ(contents, QString::fromUtf8("Grüße\nline two\n"));
     EXPECT_FALSE(client->getFileBuffer("/userdata/missing.txt", contents, QSsh::SftpOverwriteExisting, 1000));
+
+    // Past the limit the download fails and keeps nothing; up to it, it reads whole.
+    s_sshd->writeDeviceFile("/userdata/big.txt", std::string(20000, 'b'));
+    client->setMemoryDownloadLimit(20000);
+    EXPECT_TRUE(client->getFileBuffer("/userdata/big.txt", contents, QSsh::SftpOverwriteExisting, 1000));
+    EXPECT_EQ(contents.size(), 20000);
+    client->setMemoryDownloadLimit(19999);
+    contents = "x";
+    EXPECT_FALSE(client->getFileBuffer("/userdata/big.txt", contents, QSsh::SftpOverwriteExisting, 1000));
+    EXPECT_EQ(contents, "x");
+    client->setMemoryDownloadLimit(0);
 }
 
 TEST_F(QsshSftpTest, ListingAndFolderCalls)
