@@ -3,8 +3,11 @@
 
 #include "IPConfig.h"
 #include "SerialWorker.h"
+#include "ThreadPool.h"
 #include "UpdateToolSettings.h"
 #include "ui_MainWindow.h"
+#include "upgrade/SshUpgradeClient.h"
+#include "upgrade/UpgradeClock.h"
 
 #include "lxtool/ToolSettings.h"
 
@@ -64,6 +67,16 @@ MainWindow::MainWindow(QWidget* parent)
         on_pushButton_scan_clicked();
     });
 
+    progressTimer = new QTimer(this);
+    connect(progressTimer, &QTimer::timeout, this, &MainWindow::on_updateProgress);
+    threadPool = std::make_unique<ThreadPool>();
+    m_clientFactory = [](const QString& password) -> std::unique_ptr<IUpgradeClient> {
+        SshUpgradeClient::Settings settings;
+        settings.password = password;
+        return std::make_unique<SshUpgradeClient>(settings);
+    };
+    m_upgradeClock = std::make_shared<SteadyUpgradeClock>();
+
     applySettingsFile();
     initTableHeader();
 
@@ -74,6 +87,10 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // Every queued and running job ends before anything it reports to goes; a hung reader ends by its time-outs.
+    threadPool.reset();
+    progressTimer->stop();
+    m_readerPassword.fill(QChar(u'\0'));
     // The network work may still report to the window: it ends before anything else goes.
     m_networkWorker.reset();
     m_discoveryTimeout.stop();

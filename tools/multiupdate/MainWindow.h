@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceRecord.h"
+#include "UpgradeRowStatus.h"
 
 #include <lxviewercore/IDevice.h>
 
@@ -12,9 +13,12 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 class IPConfig;
+class ThreadPool;
 class QCheckBox;
 class QPushButton;
 class QTranslator;
@@ -23,8 +27,10 @@ namespace LxViewer {
 class IDeviceManager;
 }
 namespace multiupdate {
+class IUpgradeClient;
 class SerialWorker;
-}
+class UpgradeClock;
+} // namespace multiupdate
 namespace Ui {
 class MainWindow;
 }
@@ -60,6 +66,8 @@ public:
     void initTableHeader();
     // Rebuilds the whole table from the map: unfolded groups, unchecked boxes, empty bars and texts.
     void DisplayDevicesInfo(multiupdate::DevicesTypeMap devicesTypeMap);
+    // Takes the devices a scan found: both maps, the device keys and the table in the Device Display choice.
+    void listScannedDevices(const multiupdate::DevicesTypeMap& devices);
     // Empties one column of every device row (items only).
     void ClearTableColData(int column);
     void setActionButtonsEnabled(bool enabled);
@@ -78,9 +86,26 @@ public:
     // How long a scan waits for the core's device list (10 s); tests shorten it.
     void setDiscoveryTimeout(int ms) { m_discoveryTimeout.setInterval(ms); }
 
+    // The update run. Each job makes its own client through the factory (by default an SSH client with the
+    // readers' root password); the first Update asks for that password through the prompt, which a test replaces.
+    using UpgradeClientFactory = std::function<std::unique_ptr<multiupdate::IUpgradeClient>(const QString& password)>;
+    using PasswordPrompt = std::function<bool(QString& password)>;
+    void setUpgradeClientFactory(UpgradeClientFactory factory) { m_clientFactory = std::move(factory); }
+    void setUpgradeClock(std::shared_ptr<multiupdate::UpgradeClock> clock) { m_upgradeClock = std::move(clock); }
+    void setPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
+    bool updateRunning() const { return jobsRunning; }
+    QString stepText(int step) const;
+    void resetRowProgress();
+    // The firmware upgrade of one row's reader; runs on a pool thread.
+    void Upgrade1(QString binFile, QString deviceIp, QString adapterIp, QString deviceType, int row);
+
 signals:
     // A scan has rebuilt the table (also after the rescan that follows an IP change).
     void scanFinished();
+    // An Update click has queued its jobs, or refused every row, or been refused.
+    void updateClickHandled();
+    // The poller found the status list empty: the run is over and the controls are back.
+    void updateRunFinished();
 
 public slots:
     void ShowTooltip(const QModelIndex& index);
@@ -96,18 +121,24 @@ public slots:
     void on_comboBox_currentIndexChanged(int index);
     void on_comboBox_2_currentIndexChanged(int index);
     void on_tableWidget_cellDoubleClicked(int row, int column);
+    void on_pushButton_update_clicked();
+    void on_updateProgress();
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class Busy { None, Scan, IpChange };
+    enum class Busy { None, Scan, IpChange, Update };
 
     void applySettingsFile();
     void setNetworkBusy(Busy busy);
     void onReadersScanned(int scan, const std::list<QELBASE::QelScanDevices::DeviceInfo2_t>& readers);
     void onDiscoveryTimeout();
+    void continueUpdate();
+    void refreshCameraMarks();
+    void queueCheckedRows();
+    bool askReaderPassword();
     void finishScan();
     void fillDeviceRow(int row, const multiupdate::DeviceRecord& record, QList<QCheckBox*>& rowBoxes);
     QIcon arrowIcon(bool down) const;
@@ -157,4 +188,19 @@ private:
     QList<multiupdate::DeviceRecord> m_pendingReaders;
     QTimer m_discoveryTimeout;
     QTimer m_rescanTimer;
+
+    // The update run: records of the accepted rows, polled by the progress timer, written by the pool's jobs.
+    std::mutex statusMutex;
+    QList<multiupdate::UpgradeRowStatus> statusList;
+    QTimer* progressTimer = nullptr;
+    std::unique_ptr<ThreadPool> threadPool;
+    bool poolStarted = false;
+    QString m_packagePath;
+    // Held in memory for the process only; never logged or stored.
+    QString m_readerPassword;
+    bool m_havePassword = false;
+    bool m_refreshReturned = false;
+    UpgradeClientFactory m_clientFactory;
+    std::shared_ptr<multiupdate::UpgradeClock> m_upgradeClock;
+    PasswordPrompt m_passwordPrompt;
 };

@@ -84,6 +84,13 @@ void MainWindow::onReadersScanned(int scan, const std::list<QelScanDevices::Devi
 
 void MainWindow::onDiscoveryTimeout()
 {
+    if (m_busy == Busy::Update) {
+        // No device list came: the camera rows keep the marks of the last one.
+        QelLog::GetInstance()->debug("[MainWindow]:on_pushButton_update_clicked no device list within %d ms",
+                                     m_discoveryTimeout.interval());
+        continueUpdate();
+        return;
+    }
     if (m_busy != Busy::Scan)
         return;
     if (!deviceListUpdated) {
@@ -104,13 +111,19 @@ void MainWindow::finishScan()
     for (const DeviceRecord& reader : m_pendingReaders)
         allDevicesTypeMap[reader.deviceType].append(reader);
     m_pendingReaders.clear();
-    connectableDevicesTypeMap = multiupdate::connectableDevices(allDevicesTypeMap);
-    deviceKeyList = multiupdate::deviceKeys(allDevicesTypeMap);
-    DisplayDevicesInfo(ui->comboBox_2->currentIndex() == 0 ? allDevicesTypeMap : connectableDevicesTypeMap);
+    listScannedDevices(allDevicesTypeMap);
     for (int row = 0; row < ui->tableWidget->rowCount(); ++row)
         ui->tableWidget->showRow(row);
     setNetworkBusy(Busy::None);
     emit scanFinished();
+}
+
+void MainWindow::listScannedDevices(const DevicesTypeMap& devices)
+{
+    allDevicesTypeMap = devices;
+    connectableDevicesTypeMap = multiupdate::connectableDevices(allDevicesTypeMap);
+    deviceKeyList = multiupdate::deviceKeys(allDevicesTypeMap);
+    DisplayDevicesInfo(ui->comboBox_2->currentIndex() == 0 ? allDevicesTypeMap : connectableDevicesTypeMap);
 }
 
 void MainWindow::onDeviceListUpdate(QList<IDevice> list)
@@ -138,6 +151,8 @@ void MainWindow::onDeviceListUpdate(QList<IDevice> list)
         log->debug("[MainWindow]:onDeviceListUpdate m_upDateDeviceStatus m_deviceList:%d", m_deviceList.size());
         m_upDateDeviceStatus = false;
         deviceListUpdated = true;
+        if (m_busy == Busy::Update && m_refreshReturned)
+            continueUpdate();
         return;
     }
 

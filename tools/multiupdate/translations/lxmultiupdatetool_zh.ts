@@ -103,6 +103,10 @@
         <translation>设备连接失败</translation>
     </message>
     <message>
+        <source>Root password of the readers:</source>
+        <translation>读码器的 root 密码：</translation>
+    </message>
+    <message>
         <source>Device upgrade successful</source>
         <translation>设备升级成功</translation>
     </message>

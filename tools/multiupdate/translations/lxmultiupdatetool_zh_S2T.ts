@@ -103,6 +103,10 @@
         <translation>設備連接失敗</translation>
     </message>
     <message>
+        <source>Root password of the readers:</source>
+        <translation>讀碼器的 root 密碼：</translation>
+    </message>
+    <message>
         <source>Device upgrade successful</source>
         <translation>設備升級成功</translation>
     </message>
