@@ -7,6 +7,7 @@
 
 #include <QelSDK.h>
 
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -199,6 +200,10 @@ TEST_F(FaceMock, DeviceInformationByTransport)
     busy["version"] = "UV 3";
     busy["userName"] = "usb user";
     busy["custom"]["1102"] = 0x1234;
+    Json::Value grabber = device("CLDEV", "SCL", "CL");
+    grabber["custom"]["1202"] = 1; // a serial port behind the grabber
+    grabber["texts"]["1208"] = std::string(100, 'q');
+    install("L.cti", script("CL", {grabber}));
     Start(script("U3V", {busy}));
     QelCamera camera = Camera("SU4");
     std::unique_ptr<QelCameraAttribute> a(camera.Attribute());
@@ -214,6 +219,19 @@ TEST_F(FaceMock, DeviceInformationByTransport)
     // The attribute handle follows the camera, a copy of it too.
     QelCameraAttribute copy(*a);
     EXPECT_STREQ(copy.CameraSerialNumber(), "SU4");
+
+    // A Camera Link port name longer than the caller's field is cut to it, terminator included.
+    QelCamera link = Camera("SCL");
+    EXPECT_EQ(std::unique_ptr<QelCameraAttribute>(link.Attribute())->ProtocolType(), QelProtocolType_CL);
+    ASSERT_EQ(link.Open(), 0);
+    char first[256 + 8], second[64 + 8];
+    std::memset(first, 'x', sizeof first);
+    std::memset(second, 'x', sizeof second);
+    ASSERT_EQ(link.GetCLCameraParam(first, second), 0);
+    EXPECT_EQ(std::string(second), "VYKMV#CL_GRABBER#SERIAL" + std::string(40, 'q'));
+    EXPECT_EQ(std::string(first + 256, 8), std::string(8, 'x')) << "nothing written past 256 bytes";
+    EXPECT_EQ(std::string(second + 64, 8), std::string(8, 'x')) << "nothing written past 64 bytes";
+    EXPECT_EQ(link.Close(), 0);
 }
 
 // A 3D camera through its handle: batch size, depth accuracy, start types and their switches, the three grabs, a
