@@ -63,28 +63,48 @@ std::string FormatIPv4(uint32_t value)
            std::to_string((value >> 16) & 0xff) + "." + std::to_string(value >> 24);
 }
 
+namespace {
+
+bool SegmentConsistent(ICameraInfo* info)
+{
+    if (!info || info->GetTLType() != TLType_GEV)
+        return false;
+    uint32_t adapterIp, adapterMask, cameraIp, cameraMask;
+    if (!ParseIPv4(info->GetExtInfo(InfoKey_AdapterIp), adapterIp) ||
+        !ParseIPv4(info->GetExtInfo(InfoKey_AdapterSubnetMask), adapterMask) ||
+        !ParseIPv4(info->GetExtInfo(InfoKey_CameraIp), cameraIp) ||
+        !ParseIPv4(info->GetExtInfo(InfoKey_CameraSubnetMask), cameraMask))
+        return false;
+    return (cameraIp & cameraMask) == (adapterIp & adapterMask);
+}
+
+} // namespace
+
 void CameraAttribute::Bind(LogicCamera* owner, ICameraInfo* info)
 {
+    std::unique_lock<std::shared_mutex> lock(m_use);
     m_owner = owner;
     m_info = info;
 }
 
 const char* CameraAttribute::Text(const char* (ICameraInfo::*getter)(), int32_t transport) const
 {
-    ICameraInfo* info = m_info.load();
-    if (!info || (transport != kAnyTransport && info->GetTLType() != transport))
-        return "";
-    const char* text = (info->*getter)();
-    return text ? text : "";
+    return WithInfo([&](ICameraInfo* info) {
+        if (!info || (transport != kAnyTransport && info->GetTLType() != transport))
+            return "";
+        const char* text = (info->*getter)();
+        return text ? text : "";
+    });
 }
 
 const char* CameraAttribute::Key(int32_t key, int32_t transport) const
 {
-    ICameraInfo* info = m_info.load();
-    if (!info || info->GetTLType() != transport)
-        return "";
-    const char* text = info->GetExtInfo(key);
-    return text ? text : "";
+    return WithInfo([&](ICameraInfo* info) {
+        if (!info || info->GetTLType() != transport)
+            return "";
+        const char* text = info->GetExtInfo(key);
+        return text ? text : "";
+    });
 }
 
 const char* CameraAttribute::CameraManufactureName() const
@@ -162,44 +182,36 @@ const char* CameraAttribute::CameraGUID() const
 
 int32_t CameraAttribute::ProtocolType() const
 {
-    ICameraInfo* info = m_info.load();
-    return info ? info->GetTLType() : 0;
+    return WithInfo([](ICameraInfo* info) { return info ? info->GetTLType() : 0; });
 }
 
 int32_t CameraAttribute::CameraStatus() const
 {
-    ICameraInfo* info = m_info.load();
-    if (!info)
-        return 3;
-    switch (info->GetAccessStatus()) {
-    case 1: // read-write
-    case 2: // read-only
-        return info->GetTLType() == TLType_GEV && !IsNetSegmentConsistent() ? 2 : 0;
-    case 4: // busy
-    case 5: // open read-write
-    case 6: // open read-only
-        return 1;
-    default:
-        return 3;
-    }
+    return WithInfo([](ICameraInfo* info) {
+        if (!info)
+            return 3;
+        switch (info->GetAccessStatus()) {
+        case 1: // read-write
+        case 2: // read-only
+            return info->GetTLType() == TLType_GEV && !SegmentConsistent(info) ? 2 : 0;
+        case 4: // busy
+        case 5: // open read-write
+        case 6: // open read-only
+            return 1;
+        default:
+            return 3;
+        }
+    });
 }
 
 bool CameraAttribute::IsNetSegmentConsistent() const
 {
-    ICameraInfo* info = m_info.load();
-    if (!info || info->GetTLType() != TLType_GEV)
-        return false;
-    uint32_t adapterIp, adapterMask, cameraIp, cameraMask;
-    if (!ParseIPv4(info->GetExtInfo(InfoKey_AdapterIp), adapterIp) ||
-        !ParseIPv4(info->GetExtInfo(InfoKey_AdapterSubnetMask), adapterMask) ||
-        !ParseIPv4(info->GetExtInfo(InfoKey_CameraIp), cameraIp) ||
-        !ParseIPv4(info->GetExtInfo(InfoKey_CameraSubnetMask), cameraMask))
-        return false;
-    return (cameraIp & cameraMask) == (adapterIp & adapterMask);
+    return WithInfo([](ICameraInfo* info) { return SegmentConsistent(info); });
 }
 
 bool CameraAttribute::SetCameraAddress(const char* ip, const char* mask, const char* gateway, bool flag) const
 {
+    std::shared_lock<std::shared_mutex> lock(m_use);
     ICameraInfo* info = m_info.load();
     LogicCamera* owner = m_owner.load();
     if (!info || !owner || info->GetTLType() != TLType_GEV)
@@ -226,8 +238,7 @@ bool CameraAttribute::SetCameraAddress(const char* ip, const char* mask, const c
 
 int32_t CameraAttribute::DeviceType() const
 {
-    ICameraInfo* info = m_info.load();
-    return ModelSeriesDeviceType(info ? info->GetModelName() : "");
+    return WithInfo([](ICameraInfo* info) { return ModelSeriesDeviceType(info ? info->GetModelName() : ""); });
 }
 
 bool CameraAttribute::IsThreeD() const
@@ -243,6 +254,7 @@ bool CameraAttribute::IsFpOrLsSeries() const
 
 uint8_t CameraAttribute::SpeedSupport() const
 {
+    std::shared_lock<std::shared_mutex> lock(m_use);
     ICameraInfo* info = m_info.load();
     if (!info || info->GetTLType() != TLType_U3V)
         return 0;

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 
 namespace qelsdk {
@@ -23,8 +25,16 @@ public:
     CameraAttribute(LogicCamera* owner, VYKGENICAM::ICameraInfo* info) : m_owner(owner), m_info(info) {}
     virtual ~CameraAttribute() = default;
 
+    // Returns once no reader uses the information it replaces, so that the caller may release that one.
     void Bind(LogicCamera* owner, VYKGENICAM::ICameraInfo* info);
+    // The current information, for tests against null only: another thread may replace and release it.
     VYKGENICAM::ICameraInfo* Info() const { return m_info.load(); }
+    // Runs the work with the current information (may be null), which stays alive until the work returns.
+    template <class Work> auto WithInfo(Work&& work) const
+    {
+        std::shared_lock<std::shared_mutex> lock(m_use);
+        return work(m_info.load());
+    }
 
     // Texts owned by the information (valid until it is replaced) or an empty text; never null.
     const char* CameraManufactureName() const;
@@ -67,6 +77,8 @@ private:
 
     std::atomic<LogicCamera*> m_owner;
     std::atomic<VYKGENICAM::ICameraInfo*> m_info;
+    // Readers hold it shared while they use the information; a replacement takes it alone.
+    mutable std::shared_mutex m_use;
 };
 
 } // namespace qelsdk

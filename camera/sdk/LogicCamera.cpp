@@ -44,9 +44,12 @@ ICameraInfo* LogicCamera::Info() const
 void LogicCamera::UpdateInfo(ICameraInfo* info)
 {
     std::lock_guard<std::mutex> lock(m_attributeMutex);
-    if (ICameraInfo* old = m_attribute->Info())
-        old->Release();
+    ICameraInfo* old = m_attribute->Info();
+    // Other threads may be reading the old information (the handler thread asks for the transport): it goes only
+    // once the attribute no longer hands it out.
     m_attribute->Bind(this, info);
+    if (old)
+        old->Release();
     if (info)
         m_lastThreeD = m_attribute->IsThreeD();
     HandleBinding::Bind(*m_exportedAttribute, m_attribute.get());
@@ -61,9 +64,10 @@ void LogicCamera::Detach()
     if (!m_handlers->OnHandlerThread())
         Guarded([&] { return m_physic->Close(); });
     std::lock_guard<std::mutex> lock(m_attributeMutex);
-    if (ICameraInfo* old = m_attribute->Info())
-        old->Release();
+    ICameraInfo* old = m_attribute->Info();
     m_attribute->Bind(this, nullptr);
+    if (old)
+        old->Release();
 }
 
 int32_t LogicCamera::RefuseOnHandlerThread() const
@@ -116,11 +120,12 @@ int32_t LogicCamera::Open(const char* configFile)
 
 int32_t LogicCamera::Open3D()
 {
-    ICameraInfo* info = Info();
-    // Without information (the SDK was shut down since) the camera waits for a discovery to find it again.
-    if (!info)
-        return QelCam_ErrCameraOffline;
-    return Guarded([&] { return m_physic->Open(info); });
+    return m_attribute->WithInfo([&](ICameraInfo* info) {
+        // Without information (the SDK was shut down since) the camera waits for a discovery to find it again.
+        if (!info)
+            return int32_t{QelCam_ErrCameraOffline};
+        return Guarded([&] { return m_physic->Open(info); });
+    });
 }
 
 int32_t LogicCamera::Close()
@@ -142,7 +147,7 @@ int32_t LogicCamera::Close3D()
 bool LogicCamera::IsOpen()
 {
     try {
-        return m_physic->IsOpen(Info());
+        return m_attribute->WithInfo([&](ICameraInfo* info) { return m_physic->IsOpen(info); });
     } catch (...) {
         return false;
     }

@@ -18,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -265,6 +267,51 @@ TEST(CameraLinkTexts, CutToTheirFields)
     EXPECT_EQ(device.clArguments, "driver|COM3");
     EXPECT_EQ(camera.Close(), 0);
     EXPECT_EQ(camera.SetCLCameraParam("driver", "COM3"), 100100001);
+}
+
+// A discovery replaces a camera's information while other threads read it: the handler thread asks the open
+// camera for its transport, a program asks the attribute. The replaced information goes only once no reader
+// uses it (asan and tsan see it otherwise).
+TEST(CameraInformation, ReplacedWhileRead)
+{
+    auto makeInfo = [] {
+        auto* info = new FakeInfo();
+        info->tlType = VYKGENICAM::TLType_GEV;
+        info->serial = "GEV1";
+        info->model = "LxD2-M05";
+        info->accessStatus = 1;
+        info->ext[VYKGENICAM::InfoKey_CameraIp] = "10.1.2.3";
+        info->ext[VYKGENICAM::InfoKey_CameraSubnetMask] = "255.255.0.0";
+        info->ext[VYKGENICAM::InfoKey_AdapterIp] = "10.1.0.1";
+        info->ext[VYKGENICAM::InfoKey_AdapterSubnetMask] = "255.255.0.0";
+        return info;
+    };
+    {
+        sdktest::FakeCamera device;
+        LogicCamera camera(makeInfo());
+        camera.Physic().SetCameraMaker([&](VYKGENICAM::ICameraInfo*, const std::string&) { return &device; });
+        ASSERT_EQ(camera.Open(nullptr), 0);
+        std::unique_ptr<QELSDK::QelCameraAttribute> handle(camera.Attribute());
+        CameraAttribute* attribute = HandleBinding::Inner(*handle);
+        std::atomic<bool> done{false};
+        std::atomic<int> wrong{0};
+        std::thread reader([&] {
+            while (!done) {
+                wrong += !camera.IsOpen();
+                wrong += attribute->ProtocolType() != VYKGENICAM::TLType_GEV;
+                wrong += attribute->CameraStatus() != 0;
+                wrong += camera.IsThreeD();
+            }
+        });
+        for (int i = 0; i < 2000; ++i)
+            camera.UpdateInfo(makeInfo());
+        done = true;
+        reader.join();
+        EXPECT_EQ(wrong.load(), 0);
+        EXPECT_EQ(FakeInfo::live().load(), 1) << "every replaced one given back";
+        EXPECT_EQ(camera.Close(), 0);
+    }
+    EXPECT_EQ(FakeInfo::live().load(), 0);
 }
 
 std::vector<uint8_t> Header(uint32_t index, bool last)
