@@ -137,31 +137,32 @@ qint64 ODShapeFactory::createEllipse(double cx, double cy, double radiusX, doubl
     return place(shape, z);
 }
 
-qint64 ODShapeFactory::createPolygon(const QVector<double>& xy, int z, const QColor& pen, const QColor& brush,
-                                     int penWidth)
+template <typename Shape>
+qint64 ODShapeFactory::createPointShape(const QVector<double>& xy, int z, const QColor& pen, const QColor& brush,
+                                        int penWidth)
 {
-    auto* shape = new ODPolygon(m_scene);
+    auto* shape = new Shape(m_scene);
     style(shape, pen, brush, penWidth);
     shape->setParams(xy);
     return place(shape, z);
+}
+
+qint64 ODShapeFactory::createPolygon(const QVector<double>& xy, int z, const QColor& pen, const QColor& brush,
+                                     int penWidth)
+{
+    return createPointShape<ODPolygon>(xy, z, pen, brush, penWidth);
 }
 
 qint64 ODShapeFactory::createAnyLine(const QVector<double>& xy, int z, const QColor& pen, const QColor& brush,
                                      int penWidth)
 {
-    auto* shape = new ODAnyLine(m_scene);
-    style(shape, pen, brush, penWidth);
-    shape->setParams(xy);
-    return place(shape, z);
+    return createPointShape<ODAnyLine>(xy, z, pen, brush, penWidth);
 }
 
 qint64 ODShapeFactory::createAnyCloseLine(const QVector<double>& xy, int z, const QColor& pen, const QColor& brush,
                                           int penWidth)
 {
-    auto* shape = new ODAnyCloseLine(m_scene);
-    style(shape, pen, brush, penWidth);
-    shape->setParams(xy);
-    return place(shape, z);
+    return createPointShape<ODAnyCloseLine>(xy, z, pen, brush, penWidth);
 }
 
 qint64 ODShapeFactory::createAnnular(double cx, double cy, double innerRadius, double outerRadius, double startAngle,

@@ -54,6 +54,8 @@ private:
     // Steps every shape takes: view scale, style, then (after the kind's geometry) z, layer and first drawing.
     void style(ODShape* shape, const QColor& pen, const QColor& brush, int penWidth) const;
     qint64 place(ODShape* shape, int z, bool setZ = true) const;
+    template <typename Shape>
+    qint64 createPointShape(const QVector<double>& xy, int z, const QColor& pen, const QColor& brush, int penWidth);
 
     QGraphicsScene* m_scene;
     float m_viewScale = 1.0f;

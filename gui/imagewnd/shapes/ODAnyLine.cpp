@@ -86,16 +86,12 @@ int ODFreeLine::hitTest(const QPointF& pos, bool withHandles)
 void ODFreeLine::moveHandle(int handle, const QPointF& pos)
 {
     // An end handle extends the line at its end; the far end never moves.
-    if (m_points.size() < kMaxPoints) {
-        if (handle == 1) {
-            m_points.prepend(pos);
-            m_params.prepend(pos.y());
-            m_params.prepend(pos.x());
-        } else if (handle == 2) {
-            m_points.append(pos);
-            m_params.append(pos.x());
-            m_params.append(pos.y());
-        }
+    if (handle == 1 && m_points.size() < kMaxPoints) {
+        m_points.prepend(pos);
+        m_params.prepend(pos.y());
+        m_params.prepend(pos.x());
+    } else if (handle == 2) {
+        appendPair(pos, kMaxPoints, m_points, m_params);
     }
     updateParams(handle);
 }
@@ -134,18 +130,12 @@ void ODFreeLine::setZ(int z)
 
 void ODFreeLine::setParams(const QVector<double>& values)
 {
-    m_points = pointsOfPairs(values);
-    m_params = values.mid(0, 2 * m_points.size());
+    setPairs(values, m_points, m_params);
 }
 
 bool ODFreeLine::appendPoint(const QPointF& p)
 {
-    if (m_points.size() >= kMaxPoints)
-        return false;
-    m_points.append(p);
-    m_params.append(p.x());
-    m_params.append(p.y());
-    return true;
+    return appendPair(p, kMaxPoints, m_points, m_params);
 }
 
 bool ODFreeLine::getPoints(QelPointArray* out) const

@@ -103,18 +103,12 @@ void ODPolygon::setZ(int z)
 
 void ODPolygon::setParams(const QVector<double>& values)
 {
-    m_vertices = pointsOfPairs(values);
-    m_params = values.mid(0, 2 * m_vertices.size());
+    setPairs(values, m_vertices, m_params);
 }
 
 bool ODPolygon::appendPoint(const QPointF& p)
 {
-    if (m_vertices.size() >= kMaxPoints)
-        return false;
-    m_vertices.append(p);
-    m_params.append(p.x());
-    m_params.append(p.y());
-    return true;
+    return appendPair(p, kMaxPoints, m_vertices, m_params);
 }
 
 void ODPolygon::removePoint(int index)

@@ -27,6 +27,22 @@ void readPairs(const QVector<double>& xy, QVector<QPointF>& points)
         points[i] = QPointF(xy[2 * i], xy[2 * i + 1]);
 }
 
+void setPairs(const QVector<double>& values, QVector<QPointF>& points, QVector<double>& xy)
+{
+    points = pointsOfPairs(values);
+    xy = values.mid(0, 2 * points.size());
+}
+
+bool appendPair(const QPointF& p, int max, QVector<QPointF>& points, QVector<double>& xy)
+{
+    if (points.size() >= max)
+        return false;
+    points.append(p);
+    xy.append(p.x());
+    xy.append(p.y());
+    return true;
+}
+
 void pairsToRecord(const QVector<double>& xy, QelPointArray* out)
 {
     out->Clear();
