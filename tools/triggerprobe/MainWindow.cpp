@@ -490,8 +490,10 @@ void MainWindow::on_pBtn_send_clicked()
         return;
     const Channel channel = currentChannel();
     const QString text = ui->textEdit_send->toPlainText();
-    const int result = sendBytes(channel, text.toUtf8());
+    // Stamped before the bytes leave: a quick answer is stamped on the network thread, possibly before the send call
+    // returns here, and must never come out earlier than its own send.
     const ProbeStamp stamp = m_clock->now();
+    const int result = sendBytes(channel, text.toUtf8());
     countSend();
     int period = 0;
     if (m_circulateSend && readWholeNumber(ui->lineEdit_circulateSendTime->text(), period))
@@ -507,8 +509,8 @@ void MainWindow::intervalTimeoutSend()
         return;
     const Channel channel = currentChannel();
     const QString text = ui->textEdit_send->toPlainText();
-    const int result = sendBytes(channel, text.toUtf8());
     const ProbeStamp stamp = m_clock->now();
+    const int result = sendBytes(channel, text.toUtf8());
     countSend();
     m_sendStamp = stamp;
     m_sendTime = stamp.wall;
@@ -557,8 +559,8 @@ void MainWindow::handleAnswer(Channel channel, const QByteArray& bytes, const Pr
     } else {
         if (m_sendOnRecv) {
             const QString sendText = ui->textEdit_send->toPlainText();
-            const int result = sendBytes(channel, sendText.toUtf8());
             const ProbeStamp stamp = m_clock->now();
+            const int result = sendBytes(channel, sendText.toUtf8());
             countSend();
             if (result >= 0) {
                 m_sendStamp = stamp;

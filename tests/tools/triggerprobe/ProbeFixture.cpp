@@ -11,15 +11,35 @@ FakeClock::FakeClock(const QDateTime& start) : m_wall(start)
 
 ProbeStamp FakeClock::now() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const bool gui = QThread::currentThread() == qApp->thread();
+    if (m_race) {
+        if (gui) {
+            const int seen = m_arrivals;
+            m_stamped.wait_for(lock, 1s, [&] { return m_arrivals > seen; });
+        }
+        const_cast<FakeClock*>(this)->tick();
+    }
     ProbeStamp stamp;
     stamp.wall = m_wall;
     stamp.monotonicNs = m_monotonicNs;
-    if (QThread::currentThread() != qApp->thread()) {
+    if (!gui) {
         ++m_arrivals;
         m_stamped.notify_all();
     }
     return stamp;
+}
+
+void FakeClock::raceStamps(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_race = on;
+}
+
+void FakeClock::tick()
+{
+    m_wall = m_wall.addMSecs(1);
+    m_monotonicNs += 1000000;
 }
 
 void FakeClock::set(const QDateTime& wall)

@@ -40,13 +40,19 @@ public:
     void advance(qint64 ms);
     // Waits until `count` stamps have been taken on threads other than the GUI thread.
     bool waitForArrivals(int count, std::chrono::milliseconds timeout);
+    // Races every stamp by 1 ms, and holds each GUI-thread stamp (up to a second) until the next arrival is stamped:
+    // a send stamped after its bytes left then comes out later than a quick answer.
+    void raceStamps(bool on);
 
 private:
+    void tick();
+
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_stamped;
     QDateTime m_wall;
     qint64 m_monotonicNs = 1000000000;
     mutable int m_arrivals = 0;
+    bool m_race = false;
 };
 
 // socat with the test on its standard input and output.

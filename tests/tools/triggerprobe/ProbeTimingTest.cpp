@@ -268,3 +268,26 @@ TEST_F(ClientProbeTest, WorkOfAClosedChannelIsDropped)
 }
 
 } // namespace
+
+TEST_F(ProbeTest, AQuickAnswerIsNeverTimedBeforeItsSend)
+{
+    // An echo peer answers at once; the clock lets the answer be stamped before the send call returns.
+    const int port = freePort();
+    SocatPeer echo({"-d", "-d", "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr", "PIPE"});
+    ASSERT_TRUE(qeltest::waitUntil([&] { return echo.count("listening on") > 0; }, 20s)) << echo.output();
+    chooseChannel(1);
+    setAddress("127.0.0.1", port);
+    child<QTextEdit>("textEdit_send")->setPlainText("TRIG");
+    ASSERT_TRUE(connectChannel()) << log().toStdString();
+
+    std::vector<qint64> timed;
+    QObject::connect(window.get(), &MainWindow::answerTimed, [&](qint64 ns) { timed.push_back(ns); });
+    clock->raceStamps(true);
+    clickSend();
+    const bool answered = waitForRecv(1);
+    clock->raceStamps(false);
+    ASSERT_TRUE(answered) << log().toStdString();
+    ASSERT_EQ(timed.size(), 1u);
+    EXPECT_EQ(timed[0], 1000000);
+    EXPECT_TRUE(logLines().back().contains("elapsed time: 1 (ms)")) << log().toStdString();
+}
