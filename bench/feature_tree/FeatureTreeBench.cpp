@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QHeaderView>
 #include <QThreadPool>
 
 #include <algorithm>

@@ -59,10 +59,7 @@ protected:
     }
     bool rowShown(const char* name) const
     {
-        for (QModelIndex index = at(name); index.isValid(); index = index.parent())
-            if (page->treeView()->isRowHidden(index.row(), index.parent()))
-                return false;
-        return true;
+        return featuretreetest::rowShown(*page->treeView(), *page->model(), QString::fromUtf8(name));
     }
     // The expanded state of every row with children.
     QStringList expandedRows(const QModelIndex& parent = QModelIndex()) const

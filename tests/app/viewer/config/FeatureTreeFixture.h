@@ -3,16 +3,16 @@
 // The feature tree over an in-memory node map: the virtual reader's description answering the camera API's node
 // calls on the handle an in-memory reader's Device gets from the device manager.
 
+#include "FeatureTreeProbe.h"
 #include "InMemoryNodeApi.h"
 
 #include "config/featuretree/FeatureItem.h"
 #include "config/featuretree/FeatureNodeApi.h"
 #include "config/featuretree/TreeModel.h"
 
-#include <lxviewercore/CoreEvent.h>
-#include <lxviewercore/CoreEventBus.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <lxviewercore/ILogger.h>
+#include <qeltest/CoreBusListener.h>
 #include <qeltest/InMemoryNodeMap.h>
 #include <qeltest/InMemoryReader.h>
 
@@ -37,18 +37,7 @@ inline LxViewer::IDeviceManager* manager()
     return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
 }
 
-// Keeps the payloads of every post of one bus event while it lives.
-struct BusListener {
-    LxViewer::CoreEvent event;
-    QList<QVariantMap> payloads;
-    explicit BusListener(const QString& name) : event(name, nullptr)
-    {
-        LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->registerEvent(&event);
-        QObject::connect(&event, &LxViewer::CoreEvent::triggered,
-                         [this](const QVariantMap& data) { payloads << data; });
-    }
-    ~BusListener() { LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->unRegisterEvent(&event); }
-};
+using qeltest::BusListener;
 
 // The lines the logger is asked to show.
 struct LogListener {
@@ -91,21 +80,6 @@ protected:
             std::make_unique<TreeModel>(QStringList{QStringLiteral("Feature"), QStringLiteral("Value")}, device);
         model->loadNodes(device, QelCam_DeviceXml_Camera);
         return model;
-    }
-
-    // The first index (in walk order) of the node of that name, in the column given.
-    static QModelIndex find(const TreeModel& model, const QString& name, int column = 0,
-                            const QModelIndex& parent = QModelIndex())
-    {
-        for (int row = 0; row < model.rowCount(parent); ++row) {
-            const QModelIndex index = model.index(row, 0, parent);
-            if (model.getItem(index)->nameText == name)
-                return column == 0 ? index : model.index(row, column, parent);
-            const QModelIndex below = find(model, name, column, index);
-            if (below.isValid())
-                return below;
-        }
-        return QModelIndex();
     }
 
     qeltest::InMemoryDeviceManager readers;

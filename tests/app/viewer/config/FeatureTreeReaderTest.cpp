@@ -3,6 +3,8 @@
 // back; read-only values grey; access rules of the reader followed at the next repaint or filtering; a project
 // change announced a second later; a load beside GUI calls on the same handle, and a page gone mid-load.
 
+#include "FeatureTreeProbe.h"
+
 #include "config/featuretree/FeatureEditDelegate.h"
 #include "config/featuretree/FeatureItem.h"
 #include "config/featuretree/FeatureListWidget.h"
@@ -10,10 +12,9 @@
 #include "config/featuretree/FeatureTreeView.h"
 #include "config/featuretree/TreeModel.h"
 
-#include <lxviewercore/CoreEvent.h>
-#include <lxviewercore/CoreEventBus.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <qeltest/ChildProcess.h>
+#include <qeltest/CoreBusListener.h>
 #include <qeltest/TempDir.h>
 #include <vykreadersim/VirtualReader.h>
 
@@ -45,30 +46,8 @@ QString serialOf(Device* device)
                              int(strnlen(info.transport.gige.serialNumber, sizeof info.transport.gige.serialNumber)));
 }
 
-struct BusListener {
-    LxViewer::CoreEvent event;
-    QList<QVariantMap> payloads;
-    explicit BusListener(const QString& name) : event(name, nullptr)
-    {
-        LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->registerEvent(&event);
-        QObject::connect(&event, &LxViewer::CoreEvent::triggered,
-                         [this](const QVariantMap& data) { payloads << data; });
-    }
-    ~BusListener() { LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->unRegisterEvent(&event); }
-};
-
-QModelIndex find(const TreeModel& model, const QString& name, int column = 0, const QModelIndex& parent = {})
-{
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex index = model.index(row, 0, parent);
-        if (model.getItem(index)->nameText == name)
-            return column == 0 ? index : model.index(row, column, parent);
-        const QModelIndex below = find(model, name, column, index);
-        if (below.isValid())
-            return below;
-    }
-    return {};
-}
+using featuretreetest::find;
+using qeltest::BusListener;
 
 class FeatureTreeOverReader : public ::testing::Test {
 protected:
@@ -125,10 +104,7 @@ protected:
     }
     bool rowShown(const char* name) const
     {
-        for (QModelIndex index = at(name); index.isValid(); index = index.parent())
-            if (page->treeView()->isRowHidden(index.row(), index.parent()))
-                return false;
-        return true;
+        return featuretreetest::rowShown(*page->treeView(), *page->model(), QString::fromUtf8(name));
     }
     // The darkest ink of the value cell painted by the view's editor of values.
     int darkestInk(const char* name) const

@@ -33,13 +33,7 @@ protected:
     }
     QModelIndex at(const char* name, int column = 0) const { return find(*model, QString::fromUtf8(name), column); }
     // Whether the row of the node is shown, its categories included.
-    bool rowShown(const char* name) const
-    {
-        for (QModelIndex index = at(name); index.isValid(); index = index.parent())
-            if (view->isRowHidden(index.row(), index.parent()))
-                return false;
-        return true;
-    }
+    bool rowShown(const char* name) const { return featuretreetest::rowShown(*view, *model, QString::fromUtf8(name)); }
     QStyleOptionViewItem optionFor(const QModelIndex& index) const
     {
         QStyleOptionViewItem option;

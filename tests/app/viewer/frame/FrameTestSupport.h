@@ -1,7 +1,6 @@
 #pragma once
 
-#include <lxviewercore/CoreEvent.h>
-#include <lxviewercore/CoreEventBus.h>
+#include <qeltest/CoreBusListener.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -45,25 +44,6 @@ inline QString labelTexts(const QWidget* window)
     return texts.join(QLatin1Char('\n'));
 }
 
-// Keeps the payloads of every post of one bus event while it lives.
-struct BusListener {
-    LxViewer::CoreEvent event;
-    QList<QVariantMap> payloads;
-    explicit BusListener(const QString& name) : event(name, nullptr)
-    {
-        LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->registerEvent(&event);
-        QObject::connect(&event, &LxViewer::CoreEvent::triggered,
-                         [this](const QVariantMap& data) { payloads << data; });
-    }
-    ~BusListener() { LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->unRegisterEvent(&event); }
-    // The values of one key of every payload, in posting order.
-    QList<QVariant> values(const QString& key) const
-    {
-        QList<QVariant> list;
-        for (const QVariantMap& payload : payloads)
-            list << payload.value(key);
-        return list;
-    }
-};
+using qeltest::BusListener;
 
 } // namespace frametest

@@ -1,6 +1,7 @@
 // The feature tree's windows in typical states, over an in-memory reader with the virtual reader's node map.
 #include "qel/Screenshot.h"
 
+#include "FeatureTreeProbe.h"
 #include "InMemoryNodeApi.h"
 
 #include "config/featuretree/FeatureListWidget.h"
@@ -38,18 +39,7 @@ void serveUntil(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-QModelIndex find(const TreeModel& model, const QString& name, const QModelIndex& parent = QModelIndex())
-{
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex index = model.index(row, 0, parent);
-        if (model.getItem(index)->nameText == name)
-            return index;
-        const QModelIndex below = find(model, name, index);
-        if (below.isValid())
-            return below;
-    }
-    return QModelIndex();
-}
+using featuretreetest::find;
 
 void featureListLoading(Device* device, qeltest::InMemoryNodeMap& map)
 {
