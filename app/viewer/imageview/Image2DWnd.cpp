@@ -151,6 +151,7 @@ void Image2DWnd::clearResultOverlays()
 {
     m_imageWnd->removeShapeList(m_overlayIds);
     m_overlayIds.clear();
+    m_shownOverlays.clear();
     m_pendingOverlays.clear();
 }
 
@@ -163,8 +164,10 @@ void Image2DWnd::showResultOverlays(QelOverlay& shape, QelOverlay& text, const Q
     }
     for (QelOverlay* overlay : {&shape, &text}) {
         const long id = m_imageWnd->displayOverlay(*overlay, TuvImageWnd::LayerDrawItems);
-        if (id >= 0)
+        if (id >= 0) {
             m_overlayIds.append(id);
+            m_shownOverlays.append(*overlay);
+        }
     }
 }
 

@@ -45,6 +45,8 @@ public:
 
     // The overlays shown at the moment, and the last image (for tests and the page's thumbnails).
     int resultOverlayCount() const { return m_overlayIds.size(); }
+    // Copies of the overlays shown at the moment, in the order they were shown.
+    const QList<QelOverlay>& resultOverlays() const { return m_shownOverlays; }
     const QelImage& lastImage() const { return m_lastImage; }
     TuvImageWnd* imageWindow() const { return m_imageWnd; }
     SaveImageTool& saveTool() { return m_saveTool; }
@@ -92,5 +94,6 @@ private:
     int m_frameCounter = 0;
     QelImage m_lastImage;
     QList<long> m_overlayIds;
+    QList<QelOverlay> m_shownOverlays;
     QList<QelOverlay> m_pendingOverlays;
 };

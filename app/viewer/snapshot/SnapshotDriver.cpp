@@ -8,15 +8,21 @@
 #include "frame/DeviceTabBar.h"
 #include "frame/ProgramGlobals.h"
 #include "frame/VykLxViewer.h"
+#include "imageview/Image2DWnd.h"
 
 #include <lxviewercore/IDeviceManager.h>
 #include <qeldata/QelImage.h>
+#include <qeldata/QelOverlay.h>
+#include <qeldata/QelPointArray.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QThreadPool>
+#include <QVector>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -91,7 +97,7 @@ void SnapshotDriver::run()
         fail(QStringLiteral("the opened reader has no page"));
 }
 
-void SnapshotDriver::onFrame(IDevice device, QSharedPointer<QelImage> image, GeneralDisplayInfo,
+void SnapshotDriver::onFrame(IDevice device, QSharedPointer<QelImage> image, GeneralDisplayInfo general,
                              QList<DecodeDisplayInfo> codes)
 {
     if (device != m_device || (m_stage != Stage::Running && m_stage != Stage::Rerunning) || codes.isEmpty())
@@ -101,6 +107,9 @@ void SnapshotDriver::onFrame(IDevice device, QSharedPointer<QelImage> image, Gen
             for (const DISPLAY_POINT& corner : code.corners)
                 if (corner.x < 0 || corner.y < 0 || corner.x > image->Width() || corner.y > image->Height())
                     fail(QStringLiteral("a code's corner lies outside its frame"));
+        // The page handled this frame before this queued call: its outlines are this frame's codes.
+        if (general.resultFlag != 0)
+            checkOutlines(codes);
     }
     m_maxCodesPerFrame = qMax(m_maxCodesPerFrame, codes.size());
     if (++m_framesWithCodes != m_options.frames)
@@ -153,8 +162,48 @@ void SnapshotDriver::setResultCount()
     run();
 }
 
+void SnapshotDriver::checkOutlines(const QList<DecodeDisplayInfo>& codes)
+{
+    DeviceWidget* page = m_window->managerWidget()->deviceWidgetMap.value(m_device);
+    if (!page)
+        return;
+    QList<QVector<QPointF>> expected, shown;
+    for (const DecodeDisplayInfo& code : codes) {
+        QVector<QPointF> corners;
+        for (const DISPLAY_POINT& corner : code.corners)
+            corners.append(QPointF(corner.x, corner.y));
+        expected.append(corners);
+    }
+    for (const QelOverlay& overlay : page->imageView()->resultOverlays()) {
+        QelPointArray points;
+        if (!overlay.GetPolygon(&points))
+            continue;
+        QVector<QPointF> corners;
+        for (int i = 0; i < points.Length(); ++i)
+            corners.append(QPointF(points[i].x, points[i].y));
+        shown.append(corners);
+    }
+    auto order = [](const QVector<QPointF>& a, const QVector<QPointF>& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](QPointF p, QPointF q) {
+            return p.x() < q.x() || (p.x() == q.x() && p.y() < q.y());
+        });
+    };
+    std::sort(expected.begin(), expected.end(), order);
+    std::sort(shown.begin(), shown.end(), order);
+    if (shown != expected)
+        fail(QStringLiteral("the page shows %1 outlines, not the %2 at the reader's code corners")
+                 .arg(shown.size())
+                 .arg(expected.size()));
+}
+
 void SnapshotDriver::finish()
 {
+    if (m_options.smoke && m_stage == Stage::Rerunning) {
+        // The second run started with DisplayResultCount 5 and had at least five codes.
+        DeviceWidget* page = m_window->managerWidget()->deviceWidgetMap.value(m_device);
+        if (page && page->resultRowCount() != 5)
+            fail(QStringLiteral("the second run keeps %1 result rows, not 5").arg(page->resultRowCount()));
+    }
     m_stage = Stage::Closing;
     std::printf("%s\n", qPrintable(m_options.output));
     std::fflush(stdout);

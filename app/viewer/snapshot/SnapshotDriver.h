@@ -38,6 +38,8 @@ private:
     void run();
     void afterFirstRun();
     void setResultCount();
+    // The page's outlines over the image are exactly the given codes' corners.
+    void checkOutlines(const QList<DecodeDisplayInfo>& codes);
     void finish();
     void fail(const QString& problem);
 

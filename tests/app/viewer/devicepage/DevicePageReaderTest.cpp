@@ -1,0 +1,313 @@
+// The device page end to end: the camera API library through the core's device manager to a virtual reader in this
+// private network namespace, the frames handed to the page as the main window does (blocking queued from the core's
+// thread). A run lists the reader's codes with their texts and types within the reader's row limit, draws the
+// outlines at the reader's corners and shows the counters of the reader's own records; the start modes and the
+// trigger mode reach the reader in the order it needs them; the export writes what the table shows.
+
+#include "DevicePageTestSupport.h"
+
+#include "config/QuickCfgWidget.h"
+#include "ui_QuickCfgWidget.h"
+#include "devicepage/DeviceWidget.h"
+#include "frame/ProgramGlobals.h"
+#include "imageview/Image2DWnd.h"
+
+#include <lxviewercore/IDeviceManager.h>
+#include <qeldata/QelImage.h>
+#include <qeldata/QelOverlay.h>
+#include <qeldata/QelPointArray.h>
+#include <qeltest/ChildProcess.h>
+#include <qeltest/TempDir.h>
+#include <vykreadersim/VirtualReader.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSharedPointer>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <set>
+
+using namespace devicepagetest;
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr int kWait = 60000; // ms: a discovery, an open or a run on a loaded machine
+
+LxViewer::IDeviceManager* manager()
+{
+    return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
+}
+
+QString serialOf(Device* device)
+{
+    const _QEL_DEVICE_INFO_ info = manager()->getDeviceInfo(device);
+    return QString::fromUtf8(info.transport.gige.serialNumber,
+                             int(strnlen(info.transport.gige.serialNumber, sizeof info.transport.gige.serialNumber)));
+}
+
+// The first register word of a write, as the reader got it (big-endian).
+std::uint32_t registerValue(const vykreadersim::WriteRecord& write)
+{
+    const std::vector<std::uint8_t>& d = write.data;
+    return d.size() < 4 ? 0 : std::uint32_t(d[0]) << 24 | std::uint32_t(d[1]) << 16 | std::uint32_t(d[2]) << 8 | d[3];
+}
+
+// The page with the export file chosen by the test.
+class ReaderPage : public DeviceWidget {
+public:
+    using DeviceWidget::DeviceWidget;
+    QString exportPath;
+
+protected:
+    QString chooseExportFile(const QString&) override { return exportPath; }
+};
+
+// A frame as the page received it.
+struct Delivered {
+    GeneralDisplayInfo general;
+    QList<DecodeDisplayInfo> codes;
+};
+
+class DevicePageOverReader : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qeltest::inPrivateNetns())
+            GTEST_SKIP() << "needs the private network namespace of the test runner";
+        // The camera stack writes its settings and logs below the working folder.
+        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
+        vykreadersim::ReaderConfig config;
+        config.ip = "127.0.0.30";
+        config.identity.serial = "DPAGE30";
+        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x30};
+        config.width = 640;
+        config.height = 480;
+        config.frameRate = 20;
+        config.timeScale = 0.05;
+        reader = std::make_unique<vykreadersim::VirtualReader>(config);
+        std::string error;
+        ASSERT_TRUE(reader->start(&error)) << error;
+        ASSERT_TRUE(qeltest::waitUntil(
+            [&] {
+                for (Device* d : manager()->discoveryDevices(QelCam_TLType_Gige))
+                    if (serialOf(d) == QLatin1String("DPAGE30"))
+                        device = d;
+                return device != nullptr;
+            },
+            60s, 10ms));
+        ASSERT_EQ(manager()->open(device), 0);
+        page = std::make_unique<ReaderPage>(device, nullptr);
+        page->resize(1400, 900);
+        page->show();
+        QObject::connect(
+            manager(), &LxViewer::IDeviceManager::imageUpdateExxx, page.get(),
+            [this](IDevice from, QSharedPointer<QelImage> image, GeneralDisplayInfo g, QList<DecodeDisplayInfo> codes) {
+                if (from != device)
+                    return;
+                QelImage empty;
+                page->updateImageResult(image ? image.data() : &empty, g, codes);
+                delivered.push_back({g, codes});
+            },
+            Qt::BlockingQueuedConnection);
+        reader->clearWrites();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        if (device)
+            manager()->close(device);
+        if (reader)
+            reader->stop();
+        m_cwd.reset();
+    }
+
+    Ui::QuickCfgWidgetClass* quick() const { return page->quickConfigPage()->ui; }
+    Image2DWnd* view() const { return page->imageView(); }
+    QString cell(int row, int column) const { return page->resultModel()->index(row, column).data().toString(); }
+    int framesWithCodes() const
+    {
+        return int(std::count_if(delivered.begin(), delivered.end(), [](const Delivered& d) {
+            return d.general.resultFlag != 0 && !d.codes.isEmpty();
+        }));
+    }
+
+    // The reader's own frame of that image number (still held for resend), with the counters of its record.
+    std::optional<vykreadersim::SentFrame> sentFrame(std::uint32_t imageNumber, GeneralDisplayInfo& record) const
+    {
+        for (const vykreadersim::SentFrame& frame : reader->recentFrames()) {
+            // The chunk part: the image's trailer, then the general record.
+            if (frame.chunkTail.size() < 8 + sizeof record)
+                continue;
+            std::memcpy(&record, frame.chunkTail.data() + 8, sizeof record);
+            if (record.imageNumber == imageNumber)
+                return frame;
+        }
+        return std::nullopt;
+    }
+
+    // Values the reader received for a feature, in order, and where in its write log they came.
+    std::vector<std::pair<std::size_t, std::uint32_t>> writesTo(const char* feature) const
+    {
+        const std::uint32_t address = reader->featureAddress(feature);
+        std::vector<std::pair<std::size_t, std::uint32_t>> found;
+        const std::vector<vykreadersim::WriteRecord> log = reader->writes();
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (address != 0 && log[i].address == address)
+                found.emplace_back(i, registerValue(log[i]));
+        return found;
+    }
+    bool stopped()
+    {
+        return QTest::qWaitFor([&] { return !manager()->isGrabbing(device) && !reader->acquiring(); }, kWait);
+    }
+
+    std::unique_ptr<vykreadersim::VirtualReader> reader;
+    Device* device = nullptr;
+    std::unique_ptr<ReaderPage> page;
+    std::vector<Delivered> delivered;
+
+private:
+    qeltest::TempDir m_work{"devicepagereader"};
+    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
+};
+
+TEST_F(DevicePageOverReader, RunShowsTheReadersCodesCornersAndCountersWithinItsRowLimit)
+{
+    // As the Common dialog sets it: the page reads it at the start.
+    ASSERT_EQ(manager()->setParamInt(device, QStringLiteral("DisplayResultCount"), 5), 0);
+    quick()->runButton->click();
+    ASSERT_TRUE(manager()->isGrabbing(device));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesWithCodes() >= 4; }, kWait));
+    quick()->stopRunButton->click();
+    ASSERT_TRUE(stopped());
+    ASSERT_FALSE(delivered.empty());
+
+    // The reader's row limit holds; the top rows are the codes of the newest frame that had codes, its last code on
+    // top, with the reader's texts and types and that frame's image number.
+    const auto newestWithCodes = std::find_if(delivered.rbegin(), delivered.rend(), [](const Delivered& d) {
+        return d.general.resultFlag != 0 && !d.codes.isEmpty();
+    });
+    ASSERT_NE(newestWithCodes, delivered.rend());
+    GeneralDisplayInfo record;
+    const auto withCodes = sentFrame(newestWithCodes->general.imageNumber, record);
+    ASSERT_TRUE(withCodes) << "the reader no longer holds image " << newestWithCodes->general.imageNumber;
+    ASSERT_FALSE(withCodes->results.empty());
+    EXPECT_EQ(page->resultRowCount(), 5);
+    const int n = std::min<int>(5, int(withCodes->results.size()));
+    for (int row = 0; row < n; ++row) {
+        const vykreadersim::DecodeResult& code = withCodes->results[withCodes->results.size() - 1 - row];
+        SCOPED_TRACE(code.text);
+        EXPECT_EQ(cell(row, 1), QString::fromStdString(code.text));
+        EXPECT_EQ(cell(row, 2), CodeTypeNameMap.value(int(code.codeType)));
+        EXPECT_FALSE(cell(row, 2).isEmpty());
+        EXPECT_EQ(cell(row, 9), QString::number(newestWithCodes->general.imageNumber));
+        EXPECT_EQ(page->resultModel()->index(row, 0).data(999).toBool(), true);
+    }
+
+    // The outlines over the image are the newest frame's codes at the reader's corners (none for a frame without).
+    const Delivered& newest = delivered.back();
+    const auto last = sentFrame(newest.general.imageNumber, record);
+    ASSERT_TRUE(last);
+    std::multiset<std::vector<double>> expected, shown;
+    if (newest.general.resultFlag != 0)
+        for (const vykreadersim::DecodeResult& code : last->results)
+            expected.insert({code.corners[0][0], code.corners[0][1], code.corners[1][0], code.corners[1][1],
+                             code.corners[2][0], code.corners[2][1], code.corners[3][0], code.corners[3][1]});
+    for (const QelOverlay& overlay : view()->resultOverlays()) {
+        QelPointArray points;
+        if (!overlay.GetPolygon(&points))
+            continue;
+        std::vector<double> corners;
+        for (int i = 0; i < points.Length(); ++i)
+            corners.insert(corners.end(), {points[i].x, points[i].y});
+        shown.insert(corners);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(view()->resultOverlayCount(), 2 * int(expected.size()));
+
+    // The statistics are the counters of the reader's record of the newest frame.
+    EXPECT_EQ(quick()->decodeCountLabel->text(), QStringLiteral("Decode Count %1").arg(record.decodeCount));
+    EXPECT_EQ(quick()->totalCountLabel->text(), QString::number(record.okCount));
+    EXPECT_EQ(quick()->failedCountLabel->text(), QString::number(record.ngCount));
+    EXPECT_GT(record.decodeCount, 0u);
+
+    // The export writes the rows as the table shows them.
+    qeltest::TempDir out("devicepagereaderexport");
+    page->exportPath = QString::fromStdString((out / "result.csv").string());
+    QPushButton* exportButton = page->findChild<QPushButton*>(QStringLiteral("exportButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exportButton->isEnabled(); }, kWait));
+    exportButton->click();
+    QFile csv(page->exportPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 1 + 5 + 1); // header, rows, nothing after the last line end
+    for (int row = 0; row < 5; ++row)
+        EXPECT_TRUE(lines[1 + row].startsWith("OK,\"" + cell(row, 1).toUtf8() + "\",\"" + cell(row, 2).toUtf8()))
+            << lines[1 + row].constData();
+}
+
+TEST_F(DevicePageOverReader, StartModesBeforeEachStartAndTheTriggerMode)
+{
+    const std::uint32_t startCommand = reader->featureAddress("AcquisitionStart");
+    ASSERT_NE(startCommand, 0u);
+    auto startIndex = [&](std::size_t after) {
+        const std::vector<vykreadersim::WriteRecord> log = reader->writes();
+        for (std::size_t i = after; i < log.size(); ++i)
+            if (log[i].address == startCommand)
+                return i;
+        return log.size();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        std::uint32_t mode;
+    } cases[] = {
+        {"start grab", [&] { view()->btnStartGrab->click(); }, 2},
+        {"run", [&] { quick()->runButton->click(); }, 0},
+        {"single run", [&] { quick()->singleRunButton->click(); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reader->clearWrites();
+        const int frames = page->frameCount();
+        c.start();
+        const auto modes = writesTo("StartMode");
+        ASSERT_FALSE(modes.empty());
+        EXPECT_EQ(modes.front().second, c.mode);
+        EXPECT_LT(modes.front().first, startIndex(0)) << "the mode is written before the start";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->frameCount() > frames; }, kWait));
+        if (c.mode != 3)
+            view()->btnStopGrab->click();
+        ASSERT_TRUE(stopped());
+        if (c.mode != 3)
+            EXPECT_EQ(writesTo("StartMode").back().second, 0u) << "a stop leaves the reader in run mode";
+        EXPECT_FALSE(view()->btnStartGrab->isHidden());
+    }
+
+    // The trigger buttons switch the reader's trigger mode and follow it.
+    std::string mode;
+    reader->clearWrites();
+    view()->btnTriggerOff->click();
+    EXPECT_FALSE(writesTo("TriggerMode").empty());
+    ASSERT_TRUE(reader->featureEnum("TriggerMode", mode));
+    EXPECT_EQ(mode, "On");
+    EXPECT_TRUE(view()->btnTriggerOff->isHidden());
+    EXPECT_FALSE(view()->btnTriggerOn->isHidden());
+    view()->btnTriggerOn->click();
+    ASSERT_TRUE(reader->featureEnum("TriggerMode", mode));
+    EXPECT_EQ(mode, "Off");
+    EXPECT_FALSE(view()->btnTriggerOff->isHidden());
+}
+
+} // namespace
