@@ -36,6 +36,10 @@ FeatureListWidget::FeatureListWidget(QWidget* parent)
       m_handOver(std::make_shared<HandOver>())
 {
     ui->setupUi(this);
+    // The form's 85 pixels are the least width of the level list: it grows where the font or a translation needs
+    // more, so that no level name is cut.
+    ui->cboboxLevel->setMaximumWidth(QWIDGETSIZE_MAX);
+    ui->cboboxLevel->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ui->widgetAttrInfo->setSpacerExpanding(true);
     ui->widgetAttrInfo->setSpacerFollowsFold(true);
 

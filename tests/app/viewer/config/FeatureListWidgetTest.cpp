@@ -10,9 +10,11 @@
 #include "config/featuretree/FeatureTreeView.h"
 #include "config/toolpage/CToolPage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QSpacerItem>
+#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -186,6 +188,23 @@ TEST_F(FeatureListWidgetTest, TheLevelFiltersWithoutOpeningRows)
     EXPECT_TRUE(rowShown("GevMACAddress"));
     EXPECT_TRUE(rowShown("ChunkEnable"));
     EXPECT_EQ(expandedRows(), before);
+}
+
+// The level list is at least as wide as the form says, and its text field holds every level name whole (the list
+// paints its text in the application's font, 6 pixels in from each side of the field).
+TEST_F(FeatureListWidgetTest, TheLevelNamesAreShownWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(showLoaded());
+    auto* level = child<QComboBox>("cboboxLevel");
+    EXPECT_GE(level->width(), 85);
+    QStyleOptionComboBox option;
+    option.initFrom(level);
+    option.editable = false;
+    const QRect field =
+        level->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, level);
+    for (int i = 0; i < level->count(); ++i)
+        EXPECT_LE(QFontMetrics(QApplication::font()).horizontalAdvance(level->itemText(i)), field.width() - 12)
+            << level->itemText(i).toStdString();
 }
 
 TEST_F(FeatureListWidgetTest, TheButtonOpensAndClosesTheCategories)
