@@ -1,6 +1,7 @@
 // The device page's structure and lifecycle: construction, pages created when their tab is first shown, the
 // operations the main window calls, language changes, release before a close, and parking when the reader goes.
 #include "devicepage/DeviceWidget.h"
+#include "devicepage/ResultTableModel.h"
 #include "devicepage/DeviceWidgetSupport.h"
 
 #include "algorithm/AlgorithmCfgWidget.h"
@@ -30,7 +31,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStandardItemModel>
 
 using devicepage::manager;
 using LxViewer::CoreEventBus;

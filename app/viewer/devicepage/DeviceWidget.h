@@ -33,8 +33,8 @@ class QCheckBox;
 class QComboBox;
 class QIODevice;
 class QPushButton;
-class QStandardItemModel;
 class QuickCfgWidget;
+class ResultTableModel;
 
 namespace Ui {
 class DeviceWidgetClass;
@@ -71,7 +71,7 @@ public:
     int frameCount() const { return m_frameCounter.load(); }
     int resultRowCount() const;
     bool featurePageShown() const;
-    QStandardItemModel* resultModel() const { return m_resultModel; }
+    ResultTableModel* resultModel() const { return m_resultModel; }
     QuickCfgWidget* quickConfigPage() const { return quickPage; }
     ProjectManagerWidget* projectManagerPage() const { return projectPage; }
     enum class PageTimer { Focus, Tune, Status, CaptureStop };
@@ -142,8 +142,7 @@ private:
     void copyComboBox(const QComboBox* source, QComboBox* target);
     void park();
     // Frames and results.
-    void insertResultRow(const GeneralDisplayInfo& general, bool ok);
-    void fillCodeCells(const GeneralDisplayInfo& general, const DecodeDisplayInfo& code);
+    void insertResultRows(const GeneralDisplayInfo& general, const QList<DecodeDisplayInfo>& codes);
     void showCodeOverlays(const DecodeDisplayInfo& code, const QColor& color, int position);
     void refreshCacheThumbnails();
     void rebuildCacheButtons(int count);
@@ -185,7 +184,7 @@ private:
     QTimer tuneTimer;
     QTimer statusTimer;
     QTimer captureStopTimer;
-    QStandardItemModel* m_resultModel = nullptr;
+    ResultTableModel* m_resultModel = nullptr;
     QPushButton* m_exportButton = nullptr;
     QPushButton* m_clearButton = nullptr;
     QPushButton* m_columnButton = nullptr;

@@ -1,5 +1,6 @@
 // The device page's result export: the table written to a CSV file on a worker thread behind a busy tip.
 #include "devicepage/DeviceWidget.h"
+#include "devicepage/ResultTableModel.h"
 
 #include "devicepage/ResultCsv.h"
 #include "devices/RunTaskWithTip.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QStandardItemModel>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "devicepage/CacheImageButton.h"
 #include "devicepage/CodeOverlays.h"
 #include "devicepage/DisplayRecordTexts.h"
+#include "devicepage/ResultTableModel.h"
 #include "frame/ShowSettingWidget.h"
 #include "imageview/Image2DWnd.h"
 #include "ui_DeviceWidget.h"
@@ -19,7 +20,6 @@
 
 #include <QFont>
 #include <QLabel>
-#include <QStandardItemModel>
 
 namespace {
 
@@ -49,21 +49,11 @@ void DeviceWidget::updateImageResult(QelImage* image, const GeneralDisplayInfo& 
     updateStatistics();
     if (general.resultFlag == 0)
         return;
-    if (codes.isEmpty()) {
-        insertResultRow(general, false);
-        QStandardItem* state = m_resultModel->item(0, ResultColumnState);
-        QMap<int, QVariant> records;
-        records.insert(0, QVariant::fromValue(general));
-        records.insert(1, QVariant::fromValue(DecodeDisplayInfo{}));
-        state->setData(QVariant::fromValue(records), 99999);
-    } else {
-        for (const DecodeDisplayInfo& code : codes) {
-            if (hasImage)
-                showCodeOverlays(code, m_resultTextColor, m_resultTextPosition);
-            insertResultRow(general, true);
-            fillCodeCells(general, code);
-        }
-    }
+    if (hasImage)
+        for (const DecodeDisplayInfo& code : codes)
+            showCodeOverlays(code, m_resultTextColor, m_resultTextPosition);
+    // One row per code, the last code on top; an "UNKNOWN" row for a frame without code.
+    insertResultRows(general, codes);
     QItemSelectionModel* selection = ui->recordTableView->selectionModel();
     selection->clearSelection();
     selection->select(m_resultModel->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -22,7 +22,6 @@
 
 #include <QDateTime>
 #include <QLineEdit>
-#include <QStandardItemModel>
 
 #include <chrono>
 #include <thread>

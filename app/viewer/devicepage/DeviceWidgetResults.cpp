@@ -7,6 +7,7 @@
 #include "devicepage/DeviceWidgetSupport.h"
 #include "devicepage/DisplayRecordTexts.h"
 #include "devicepage/IconCenterDelegate.h"
+#include "devicepage/ResultTableModel.h"
 #include "frame/ProgramGlobals.h"
 #include "ui_DeviceWidget.h"
 
@@ -19,7 +20,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -40,7 +40,7 @@ QPushButton* cornerButton(QWidget* parent, const char* name, const char* folder)
 // The records of a row, from its first cell; all zero when the cell holds none.
 void rowRecords(const QModelIndex& index, GeneralDisplayInfo& general, DecodeDisplayInfo& code)
 {
-    const QMap<int, QVariant> records = index.data(99999).value<QMap<int, QVariant>>();
+    const QMap<int, QVariant> records = index.data(ResultTableModel::RecordsRole).value<QMap<int, QVariant>>();
     general = records.value(0).canConvert<GeneralDisplayInfo>() ? records.value(0).value<GeneralDisplayInfo>()
                                                                 : GeneralDisplayInfo{};
     code = records.value(1).canConvert<DecodeDisplayInfo>() ? records.value(1).value<DecodeDisplayInfo>()
@@ -84,7 +84,7 @@ void DeviceWidget::initResultTable()
     table->setHorizontalScrollBar(new LxViewer::LxScrollBar(Qt::Horizontal, this));
     table->setVerticalScrollBar(new LxViewer::LxScrollBar(Qt::Vertical, this));
 
-    m_resultModel = new QStandardItemModel(0, ResultColumnCount, this);
+    m_resultModel = new ResultTableModel(this);
     setHeaderLabels();
     table->setModel(m_resultModel);
     QHeaderView* header = table->horizontalHeader();
@@ -110,65 +110,29 @@ void DeviceWidget::setHeaderLabels()
     QStringList headers;
     for (const char* header : resultColumnHeaders)
         headers.append(tr(header));
-    m_resultModel->setHorizontalHeaderLabels(headers);
+    m_resultModel->setHeaders(headers);
 }
 
 void DeviceWidget::clearResultTable()
 {
-    m_resultModel->setRowCount(0);
+    m_resultModel->clear();
     m_exportButton->setEnabled(false);
     m_clearButton->setEnabled(false);
 }
 
-void DeviceWidget::insertResultRow(const GeneralDisplayInfo& general, bool ok)
+void DeviceWidget::insertResultRows(const GeneralDisplayInfo& general, const QList<DecodeDisplayInfo>& codes)
 {
-    if (m_resultModel->rowCount() >= m_displayResultCount && m_resultModel->rowCount() > 0)
-        m_resultModel->removeRow(m_resultModel->rowCount() - 1);
-    const QStringList cells = resultRowTexts(general, DecodeDisplayInfo{}, ok, QString());
-    QList<QStandardItem*> row;
-    auto* state = new QStandardItem();
-    state->setIcon(QIcon(ok ? QStringLiteral(":/resources/icons/resultState/ok.png")
-                            : QStringLiteral(":/resources/icons/resultState/ng.png")));
-    state->setData(ok, 999);
-    row.append(state);
-    for (int column = 1; column < ResultColumnCount; ++column) {
-        // Only the columns of the general record here; a code's own cells are filled by fillCodeCells.
-        const bool fromGeneral = column == ResultColumnRecognitionTime || column == ResultColumnTriggerTime ||
-                                 column == ResultColumnTriggerNumber || column == ResultColumnImageNumber ||
-                                 column == ResultColumnGroupNumber || column == ResultColumnGrabElapsed ||
-                                 column == ResultColumnDetectElapsed || column == ResultColumnAlgorithmElapsed;
-        QStandardItem* item = nullptr;
-        if (fromGeneral) {
-            item = new QStandardItem(cells[column]);
-            item->setTextAlignment(Qt::AlignCenter);
-            item->setToolTip(cells[column]);
-        }
-        row.append(item);
+    QVector<ResultRow> rows;
+    if (codes.isEmpty()) {
+        rows.append(ResultRow{false, general, DecodeDisplayInfo{}, resultRowTexts(general, DecodeDisplayInfo{}, false, QString())});
+    } else {
+        rows.reserve(codes.size());
+        for (const DecodeDisplayInfo& code : codes)
+            rows.append(ResultRow{true, general, code,
+                                  resultRowTexts(general, code, true, codeTypeName(CodeTypeNameMap, code.codeType))});
     }
-    m_resultModel->insertRow(0, row);
+    m_resultModel->addRows(rows, m_displayResultCount);
     m_clearButton->setEnabled(true);
-    if (!ok) {
-        auto* type = new QStandardItem(QStringLiteral("UNKNOWN"));
-        type->setTextAlignment(Qt::AlignCenter);
-        type->setToolTip(type->text());
-        m_resultModel->setItem(0, ResultColumnCodeType, type);
-    }
-}
-
-void DeviceWidget::fillCodeCells(const GeneralDisplayInfo& general, const DecodeDisplayInfo& code)
-{
-    const QStringList cells = resultRowTexts(general, code, true, codeTypeName(CodeTypeNameMap, code.codeType));
-    for (int column : {ResultColumnContext, ResultColumnCodeType, ResultColumnCodeLength, ResultColumnPpm,
-                       ResultColumnQualityLevel, ResultColumnRoiNumber, ResultColumnScore}) {
-        auto* item = new QStandardItem(cells[column]);
-        item->setTextAlignment(Qt::AlignCenter);
-        item->setToolTip(cells[column]);
-        m_resultModel->setItem(0, column, item);
-    }
-    QMap<int, QVariant> records;
-    records.insert(0, QVariant::fromValue(general));
-    records.insert(1, QVariant::fromValue(code));
-    m_resultModel->item(0, ResultColumnState)->setData(QVariant::fromValue(records), 99999);
 }
 
 void DeviceWidget::onSelectionChanged(QItemSelection selected, QItemSelection)

@@ -7,6 +7,7 @@
 #include "ui_QuickCfgWidget.h"
 #include "devicepage/CacheImageButton.h"
 #include "devicepage/CodeOverlays.h"
+#include "devicepage/ResultTableModel.h"
 #include "frame/ShowSettingWidget.h"
 #include "imageview/Image2DWnd.h"
 #include "qeltest/TempDir.h"
@@ -23,10 +24,11 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 using namespace devicepagetest;
 
@@ -34,7 +36,7 @@ namespace {
 
 class Frames : public DevicePage {
 protected:
-    QStandardItemModel* rows() const { return page->resultModel(); }
+    ResultTableModel* rows() const { return page->resultModel(); }
     QString cell(int row, int column) const { return rows()->index(row, column).data().toString(); }
     int selectedRow() const
     {
@@ -74,7 +76,7 @@ TEST_F(Frames, FrameCasesTable)
     reader->deliverFrame(image, general(3, 2), {});
     ASSERT_EQ(rows()->rowCount(), 4);
     EXPECT_EQ(cell(0, 2), "UNKNOWN");
-    EXPECT_FALSE(rows()->item(0, 1));
+    EXPECT_FALSE(rows()->index(0, 1).data().isValid()) << "no item in the code columns";
     EXPECT_FALSE(rows()->index(0, 0).data(999).toBool());
     EXPECT_TRUE(rows()->index(0, 0).data(99999).isValid());
     EXPECT_EQ(view()->resultOverlayCount(), 0);
@@ -340,6 +342,42 @@ TEST(ResultExport, GoldenCsvEmptyTableAndFailures)
     }
     manager()->close(device);
     (void)reader;
+}
+
+// The rows of a frame arrive together: the table ends as if each row had been inserted at the top in turn, the
+// bottom row dropped first whenever the limit was reached.
+TEST(ResultRows, FramesOnTopWithinTheirLimitTable)
+{
+    auto rowsOf = [](const char* texts) {
+        QVector<ResultRow> rows;
+        for (char c : QByteArray(texts))
+            rows.append(ResultRow{true, general(), code(QByteArray(1, c).constData()), {}});
+        for (ResultRow& row : rows)
+            row.cells = resultRowTexts(row.general, row.code, true, QStringLiteral("QR Code"));
+        return rows;
+    };
+    struct Case {
+        const char* before; // top first
+        const char* frame;  // in the order the reader listed the codes
+        int limit;
+        const char* after; // top first
+    } cases[] = {
+        {"", "abc", 1000, "cba"}, {"zy", "ab", 3, "baz"}, {"zy", "abcd", 3, "dcb"},
+        {"zyx", "a", 3, "azy"},   {"", "abc", 0, "c"},    {"z", "ab", -5, "b"}, {"zy", "ab", 0, "ba"},
+    };
+    for (const Case& c : cases) {
+        ResultTableModel model(nullptr);
+        QVector<ResultRow> before = rowsOf(c.before);
+        std::reverse(before.begin(), before.end());
+        for (const ResultRow& row : before)
+            model.addRows({row}, 1000);
+        model.addRows(rowsOf(c.frame), c.limit);
+        QString after;
+        for (int row = 0; row < model.rowCount(); ++row)
+            after += model.index(row, ResultColumnContext).data().toString();
+        EXPECT_EQ(after, QLatin1String(c.after)) << c.before << " + " << c.frame << " within " << c.limit;
+        EXPECT_EQ(model.index(0, ResultColumnContext).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "config/QuickCfgWidget.h"
 #include "ui_QuickCfgWidget.h"
 #include "devicepage/DeviceWidget.h"
+#include "devicepage/ResultTableModel.h"
 #include "frame/ProgramGlobals.h"
 #include "imageview/Image2DWnd.h"
 
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSharedPointer>
-#include <QStandardItemModel>
 #include <QTest>
 #include <QThreadPool>
 
