@@ -30,8 +30,9 @@ void LxToggleSwitchPrivate::clampKnob()
 void LxToggleSwitchPrivate::animateRadius(double from, double to)
 {
     Q_Q(LxToggleSwitch);
-    // Runs on the switch's dynamic property; a newer run does not stop an older one, both keep writing.
-    auto* animation = new QPropertyAnimation(q, "circleRadius");
+    // Runs on the switch's dynamic property; a newer run does not stop an older one, both keep writing. A run
+    // still going when the switch goes is freed with it.
+    auto* animation = new QPropertyAnimation(q, "circleRadius", q);
     animation->setEasingCurve(QEasingCurve::InOutSine);
     animation->setStartValue(from);
     animation->setEndValue(to);
