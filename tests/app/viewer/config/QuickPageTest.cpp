@@ -14,6 +14,7 @@
 #include <lxviewercore/CoreEventBus.h>
 #include <paramrows/CLabel.h>
 
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QSignalSpy>
 #include <QPushButton>
@@ -470,4 +471,56 @@ TEST(QuickPage, FreshPageAndTheMembersTheDevicePageUses)
     // Before binding, events of any reader change nothing.
     bus()->post(QStringLiteral("PMNameChanged"), {{QStringLiteral("PMName"), QStringLiteral("x")}});
     EXPECT_EQ(ui->projectNameLabel->fullText(), "ProjectName");
+}
+
+TEST(QuickPage, FormAloneShowsEveryPairAndItsSampleValues)
+{
+    QWidget page;
+    Ui::QuickCfgWidgetClass form;
+    form.setupUi(&page);
+    ASSERT_TRUE(lxtest::showAndWait(page));
+    EXPECT_EQ(page.objectName(), "QuickCfgWidgetClass");
+    EXPECT_EQ(page.windowTitle(), "QuickCfgWidget");
+    for (QWidget* shown : std::initializer_list<QWidget*>{
+             form.startGrabButton, form.stopGrabButton, form.autoFocusButton, form.autoFocusRunButton,
+             form.selfTuningButton, form.selfTuningRunButton, form.runButton, form.stopRunButton,
+             form.resultDetailTabWidget})
+        EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
+    EXPECT_EQ(form.resultDetailTabWidget->currentIndex(), 0);
+    EXPECT_EQ(form.resultType->fullText(), "Data Matrix");
+    EXPECT_EQ(form.algorithmRuntime->fullText(), "25ms");
+    EXPECT_EQ(form.recognitionTime->fullText(), "2025/6/18 13:30:47:336");
+    EXPECT_EQ(form.PPM->fullText(), "22.5657");
+    EXPECT_FALSE(form.recongnitionResult->fullText().isEmpty());
+    for (QPushButton* arrow : {form.arrowButton1, form.arrowButton2, form.arrowButton3})
+        EXPECT_TRUE(arrow->text().isEmpty());
+
+    // Quality row N sits in its own row layout of the quality tab, N + 1 rows down.
+    const char* const rowLayouts[] = {
+        "horizontalLayout_3",  "horizontalLayout_20", "horizontalLayout_21", "horizontalLayout_22",
+        "horizontalLayout_23", "horizontalLayout_24", "horizontalLayout_25", "horizontalLayout_26",
+        "horizontalLayout_36", "horizontalLayout_38", "horizontalLayout_39", "horizontalLayout_37",
+        "horizontalLayout_40", "horizontalLayout_41", "horizontalLayout_42", "horizontalLayout_43",
+        "horizontalLayout_44"};
+    for (int n = 1; n <= 17; ++n) {
+        SCOPED_TRACE(n);
+        auto* layout = page.findChild<QHBoxLayout*>(QLatin1String(rowLayouts[n - 1]));
+        ASSERT_NE(layout, nullptr);
+        ASSERT_EQ(layout->count(), 2);
+        EXPECT_EQ(layout->itemAt(0)->widget()->objectName(), QStringLiteral("qualityNameLabel_%1").arg(n));
+        EXPECT_EQ(layout->itemAt(1)->widget()->objectName(), QStringLiteral("qualityResultLabel_%1").arg(n));
+        int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+        form.gridLayout_22->getItemPosition(form.gridLayout_22->indexOf(layout), &row, &column, &rowSpan, &columnSpan);
+        EXPECT_EQ(row, n + 1);
+    }
+
+    // A retranslation resets the counters and leaves what only the set-up writes.
+    form.totalCountLabel->setText("7");
+    form.retranslateUi(&page);
+    EXPECT_EQ(form.totalCountLabel->text(), "0");
+    EXPECT_EQ(form.failedCountLabel->text(), "0");
+    EXPECT_EQ(form.decodeCountLabel->text(), "Decode Count 0");
+    EXPECT_EQ(form.projectNameLabel->fullText(), "ProjectName");
+    EXPECT_EQ(form.decodeNumLabel->text(), "Decoded Num");
+    EXPECT_EQ(form.resultType->fullText(), "Data Matrix");
 }
