@@ -120,7 +120,12 @@ struct Row {
     double delivered, dropped, latencyMedian, latencyP99, cpuMs, referenceMs, coreMs;
 };
 
-// cameraFps 0: the camera answers every grab at once, and the row shows what the core can take at the most.
+// cameraFps 0: the camera offers 100,000 frames a second, far more than any reader sends or the core takes, and the
+// row shows what the core can take at the most. A camera answering every grab at once would instead spin the grab
+// thread through the scripted camera's own locks about two million times a second, and the row would measure that
+// contention with the core's payload calls rather than the core.
+constexpr int64_t kFlatOutIntervalNs = 10000;
+
 Row measure(const char* name, uint32_t width, uint32_t height, double cameraFps, double seconds)
 {
     ScriptedCameraApi api;
@@ -139,7 +144,7 @@ Row measure(const char* name, uint32_t width, uint32_t height, double cameraFps,
         },
         Qt::BlockingQueuedConnection);
 
-    camera.setEndlessFrames(true, frame, cameraFps > 0 ? int64_t(1e9 / cameraFps) : 0);
+    camera.setEndlessFrames(true, frame, cameraFps > 0 ? int64_t(1e9 / cameraFps) : kFlatOutIntervalNs);
     if (manager()->open(device) != 0 || manager()->startGrab(device, QelCam_GrabStrategy_OneByOne) != 0)
         std::fprintf(stderr, "the scripted camera did not start\n");
     runFor(0.5); // warm-up
