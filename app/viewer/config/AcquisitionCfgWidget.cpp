@@ -17,6 +17,8 @@ AcquisitionCfgWidget::AcquisitionCfgWidget(QWidget* parent) : QWidget(parent), u
     ui->setupUi(this);
     setStyleSheet(configStyleSheet("AcquisitionCfgWidget"));
     ui->groupBackgroundWidget->setStyleSheet(configStyleSheet("AcquisitionGroupStrip"));
+    // The group selector sizes itself to no content: room for a group name such as "Group1" beside its arrow.
+    ui->currentGroupComboBox->setMinimumContentsLength(ConfigRules::kGroupNameLength);
 }
 
 AcquisitionCfgWidget::~AcquisitionCfgWidget()

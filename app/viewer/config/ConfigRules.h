@@ -60,6 +60,9 @@ struct CounterCaptions {
 };
 CounterCaptions counterCaptions(const QString& inputTriggerMode);
 
+// Characters of a parameter-group name the group selectors of both pages leave room for.
+constexpr int kGroupNameLength = 8;
+
 // The quick page has 17 quality rows.
 constexpr int kQualityRows = 17;
 // The rows shown for `names` grading names: at most the rows there are.

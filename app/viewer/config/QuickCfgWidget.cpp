@@ -84,6 +84,8 @@ QuickCfgWidget::QuickCfgWidget(QWidget* parent)
 {
     ui->setupUi(this);
     setStyleSheet(configStyleSheet("QuickCfgWidget"));
+    // The group selector sizes itself to no content: room for a group name such as "Group1" beside its arrow.
+    ui->currentGroupComboBox->setMinimumContentsLength(ConfigRules::kGroupNameLength);
 
     for (QWidget* stopStep : {static_cast<QWidget*>(ui->stopGrabButton), static_cast<QWidget*>(ui->autoFocusRunButton),
                               static_cast<QWidget*>(ui->selfTuningRunButton), static_cast<QWidget*>(ui->stopRunButton),

@@ -50,7 +50,7 @@ void acquisitionPage(Device* device, qeltest::InMemoryReader& reader)
     page.ui->currentGroupComboBox->addItem(QStringLiteral("Group1")); // the device page fills the group list
     page.ui->preprocessingFrame->setExpanded(true);
     page.ui->otherCfgFrame->setExpanded(true);
-    page.resize(616, 1500);
+    page.resize(616, 1340);
     qel::saveScreenshot(page, QStringLiteral("AcquisitionCfgWidget"));
 }
 
@@ -78,7 +78,7 @@ void quickPage(Device* device, qeltest::InMemoryReader& reader)
                           "UnusedErrorCorrection", "PrintGrowthHorizontal", "PrintGrowthVertical", "Aperture"},
                          {"ISO/IEC 15415", "B (3.0)", "A", "A (82%)", "B", "A", "A", "A (0.02)", "A (0.11)",
                           "A (100%)", "A (0.08)", "A (0.12)", "10"});
-    page.resize(794, 1560);
+    page.resize(794, 1300);
     qel::saveScreenshot(page, QStringLiteral("QuickCfgWidget"));
 }
 
