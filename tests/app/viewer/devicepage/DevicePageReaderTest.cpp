@@ -6,6 +6,8 @@
 
 #include "DevicePageTestSupport.h"
 
+#include "algorithm/AutoTuneProcessWidget.h"
+#include "algorithm/AutoTuneResultWidgets.h"
 #include "config/QuickCfgWidget.h"
 #include "ui_QuickCfgWidget.h"
 #include "devicepage/DeviceWidget.h"
@@ -13,7 +15,9 @@
 #include "frame/ProgramGlobals.h"
 #include "imageview/Image2DWnd.h"
 
+#include <LxCommonGUI/LxMessageBox.h>
 #include <lxviewercore/IDeviceManager.h>
+#include <lxviewercore/IParameterManager.h>
 #include <qeldata/QelImage.h>
 #include <qeldata/QelOverlay.h>
 #include <qeldata/QelPointArray.h>
@@ -21,7 +25,9 @@
 #include <qeltest/TempDir.h>
 #include <vykreadersim/VirtualReader.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSharedPointer>
@@ -93,7 +99,7 @@ protected:
         config.width = 640;
         config.height = 480;
         config.frameRate = 20;
-        config.timeScale = 0.05;
+        config.timeScale = timeScale;
         reader = std::make_unique<vykreadersim::VirtualReader>(config);
         std::string error;
         ASSERT_TRUE(reader->start(&error)) << error;
@@ -172,6 +178,7 @@ protected:
         return QTest::qWaitFor([&] { return !manager()->isGrabbing(device) && !reader->acquiring(); }, kWait);
     }
 
+    double timeScale = 0.05; // the reader's procedures twenty times faster
     std::unique_ptr<vykreadersim::VirtualReader> reader;
     Device* device = nullptr;
     std::unique_ptr<ReaderPage> page;
@@ -308,6 +315,104 @@ TEST_F(DevicePageOverReader, StartModesBeforeEachStartAndTheTriggerMode)
     ASSERT_TRUE(reader->featureEnum("TriggerMode", mode));
     EXPECT_EQ(mode, "Off");
     EXPECT_FALSE(view()->btnTriggerOff->isHidden());
+}
+
+// Auto tune at the reader's own pace (its stages 600 ms apart, polled once a second): the stages shown in turn, and the
+// commands in the order the reader needs them when the tune ends with a result, fails, or is cancelled.
+class AutoTuneOverReader : public DevicePageOverReader {
+protected:
+    AutoTuneOverReader() { timeScale = 1.0; }
+
+    // The reader's commands (and the start mode) among its writes, in order; a command the camera stack sends twice
+    // in a row for one call (the stop: the remote device and the stream each) counts once.
+    QStringList commands() const
+    {
+        QStringList names;
+        const char* const watched[] = {"StartMode",     "AcquisitionStart", "AcquisitionStop", "AutotuneStart",
+                                       "AutotuneStop",  "AutotuneCancel",   "AutotuneConfirm"};
+        for (const vykreadersim::WriteRecord& write : reader->writes())
+            for (const char* name : watched) {
+                if (write.address != reader->featureAddress(name))
+                    continue;
+                const QString entry = QLatin1String(name) == QLatin1String("StartMode")
+                                          ? QStringLiteral("StartMode=%1").arg(registerValue(write))
+                                          : QString::fromLatin1(name);
+                if (names.isEmpty() || names.last() != entry || entry.startsWith(QLatin1String("StartMode")))
+                    names << entry;
+            }
+        return names;
+    }
+};
+
+TEST_F(AutoTuneOverReader, StagesAndCommandsOfAResultAFailureAndACancel)
+{
+    const QStringList stages = {"Starting automatic tuning...", "Stage 1: Brightness adjustment...", "Auto focusing...",
+                                "Stage 2: Brightness adjustment...", "Automatic recognition...",
+                                "Searching for codes...", "Parameter adjustment..."};
+    enum class End { Result, Failure, Cancel };
+    struct Case {
+        const char* what;
+        End end;
+        QStringList afterStart; // the commands after the tune's start
+        int stagesSeen;         // at least (a result comes after 4.2 s, a failure after 3 s; polled once a second)
+    } cases[] = {
+        {"result", End::Result, {"AutotuneStop", "AcquisitionStop", "StartMode=0", "AutotuneConfirm"}, 3},
+        {"failure", End::Failure, {"AutotuneStop", "AcquisitionStop", "StartMode=0", "AutotuneCancel"}, 2},
+        {"cancel", End::Cancel, {"AutotuneStop", "AcquisitionStop", "StartMode=0", "AutotuneCancel"}, 2},
+    };
+    auto* parameters = LxViewer::Singleton<LxViewer::IParameterManager>::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reader->setFailure(vykreadersim::Failure::AutoTune, c.end == End::Failure);
+        reader->clearWrites();
+        QStringList seen;
+        QStringList focusStatus;
+        QPointer<AutoTuneProcessWidget> progress;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<AutoTuneProcessWidget*>(modal)) {
+                progress = dialog;
+                if (seen.isEmpty() || seen.last() != dialog->text())
+                    seen << dialog->text();
+                const QString status = parameters->getParameterValue(device, "FocusStatus").toString();
+                if (focusStatus.isEmpty() || focusStatus.last() != status)
+                    focusStatus << status;
+                if (c.end == End::Cancel && seen.size() == 2)
+                    dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+            } else if (auto* result = qobject_cast<AutoTuneResultBase*>(modal)) {
+                result->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+            } else if (auto* box = qobject_cast<LxViewer::LxMessageBox*>(modal)) {
+                emit box->buttonPress(LxViewer::LxMessageBox::ConfirmButton);
+            }
+        });
+        watch.start();
+        quick()->selfTuningButton->click();
+        watch.stop();
+
+        // Stages in the reader's order, from the start text on; none repeated, none skipped backwards.
+        ASSERT_GE(seen.size(), c.stagesSeen) << seen.join(QStringLiteral(" | ")).toStdString();
+        int last = -1;
+        for (const QString& text : seen) {
+            const int at = stages.indexOf(text);
+            EXPECT_GT(at, last) << text.toStdString();
+            last = at;
+        }
+        EXPECT_EQ(seen.first(), stages.first());
+        EXPECT_EQ(focusStatus, QStringList{"Disable"});
+
+        // The reader was not grabbing: the page started it for the tune (mode 1) and stopped it again.
+        const QStringList sent = commands();
+        const QStringList expected =
+            QStringList{"StartMode=1", "AcquisitionStart", "AutotuneStart"} + c.afterStart;
+        EXPECT_EQ(sent, expected) << sent.join(QStringLiteral(" ")).toStdString();
+        EXPECT_TRUE(stopped());
+        EXPECT_EQ(parameters->getParameterValue(device, "FocusStatus").toString(), QStringLiteral("Normal"));
+        EXPECT_FALSE(quick()->selfTuningButton->isHidden());
+        EXPECT_TRUE(quick()->selfTuningRunButton->isHidden());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return progress.isNull(); }, kWait)) << "the progress dialog goes";
+    }
 }
 
 } // namespace
