@@ -23,10 +23,17 @@
 #include <qeldata/QelPointArray.h>
 #include <qeltest/ChildProcess.h>
 #include <qeltest/TempDir.h>
+#include <vykreadersim/DeviceSshd.h>
 #include <vykreadersim/VirtualReader.h>
+
+#ifdef DEVICEPAGE_HAVE_ZXING
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+#endif
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QLabel>
 #include <QPushButton>
@@ -90,6 +97,8 @@ protected:
     {
         if (!qeltest::inPrivateNetns())
             GTEST_SKIP() << "needs the private network namespace of the test runner";
+        if (localImages && !vykreadersim::DeviceSshd::unavailableReason().empty())
+            GTEST_SKIP() << vykreadersim::DeviceSshd::unavailableReason();
         // The camera stack writes its settings and logs below the working folder.
         m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
         vykreadersim::ReaderConfig config;
@@ -100,6 +109,12 @@ protected:
         config.height = 480;
         config.frameRate = 20;
         config.timeScale = timeScale;
+        if (localImages) {
+            // The reader's own system with its image folder; it plays those pictures instead of its scenes.
+            config.device.ssh = true;
+            config.device.rootPassword = "local-images";
+            config.powerUp["DeviceImageSource"] = "Local";
+        }
         reader = std::make_unique<vykreadersim::VirtualReader>(config);
         std::string error;
         ASSERT_TRUE(reader->start(&error)) << error;
@@ -179,6 +194,7 @@ protected:
     }
 
     double timeScale = 0.05; // the reader's procedures twenty times faster
+    bool localImages = false; // the reader plays the pictures of its image folder
     std::unique_ptr<vykreadersim::VirtualReader> reader;
     Device* device = nullptr;
     std::unique_ptr<ReaderPage> page;
@@ -413,6 +429,50 @@ TEST_F(AutoTuneOverReader, StagesAndCommandsOfAResultAFailureAndACancel)
         EXPECT_TRUE(quick()->selfTuningRunButton->isHidden());
         EXPECT_TRUE(QTest::qWaitFor([&] { return progress.isNull(); }, kWait)) << "the progress dialog goes";
     }
+}
+
+// A run of the pictures in the reader's image folder ends by itself: the reader reports its capture stopped after the
+// last one, the page's poll sees it and stops the run; the rows are the codes of those pictures.
+class LocalImagesOverReader : public DevicePageOverReader {
+protected:
+    LocalImagesOverReader() { localImages = true; }
+};
+
+TEST_F(LocalImagesOverReader, ARunOfTheReadersPicturesEndsByItself)
+{
+#ifndef DEVICEPAGE_HAVE_ZXING
+    GTEST_SKIP() << "needs zxing-cpp to draw the codes";
+#else
+    const QStringList texts = {"LOCAL-0001", "LOCAL-0002", "LOCAL-0003"};
+    const std::filesystem::path folder = reader->devicePath("/root/LxDeviceImage");
+    ASSERT_FALSE(folder.empty());
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < texts.size(); ++i) {
+        ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
+        writer.setMargin(4);
+        const ZXing::BitMatrix code = writer.encode(texts[i].toStdWString(), 160, 160);
+        QImage picture(640, 480, QImage::Format_Grayscale8);
+        picture.fill(200);
+        for (int y = 0; y < code.height(); ++y)
+            for (int x = 0; x < code.width(); ++x)
+                picture.setPixel(100 + 60 * i + x, 120 + y, code.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        const auto file = folder / ("picture" + std::to_string(i + 1) + ".png");
+        ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
+    }
+
+    quick()->runButton->click();
+    ASSERT_TRUE(view()->btnStartGrab->isHidden()) << "the run started";
+    EXPECT_TRUE(page->isTimerActive(DeviceWidget::PageTimer::CaptureStop));
+    // No click of the test's: the page stops the run when the reader reports the capture stopped.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->btnStartGrab->isHidden(); }, kWait));
+    EXPECT_TRUE(stopped());
+    EXPECT_FALSE(page->isTimerActive(DeviceWidget::PageTimer::CaptureStop));
+    EXPECT_EQ(writesTo("StartMode").back().second, 0u);
+    QStringList listed;
+    for (int row = page->resultRowCount() - 1; row >= 0; --row)
+        listed << cell(row, 1);
+    EXPECT_EQ(listed, texts) << "one row per picture, the first picture lowest";
+#endif
 }
 
 } // namespace
