@@ -860,10 +860,10 @@ void Image2DWnd::onUserSetLoadEventTrigger(QVariantMap data)
     updateCodeRoiShapes(true);
     updateOcrRoiShapes(true);
     updateImageRoiShape(true);
-    if (!btnRoiShow->isChecked()) {
-        updateCodeRoiShapes(false);
-        updateImageRoiShape(false);
-    }
+    // The rules apply to the new shapes whatever the show button says: shapes rebuilt while the reader grabs (the
+    // first frame arrives during a grab) are locked like the others.
+    updateCodeRoiShapes(false);
+    updateImageRoiShape(false);
     updateOcrRoiShapes(false);
 }
 
