@@ -12,11 +12,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
+// Like libFuzzer, an empty input comes as a valid pointer with size 0 (targets may hand it to memcpy).
+void feed(const std::vector<uint8_t>& bytes)
+{
+    static const uint8_t none = 0;
+    LLVMFuzzerTestOneInput(bytes.empty() ? &none : bytes.data(), bytes.size());
+}
+
 void runFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    feed(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
 } // namespace
@@ -39,14 +45,14 @@ int main(int argc, char** argv)
         }
     }
     // Empty input, then random inputs of growing length from a fixed seed.
-    LLVMFuzzerTestOneInput(nullptr, 0);
+    feed({});
     std::mt19937 rng(12345);
     std::vector<uint8_t> buf;
     for (size_t n = 0; n < 4000; ++n) {
         buf.resize(n % 2048);
         for (auto& b : buf)
             b = static_cast<uint8_t>(rng());
-        LLVMFuzzerTestOneInput(buf.data(), buf.size());
+        feed(buf);
     }
     std::printf("replayed %zu files and 4001 generated inputs\n", files);
     return 0;

@@ -47,6 +47,7 @@ protected:
         run("ip netns exec lxpeer ip addr add 10.88.0.1/24 dev qveth1b");
         run("ip netns exec lxpeer ip link set qveth1b up");
         run("ip route add 10.88.0.0/24 via 10.77.1.2");
+        ASSERT_TRUE(qeltest::waitForLinkUp("qveth1a"));
     }
 
     void SetUp() override

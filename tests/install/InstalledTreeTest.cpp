@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sys/mount.h>
@@ -54,6 +55,7 @@ protected:
         // What the tests need from the build, copied before it goes out of sight.
         fs::copy(s_sourceDir + "/tests/install/sample", s_work / "sample", fs::copy_options::recursive);
         fs::copy_file(setting("QEL_GENTL_PROBE"), s_work / "gentl_consumer_probe");
+        keepSanitizerSuppressions();
 
         // Nothing of the build or the sources stays reachable; the tree appears where it was installed for.
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
@@ -69,6 +71,28 @@ protected:
             std::vector<std::string>{kPrefix + "/bin/vykreadersim", "--count", "1", "--interface", "127.0.0.1"});
         if (!s_reader->waitForOutput("ready", 60s))
             s_setupError += "the tree's virtual reader did not start:\n" + s_reader->output();
+    }
+
+    // Sanitizer options of a sanitizer build name suppression files among the sources; the programs of the tree
+    // read them from copies once the sources are out of sight.
+    static void keepSanitizerSuppressions()
+    {
+        const std::string from = s_sourceDir + "/tests/support/";
+        const fs::path to = s_work / "sanitizer";
+        for (const char* name : {"TSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            const char* value = std::getenv(name);
+            std::string options = value ? value : "";
+            for (size_t at = options.find(from); at != std::string::npos; at = options.find(from, at)) {
+                const size_t name0 = at + from.size();
+                const size_t end = options.find(':', name0);
+                const std::string file = options.substr(name0, end == std::string::npos ? end : end - name0);
+                fs::create_directories(to);
+                fs::copy_file(from + file, to / file, fs::copy_options::overwrite_existing);
+                options.replace(at, from.size(), to.string() + "/");
+            }
+            if (value)
+                ::setenv(name, options.c_str(), 1);
+        }
     }
 
     static void TearDownTestSuite()

@@ -10,6 +10,7 @@
 #include <qeltest/SntpResponder.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -304,13 +305,13 @@ TEST_F(ReaderClock, FollowsItsNtpServer)
     ASSERT_TRUE(reader->featureInt("DeviceCurrentTime", now));
     EXPECT_NEAR(double(now), double(in2030 / 1000), 60.0);
 
-    // Every check period it asks again, and follows.
+    // Every check period it asks again, and follows. (An answer of the old time may still be on its way when the
+    // server changes, so the clock itself is watched, not the count of answers.)
     const int64_t in2035 = 2051222400000; // 2035-01-01
     server.setTime(in2035);
-    const uint64_t syncs = reader->channelStats().clockSyncs;
-    ASSERT_TRUE(qeltest::waitUntil([&] { return reader->channelStats().clockSyncs > syncs; }, 20s));
-    ASSERT_TRUE(reader->featureInt("DeviceCurrentTime", now));
-    EXPECT_NEAR(double(now), double(in2035 / 1000), 60.0);
+    ASSERT_TRUE(qeltest::waitUntil(
+        [&] { return reader->featureInt("DeviceCurrentTime", now) && std::llabs(now - in2035 / 1000) <= 60; }, 20s))
+        << now;
 
     // A server that does not answer is asked again and again; the clock keeps its time.
     const int silent = udpSocket("127.0.0.9", 123);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -171,6 +172,18 @@ bool inPrivateNetns()
 {
     const char* v = std::getenv("QEL_NETNS");
     return v && std::strcmp(v, "1") == 0;
+}
+
+bool waitForLinkUp(const std::string& device, std::chrono::milliseconds timeout)
+{
+    const std::string file = "/sys/class/net/" + device + "/operstate";
+    return waitUntil(
+        [&] {
+            std::ifstream in(file);
+            std::string state;
+            return std::getline(in, state) && state == "up";
+        },
+        timeout, std::chrono::milliseconds(10));
 }
 
 std::string binPath(const std::string& name)

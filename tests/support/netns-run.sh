@@ -46,4 +46,21 @@ while [ "$i" -le "$veth" ]; do
     done
     i=$((i + 1))
 done
+# The end that came up before its peer is switched on by the kernel's link watch a moment later (much later under
+# load); until then it drops what is sent through it. Wait for every end to carry traffic.
+i=1
+while [ "$i" -le "$veth" ]; do
+    for dev in "qveth${i}a" "qveth${i}b"; do
+        tries=0
+        while [ "$(cat "/sys/class/net/$dev/operstate")" != up ]; do
+            tries=$((tries + 1))
+            if [ "$tries" -gt 3000 ]; then
+                echo "netns-run: $dev did not come up" >&2
+                exit 1
+            fi
+            sleep 0.01
+        done
+    done
+    i=$((i + 1))
+done
 exec "$@"

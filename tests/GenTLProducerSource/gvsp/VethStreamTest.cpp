@@ -59,7 +59,7 @@ protected:
         s_ready = run(std::string("ip netns add ") + kPeer) && run(std::string("ip link set qveth1a netns ") + kPeer) &&
                   run(std::string("ip -n ") + kPeer + " link set lo up") &&
                   run(std::string("ip -n ") + kPeer + " addr add " + kReaderIp + "/24 dev qveth1a") &&
-                  run(std::string("ip -n ") + kPeer + " link set qveth1a up");
+                  run(std::string("ip -n ") + kPeer + " link set qveth1a up") && qeltest::waitForLinkUp("qveth1b");
     }
 
     void SetUp() override
@@ -108,6 +108,8 @@ protected:
     static bool s_ready;
     WorkDir m_dir;
     std::unique_ptr<qeltest::ChildProcess> m_reader;
+    // The ring's buffers outlive the test body: the receive thread writes into them until TearDown stops it.
+    std::vector<std::vector<uint8_t>> m_buffers;
 };
 
 bool VethStream::s_ready = false;
@@ -124,9 +126,9 @@ TEST_P(VethStream, FramesArriveWholeAcrossTheLink)
     ASSERT_EQ(GEVWriteRegister(kCamera, GEV_REG_SCPS0, 1, &scps), GEV_STATUS_SUCCESS);
     ASSERT_EQ(GEVOpenStreamChannel(kCamera, 0, 0, 0), GEV_STATUS_SUCCESS);
     const uint32_t payload = 640 * 480; // plain Mono8 images
-    std::vector<std::vector<uint8_t>> buffers(8, std::vector<uint8_t>(payload));
-    for (uint16_t i = 0; i < buffers.size(); ++i)
-        ASSERT_EQ(GEVSetRingBuffer(kCamera, i, reinterpret_cast<uintptr_t>(buffers[i].data())), GEV_STATUS_SUCCESS);
+    m_buffers.assign(8, std::vector<uint8_t>(payload));
+    for (uint16_t i = 0; i < m_buffers.size(); ++i)
+        ASSERT_EQ(GEVSetRingBuffer(kCamera, i, reinterpret_cast<uintptr_t>(m_buffers[i].data())), GEV_STATUS_SUCCESS);
     ASSERT_EQ(AcquisitionStart(kCamera, 0, static_cast<int32_t>(payload), 0, 0, 0), GEV_STATUS_SUCCESS);
     EXPECT_EQ(grab_table[kCamera - 1].PacketPayload, c.packetSize - 48);
 

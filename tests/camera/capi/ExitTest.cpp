@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,7 +45,12 @@ protected:
     // Runs the probe to its end; its output.
     std::string Run(const char* mode)
     {
-        qeltest::ChildProcess child({qeltest::binPath("../tests/capi_exit_probe"), "VYKEXIT09", mode});
+        // A leak check at the end of a program whose thread is still grabbing cannot stop that thread reliably
+        // (LeakSanitizer's tracer faults on it); such a program is checked for everything but leaks.
+        std::vector<std::string> env;
+        if (std::string(mode) == "thread")
+            env.push_back("LSAN_OPTIONS=detect_leaks=0");
+        qeltest::ChildProcess child({qeltest::binPath("../tests/capi_exit_probe"), "VYKEXIT09", mode}, env);
         EXPECT_TRUE(qeltest::waitUntil([&] { return !child.running(); }, 120s, 10ms));
         const int status = child.stop();
         const std::string out = child.output();

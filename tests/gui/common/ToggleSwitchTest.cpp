@@ -4,8 +4,12 @@
 #include "LxCommonGUI/LxToggleSwitch.h"
 #include "LxToggleSwitch_p.h"
 
+#include <QAbstractAnimation>
+#include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace LxViewer;
 
@@ -55,6 +59,18 @@ TEST(ToggleSwitch, ClickFlipsAndReleaseOutsideStillFlips)
     EXPECT_FALSE(s.toggle.getIsToggled());
     EXPECT_EQ(s.d->circleCenterX, 12);
     EXPECT_EQ(spy.count(), 2);
+}
+
+TEST(ToggleSwitch, AnAnimationStillRunningGoesWithTheSwitch)
+{
+    auto s = std::make_unique<Switch>();
+    ASSERT_TRUE(lxtest::showAndWait(s->host));
+    QTest::mousePress(&s->toggle, Qt::LeftButton, {}, QPoint(10, 12));
+    QPointer<QAbstractAnimation> running = s->toggle.findChild<QAbstractAnimation*>();
+    ASSERT_FALSE(running.isNull());
+    EXPECT_EQ(running->state(), QAbstractAnimation::Running);
+    s.reset();
+    EXPECT_TRUE(running.isNull());
 }
 
 TEST(ToggleSwitch, KnobRestsAtItsEndsInItsColours)

@@ -238,6 +238,7 @@ TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitAreRefused)
                     "ip -n peer addr add 10.77.1.2/24 dev qveth1b && ip -n peer addr add 10.88.0.2/24 dev qveth1b && "
                     "ip -n peer link set lo up && ip -n peer link set qveth1b up && "
                     "ip route add 10.88.0.0/24 dev qveth1a"));
+    ASSERT_TRUE(qeltest::waitForLinkUp("qveth1a"));
     open();
     w<QComboBox>("comboBox_2")->setCurrentText("127.0.0.1");
     startServer();

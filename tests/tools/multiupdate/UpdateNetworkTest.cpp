@@ -80,6 +80,7 @@ protected:
              {"10.77.1.2/24", "10.77.1.3/24", "10.77.1.10/24", "10.77.1.20/24", "192.168.50.7/24"})
             run(std::string("ip netns exec mu_readers ip addr add ") + address + " dev qveth1b");
         run("ip netns exec mu_readers ip link set qveth1b up");
+        ASSERT_TRUE(qeltest::waitForLinkUp("qveth1a"));
 
         const std::string sim = qeltest::binPath("vykreadersim");
         auto start = [&](std::vector<std::string> options) {

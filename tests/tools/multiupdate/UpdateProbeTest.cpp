@@ -82,8 +82,7 @@ TEST_F(IpProbeTest, AnsweredAndOwnAddressesConflictAFreeOneIsSent)
     run("ip netns exec mu_peer ip addr add 10.77.1.2/24 dev qveth1b");
     run("ip netns exec mu_peer ip link set qveth1b up");
     // The kernel takes the carrier up a moment later (later still under load); a probe sent before goes nowhere.
-    ASSERT_TRUE(
-        qeltest::waitUntil([] { return qeltest::readFile("/sys/class/net/qveth1a/operstate") == "up\n"; }, 30s, 10ms));
+    ASSERT_TRUE(qeltest::waitForLinkUp("qveth1a"));
     EXPECT_EQ(warningFor("2"), "IP conflict detected.");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(warningFor("1"), "IP conflict detected.") << "the PC's own address";

@@ -70,6 +70,11 @@ bool waitUntil(Predicate predicate, std::chrono::milliseconds timeout,
 // True inside the private network namespace made by the test runner.
 bool inPrivateNetns();
 
+// Waits until `device` of this namespace carries traffic. A veth end whose peer comes up after it (or comes up in
+// another namespace) is switched on by the kernel's link watch a moment later, much later under load; what is sent
+// through it before goes nowhere.
+bool waitForLinkUp(const std::string& device, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
 // Path of a built program or library of the suite (the build's bin folder).
 std::string binPath(const std::string& name);
 // Path below the source tree.
