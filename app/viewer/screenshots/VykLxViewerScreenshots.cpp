@@ -229,6 +229,7 @@ void mainWindow()
 } // namespace
 
 void renderDevicePageScreenshots();
+void renderImageViewScreenshots();
 
 void qel::renderScreenshots()
 {
@@ -246,4 +247,5 @@ void qel::renderScreenshots()
     languageTool();
     mainWindow();
     renderDevicePageScreenshots();
+    renderImageViewScreenshots();
 }
