@@ -40,10 +40,13 @@
 #include <QSharedPointer>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -130,20 +133,47 @@ protected:
         page = std::make_unique<ReaderPage>(device, nullptr);
         page->resize(1400, 900);
         page->show();
+        // The frames reach the page as the main window hands them on: the core's thread waits until the GUI thread
+        // has taken the frame. The hand-over goes through a mutex of the test's own, which the thread sanitizer
+        // sees (Qt's blocking queued connection synchronises inside Qt, where it does not look).
         QObject::connect(
-            manager(), &LxViewer::IDeviceManager::imageUpdateExxx, page.get(),
+            manager(), &LxViewer::IDeviceManager::imageUpdateExxx, &m_frameContext,
             [this](IDevice from, QSharedPointer<QelImage> image, GeneralDisplayInfo g, QList<DecodeDisplayInfo> codes) {
                 if (from != device)
                     return;
-                QelImage empty;
-                page->updateImageResult(image ? image.data() : &empty, g, codes);
-                delivered.push_back({g, codes});
+                std::unique_lock<std::mutex> lock(m_frameMutex);
+                if (m_closing)
+                    return;
+                m_frame = Frame{image, g, codes};
+                m_frameTaken.wait(lock, [this] { return !m_frame || m_closing; });
             },
-            Qt::BlockingQueuedConnection);
+            Qt::DirectConnection);
+        m_frameTimer.setInterval(1);
+        QObject::connect(&m_frameTimer, &QTimer::timeout, [this] {
+            std::optional<Frame> frame;
+            {
+                std::lock_guard<std::mutex> lock(m_frameMutex);
+                if (!m_frame)
+                    return;
+                frame = std::move(m_frame);
+                m_frame.reset();
+            }
+            QelImage empty;
+            page->updateImageResult(frame->image ? frame->image.data() : &empty, frame->general, frame->codes);
+            delivered.push_back({frame->general, frame->codes});
+            m_frameTaken.notify_all();
+        });
+        m_frameTimer.start();
         reader->clearWrites();
     }
     void TearDown() override
     {
+        {
+            std::lock_guard<std::mutex> lock(m_frameMutex);
+            m_closing = true;
+        }
+        m_frameTaken.notify_all();
+        m_frameTimer.stop();
         page.reset();
         QThreadPool::globalInstance()->waitForDone();
         if (device)
@@ -201,6 +231,17 @@ protected:
     std::vector<Delivered> delivered;
 
 private:
+    struct Frame {
+        QSharedPointer<QelImage> image;
+        GeneralDisplayInfo general;
+        QList<DecodeDisplayInfo> codes;
+    };
+    QObject m_frameContext;
+    QTimer m_frameTimer;
+    std::mutex m_frameMutex;
+    std::condition_variable m_frameTaken;
+    std::optional<Frame> m_frame;
+    bool m_closing = false;
     qeltest::TempDir m_work{"devicepagereader"};
     std::unique_ptr<qeltest::ScopedCwd> m_cwd;
 };
