@@ -29,9 +29,6 @@ constexpr int kFocusTarget = 620; // where this reader's scene is sharp
 constexpr uint32_t kMaxProjects = 16;
 constexpr uint32_t kTuneResults = 3;
 
-const char* const kProjectView[] = {"PMName",    "PMUpdateTime",      "PMCommandEnable", "PMCommandFormat",
-                                    "PMCommand", "PMCommandFeedBack", "PMDIInfo",        "PMSelectedStatus"};
-
 // Code-type ids of the decode records and the features that switch their symbology on.
 const struct {
     uint64_t id;

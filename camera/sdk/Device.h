@@ -32,7 +32,7 @@ using CameraFactory =
     std::function<VYKGENICAM::ICamera*(const _QEL_DEVICE_INFO_& info, VYKGENICAM::ICameraInfo* cameraInfo)>;
 CameraFactory ConsumerCameraFactory();
 
-class CDevice : public VYKGENICAM::IEvent, public VYKGENICAM::INotify {
+class CDevice final : public VYKGENICAM::IEvent, public VYKGENICAM::INotify {
 public:
     CDevice(const _QEL_DEVICE_INFO_& info, VYKGENICAM::ICameraInfo* cameraInfo,
             CameraFactory factory = ConsumerCameraFactory());

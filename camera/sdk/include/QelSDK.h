@@ -604,7 +604,7 @@ public:
     virtual ~QelCameraPrivate();
 
 private:
-    void* m_reserved;
+    [[maybe_unused]] void* m_reserved;
 };
 
 // One feature of one node map of a camera. The node is found again by name at every access, so it works again after

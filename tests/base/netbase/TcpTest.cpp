@@ -101,7 +101,7 @@ public:
     std::function<void(QelTcpServer*, int, const std::string&)> onRecv;
 };
 
-class ClientListener : public IQelTcpClientListener {
+class ClientListener final : public IQelTcpClientListener {
 public:
     void OnClose(QelTcpClient* client) override
     {

@@ -19,8 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using qelsdk::CDevice;
 
-constexpr uint32_t kUsb3 = QelCam_TLType_Usb3;
-
 // A record as discovery writes it, as far as the device layer reads it.
 _QEL_DEVICE_INFO_ RecordOf(ICameraInfo* info, int32_t devType = QelCam_DeviceType_2D)
 {

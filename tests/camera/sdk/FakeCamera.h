@@ -22,7 +22,7 @@
 
 namespace sdktest {
 
-class FakeChunk : public VYKGENICAM::IChunk {
+class FakeChunk final : public VYKGENICAM::IChunk {
 public:
     FakeChunk(uint64_t id, void* data, uint64_t length) : m_id(id), m_data(data), m_length(length) {}
     uint64_t GetId() override { return m_id; }
@@ -114,6 +114,7 @@ private:
 class FakeCamera : public VYKGENICAM::ICamera {
 public:
     FakeCamera() : m_cameraXml(&map.map()), m_dsXml(&dsMap.map()) {}
+    virtual ~FakeCamera() = default;
 
     int32_t Open(int32_t accessMode) override
     {

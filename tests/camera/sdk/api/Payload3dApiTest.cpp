@@ -9,8 +9,6 @@
 namespace sdktest {
 namespace {
 
-constexpr std::initializer_list<int> kNone = {};
-
 std::vector<uint8_t> Meta24()
 {
     std::vector<uint8_t> meta(24);

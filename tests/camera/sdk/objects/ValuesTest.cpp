@@ -170,7 +170,8 @@ TEST(Images, BodiesAndCopies)
     EXPECT_EQ(Bytes(const_cast<QelImage&>(deep).ImageData(), 20), Bytes(pixels, 20));
     EXPECT_FALSE(a.SaveImage("/tmp/x.bmp", 0));
     EXPECT_FALSE(a.SaveImage(L"/tmp/x.bmp", 0));
-    b = b; // to itself: unchanged
+    QelImage& itself = b;
+    b = itself; // to itself: unchanged
     EXPECT_EQ(b.Height(), 4);
 }
 
@@ -429,7 +430,8 @@ TEST(HandleArrays, OwnTheirHandlesOnly)
     cameras.clear();
     EXPECT_EQ(cameras.length(), 0);
     EXPECT_EQ(copy.length(), 2);
-    copy = copy;
+    QelCameraArray& itself = copy;
+    copy = itself;
     EXPECT_EQ(copy.length(), 2);
     QelNodeArray nodes{QelNode()};
     EXPECT_EQ(nodes.length(), 1);

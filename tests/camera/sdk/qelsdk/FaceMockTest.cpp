@@ -147,7 +147,8 @@ template <class Array, class T> void CheckIndexRules(T a, T b, T c, T x)
     EXPECT_TRUE(first != second);
     second.removeAt(0);
     EXPECT_EQ(first.length(), 2) << "a copy has its own elements";
-    first = first;
+    Array& itself = first;
+    first = itself;
     EXPECT_EQ(Contents(first), Id(a) + "," + Id(b));
 }
 
