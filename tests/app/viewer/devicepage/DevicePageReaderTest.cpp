@@ -354,8 +354,9 @@ TEST_F(DevicePageOverReader, StartModesBeforeEachStartAndTheTriggerMode)
         if (c.mode != 3)
             view()->btnStopGrab->click();
         ASSERT_TRUE(stopped());
-        if (c.mode != 3)
+        if (c.mode != 3) {
             EXPECT_EQ(writesTo("StartMode").back().second, 0u) << "a stop leaves the reader in run mode";
+        }
         EXPECT_FALSE(view()->btnStartGrab->isHidden());
     }
 
