@@ -1430,21 +1430,6 @@ Current group: %2</source>
     </message>
 </context>
 <context>
-    <name>ProjectManagerWidget</name>
-    <message>
-        <source>New</source>
-        <translation>新建</translation>
-    </message>
-    <message>
-        <source>Import</source>
-        <translation>导入</translation>
-    </message>
-    <message>
-        <source>Current project: %1</source>
-        <translation>当前方案：%1</translation>
-    </message>
-</context>
-<context>
     <name>QObject</name>
     <message>
         <source>Vyk Lx Viewer</source>
@@ -2049,6 +2034,229 @@ Current group: %2</source>
     <message>
         <source>Start process failed!</source>
         <translation>启动程序失败！</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectManagerWidget</name>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Project Name</source>
+        <translation>方案名称</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Modify Time</source>
+        <translation>修改时间</translation>
+    </message>
+    <message>
+        <source>Switch</source>
+        <translation>切换</translation>
+    </message>
+    <message>
+        <source>Command Switching Configuration</source>
+        <translation>指令切换配置</translation>
+    </message>
+    <message>
+        <source>Command Format</source>
+        <translation>指令格式</translation>
+    </message>
+    <message>
+        <source>Communication Character</source>
+        <translation>通信字符</translation>
+    </message>
+    <message>
+        <source>Return Value</source>
+        <translation>返回值</translation>
+    </message>
+    <message>
+        <source>IO Switching Terminal</source>
+        <translation>IO 切换端子</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Use Current</source>
+        <translation>设为当前</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>String</source>
+        <translation>字符串</translation>
+    </message>
+    <message>
+        <source>Hex</source>
+        <translation>十六进制</translation>
+    </message>
+    <message>
+        <source>Export Project</source>
+        <translation>导出方案</translation>
+    </message>
+    <message>
+        <source>Copy Project</source>
+        <translation>复制方案</translation>
+    </message>
+    <message>
+        <source>Delete Project</source>
+        <translation>删除方案</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>已选</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The current project will be closed.Please save it first.</source>
+        <translation>当前方案将被关闭，请先保存。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>You have unsaved changes. Continue anyway?</source>
+        <translation>有未保存的修改，仍要继续吗？</translation>
+    </message>
+    <message>
+        <source>New And Save</source>
+        <translation>保存并新建</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Switch And Save</source>
+        <translation>保存并切换</translation>
+    </message>
+    <message>
+        <source>Delete selected </source>
+        <translation>删除选中的 </translation>
+    </message>
+    <message>
+        <source> projects?</source>
+        <translation> 个方案？</translation>
+    </message>
+    <message>
+        <source>Delete the project </source>
+        <translation>删除方案 </translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>？</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>保存方案</translation>
+    </message>
+    <message>
+        <source>Import Project</source>
+        <translation>导入方案</translation>
+    </message>
+    <message>
+        <source>LXP(*.lxp)</source>
+        <translation>LXP(*.lxp)</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectManagerWidgetClass</name>
+    <message>
+        <source>ProjectManagerWidget</source>
+        <translation>ProjectManagerWidget</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>新建方案</translation>
+    </message>
+    <message>
+        <source>Import Project</source>
+        <translation>导入方案</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全选</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectStateLabel</name>
+    <message>
+        <source>Using</source>
+        <translation>使用中</translation>
+    </message>
+    <message>
+        <source>Not Use</source>
+        <translation>未使用</translation>
+    </message>
+</context>
+<context>
+    <name>CopyProjectWidget</name>
+    <message>
+        <source>Project Name</source>
+        <translation>方案名称</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Project name cannot be empty</source>
+        <translation>方案名称不能为空</translation>
+    </message>
+    <message>
+        <source>Project name conflict</source>
+        <translation>方案名称冲突</translation>
+    </message>
+    <message>
+        <source>Project name is not valid</source>
+        <translation>方案名称无效</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectOperationWidget</name>
+    <message>
+        <source>Export success</source>
+        <translation>导出成功</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>导出失败</translation>
+    </message>
+    <message>
+        <source>Import success</source>
+        <translation>导入成功</translation>
+    </message>
+    <message>
+        <source>Import failed</source>
+        <translation>导入失败</translation>
     </message>
 </context>
 </TS>

@@ -1430,21 +1430,6 @@ Current group: %2</source>
     </message>
 </context>
 <context>
-    <name>ProjectManagerWidget</name>
-    <message>
-        <source>New</source>
-        <translation>新建</translation>
-    </message>
-    <message>
-        <source>Import</source>
-        <translation>匯入</translation>
-    </message>
-    <message>
-        <source>Current project: %1</source>
-        <translation>當前方案：%1</translation>
-    </message>
-</context>
-<context>
     <name>QObject</name>
     <message>
         <source>Vyk Lx Viewer</source>
@@ -2049,6 +2034,229 @@ Current group: %2</source>
     <message>
         <source>Start process failed!</source>
         <translation>啟動程式失敗！</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectManagerWidget</name>
+    <message>
+        <source>Select</source>
+        <translation>選擇</translation>
+    </message>
+    <message>
+        <source>Project Name</source>
+        <translation>方案名稱</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>狀態</translation>
+    </message>
+    <message>
+        <source>Modify Time</source>
+        <translation>修改時間</translation>
+    </message>
+    <message>
+        <source>Switch</source>
+        <translation>切換</translation>
+    </message>
+    <message>
+        <source>Command Switching Configuration</source>
+        <translation>指令切換配置</translation>
+    </message>
+    <message>
+        <source>Command Format</source>
+        <translation>指令格式</translation>
+    </message>
+    <message>
+        <source>Communication Character</source>
+        <translation>通訊字元</translation>
+    </message>
+    <message>
+        <source>Return Value</source>
+        <translation>返回值</translation>
+    </message>
+    <message>
+        <source>IO Switching Terminal</source>
+        <translation>IO 切換端子</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Use Current</source>
+        <translation>設為當前</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>停用</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>啟用</translation>
+    </message>
+    <message>
+        <source>String</source>
+        <translation>字串</translation>
+    </message>
+    <message>
+        <source>Hex</source>
+        <translation>十六進位</translation>
+    </message>
+    <message>
+        <source>Export Project</source>
+        <translation>匯出方案</translation>
+    </message>
+    <message>
+        <source>Copy Project</source>
+        <translation>複製方案</translation>
+    </message>
+    <message>
+        <source>Delete Project</source>
+        <translation>刪除方案</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>已選</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜尋</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The current project will be closed.Please save it first.</source>
+        <translation>當前方案將被關閉，請先儲存。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>You have unsaved changes. Continue anyway?</source>
+        <translation>有未儲存的修改，仍要繼續嗎？</translation>
+    </message>
+    <message>
+        <source>New And Save</source>
+        <translation>儲存並新建</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Switch And Save</source>
+        <translation>儲存並切換</translation>
+    </message>
+    <message>
+        <source>Delete selected </source>
+        <translation>刪除選中的 </translation>
+    </message>
+    <message>
+        <source> projects?</source>
+        <translation> 個方案？</translation>
+    </message>
+    <message>
+        <source>Delete the project </source>
+        <translation>刪除方案 </translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>？</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>儲存方案</translation>
+    </message>
+    <message>
+        <source>Import Project</source>
+        <translation>匯入方案</translation>
+    </message>
+    <message>
+        <source>LXP(*.lxp)</source>
+        <translation>LXP(*.lxp)</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectManagerWidgetClass</name>
+    <message>
+        <source>ProjectManagerWidget</source>
+        <translation>ProjectManagerWidget</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>新建方案</translation>
+    </message>
+    <message>
+        <source>Import Project</source>
+        <translation>匯入方案</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全選</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectStateLabel</name>
+    <message>
+        <source>Using</source>
+        <translation>使用中</translation>
+    </message>
+    <message>
+        <source>Not Use</source>
+        <translation>未使用</translation>
+    </message>
+</context>
+<context>
+    <name>CopyProjectWidget</name>
+    <message>
+        <source>Project Name</source>
+        <translation>方案名稱</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Project name cannot be empty</source>
+        <translation>方案名稱不能為空</translation>
+    </message>
+    <message>
+        <source>Project name conflict</source>
+        <translation>方案名稱衝突</translation>
+    </message>
+    <message>
+        <source>Project name is not valid</source>
+        <translation>方案名稱無效</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectOperationWidget</name>
+    <message>
+        <source>Export success</source>
+        <translation>匯出成功</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>匯出失敗</translation>
+    </message>
+    <message>
+        <source>Import success</source>
+        <translation>匯入成功</translation>
+    </message>
+    <message>
+        <source>Import failed</source>
+        <translation>匯入失敗</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// Receives the reports of the running transfer, on the transfer's own thread.
+class IProjectManagementNotify {
+public:
+    virtual void progressChanged(int value) = 0;
+    virtual void receivedFinish(int result) = 0;
+    virtual void transferProgressChanged(int value) = 0;
+
+protected:
+    ~IProjectManagementNotify() = default;
+};
+
+// How the projects travel: one export of the project "PMEditIndex" selects into a folder, one import of a file.
+// Both block, report progress 0..100 through `progress`, and return 0 or an error code (ProjectTransferCode).
+class ProjectTransport {
+public:
+    virtual ~ProjectTransport() = default;
+    virtual int download(const QString& dirPath, const QString& deviceIp, const std::function<void(int)>& progress) = 0;
+    virtual int upload(const QString& filePath, const QString& deviceIp, const std::function<void(int)>& progress) = 0;
+};
+
+namespace ProjectTransferCode {
+constexpr int NoTransport = 1;   // no way to reach the reader is set up
+constexpr int Connect = 2;       // the reader could not be reached
+constexpr int HostKey = 3;       // the reader's host key is unknown and refused, or changed
+constexpr int Login = 4;         // no key, agent or password was accepted
+constexpr int Remote = 5;        // the reader refused the command
+constexpr int Transfer = 6;      // the file transfer broke off or timed out
+constexpr int LocalFile = 7;     // the local file could not be read or written
+constexpr int NotProjectFile = 8; // the file is not a project file, or is larger than 16 MiB
+} // namespace ProjectTransferCode
+
+// The project export and import of the main program: one instance for the process, one registered receiver of
+// reports. Downloads and uploads are made from a pool thread, never from the GUI thread.
+class LxProjectManagementTool {
+public:
+    static LxProjectManagementTool* getInstance();
+
+    // From now on the reports go to `receiver`; null stops them. Returns only once no report to the previous
+    // receiver is in flight, so a receiver may be destroyed right after unregistering.
+    void registerNotify(IProjectManagementNotify* receiver);
+    // Exports the project "PMEditIndex" selects on the reader at `deviceIp` into a new file in `dirPath`.
+    int downloadProject(const char* dirPath, const char* deviceIp);
+    // Sends the project file to the reader at `deviceIp`, which adds it to its projects.
+    int uploadProject(const char* filePath, const char* deviceIp);
+
+    // The transport behind the calls (null: none); the program sets its SSH transport at start-up, tests their
+    // own. Not while a transfer runs.
+    void setTransport(std::shared_ptr<ProjectTransport> transport);
+    std::shared_ptr<ProjectTransport> transport() const;
+
+private:
+    void report(int value);
+
+    mutable std::mutex m_mutex;   // guards the fields
+    std::mutex m_notifyMutex;      // held while a report is delivered
+    IProjectManagementNotify* m_receiver = nullptr;
+    std::shared_ptr<ProjectTransport> m_transport;
+};
