@@ -117,6 +117,9 @@ void EditWidget::showElided()
         return;
     m_label->setText(m_label->fontMetrics().elidedText(m_storedText, Qt::ElideRight, width()));
     m_label->setToolTip(m_storedText.toHtmlEscaped());
+    // The label's room follows its new text now, not after a later layout pass (a cell may be drawn before).
+    if (layout())
+        layout()->activate();
 }
 
 void EditWidget::onButtonClicked()

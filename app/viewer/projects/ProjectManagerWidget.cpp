@@ -76,6 +76,7 @@ ProjectFileDialogs ProjectFileDialogs::standard()
     dialogs.openFileNames = [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
         return QFileDialog::getOpenFileNames(parent, caption, start, filter);
     };
+    dialogs.password = askTransferPassword;
     return dialogs;
 }
 
@@ -173,8 +174,9 @@ void ProjectManagerWidget::refreshProjects()
             m_device, QStringLiteral("PMQuantity %1 is more than %2 projects; the first %2 are listed")
                           .arg(quantity).arg(projects::kMaxProjects), true);
     if (rows == 0) {
-        // No row stays behind without its widgets.
+        // No row stays behind without its widgets, and no selection of rows that went.
         table->setRowCount(0);
+        updateSelectionSummary();
         return;
     }
     // The rows keep their order: the cells hold widgets only, so sorting has nothing to sort by.

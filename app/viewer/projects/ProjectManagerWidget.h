@@ -16,11 +16,16 @@ namespace Ui {
 class ProjectManagerWidgetClass;
 }
 
+// Asks the SSH password of the reader at `deviceIp` in a masked field (memory only).
+bool askTransferPassword(QWidget* parent, const QString& deviceIp, QString& password);
+
 // The folder and file questions of the project page, replaceable so that tests answer them.
 struct ProjectFileDialogs {
     std::function<QString(QWidget* parent, const QString& caption, const QString& start)> existingDirectory;
     std::function<QStringList(QWidget* parent, const QString& caption, const QString& start, const QString& filter)>
         openFileNames;
+    // The reader's SSH password for one run, masked; false when the user cancels.
+    std::function<bool(QWidget* parent, const QString& deviceIp, QString& password)> password;
     // The standard dialogs; a test installs its own and puts these back.
     static ProjectFileDialogs standard();
     static ProjectFileDialogs& current();

@@ -32,6 +32,8 @@ ProjectOperationWidget::ProjectOperationWidget(Device* device, const QString& ti
 ProjectOperationWidget::~ProjectOperationWidget()
 {
     m_stopping = true;
+    if (m_watcher.isRunning())
+        m_tool->abort();
     m_watcher.waitForFinished();
     m_tool->registerNotify(nullptr);
 }
@@ -78,6 +80,8 @@ void ProjectOperationWidget::runTransfer()
                                                     : QT_TRANSLATE_NOOP("ProjectOperationWidget", "Export failed"))
                                        : (code == 0 ? QT_TRANSLATE_NOOP("ProjectOperationWidget", "Import success")
                                                     : QT_TRANSLATE_NOOP("ProjectOperationWidget", "Import failed"));
+        if (m_stopping)
+            break; // the page went: nobody is left to tell
         emit finished(tr(text), code == 0);
     }
 }

@@ -3,6 +3,7 @@
 #include "projects/ProjectOperationWidget.h"
 #include "projects/ProjectRowWidgets.h"
 
+#include "frame/DeviceInfoText.h"
 #include "frame/ProgramGlobals.h"
 
 #include "ui_ProjectManagerWidget.h"
@@ -13,7 +14,14 @@
 #include <lxviewercore/IDeviceManager.h>
 #include <lxviewercore/Singleton.h>
 
+#include <LxCommonGUI/LxLineEdit.h>
+
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 void ProjectManagerWidget::onExportButtonClicked()
 {
@@ -65,9 +73,60 @@ void ProjectManagerWidget::onImportButtonClicked()
         refreshProjects();
 }
 
+bool askTransferPassword(QWidget* parent, const QString& deviceIp, QString& password)
+{
+    QPointer<LxViewer::LxBaseWidget> dialog =
+        new LxViewer::LxBaseWidget(QCoreApplication::translate("ProjectManagerWidget", "Reader Login"), parent);
+    dialog->setButtonTypes(LxViewer::LxBaseWidget::CloseButton);
+    dialog->setAdjustDialogSizeEnable(false);
+    auto* contents = new QWidget;
+    auto* layout = new QVBoxLayout(contents);
+    auto* text = new QLabel(QCoreApplication::translate("ProjectManagerWidget", "SSH password of the reader %1:")
+                                .arg(deviceIp));
+    text->setTextFormat(Qt::PlainText);
+    auto* edit = new LxViewer::LxLineEdit;
+    edit->setObjectName(QStringLiteral("passwordEdit"));
+    edit->setEchoMode(QLineEdit::Password);
+    auto* buttons = new QHBoxLayout;
+    auto* confirm = new QPushButton(QCoreApplication::translate("ProjectManagerWidget", "Confirm"));
+    auto* cancel = new QPushButton(QCoreApplication::translate("ProjectManagerWidget", "Cancel"));
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    buttons->addStretch();
+    buttons->addWidget(confirm);
+    buttons->addWidget(cancel);
+    layout->addWidget(text);
+    layout->addWidget(edit);
+    layout->addLayout(buttons);
+    dialog->setContentsWidget(contents);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    dialog->resize(360, 160);
+    const int answer = dialog->exec();
+    if (!dialog)
+        return false;
+    if (answer == QDialog::Accepted)
+        password = edit->text();
+    edit->clear();
+    dialog->deleteLater();
+    return answer == QDialog::Accepted;
+}
+
 void ProjectManagerWidget::startProjectOperation(const QString& title, int mode, const QMap<int, QString>& entries)
 {
     QPointer<ProjectManagerWidget> self(this);
+    // The reader's password is asked once per reader and run, here on the GUI thread, and forgotten after the run.
+    const std::shared_ptr<ProjectTransport> transport = LxProjectManagementTool::getInstance()->transport();
+    const _QEL_DEVICE_INFO_ info = LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance()->getDeviceInfo(m_device);
+    const QString ip = dottedIpv4(info.transport.gige.currentIp);
+    if (transport && info.tlType == QelCam_TLType_Gige && transport->needsPassword(ip)) {
+        QString password;
+        const bool given = ProjectFileDialogs::current().password(this, ip, password);
+        if (!self || !given)
+            return;
+        transport->setPassword(ip, password);
+        password.fill(QChar(u'\0'));
+    }
     auto* dialog = new ProjectOperationWidget(m_device, title, this);
     connect(dialog, &ProjectOperationWidget::finished, this, [this](const QString& text, bool status) {
         auto* tip = new LxViewer::LxOperationTipWidget(this);
@@ -87,6 +146,8 @@ void ProjectManagerWidget::startProjectOperation(const QString& title, int mode,
     dialog->resize(300, 100);
     QPointer<ProjectOperationWidget> guard(dialog);
     dialog->exec();
+    if (transport)
+        transport->forgetPasswords();
     // Deleting the page deleted the dialog with it; its destructor joined the transfer.
     if (self && guard)
         guard->deleteLater();

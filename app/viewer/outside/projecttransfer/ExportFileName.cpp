@@ -36,7 +36,7 @@ QString exportFileName(const QString& name, int index)
     }
     clean = trimmed(projects::cutToBytes(trimmed(clean), 200));
     if (clean.isEmpty())
-        clean = QStringLiteral("Project%1").arg(index);
+        clean = index > 0 ? QStringLiteral("Project%1").arg(index) : QStringLiteral("Project");
     return clean + kSuffix;
 }
 

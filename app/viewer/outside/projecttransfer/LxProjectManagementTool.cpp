@@ -1,9 +1,15 @@
 #include "outside/projecttransfer/LxProjectManagementTool.h"
 
+#include "outside/projecttransfer/SshProjectTransport.h"
+
 LxProjectManagementTool* LxProjectManagementTool::getInstance()
 {
-    static LxProjectManagementTool tool;
-    return &tool;
+    static LxProjectManagementTool* tool = [] {
+        auto* made = new LxProjectManagementTool;
+        made->m_transport = std::make_shared<SshProjectTransport>(SshProjectTransport::settingsFromFile());
+        return made;
+    }();
+    return tool;
 }
 
 void LxProjectManagementTool::registerNotify(IProjectManagementNotify* receiver)
@@ -23,6 +29,12 @@ std::shared_ptr<ProjectTransport> LxProjectManagementTool::transport() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_transport;
+}
+
+void LxProjectManagementTool::abort()
+{
+    if (const std::shared_ptr<ProjectTransport> via = transport())
+        via->abort();
 }
 
 void LxProjectManagementTool::report(int value)

@@ -24,6 +24,21 @@ public:
     virtual ~ProjectTransport() = default;
     virtual int download(const QString& dirPath, const QString& deviceIp, const std::function<void(int)>& progress) = 0;
     virtual int upload(const QString& filePath, const QString& deviceIp, const std::function<void(int)>& progress) = 0;
+    // Makes the running transfer end at its next step; the transport is usable again for the next run.
+    virtual void abort() {}
+    // Whether the reader at `deviceIp` needs a password given for this run (setPassword) before a transfer.
+    virtual bool needsPassword(const QString& deviceIp) const
+    {
+        (void)deviceIp;
+        return false;
+    }
+    // The password for the runs to come, in memory only; forgetPasswords ends the run.
+    virtual void setPassword(const QString& deviceIp, const QString& password)
+    {
+        (void)deviceIp;
+        (void)password;
+    }
+    virtual void forgetPasswords() {}
 };
 
 namespace ProjectTransferCode {
@@ -51,10 +66,12 @@ public:
     // Sends the project file to the reader at `deviceIp`, which adds it to its projects.
     int uploadProject(const char* filePath, const char* deviceIp);
 
-    // The transport behind the calls (null: none); the program sets its SSH transport at start-up, tests their
-    // own. Not while a transfer runs.
+    // The transport behind the calls: the SSH transport with the program's settings until another is set (tests
+    // set their own; null: none). Not while a transfer runs.
     void setTransport(std::shared_ptr<ProjectTransport> transport);
     std::shared_ptr<ProjectTransport> transport() const;
+    // Makes the running transfer end at its next step.
+    void abort();
 
 private:
     void report(int value);

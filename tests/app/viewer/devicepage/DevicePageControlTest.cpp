@@ -306,7 +306,9 @@ TEST_F(Control, TriggerModeOcrInputsAndProjectSave)
     answerNextModal<LxViewer::LxMessageBox>(
         page.get(), [](LxViewer::LxMessageBox* box) { emit box->buttonPress(LxViewer::LxMessageBox::ConfirmButton); });
     save->click();
-    EXPECT_EQ(reader->writes(), QStringList({"PMSave"}));
+    // The project page rebuilds its table after the save, addressing each project by "PMEditIndex".
+    EXPECT_EQ(reader->writes().value(0), "PMSave");
+    EXPECT_EQ(reader->writes().mid(1).filter(QStringLiteral("PMEditIndex=")), reader->writes().mid(1));
     ASSERT_EQ(page->findChildren<LxViewer::LxOperationTipWidget*>().size(), 1);
     EXPECT_EQ(page->findChild<LxViewer::LxOperationTipWidget*>()->findChild<QLabel*>("textLabel")->text(),
               "Save project success!");

@@ -309,7 +309,16 @@ TEST_F(DevicePageOverReader, RunShowsTheReadersCodesCornersAndCountersWithinItsR
     // The export writes the rows as the table shows them.
     qeltest::TempDir out("devicepagereaderexport");
     page->exportPath = QString::fromStdString((out / "result.csv").string());
-    QPushButton* exportButton = page->findChild<QPushButton*>(QStringLiteral("exportButton"));
+    // The result table's button (the project page has an "exportButton" of its own).
+    QPushButton* exportButton = nullptr;
+    for (QPushButton* button : page->findChildren<QPushButton*>(QStringLiteral("exportButton"))) {
+        QWidget* up = button;
+        while (up && !up->inherits("ProjectManagerWidget"))
+            up = up->parentWidget();
+        if (!up && !exportButton)
+            exportButton = button;
+    }
+    ASSERT_NE(exportButton, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return exportButton->isEnabled(); }, kWait));
     exportButton->click();
     QFile csv(page->exportPath);

@@ -1,0 +1,124 @@
+// project_table: one rebuild of the project table of a reader holding 32 projects, through the camera API library
+// and the core, beside a plain loop of the reader calls a rebuild makes ("PMQuantity", 32 x ("PMEditIndex" and
+// seven reads), "PMCurrentIndex") in the same run. Prints one table row: medians over the repeats and their ratio.
+// --delay-ms makes the reader answer every control command that much later, as a real link would.
+//
+//   tests/support/netns-run.sh -- build/default/bin/project_table [--repeats N] [--delay-ms D]
+
+#include "projects/ProjectManagerWidget.h"
+
+#include <lxviewercore/IDeviceManager.h>
+#include <vykreadersim/VirtualReader.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void bareRebuild(LxViewer::IDeviceManager* m, Device* device)
+{
+    int quantity = 0, v = 0, lo = 0, hi = 0, inc = 0;
+    m->getParamInt(device, QStringLiteral("PMQuantity"), quantity, lo, hi, inc);
+    for (int i = 1; i <= quantity; ++i) {
+        QString text;
+        bool flag = false;
+        QList<QString> entries;
+        m->setParamInt(device, QStringLiteral("PMEditIndex"), i);
+        m->getParamString(device, QStringLiteral("PMName"), text);
+        m->getParamInt(device, QStringLiteral("PMUpdateTime"), v, lo, hi, inc);
+        m->getParamBool(device, QStringLiteral("PMCommandEnable"), flag);
+        m->getParamEnum(device, QStringLiteral("PMCommandFormat"), text, entries);
+        m->getParamString(device, QStringLiteral("PMCommand"), text);
+        m->getParamString(device, QStringLiteral("PMCommandFeedBack"), text);
+        m->getParamString(device, QStringLiteral("PMDIInfo"), text);
+    }
+    m->getParamInt(device, QStringLiteral("PMCurrentIndex"), v, lo, hi, inc);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int repeats = 9;
+    int delayMs = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--repeats") == 0)
+            repeats = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--delay-ms") == 0)
+            delayMs = std::max(0, std::atoi(argv[i + 1]));
+    }
+
+    vykreadersim::ReaderConfig config;
+    config.ip = "127.0.0.45";
+    config.identity.serial = "PTBENCH45";
+    config.width = 320;
+    config.height = 240;
+    vykreadersim::VirtualReader reader(config);
+    std::string error;
+    if (!reader.start(&error)) {
+        std::fprintf(stderr, "project_table: the virtual reader does not start: %s (run it in a network namespace)\n",
+                     error.c_str());
+        return 1;
+    }
+    LxViewer::IDeviceManager* manager = LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
+    Device* device = nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    while (!device && waited.elapsed() < 60000)
+        for (Device* d : manager->discoveryDevices(QelCam_TLType_Gige))
+            if (std::strncmp(manager->getDeviceInfo(d).transport.gige.serialNumber, "PTBENCH45", 16) == 0)
+                device = d;
+    if (!device || manager->open(device) != 0) {
+        std::fprintf(stderr, "project_table: the virtual reader was not found or does not open\n");
+        return 1;
+    }
+    for (int i = 1; i < 32; ++i)
+        manager->executeCMD(device, QStringLiteral("PMCreate"));
+    int quantity = 0, lo = 0, hi = 0, inc = 0;
+    manager->getParamInt(device, QStringLiteral("PMQuantity"), quantity, lo, hi, inc);
+    if (delayMs > 0) {
+        vykreadersim::AckRule late;
+        late.action = vykreadersim::AckRule::Action::Late;
+        late.delayMs = static_cast<uint32_t>(delayMs);
+        reader.addAckRule(late);
+    }
+
+    ProjectManagerWidget page;
+    page.setIDevice(device);
+    page.resize(1900, 900);
+    page.show();
+    QCoreApplication::processEvents();
+    std::vector<double> table, loop;
+    for (int r = 0; r < repeats; ++r) {
+        QElapsedTimer t;
+        t.start();
+        page.refreshProjects();
+        table.push_back(t.nsecsElapsed() / 1e6);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        t.restart();
+        bareRebuild(manager, device);
+        loop.push_back(t.nsecsElapsed() / 1e6);
+    }
+    manager->close(device);
+    reader.stop();
+
+    const double a = median(table), b = median(loop);
+    std::printf("| projects | reader delay ms | table rebuild (median ms) | loop of the same calls (median ms) | ratio | "
+                "target |\n|---|---|---|---|---|---|\n");
+    std::printf("| %d | %d | %.2f | %.2f | %.2f | <= 1.2 |\n", quantity, delayMs, a, b, b > 0 ? a / b : 0.0);
+    return 0;
+}

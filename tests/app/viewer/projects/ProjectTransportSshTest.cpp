@@ -1,0 +1,173 @@
+// The SSH transport of the project transfer against a virtual reader with its embedded system (a real sshd) in
+// this test's network namespace: export, delete and import bring the project's values back; the host key is checked;
+// a wrong password, a stopped reader, hostile project names and files not of our format.
+#include "outside/projecttransfer/SshProjectTransport.h"
+
+#include <projectfile/ProjectFile.h>
+#include <qeltest/ChildProcess.h>
+#include <qeltest/ReaderSession.h>
+#include <qeltest/TempDir.h>
+#include <vykreadersim/DeviceSshd.h>
+#include <vykreadersim/VirtualReader.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace Code = ProjectTransferCode;
+
+class ProjectTransportSsh : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qeltest::inPrivateNetns())
+            GTEST_SKIP() << "needs the private network namespace of the test runner";
+        const std::string reason = vykreadersim::DeviceSshd::unavailableReason();
+        if (!reason.empty())
+            GTEST_SKIP() << reason;
+        vykreadersim::ReaderConfig c;
+        c.ip = "127.0.0.2";
+        c.identity.serial = "VYKPROJSSH01";
+        c.width = 320;
+        c.height = 240;
+        c.timeScale = 0.05;
+        c.device.ssh = true;
+        reader = std::make_unique<vykreadersim::VirtualReader>(c);
+        std::string error;
+        ASSERT_TRUE(reader->start(&error)) << error;
+        ASSERT_TRUE(session.open(c.identity.serial, &error)) << error;
+        settings.port = reader->sshPort();
+        settings.knownHostsFile = QString::fromStdString((home / "known_hosts").string());
+        settings.stepTimeoutMs = 15000;
+        transport = std::make_unique<SshProjectTransport>(settings);
+        transport->setPassword(ip, QString::fromStdString(reader->sshPassword()));
+        out = QString::fromStdString((home / "out").string());
+        QDir().mkpath(out);
+    }
+
+    int download() { return transport->download(out, ip, [&](int v) { progress << v; }); }
+    int upload(const QString& file) { return transport->upload(file, ip, [&](int v) { progress << v; }); }
+    QStringList files() const { return QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
+    const QString ip = QStringLiteral("127.0.0.2");
+    qeltest::TempDir home{"projssh"};
+    std::unique_ptr<vykreadersim::VirtualReader> reader;
+    qeltest::ReaderSession session;
+    SshProjectTransport::Settings settings;
+    std::unique_ptr<SshProjectTransport> transport;
+    QString out;
+    QList<int> progress;
+};
+
+TEST_F(ProjectTransportSsh, ExportDeleteImportRestoresTheValues)
+{
+    ASSERT_TRUE(session.setInt("ExposureTime", 1234));
+    ASSERT_TRUE(session.execute("PMSave"));
+    ASSERT_TRUE(session.execute("PMCreate"));
+    ASSERT_TRUE(session.setInt("PMEditIndex", 2));
+    ASSERT_TRUE(session.execute("PMChange"));
+    ASSERT_TRUE(session.setInt("PMEditIndex", 1));
+    ASSERT_EQ(download(), 0);
+    EXPECT_EQ(files(), QStringList({"Project1.lxp"}));
+    EXPECT_EQ(progress.first(), 0);
+    EXPECT_EQ(progress.last(), 100);
+    ASSERT_EQ(download(), 0) << "a second export never overwrites";
+    EXPECT_EQ(files(), QStringList({"Project1 (2).lxp", "Project1.lxp"}));
+
+    ASSERT_TRUE(session.setInt("PMEditIndex", 1));
+    ASSERT_TRUE(session.execute("PMDeleteCurrent"));
+    ASSERT_EQ(session.getInt("PMQuantity"), 1);
+    ASSERT_EQ(upload(out + "/Project1.lxp"), 0);
+    ASSERT_EQ(session.getInt("PMQuantity"), 2);
+    ASSERT_TRUE(session.setInt("PMEditIndex", 2));
+    EXPECT_EQ(session.getString("PMName"), "Project1");
+    ASSERT_TRUE(session.execute("PMChange"));
+    EXPECT_EQ(session.getInt("ExposureTime"), 1234);
+    // The reader keeps none of the transfer's files.
+    EXPECT_TRUE(QDir(QString::fromStdString(reader->devicePath("/root")))
+                    .entryList({".vyk-*"}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+}
+
+TEST_F(ProjectTransportSsh, HostileNamesStayInTheFolder)
+{
+    const char* const names[] = {"..", "...hidden", "a..b", "  ."};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(session.setInt("PMEditIndex", 1));
+        if (!session.setString("PMName", name))
+            continue; // the reader refuses it: nothing to export
+        ASSERT_EQ(download(), 0);
+    }
+    for (const QString& file : files()) {
+        EXPECT_TRUE(file.endsWith(".lxp")) << file.toStdString();
+        EXPECT_FALSE(file.startsWith('.')) << file.toStdString();
+    }
+    EXPECT_TRUE(QDir(home.path().c_str()).entryList({"*.lxp"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ProjectTransportSsh, ForeignFilesAreRefusedUnsent)
+{
+    const QString text = out + "/text.lxp", big = out + "/big.lxp";
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a project");
+        QFile g(big);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(g.resize(qint64(projectfile::kMaxFileBytes) + 1));
+    }
+    const int before = int(session.getInt("PMQuantity"));
+    // A reader that cannot be reached: had anything been sent, the answer would be a connection failure.
+    transport->setPassword("127.0.0.9", "x");
+    for (const QString& file : {text, big})
+        EXPECT_EQ(transport->upload(file, "127.0.0.9", [](int) {}), Code::NotProjectFile) << file.toStdString();
+    EXPECT_EQ(transport->upload(out + "/none.lxp", ip, [](int) {}), Code::LocalFile);
+    EXPECT_EQ(session.getInt("PMQuantity"), before);
+}
+
+TEST_F(ProjectTransportSsh, WrongPasswordChangedHostKeyAndAStoppedReader)
+{
+    transport->setPassword(ip, "wrong");
+    EXPECT_EQ(download(), Code::Connect);
+    transport->setPassword(ip, QString::fromStdString(reader->sshPassword()));
+    ASSERT_EQ(download(), 0); // the host key is recorded now
+
+    // Another key under the reader's address: refused before the password goes out.
+    QFile known(settings.knownHostsFile);
+    ASSERT_TRUE(known.open(QIODevice::ReadOnly));
+    QByteArray lines = known.readAll();
+    known.close();
+    const int keyAt = lines.lastIndexOf(' ') + 20;
+    ASSERT_GT(keyAt, 20);
+    lines[keyAt] = lines[keyAt] == 'A' ? 'B' : 'A';
+    ASSERT_TRUE(known.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    known.write(lines);
+    known.close();
+    const QStringList before = files();
+    EXPECT_EQ(download(), Code::Connect);
+    EXPECT_EQ(files(), before);
+
+    reader->stop();
+    transport->setPassword(ip, QString::fromStdString(reader->sshPassword()));
+    QFile::remove(settings.knownHostsFile);
+    EXPECT_EQ(download(), Code::Connect);
+    EXPECT_EQ(files(), before) << "no partial file";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
