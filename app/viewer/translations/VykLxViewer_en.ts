@@ -2181,6 +2181,14 @@ Current group: %2</source>
         <source>LXP(*.lxp)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Reader Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SSH password of the reader %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProjectManagerWidgetClass</name>

@@ -2182,6 +2182,14 @@ Current group: %2</source>
         <source>LXP(*.lxp)</source>
         <translation>LXP(*.lxp)</translation>
     </message>
+    <message>
+        <source>Reader Login</source>
+        <translation>读码器登录</translation>
+    </message>
+    <message>
+        <source>SSH password of the reader %1:</source>
+        <translation>读码器 %1 的 SSH 密码：</translation>
+    </message>
 </context>
 <context>
     <name>ProjectManagerWidgetClass</name>

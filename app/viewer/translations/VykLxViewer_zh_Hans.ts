@@ -2182,6 +2182,14 @@ Current group: %2</source>
         <source>LXP(*.lxp)</source>
         <translation>LXP(*.lxp)</translation>
     </message>
+    <message>
+        <source>Reader Login</source>
+        <translation>讀碼器登入</translation>
+    </message>
+    <message>
+        <source>SSH password of the reader %1:</source>
+        <translation>讀碼器 %1 的 SSH 密碼：</translation>
+    </message>
 </context>
 <context>
     <name>ProjectManagerWidgetClass</name>
