@@ -312,6 +312,14 @@ void ReaderChannels::closeListener(uint16_t port)
     m_listeners.erase(it);
 }
 
+ChannelStats ReaderChannels::stats() const
+{
+    ChannelStats s = m_stats;
+    for (const auto& entry : m_streams)
+        s.connections += entry.second.connected ? 1 : 0;
+    return s;
+}
+
 void ReaderChannels::accept(uint16_t port)
 {
     auto it = m_listeners.find(port);

@@ -48,7 +48,7 @@ public:
     void output(const CycleReport& report);
     void shutdown();
 
-    ChannelStats stats() const { return m_stats; }
+    ChannelStats stats() const;
 
 private:
     struct Stream {

@@ -117,6 +117,8 @@ TEST_F(ReaderOutputs, EveryChannelSendsExactlyItsFormat)
 
     const int client = connectTo("127.0.0.2", 3101);
     ASSERT_GE(client, 0);
+    // Both connections are the reader's once it has taken them (a result goes to the connections it has).
+    ASSERT_TRUE(qeltest::waitUntil([&] { return reader->channelStats().connections == 2; }, 20s));
 
     holdOn("IOTrigger");
     reader->ioEdge(true);

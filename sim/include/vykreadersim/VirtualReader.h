@@ -198,6 +198,7 @@ struct ChannelStats {
     uint64_t messagesSent = 0;       // result messages queued on a channel
     uint64_t messagesDropped = 0;    // ... that found a full send queue or no connection
     uint64_t connectionsRefused = 0; // clients beyond the limit of one port
+    uint64_t connections = 0;        // connections open now (clients accepted, connections made)
     uint64_t connectAttempts = 0;    // connections the reader tried to make (retries included)
     uint64_t csvRows = 0;            // csvData elements queued
     uint64_t ftpUploads = 0;         // images stored on the FTP server

@@ -33,6 +33,9 @@ namespace {
 
 constexpr uint8_t kCamera = 1;
 constexpr const char* kReaderIp = "127.0.0.2";
+// Slots enough for the test to fall a third of a second behind the reader's 100 frames a second (a loaded machine)
+// before the ring runs dry: a block without a slot is lost, which is not what the streaming tests look at.
+constexpr uint16_t kSlots = 32;
 
 uint32_t be32(const uint8_t* p)
 {
@@ -124,7 +127,7 @@ TEST_F(ReaderStream, HundredFramesAtOnePercentLossAllComplete)
     openReader();
     m_reader->setChunkMode(true);
     m_reader->setStreamFaults({10, 0, 0});
-    announce(8);
+    announce(kSlots);
     start();
     uint64_t lastBlock = 0;
     for (int i = 0; i < 100; ++i) {
@@ -133,7 +136,7 @@ TEST_F(ReaderStream, HundredFramesAtOnePercentLossAllComplete)
         ASSERT_EQ(t.status, GEV_STATUS_SUCCESS)
             << "block " << t.info.BlockId << " missing " << t.info.MissingPackets << " size " << t.info.SizeX << "x"
             << t.info.SizeY << " resend requests " << t.info.ResendRequested;
-        ASSERT_LT(t.slot, 8);
+        ASSERT_LT(t.slot, kSlots);
         if (lastBlock != 0) {
             EXPECT_EQ(t.info.BlockId, lastBlock + 1);
         }
@@ -377,8 +380,16 @@ TEST_F(ReaderStream, StopAndStartAgainQuickly)
     params.ReceivePollInterval = 5000;
     ASSERT_EQ(GEVSetChannelParameter(kCamera, &params), GEV_STATUS_SUCCESS);
     for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
         start();
-        ASSERT_EQ(next().status, GEV_STATUS_SUCCESS);
+        // The reader streams on while the host is stopped: a start joins its stream in the middle of a frame, and
+        // that frame comes incomplete. A whole one follows.
+        Taken t = next();
+        for (int i = 0; i < 10 && t.status == GEV_STATUS_IMAGE_INCOMPLETE; ++i) {
+            ASSERT_EQ(GEVQueueRingBuffer(kCamera, t.slot), GEV_STATUS_SUCCESS);
+            t = next();
+        }
+        ASSERT_EQ(t.status, GEV_STATUS_SUCCESS);
         const auto begin = std::chrono::steady_clock::now();
         ASSERT_EQ(GEVAcquisitionStop(kCamera), GEV_STATUS_SUCCESS);
         EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);

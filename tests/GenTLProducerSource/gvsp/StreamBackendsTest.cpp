@@ -42,6 +42,9 @@ constexpr const char* kReaderIp = "127.0.0.4";
 constexpr uint32_t W = 320;
 constexpr uint32_t H = 240;
 constexpr int kScenes = 4; // the reader's images repeat after this many frames
+// Slots enough for the test to fall a third of a second behind the reader's 100 frames a second (a loaded machine)
+// before the ring runs dry: a block without a slot is lost, which is not what these tests look at.
+constexpr uint16_t kSlots = 32;
 
 enum class Backend { Socket, Ring };
 
@@ -177,7 +180,7 @@ TEST_P(BackendStream, EveryFrameArrivesWholeAndInOrder)
     }
     ASSERT_EQ(GEVOpenStreamChannel(kCamera, 0, 0, 0), GEV_STATUS_SUCCESS);
     if (!c.byCopy)
-        announce(8);
+        announce(kSlots);
     start();
 
     std::vector<std::vector<uint8_t>> firstImages;

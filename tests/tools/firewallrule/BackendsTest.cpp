@@ -3,6 +3,8 @@
 #include "FirewallRuleFixture.h"
 #include "PortBackend.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 using fwrule::kProtocolTcp;
@@ -40,13 +42,25 @@ std::vector<std::string> lines(const std::string& text)
 
 class BackendsTest : public FirewallRuleFixture {
 protected:
-    // The lines a stand-in printed since the last call.
-    std::vector<std::string> newCalls(qeltest::ChildProcess& standIn)
+    // The calls a stand-in recorded since the last look, once `count` have come: it prints each as it serves it, and
+    // its output reaches the test through a reader thread, maybe only after the program has ended.
+    std::vector<std::string> newCalls(qeltest::ChildProcess& standIn, std::size_t count)
     {
-        const std::string all = standIn.output();
-        std::vector<std::string> calls = lines(all.substr(m_seen));
-        m_seen = all.size();
-        return calls;
+        std::string fresh;
+        qeltest::waitUntil(
+            [&] {
+                const std::string all = standIn.output();
+                const std::size_t end = all.rfind('\n');
+                fresh = end == std::string::npos || end < m_seen ? std::string() : all.substr(m_seen, end + 1 - m_seen);
+                return static_cast<std::size_t>(std::count(fresh.begin(), fresh.end(), '\n')) >= count;
+            },
+            std::chrono::seconds(20));
+        m_seen += fresh.size();
+        return lines(fresh);
+    }
+    void expectCalls(qeltest::ChildProcess& standIn, const std::vector<std::string>& expected)
+    {
+        EXPECT_EQ(newCalls(standIn, expected.size()), expected);
     }
 
     std::unique_ptr<qeltest::ChildProcess> startFirewalld(const std::vector<std::string>& options)
@@ -113,22 +127,18 @@ TEST_F(BackendsTest, FirewalldOpensRuntimeAndPermanentAndTakesBackOnlyItsOwn)
     auto firewalld = startFirewalld({"--open", "runtime:1355/tcp"});
 
     EXPECT_EQ(run({kCsv + "&CsvRule"}).exitCode, 0);
-    EXPECT_EQ(newCalls(*firewalld),
-              (std::vector<std::string>{"getDefaultZone", "runtime queryPort public 1355 tcp", "getZoneByName public",
-                                        "permanent queryPort public 1355 tcp", "permanent addPort public 1355 tcp"}));
+    expectCalls(*firewalld, {"getDefaultZone", "runtime queryPort public 1355 tcp", "getZoneByName public",
+                             "permanent queryPort public 1355 tcp", "permanent addPort public 1355 tcp"});
     EXPECT_EQ(run({kFtp + "&FtpRule"}).exitCode, 0);
-    EXPECT_EQ(newCalls(*firewalld),
-              (std::vector<std::string>{"getDefaultZone", "runtime queryPort public 2121 tcp",
-                                        "runtime addPort public 2121 tcp", "getZoneByName public",
-                                        "permanent queryPort public 2121 tcp", "permanent addPort public 2121 tcp"}));
+    expectCalls(*firewalld,
+                {"getDefaultZone", "runtime queryPort public 2121 tcp", "runtime addPort public 2121 tcp",
+                 "getZoneByName public", "permanent queryPort public 2121 tcp", "permanent addPort public 2121 tcp"});
 
     EXPECT_EQ(run({kCsv + "&CsvRule&remove"}).exitCode, 0);
-    EXPECT_EQ(newCalls(*firewalld),
-              (std::vector<std::string>{"getZoneByName public", "permanent removePort public 1355 tcp"}));
+    expectCalls(*firewalld, {"getZoneByName public", "permanent removePort public 1355 tcp"});
     EXPECT_EQ(run({kFtp + "&FtpRule&remove"}).exitCode, 0);
-    EXPECT_EQ(newCalls(*firewalld),
-              (std::vector<std::string>{"runtime removePort public 2121 tcp", "getZoneByName public",
-                                        "permanent removePort public 2121 tcp"}));
+    expectCalls(*firewalld,
+                {"runtime removePort public 2121 tcp", "getZoneByName public", "permanent removePort public 2121 tcp"});
     EXPECT_TRUE(storeContent().applied.empty());
     // nftables was never touched while firewalld ran.
     EXPECT_EQ(nft({"list", "ruleset"}), "");
@@ -147,8 +157,8 @@ TEST_F(BackendsTest, AFailingUdpAdditionKeepsTheTcpRule)
     EXPECT_EQ(content.rules[0].protocol, kProtocolTcp);
     // 5166 failed at runtime; nothing of the UDP rule stays held.
     EXPECT_TRUE(content.applied.empty());
-    const std::vector<std::string> calls = newCalls(*firewalld);
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "runtime addPort public 5166 udp"), calls.end());
+    EXPECT_TRUE(firewalld->waitForOutput("runtime addPort public 5166 udp\n", std::chrono::seconds(20)))
+        << firewalld->output();
 }
 
 TEST_F(BackendsTest, UfwWhenActiveAndNeverItsUsersRules)
