@@ -302,14 +302,42 @@ TEST_F(ImageViewSaving, NothingSavedTellsWhy)
     delete texts;
 }
 
-// A view whose folder dialog answers with a given folder.
+// A view whose file and folder dialogs answer with given names.
 class ChosenFolderView : public Image2DWnd {
 public:
-    QString folder;
+    QString folder, file;
 
 protected:
     QString chooseSeriesFolder() override { return folder; }
+    QString chooseSaveFile() override { return file; }
 };
+
+TEST_F(ImageViewSaving, SingleSaveWritesTheShownFrame)
+{
+    EXPECT_FALSE(view->btnSingleSave->isEnabled()) << "nothing to save before the first frame";
+    frame(60);
+    ASSERT_TRUE(view->btnSingleSave->isEnabled());
+    view->btnSingleSave->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return written(dir.path()).size() == 1; }, 20000));
+    EXPECT_EQ(written(dir.path()), QList<int>({60}));
+
+    // Without the automatic path the chosen file name is used; a cancelled dialog saves nothing.
+    delete view.data();
+    auto* chosen = new ChosenFolderView;
+    view = chosen;
+    view->setIDevice(device);
+    view->show();
+    setting("ImagePathAuto", false);
+    frame(90);
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    chosen->file = dir.path() + QStringLiteral("/sub/picked.bmp");
+    view->btnSingleSave->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return written(dir.path() + QStringLiteral("/sub")).size() == 1; }, 20000));
+    EXPECT_EQ(written(dir.path() + QStringLiteral("/sub")), QList<int>({90}));
+    chosen->file.clear();
+    view->btnSingleSave->click();
+    EXPECT_EQ(written(dir.path() + QStringLiteral("/sub")).size(), 1);
+}
 
 TEST_F(ImageViewSaving, HostileTitlesStayInsideTheChosenFolder)
 {

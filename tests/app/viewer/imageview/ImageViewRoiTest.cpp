@@ -224,6 +224,11 @@ TEST_F(ImageView, ImageRoiDrawnMovedAndSwitchedOffWithoutCapturingOtherShapes)
     EXPECT_EQ(trace(), QStringList({"EnableImageROI=0"}));
     view->btnROI->click();
     EXPECT_EQ(view->drawRoiType(), 3);
+    // A click over the image area keeps the drawing armed; one elsewhere drops it.
+    QWidget* host = view->form()->wdg2DImageWnd;
+    QCursor::setPos(host->mapToGlobal(host->rect().center()));
+    post(QStringLiteral("GlobalMouseClicked"), {});
+    EXPECT_EQ(view->drawRoiType(), 3);
     QCursor::setPos(view->mapToGlobal(QPoint(-50, -50)));
     post(QStringLiteral("GlobalMouseClicked"), {});
     EXPECT_EQ(view->drawRoiType(), 0);
