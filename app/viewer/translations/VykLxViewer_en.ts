@@ -1030,6 +1030,30 @@
         <source>Picture saving failure!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Acquire Rate:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BandWidth:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Number:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mbps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bitmap (*.bmp);;Jpg (*.jpg)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ImageMultiSaveInfoWidget</name>
@@ -2263,6 +2287,40 @@ Current group: %2</source>
     </message>
     <message>
         <source>Import failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChessBoarderROIWidgetClass</name>
+    <message>
+        <source>ChessBoarderROIWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChessBoarderROIWidget</name>
+    <message>
+        <source>ROI sort rules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ChessBoarderROI</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1030,6 +1030,30 @@
         <source>Picture saving failure!</source>
         <translation>图像保存失败！</translation>
     </message>
+    <message>
+        <source>Acquire Rate:</source>
+        <translation>采集帧率：</translation>
+    </message>
+    <message>
+        <source>BandWidth:</source>
+        <translation>带宽：</translation>
+    </message>
+    <message>
+        <source>Image Number:</source>
+        <translation>图像数量：</translation>
+    </message>
+    <message>
+        <source>fps</source>
+        <translation>fps</translation>
+    </message>
+    <message>
+        <source>Mbps</source>
+        <translation>Mbps</translation>
+    </message>
+    <message>
+        <source>Bitmap (*.bmp);;Jpg (*.jpg)</source>
+        <translation>位图 (*.bmp);;Jpg (*.jpg)</translation>
+    </message>
 </context>
 <context>
     <name>ImageMultiSaveInfoWidget</name>
@@ -2265,6 +2289,40 @@ Current group: %2</source>
     <message>
         <source>Import failed</source>
         <translation>导入失败</translation>
+    </message>
+</context>
+<context>
+    <name>ChessBoarderROIWidgetClass</name>
+    <message>
+        <source>ChessBoarderROIWidget</source>
+        <translation>ChessBoarderROIWidget</translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation>行</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>列</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ChessBoarderROIWidget</name>
+    <message>
+        <source>ROI sort rules</source>
+        <translation>ROI排序规则</translation>
+    </message>
+    <message>
+        <source>ChessBoarderROI</source>
+        <translation>棋盘格ROI</translation>
     </message>
 </context>
 </TS>
