@@ -31,10 +31,6 @@ EditWidget::EditWidget(QWidget* parent)
     m_lineEdit->setAlignment(Qt::AlignCenter);
     m_editButton->setFixedSize(14, 14);
     m_editButton->setFocusPolicy(Qt::NoFocus);
-    m_editButton->setStyleSheet(QStringLiteral(
-        "QPushButton{border:none;image:url(:/resources/icons/edit/normal.png);}"
-        "QPushButton:hover{image:url(:/resources/icons/edit/hover.png);}"
-        "QPushButton:pressed{image:url(:/resources/icons/edit/click.png);}"));
     m_lineEdit->hide();
     m_editButton->hide();
     connect(m_editButton, &QPushButton::clicked, this, &EditWidget::onButtonClicked);
@@ -90,6 +86,12 @@ const QValidator* EditWidget::validator() const
 void EditWidget::enterEvent(QEvent* event)
 {
     if (!m_lineEditMode && m_renameEnabled && m_lineEdit->isHidden()) {
+        // Styled on its first showing: tables hold many editors whose button never shows.
+        if (m_editButton->styleSheet().isEmpty())
+            m_editButton->setStyleSheet(QStringLiteral(
+                "QPushButton{border:none;image:url(:/resources/icons/edit/normal.png);}"
+                "QPushButton:hover{image:url(:/resources/icons/edit/hover.png);}"
+                "QPushButton:pressed{image:url(:/resources/icons/edit/click.png);}"));
         m_editButton->show();
         m_lineEdit->setReadOnly(false);
     }

@@ -181,6 +181,8 @@ void ProjectManagerWidget::refreshProjects()
     }
     // The rows keep their order: the cells hold widgets only, so sorting has nothing to sort by.
     table->setRowCount(rows);
+    // One layout and paint for the whole table, not one per cell.
+    table->setUpdatesEnabled(false);
     for (int r = 0; r < rows; ++r) {
         selectEditIndex(r);
         ProjectRowWidgets* widgets = createRowWidgets();
@@ -201,6 +203,7 @@ void ProjectManagerWidget::refreshProjects()
         connectRow(widgets);
         m_rowWidgets.append(widgets);
     }
+    table->setUpdatesEnabled(true);
     m_currentRow = -1;
     onParamUpdateTimeout();
     updateSelectionSummary();

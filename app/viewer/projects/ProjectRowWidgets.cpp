@@ -50,24 +50,19 @@ void ProjectStateLabel::paintEvent(QPaintEvent*)
 }
 
 namespace {
-QPushButton* toolButton(QWidget* parent, const QString& image, bool disabledImage)
+// The buttons' pictures come from the page's style sheet (by object name): a sheet of each row's own would be
+// parsed again for every button of every rebuild.
+QPushButton* toolButton(QWidget* parent)
 {
     auto* button = new QPushButton(parent);
     button->setFixedSize(16, 16);
-    QString style = QStringLiteral("QPushButton{border:none;image:url(:/resources/icons/%1/normal.png);}"
-                                   "QPushButton:hover{image:url(:/resources/icons/%1/hover.png);}")
-                        .arg(image);
-    if (disabledImage)
-        style += QStringLiteral("QPushButton:disabled{image:url(:/resources/icons/%1/disable.png);}").arg(image);
-    button->setStyleSheet(style);
     return button;
 }
 } // namespace
 
 ProjectToolsButtonWidget::ProjectToolsButtonWidget(QWidget* parent)
-    : QWidget(parent), itemExportButton(toolButton(this, QStringLiteral("export"), false)),
-      itemCopyButton(toolButton(this, QStringLiteral("copy"), false)),
-      itemDeleteButton(toolButton(this, QStringLiteral("delete"), true))
+    : QWidget(parent), itemExportButton(toolButton(this)), itemCopyButton(toolButton(this)),
+      itemDeleteButton(toolButton(this))
 {
     itemExportButton->setObjectName(QStringLiteral("itemExportButton"));
     itemCopyButton->setObjectName(QStringLiteral("itemCopyButton"));
@@ -93,11 +88,9 @@ ProjectRowWidgets* ProjectManagerWidget::createRowWidgets()
     row->switchButton = new ContainWidet<QPushButton>();
     QPushButton* use = row->switchButton->getWidget();
     use->setFixedSize(110, 30);
-    use->setIcon(QIcon(QStringLiteral(":/resources/icons/switchProject/normal.png")));
-    use->setStyleSheet(QStringLiteral(
-        "QPushButton{border:1px dashed rgba(55, 56, 58, 0.8);border-radius:3px;}"
-        "QPushButton:hover{border:1px dashed rgb(75, 210, 149);color:rgb(75, 210, 149);}"
-        "QPushButton:checked{border:1px dashed rgba(55, 56, 58, 0.3);color:rgba(55, 56, 58, 0.3);}"));
+    use->setObjectName(QStringLiteral("switchButton"));
+    static const QIcon switchIcon(QStringLiteral(":/resources/icons/switchProject/normal.png"));
+    use->setIcon(switchIcon);
     row->commandEnable = new ContainWidet<LxViewer::LxComboBox>();
     row->commandEnable->getWidget()->setFixedSize(145, 30);
     row->commandFormat = new ContainWidet<LxViewer::LxComboBox>();
