@@ -230,6 +230,7 @@ void mainWindow()
 
 void renderDevicePageScreenshots();
 void renderImageViewScreenshots();
+void renderDevicesScreenshots();
 
 void qel::renderScreenshots()
 {
@@ -248,4 +249,5 @@ void qel::renderScreenshots()
     mainWindow();
     renderDevicePageScreenshots();
     renderImageViewScreenshots();
+    renderDevicesScreenshots();
 }

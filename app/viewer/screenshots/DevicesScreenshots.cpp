@@ -1,0 +1,53 @@
+// Pictures of device management: the IP configuration dialog (static, with a reader the adapter cannot reach) and
+// the time dialog on both of its pages.
+#include "devices/IpConfigWidget.h"
+#include "devices/TimeCalibrationWidget.h"
+#include "frame/ProgramGlobals.h"
+
+#include "qel/Screenshot.h"
+
+#include <lxviewercore/IDeviceManager.h>
+
+#include <QAbstractButton>
+
+#include <arpa/inet.h>
+
+#ifdef QEL_WITH_IN_MEMORY_READER
+#include "qeltest/InMemoryReader.h"
+#endif
+
+void renderDevicesScreenshots()
+{
+#ifdef QEL_WITH_IN_MEMORY_READER
+    qeltest::InMemoryDeviceManager readers;
+    qeltest::InMemoryReader& reader = readers.addReader(QStringLiteral("VYKSIM000001"), QStringLiteral("10.0.0.5"));
+    _QEL_DEVICE_INFO_ info = reader.info();
+    info.transport.gige.currentIp = inet_addr("10.0.0.5");
+    info.transport.gige.currentSubnetMask = inet_addr("255.255.255.0");
+    info.transport.gige.defaultGateway = inet_addr("10.0.0.1");
+    info.transport.gige.adapterIp = inet_addr("192.168.1.10");
+    info.transport.gige.adapterMask = inet_addr("255.255.255.0");
+    reader.setInfo(info);
+    reader.setValue(QStringLiteral("NTPServer"), qint64(0x0A01A8C0)); // 192.168.1.10
+    reader.setValue(QStringLiteral("NTPCheckPeriod"), qint64(12));
+    Device* device = readers.discover().value(0);
+    {
+        IpConfigWidget dialog(device, QStringLiteral("IP Config"), nullptr);
+        dialog.resize(440, 300);
+        qel::saveScreenshot(dialog, QStringLiteral("IpConfigWidget"));
+    }
+    deviceManager->open(device);
+#else
+    Device* device = nullptr;
+#endif
+    TimeCalibrationWidget dialog(device, nullptr);
+    dialog.setAdjustDialogSizeEnable(false);
+    dialog.setButtonTypes(LxViewer::LxBaseWidget::CloseButton);
+    dialog.resize(430, 250);
+    qel::saveScreenshot(dialog, QStringLiteral("TimeCalibrationWidget"));
+    dialog.findChild<QAbstractButton*>(QStringLiteral("radioButtonNTP"))->click();
+    qel::saveScreenshot(dialog, QStringLiteral("TimeCalibrationWidget_NTP"));
+#ifdef QEL_WITH_IN_MEMORY_READER
+    deviceManager->close(device);
+#endif
+}
