@@ -87,7 +87,9 @@ TEST(TimeCalibration, IncompleteServerDisablesSaveOnlyInNtpMode)
 {
     OpenReader open;
     open.reader.setValue("NTPServer", qint64(0x0A01A8C0));
+    open.reader.setValue("NTPCheckPeriod", qint64(0));
     Dialog dialog(open.device);
+    EXPECT_EQ(dialog.period()->value(), 1); // the shown interval is what Save writes
     click(&dialog.widget, "radioButtonNTP");
     EXPECT_TRUE(dialog.save()->isEnabled());
     auto* third = dialog.server()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly).at(2);
