@@ -131,6 +131,10 @@ ProjectManagerWidget::ProjectManagerWidget(QWidget* parent)
 
 ProjectManagerWidget::~ProjectManagerWidget()
 {
+    // Destroying the children takes the focus from an editor, which would report its edit to this page mid-way
+    // through its destruction.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     for (ProjectRowWidgets* record : m_rowWidgets)
         delete record; // the widgets belong to the table
     delete ui;
