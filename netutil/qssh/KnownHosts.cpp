@@ -6,9 +6,49 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qssh {
+
+namespace {
+
+// One reader-and-writer of the file at a time: clients connecting in parallel, in this process (a thread each) and
+// in others (a lock file beside it), each add their host's key to what the one before them wrote.
+class FileLock {
+public:
+    explicit FileLock(const QString& file) : m_guard(processLock())
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        m_fd = ::open(QFile::encodeName(file + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                      S_IRUSR | S_IWUSR);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    static std::mutex& processLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
+    std::lock_guard<std::mutex> m_guard;
+    int m_fd = -1;
+};
+
+} // namespace
 
 QString KnownHosts::defaultFile()
 {
@@ -88,6 +128,7 @@ KnownHosts::Verdict KnownHosts::check(LIBSSH2_SESSION* session, const QString& h
     const QByteArray presented = QByteArray(key, static_cast<int>(length)).toBase64();
     const QByteArray pattern = hostPattern(host, port);
 
+    const FileLock lock(m_file);
     bool ok = false;
     QList<QByteArray> lines = readLines(&ok);
     if (!ok)
@@ -111,6 +152,7 @@ KnownHosts::Verdict KnownHosts::check(LIBSSH2_SESSION* session, const QString& h
 
 bool KnownHosts::forget(const QString& host, int port)
 {
+    const FileLock lock(m_file);
     bool ok = false;
     const QList<QByteArray> lines = readLines(&ok);
     if (!ok)

@@ -23,6 +23,8 @@ unsigned long openFlagsFor(int mode)
     }
 }
 
+// Uploads hand libssh2 pieces this large (see putPrivate).
+constexpr int kUploadPiece = 1024 * 1024;
 // Files created on the device stay readable and writable by their owner (and readable by others).
 constexpr long kCreatedFileMode =
     LIBSSH2_SFTP_S_IRUSR | LIBSSH2_SFTP_S_IWUSR | LIBSSH2_SFTP_S_IRGRP | LIBSSH2_SFTP_S_IROTH;
@@ -304,7 +306,9 @@ bool QelQsshPrivate::putPrivate(const QsshRequest& request)
         return false;
     }
     bool ok = true;
-    QByteArray chunk(16384, '\0');
+    // Large pieces: libssh2 sends one as several SFTP writes before it waits for their answers, so the upload is
+    // not bound to one round trip per 16 KiB.
+    QByteArray chunk(kUploadPiece, '\0');
     while (ok) {
         const qint64 n = local.read(chunk.data(), chunk.size());
         if (n <= 0) {
@@ -329,7 +333,9 @@ bool QelQsshPrivate::putPrivate(const QsshRequest& request)
             }
         }
     }
-    libssh2_sftp_close_handle(handle);
+    // Writes still in flight are answered by the close: a refusal there fails the upload too.
+    if (libssh2_sftp_close_handle(handle) != 0)
+        ok = false;
     setBlocking(false);
     return ok;
 }

@@ -78,8 +78,10 @@ bool QelQsshPrivate::readShellUntil(QByteArray& out, int ms, int chunk,
             out.append(buffer.constData(), static_cast<int>(n));
             if (done(out))
                 return true;
-        } else if (n == 0 || n == LIBSSH2_ERROR_EAGAIN) {
-            QThread::msleep(10); // closed or momentarily empty: do not spin
+        } else if (n == LIBSSH2_ERROR_EAGAIN || (n == 0 && !libssh2_channel_eof(channel))) {
+            QThread::msleep(10); // momentarily empty: do not spin
+        } else {
+            break; // the shell has ended or its channel failed: nothing more can come
         }
     }
     return done(out);
@@ -228,6 +230,8 @@ int QelQssh::execute(const QByteArray& command, int timeoutMs)
                 ended = true;
                 break;
             }
+            if (n < 0 && n != LIBSSH2_ERROR_EAGAIN)
+                break; // the connection is gone (a reboot cuts it): no exit status will come
             QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
             d->waitReadable(20);
         }

@@ -218,6 +218,8 @@ TEST_F(QsshTest, ExecuteWaitsForTheCommandAndGivesItsExitStatus)
     EXPECT_TRUE(std::filesystem::is_directory(s_sshd->devicePath("/userdata/made/deeper")));
     EXPECT_EQ(client->execute("echo noise; exit 3", 10000), 3);
     EXPECT_EQ(client->execute("sleep 5", 200), -1) << "not ended in time";
+    // A command that cuts the connection (as a reboot does) ends the wait then, not at its time-out.
+    EXPECT_EQ(client->execute("kill -9 -1", 600000), -1) << "the connection is cut";
     client->sshDisConnect();
     EXPECT_EQ(client->execute("true", 1000), -1) << "no session";
 }

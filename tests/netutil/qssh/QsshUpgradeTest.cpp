@@ -56,6 +56,12 @@ TEST_F(QsshUpgradeTest, McuUpgradeSucceedsOnSuccessfulOrNotFound)
     EXPECT_TRUE(client->upgradeMcu("no_such_mcu_tool /userdata/mcu.bin"));
 }
 
+TEST_F(QsshUpgradeTest, McuUpgradeWhoseShellEndsFailsAtOnce)
+{
+    // Nothing can come from a shell that has ended: the answer is false now, not at the procedure's time-out.
+    EXPECT_FALSE(client->upgradeMcu("echo 'MCU update failed'; exit 1"));
+}
+
 TEST_F(QsshUpgradeTest, Rv1106UpgradeRunsTheScriptThenCleansUpAndReboots)
 {
     uploadArchive("echo 'Succeed to upgrade'\n");
