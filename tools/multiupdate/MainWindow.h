@@ -91,6 +91,7 @@ public:
     using UpgradeClientFactory = std::function<std::unique_ptr<multiupdate::IUpgradeClient>(const QString& password)>;
     using PasswordPrompt = std::function<bool(QString& password)>;
     void setUpgradeClientFactory(UpgradeClientFactory factory) { m_clientFactory = std::move(factory); }
+    const UpgradeClientFactory& upgradeClientFactory() const { return m_clientFactory; }
     void setUpgradeClock(std::shared_ptr<multiupdate::UpgradeClock> clock) { m_upgradeClock = std::move(clock); }
     void setPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
     bool updateRunning() const { return jobsRunning; }

@@ -57,7 +57,8 @@ int SshUpgradeClient::startUpgrade(QString remotePath)
 
 int SshUpgradeClient::startUpgradeMCU()
 {
-    return m_ssh->upgradeMcu(kMcuUpgradeCommand) ? 0 : -1;
+    // A failing update ends the shell, so the procedure answers at once instead of at its time-out.
+    return m_ssh->upgradeMcu(QByteArray(kMcuUpgradeCommand) + " || exit 1") ? 0 : -1;
 }
 
 int SshUpgradeClient::startUpgradeRV1106()
