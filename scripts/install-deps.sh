@@ -12,7 +12,7 @@ PACKAGES=(
     xauth fonts-noto-cjk dbus-daemon libcrypt-dev
     libssl-dev python3-pyftpdlib fonts-liberation2
     nftables libsystemd-dev
-    dpkg-dev file desktop-file-utils
+    dpkg-dev file desktop-file-utils debootstrap
     clang libclang-rt-14-dev
 )
 
