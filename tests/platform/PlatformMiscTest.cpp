@@ -1,4 +1,5 @@
 #include "qelplatform/DebugOutput.h"
+#include "qelplatform/DisplayPlatform.h"
 #include "qelplatform/DynamicLibrary.h"
 #include "qelplatform/MemoryStatus.h"
 #include "qelplatform/ModulePath.h"
@@ -127,3 +128,37 @@ TEST(DebugOutputTest, WritesLinesToStderrOnlyWhenEnabled)
 }
 
 } // namespace
+
+TEST(DisplayPlatformTest, XcbOnlyUnderWaylandAndOnlyWhenNothingWasChosen)
+{
+    struct Case {
+        const char* wayland;
+        const char* chosen;
+        const char* expected; // QT_QPA_PLATFORM afterwards, nullptr for unset
+    };
+    const Case cases[] = {
+        {"wayland-0", nullptr, "xcb"},  {"wayland-0", "", "xcb"},         {"wayland-0", "offscreen", "offscreen"},
+        {nullptr, nullptr, nullptr},    {"", nullptr, nullptr},           {nullptr, "wayland", "wayland"},
+    };
+    auto put = [](const char* name, const char* value) {
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    };
+    const std::string savedWayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    const std::string savedChosen = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.wayland ? c.wayland : "(unset)") + " / " + (c.chosen ? c.chosen : "(unset)"));
+        put("WAYLAND_DISPLAY", c.wayland);
+        put("QT_QPA_PLATFORM", c.chosen);
+        preferXcbUnderWayland();
+        const char* now = std::getenv("QT_QPA_PLATFORM");
+        if (c.expected)
+            EXPECT_STREQ(now, c.expected);
+        else
+            EXPECT_EQ(now, nullptr);
+    }
+    put("WAYLAND_DISPLAY", savedWayland.empty() ? nullptr : savedWayland.c_str());
+    put("QT_QPA_PLATFORM", savedChosen.empty() ? nullptr : savedChosen.c_str());
+}

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 
 #include <lxtool/ToolWindowParts.h>
+#include <qelplatform/DisplayPlatform.h>
 #include <qelplatform/SingleInstance.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    qelplatform::preferXcbUnderWayland();
     QApplication app(argc, argv);
     lxtool::prepareToolApplication("csvHostTool.log");
     qelplatform::SingleInstance instance("CSVWidgetSema", "CSVWidgetMemory");

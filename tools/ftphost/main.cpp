@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 
 #include <lxtool/ToolWindowParts.h>
+#include <qelplatform/DisplayPlatform.h>
 #include <qelplatform/SingleInstance.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    qelplatform::preferXcbUnderWayland();
     QApplication app(argc, argv);
     lxtool::prepareToolApplication("FtpHostTool.log");
     qelplatform::SingleInstance instance("FtpServerWidgetSema", "FtpServerWidgetMemory");

@@ -5,6 +5,7 @@
 
 #include "lxtool/ToolWindowParts.h"
 
+#include <qelplatform/DisplayPlatform.h>
 #include <qelplatform/SingleInstance.h>
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int secondInstanceLanguage(int argc, char** argv, const QString& settingsPath)
 
 int runUpdateTool(int argc, char** argv)
 {
+    qelplatform::preferXcbUnderWayland();
     QApplication app(argc, argv);
     // In place of the named semaphore and shared memory: per-user lock files the kernel frees with the process.
     qelplatform::SingleInstance instance("LxMultiUpdateToolWidgetSema", "LxMultiUpdateToolWidgetMemory");

@@ -2,12 +2,15 @@
 // answer. No arguments, no settings file, no translation.
 #include "MainWindow.h"
 
+#include <qelplatform/DisplayPlatform.h>
+
 #include <QApplication>
 #include <QTextCodec>
 
 int main(int argc, char** argv)
 {
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    qelplatform::preferXcbUnderWayland();
     QApplication app(argc, argv);
     MainWindow window;
     window.show();

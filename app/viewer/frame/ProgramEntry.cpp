@@ -6,6 +6,7 @@
 #include "frame/ProgramGlobals.h"
 #include "frame/VykLxViewer.h"
 
+#include <qelplatform/DisplayPlatform.h>
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -13,6 +14,7 @@
 
 void prepareApplication()
 {
+    qelplatform::preferXcbUnderWayland();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
 }
