@@ -207,8 +207,8 @@ TEST_F(ImageViewFrames, EscapeAndDeviceLossOnlyActInFullScreen)
     manager()->close(device);
     QApplication::processEvents();
     EXPECT_EQ(monitorShow.payloads.size(), 1);
-    QTest::qWaitFor([this] { return view.isNull(); });
-    EXPECT_TRUE(view.isNull()) << "a full-screen view of a closed reader deletes itself";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return view.isNull(); }))
+        << "a full-screen view of a closed reader deletes itself";
 }
 
 class ImageViewSaving : public ImageViewFrames {
@@ -279,8 +279,9 @@ TEST_F(ImageViewSaving, NothingSavedTellsWhy)
 {
     firstFrame();
     for (bool grabbing : {false, true}) {
-        if (grabbing)
+        if (grabbing) {
             ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
+        }
         view->btnMultiSave->click();
         ASSERT_TRUE(view->btnMultiSave->isChecked());
         QStringList* texts = answerNextBox(view);

@@ -128,8 +128,9 @@ TEST(ProjectCommands, Rename)
         QMetaObject::invokeMethod(name, "onButtonClicked");
         name->lineEdit()->setText("Renamed");
         QMetaObject::invokeMethod(name, "onLineEditFinished");
-        if (failing != "PMEditIndex")
+        if (failing != "PMEditIndex") {
             EXPECT_EQ(name->label()->text(), c.shown) << c.name;
+        }
         EXPECT_EQ(renamed.spy.count(), c.announced ? 1 : 0) << c.name;
         if (c.announced) {
             EXPECT_EQ(renamed.spy.at(0).at(0).toMap().value("PMName").toString(), "Renamed");

@@ -46,6 +46,13 @@ struct Project {
     QString format = QStringLiteral("Strings");
     QString command, feedback, terminal;
     bool selected = false;
+
+    static Project named(const QString& name)
+    {
+        Project project;
+        project.name = name;
+        return project;
+    }
 };
 
 // The reader's project store behind the in-memory reader's features: "PMEditIndex" selects what the per-project
@@ -77,7 +84,7 @@ public:
             m_projects.append(copy);
         });
         on("PMCreate", [this](const QVariant&) {
-            m_projects.append({QStringLiteral("Project%1").arg(m_projects.size() + 1)});
+            m_projects.append(Project::named(QStringLiteral("Project%1").arg(m_projects.size() + 1)));
         });
         on("PMChange", [this](const QVariant&) { m_current = m_edit; });
         on("PMSaveAndChange", [this](const QVariant&) { m_current = m_edit; });
@@ -152,7 +159,7 @@ inline QList<Project> named(const QStringList& names)
 {
     QList<Project> list;
     for (const QString& n : names)
-        list.append({n});
+        list.append(Project::named(n));
     return list;
 }
 
