@@ -18,6 +18,8 @@
 #include <lxviewercore/IDeviceManager.h>
 #include <vykreadersim/VirtualReader.h>
 
+#include "../support/BenchReader.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -215,46 +217,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int repeats = 7;
-    int delayMs = 0;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--repeats") == 0)
-            repeats = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--delay-ms") == 0)
-            delayMs = std::max(0, std::atoi(argv[i + 1]));
-    }
-
-    vykreadersim::ReaderConfig config;
-    config.ip = "127.0.0.44";
-    config.identity.serial = "FTBENCH44";
-    config.width = 320;
-    config.height = 240;
-    vykreadersim::VirtualReader reader(config);
-    std::string error;
-    if (!reader.start(&error)) {
-        std::fprintf(stderr, "feature_tree: the virtual reader does not start: %s (run it in a network namespace)\n",
-                     error.c_str());
+    const benchreader::Options options = benchreader::readOptions(argc, argv, 7);
+    const int repeats = options.repeats;
+    const int delayMs = options.delayMs;
+    std::unique_ptr<vykreadersim::VirtualReader> readerOwner;
+    Device* device = benchreader::startAndOpen("feature_tree", "127.0.0.44", "FTBENCH44", readerOwner);
+    if (!device)
         return 1;
-    }
+    vykreadersim::VirtualReader& reader = *readerOwner;
     LxViewer::IDeviceManager* manager = LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
-    Device* device = nullptr;
-    QElapsedTimer waited;
-    waited.start();
-    while (!device && waited.elapsed() < 60000)
-        for (Device* d : manager->discoveryDevices(QelCam_TLType_Gige))
-            if (std::strncmp(manager->getDeviceInfo(d).transport.gige.serialNumber, "FTBENCH44", 16) == 0)
-                device = d;
-    if (!device || manager->open(device) != 0) {
-        std::fprintf(stderr, "feature_tree: the virtual reader was not found or does not open\n");
-        return 1;
-    }
     void* handle = manager->getDeviceHandle(device);
-    if (delayMs > 0) {
-        vykreadersim::AckRule late;
-        late.action = vykreadersim::AckRule::Action::Late;
-        late.delayMs = static_cast<uint32_t>(delayMs);
-        reader.addAckRule(late);
-    }
+    benchreader::delayAcks(reader, delayMs);
     setFeatureNodeApi(&recordingApi);
 
     Row load{"time to the tree page", {}, {}, 0, 1.2};

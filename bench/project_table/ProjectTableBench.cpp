@@ -10,6 +10,8 @@
 #include <lxviewercore/IDeviceManager.h>
 #include <vykreadersim/VirtualReader.h>
 
+#include "../support/BenchReader.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -53,49 +55,20 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int repeats = 9;
-    int delayMs = 0;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--repeats") == 0)
-            repeats = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--delay-ms") == 0)
-            delayMs = std::max(0, std::atoi(argv[i + 1]));
-    }
-
-    vykreadersim::ReaderConfig config;
-    config.ip = "127.0.0.45";
-    config.identity.serial = "PTBENCH45";
-    config.width = 320;
-    config.height = 240;
-    vykreadersim::VirtualReader reader(config);
-    std::string error;
-    if (!reader.start(&error)) {
-        std::fprintf(stderr, "project_table: the virtual reader does not start: %s (run it in a network namespace)\n",
-                     error.c_str());
+    const benchreader::Options options = benchreader::readOptions(argc, argv, 9);
+    const int repeats = options.repeats;
+    const int delayMs = options.delayMs;
+    std::unique_ptr<vykreadersim::VirtualReader> readerOwner;
+    Device* device = benchreader::startAndOpen("project_table", "127.0.0.45", "PTBENCH45", readerOwner);
+    if (!device)
         return 1;
-    }
+    vykreadersim::VirtualReader& reader = *readerOwner;
     LxViewer::IDeviceManager* manager = LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
-    Device* device = nullptr;
-    QElapsedTimer waited;
-    waited.start();
-    while (!device && waited.elapsed() < 60000)
-        for (Device* d : manager->discoveryDevices(QelCam_TLType_Gige))
-            if (std::strncmp(manager->getDeviceInfo(d).transport.gige.serialNumber, "PTBENCH45", 16) == 0)
-                device = d;
-    if (!device || manager->open(device) != 0) {
-        std::fprintf(stderr, "project_table: the virtual reader was not found or does not open\n");
-        return 1;
-    }
     for (int i = 1; i < 32; ++i)
         manager->executeCMD(device, QStringLiteral("PMCreate"));
     int quantity = 0, lo = 0, hi = 0, inc = 0;
     manager->getParamInt(device, QStringLiteral("PMQuantity"), quantity, lo, hi, inc);
-    if (delayMs > 0) {
-        vykreadersim::AckRule late;
-        late.action = vykreadersim::AckRule::Action::Late;
-        late.delayMs = static_cast<uint32_t>(delayMs);
-        reader.addAckRule(late);
-    }
+    benchreader::delayAcks(reader, delayMs);
 
     ProjectManagerWidget page;
     page.setIDevice(device);

@@ -77,10 +77,10 @@ void LightCfgWidget::addButtonRow(const ConfigRules::LightLayout& layout)
     m_channelContainer = new QWidget(this);
     auto* grid = new QGridLayout(m_channelContainer);
     grid->setContentsMargins(0, 0, 0, 0);
-    for (const ConfigRules::LightButton& spec : layout.buttons) {
-        auto* button = new QPushButton(tr(spec.text), m_channelContainer);
-        m_channelButtons[spec.channel] = button;
-        grid->addWidget(button, spec.row, spec.column);
+    for (const ConfigRules::LightButton& entry : layout.buttons) {
+        auto* button = new QPushButton(tr(entry.text), m_channelContainer);
+        m_channelButtons[entry.channel] = button;
+        grid->addWidget(button, entry.row, entry.column);
     }
     for (QPushButton* button : m_channelButtons)
         if (button)
@@ -142,7 +142,7 @@ void LightCfgWidget::retranslate()
 
 void LightCfgWidget::setButtonTexts()
 {
-    for (const ConfigRules::LightButton& spec : ConfigRules::lightLayout(m_channelCount, m_modelType).buttons)
-        if (QPushButton* button = m_channelButtons[spec.channel])
-            button->setText(tr(spec.text));
+    for (const ConfigRules::LightButton& entry : ConfigRules::lightLayout(m_channelCount, m_modelType).buttons)
+        if (QPushButton* button = m_channelButtons[entry.channel])
+            button->setText(tr(entry.text));
 }

@@ -41,7 +41,7 @@ protected:
         item->show(); // added to a page already shown
         return item;
     }
-    FeatureSpec spec(const char* name) { return reader.feature(QString::fromUtf8(name)); }
+    FeatureSpec featureOf(const char* name) { return reader.feature(QString::fromUtf8(name)); }
 
     ToolPageWidget page;
 };
@@ -130,7 +130,7 @@ TEST_F(ToolPageTest, IntegerRangesAreMadeSound)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max));
-        FeatureSpec feature = spec("ExposureTime");
+        FeatureSpec feature = featureOf("ExposureTime");
         feature.intMin = c.min;
         feature.intMax = c.max;
         feature.intValue = c.min;
@@ -142,7 +142,7 @@ TEST_F(ToolPageTest, IntegerRangesAreMadeSound)
         EXPECT_EQ(box->value(), c.shownMin);
     }
 
-    FeatureSpec gain = spec("Gain");
+    FeatureSpec gain = featureOf("Gain");
     gain.floatInc = 0;
     reader.addFeature(gain);
     ToolPageWidgetItem* item = shownItem("Gain");
