@@ -6,6 +6,8 @@
 
 #include "ConsumerFixture.h"
 
+#include "qeltest/FrameIdOrder.h"
+
 #include <genapi/GenApi.h>
 
 #include <algorithm>
@@ -164,7 +166,8 @@ public:
             ASSERT_NE(std::find(buffers.begin(), buffers.end(), data.BufferHandle), buffers.end());
             EXPECT_EQ(data.pUserPointer, Info<void*>(data.BufferHandle, BUFFER_INFO_USER_PTR));
             const uint64_t frame = Info<uint64_t>(data.BufferHandle, BUFFER_INFO_FRAMEID);
-            EXPECT_GT(frame, lastFrame) << "frame " << i;
+            EXPECT_TRUE(qeltest::FrameIdFollows(frame, lastFrame))
+                << "frame " << i << ": id " << frame << " after " << lastFrame;
             lastFrame = frame;
             incomplete += Info<bool8_t>(data.BufferHandle, BUFFER_INFO_IS_INCOMPLETE) ? 1 : 0;
             inspect(data.BufferHandle);

@@ -10,6 +10,7 @@
 #include "AsyncWait.h"
 #include "EventWait.h"
 #include "GenApiPort.h"
+#include "qeltest/FrameIdOrder.h"
 
 #include <cstring>
 #include <deque>
@@ -105,7 +106,7 @@ protected:
             const BUFFER_HANDLE buffer = NextBuffer();
             ASSERT_NE(buffer, nullptr) << Errors() << (fakeCamera ? fakeCamera->output() : std::string());
             const uint64_t frame = Info<uint64_t>(buffer, BUFFER_INFO_FRAMEID);
-            EXPECT_GT(frame, lastFrame);
+            EXPECT_TRUE(qeltest::FrameIdFollows(frame, lastFrame)) << "id " << frame << " after " << lastFrame;
             lastFrame = frame;
             check(buffer, frame);
             stream->DSQueueBuffer(buffer);
