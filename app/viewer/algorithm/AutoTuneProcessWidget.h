@@ -5,28 +5,34 @@
 #include <QPixmap>
 #include <QTimer>
 
-class QLabel;
-class QPushButton;
+#include <memory>
 
-// The modal busy dialog while a reader tunes itself: a spinning picture, the stage text and "Cancel". Cancel and
-// the title bar's close both emit closeButtonClicked; the device page stops the tune and closes the dialog.
+namespace Ui {
+class AutoTuneProcessWidgetClass;
+}
+
+// The modal busy dialog while a reader tunes itself: a spinning picture, the stage text and "Cancel". It holds no
+// reader and sends nothing: the device page starts and polls the tune, sets the stage text and closes the dialog.
+// Cancel and the title bar's close each emit closeButtonClicked once; the device page's handler stops the tune.
 class AutoTuneProcessWidget : public LxViewer::LxBaseWidget {
     Q_OBJECT
 public:
     explicit AutoTuneProcessWidget(QWidget* parent);
+    ~AutoTuneProcessWidget() override;
 
     void setText(const QString& text);
     QString text() const;
+    // The spinner's rotation in degrees: 20 after construction, then 20 more per 100 ms step, modulo 360.
+    int rotation() const { return rotateAngle; }
 
 private slots:
     void onCancelButtonClicked();
     void rotatePixmap();
 
 private:
-    QLabel* m_icon;
-    QLabel* m_text;
-    QPushButton* m_cancel;
-    QPixmap m_pixmap;
-    QTimer m_rotate;
-    int m_angle = 0;
+    QWidget* formHost;
+    std::unique_ptr<Ui::AutoTuneProcessWidgetClass> ui;
+    QPixmap pixmap;
+    QTimer rotateTimer;
+    int rotateAngle = 0;
 };

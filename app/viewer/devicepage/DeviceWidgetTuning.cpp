@@ -5,7 +5,11 @@
 
 #include "algorithm/AlgorithmCfgWidget.h"
 #include "algorithm/AutoTuneProcessWidget.h"
-#include "algorithm/AutoTuneResultWidgets.h"
+#include "algorithm/AutoTuneResultExWidget.h"
+#include "algorithm/AutoTuneResultWidget.h"
+#include "algorithm/TuneSettingRules.h"
+#include "algorithm/TuneSettingStandardWidget.h"
+#include "algorithm/TuneSettingWidget.h"
 #include "config/AcquisitionCfgWidget.h"
 #include "config/QuickCfgWidget.h"
 #include "ui_QuickCfgWidget.h"
@@ -20,6 +24,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QThread>
 
@@ -289,8 +295,15 @@ void DeviceWidget::onTuneSettingButtonClicked()
         popup->setContentWidget(new TuneSettingStandardWidget(device, this));
     else
         popup->setContentWidget(new TuneSettingWidget(device, this));
-    popup->move(quickPage->ui->tuneSettingButton->mapToGlobal(QPoint(20, -20)));
-    popup->resize(350, 266);
+    // Beside the button, but whole on its screen (the button may sit at a screen's edge).
+    QWidget* button = quickPage->ui->tuneSettingButton;
+    const QSize size(350, 266);
+    const QPoint wanted = button->mapToGlobal(QPoint(20, -20));
+    QScreen* screen = QGuiApplication::screenAt(button->mapToGlobal(QPoint(0, 0)));
+    if (!screen)
+        screen = button->screen();
+    popup->move(tunesetting::clampPopup(wanted, size, screen ? screen->availableGeometry() : QRect()));
+    popup->resize(size);
     popup->show();
 }
 

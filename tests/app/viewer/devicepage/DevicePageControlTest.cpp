@@ -4,7 +4,8 @@
 #include "DevicePageFixture.h"
 
 #include "algorithm/AutoTuneProcessWidget.h"
-#include "algorithm/AutoTuneResultWidgets.h"
+#include "algorithm/AutoTuneResultExWidget.h"
+#include "algorithm/AutoTuneResultWidget.h"
 #include "config/QuickCfgWidget.h"
 #include "ui_QuickCfgWidget.h"
 #include "imageview/Image2DWnd.h"
@@ -265,8 +266,10 @@ TEST_F(Control, AutoTuneStagesResultFailureAndCancel)
         reader->setValue(status, 1);
         answerNextModal<AutoTuneProcessWidget>(page.get(), [&](AutoTuneProcessWidget*) {
             reader->setValue(status, 0);
-            answerNextModal<AutoTuneResultBase>(page.get(), [](AutoTuneResultBase* result) {
-                result->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+            // Either result dialog: the barcode reader's or the OCR reader's.
+            answerNextModal<LxViewer::LxBaseWidget>(page.get(), [](LxViewer::LxBaseWidget* result) {
+                EXPECT_TRUE(qobject_cast<AutoTuneResultExWidget*>(result) || qobject_cast<AutoTuneResultWidget*>(result));
+                result->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
             });
             page->onTuneTimerOut();
         });

@@ -7,7 +7,8 @@
 #include "DevicePageTestSupport.h"
 
 #include "algorithm/AutoTuneProcessWidget.h"
-#include "algorithm/AutoTuneResultWidgets.h"
+#include "algorithm/AutoTuneResultExWidget.h"
+#include "algorithm/AutoTuneResultWidget.h"
 #include "config/QuickCfgWidget.h"
 #include "ui_QuickCfgWidget.h"
 #include "devicepage/DeviceWidget.h"
@@ -448,8 +449,8 @@ TEST_F(AutoTuneOverReader, StagesAndCommandsOfAResultAFailureAndACancel)
                     focusStatus << status;
                 if (c.end == End::Cancel && seen.size() == 2)
                     dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
-            } else if (auto* result = qobject_cast<AutoTuneResultBase*>(modal)) {
-                result->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+            } else if (auto* result = qobject_cast<AutoTuneResultExWidget*>(modal)) {
+                result->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
             } else if (auto* box = qobject_cast<LxViewer::LxMessageBox*>(modal)) {
                 emit box->buttonPress(LxViewer::LxMessageBox::ConfirmButton);
             }
