@@ -27,6 +27,11 @@ void IConfigurationManager::setConfigurationValue(const QString& name, const QVa
     d->setValue(name, value, notify);
 }
 
+QString IConfigurationManager::getConfigurationFilePath()
+{
+    return d->filePath();
+}
+
 template <> IConfigurationManager* Singleton<IConfigurationManager>::getInstance()
 {
     static IConfigurationManager instance;

@@ -28,6 +28,8 @@ public:
     QVariant getConfigurationValue(const QString& name);
     // Stores the value; with `notify` emits parameterUpdate afterwards, on the calling thread.
     void setConfigurationValue(const QString& name, const QVariant& value, bool notify);
+    // The settings file; other settings files of the program lie beside it.
+    QString getConfigurationFilePath();
 
 signals:
     void parameterUpdate(QString name, QVariant value);

@@ -1,0 +1,192 @@
+#include "devices/DeviceDetailFill.h"
+
+#include "devices/DeviceRecordText.h"
+#include "devices/IpAddressRules.h"
+#include "frame/ProgramGlobals.h"
+
+#include <lxviewercore/IDeviceManager.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QTreeWidget>
+
+namespace devicedetail {
+
+namespace {
+
+const char kContext[] = "DeviceManagerWidget";
+// The roles as the Net Role cells show them, translated where they are shown.
+[[maybe_unused]] const char* const kRoleTexts[] = {QT_TRANSLATE_NOOP("DeviceManagerWidget", "Master"),
+                                                   QT_TRANSLATE_NOOP("DeviceManagerWidget", "Slave")};
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate(kContext, source);
+}
+
+QString enumEntry(Device* device, const char* name, const QString& preset)
+{
+    QString current = preset;
+    QList<QString> entries;
+    deviceManager->getParamEnum(device, QLatin1String(name), current, entries);
+    return current;
+}
+
+QString stringFeature(Device* device, const char* name)
+{
+    QString value;
+    if (deviceManager->getParamString(device, QLatin1String(name), value) != 0)
+        return QString();
+    return value;
+}
+
+int intFeature(Device* device, const char* name, int preset)
+{
+    int value = preset, minimum = 0, maximum = 0, increment = 0;
+    if (deviceManager->getParamInt(device, QLatin1String(name), value, minimum, maximum, increment) != 0)
+        return preset;
+    return value;
+}
+
+// Role and rows of the reader's networked group; nothing while it works alone.
+void readGroup(Device* device, DeviceDetail& detail)
+{
+    if (enumEntry(device, "NetConfigWorkingMode", QStringLiteral("Disable")) == QLatin1String("Disable"))
+        return;
+    detail.groupRows.append({text("Mater-Group ID"), QString::number(intFeature(device, "NetConfigMasterGroupID", 1))});
+    if (enumEntry(device, "NetConfigRole", QString()) == QLatin1String("Master")) {
+        detail.roleText = QStringLiteral("Master");
+        detail.groupRows.append({text("Slave Number"), QString::number(intFeature(device, "NetConfigSlaveNumber", 0))});
+        for (const auto& slave : recordtext::slaveRows(stringFeature(device, "NetConfigSlaveIpList")))
+            detail.groupRows.append({text("Connected Slave") + QString::number(slave.first), slave.second});
+        return;
+    }
+    detail.roleText = QStringLiteral("Slave");
+    bool connected = false;
+    deviceManager->getParamBool(device, QStringLiteral("NetConfigMasterConnectStatus"), connected);
+    detail.groupRows.append({text("Master Ip"), stringFeature(device, "NetConfigMasterIp")});
+    detail.groupRows.append({text("Master Connection State"), connected ? text("Connected") : text("Disconnected")});
+    detail.groupRows.append({text("Master Model"), stringFeature(device, "NetConfigMasterModel")});
+    detail.groupRows.append({text("Master Device Name"), stringFeature(device, "NetConfigMasterDeviceName")});
+    detail.groupRows.append({text("Master SN"), stringFeature(device, "NetConfigMasterDeviceSN")});
+}
+
+void fillTree(QTreeWidget* tree, const QList<Row>& rows)
+{
+    if (!tree)
+        return;
+    tree->clear();
+    for (const Row& row : rows) {
+        auto* item = new QTreeWidgetItem(tree, QStringList{row.label, row.value});
+        item->setToolTip(1, row.value);
+    }
+}
+
+void showPicture(QLabel* label, const QString& path)
+{
+    if (!label)
+        return;
+    QPixmap picture;
+    if (path.isEmpty() || !picture.load(path)) {
+        label->clear();
+        return;
+    }
+    const QSize room = label->contentsRect().size();
+    if (room.width() > 0 && room.height() > 0 &&
+        (picture.width() > room.width() || picture.height() > room.height()))
+        picture = picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    label->setPixmap(picture);
+}
+
+void enable(QAbstractButton* button, bool enabled)
+{
+    if (button)
+        button->setEnabled(enabled);
+}
+
+} // namespace
+
+QString pictureFolder()
+{
+    return programFolder() + QStringLiteral("/icons");
+}
+
+DeviceDetail readDeviceDetail(Device* device, const QString& pictureFolder)
+{
+    DeviceDetail detail;
+    const bool open = deviceManager->isOpen(device);
+    detail.timeEnabled = detail.rebootEnabled = open;
+    detail.upgradeEnabled = open && !deviceManager->isGrabbing(device);
+    if (!device)
+        return detail;
+
+    const _QEL_DEVICE_INFO_ info = deviceManager->getDeviceInfo(device);
+    const _QEL_GIGE_DEVICE_INFO_& gige = info.transport.gige;
+    const QString model = recordtext::fieldText(gige.modelName, 32);
+    QString name = recordtext::fieldText(gige.userDefinedName, 16);
+    if (name.isEmpty())
+        name = model;
+    const QString version = recordtext::fieldText(gige.deviceVersion);
+    // The version text comes from the network: only a plain file name inside the picture folder is looked at.
+    const QString picture = recordtext::versionPictureName(version);
+    if (!picture.isEmpty())
+        detail.picturePath = QDir(pictureFolder).filePath(picture);
+
+    QList<Row>& rows = detail.detailRows;
+    rows.append({text("Model"), model});
+    rows.append({text("Device Name"), name});
+    rows.append({text("Manufacture Name"), recordtext::fieldText(gige.manufacturerName)});
+    rows.append({text("Serial Number"), recordtext::fieldText(gige.serialNumber)});
+    rows.append({text("Device Software Version"), version});
+    if (open)
+        rows.append({text("Device Firmware Version"), stringFeature(device, "DeviceFirmwareVersion")});
+    rows.append({text("Mac"), recordtext::macText(gige.macAddress)});
+    rows.append({text("Adapter IP"), ipaddr::dottedFromNetworkWord(gige.adapterIp)});
+    rows.append({text("Device IP"), ipaddr::dottedFromNetworkWord(gige.currentIp)});
+    rows.append({text("Device Mask"), ipaddr::dottedFromNetworkWord(gige.currentSubnetMask)});
+    rows.append({text("Device Gateway"), ipaddr::dottedFromNetworkWord(gige.defaultGateway)});
+
+    if (open)
+        readGroup(device, detail);
+    return detail;
+}
+
+void showDeviceDetail(const DeviceDetail& detail, const DetailWidgets& widgets)
+{
+    fillTree(widgets.detailTree, detail.detailRows);
+    fillTree(widgets.groupTree, detail.groupRows);
+    enable(widgets.timeButton, detail.timeEnabled);
+    enable(widgets.rebootButton, detail.rebootEnabled);
+    enable(widgets.upgradeButton, detail.upgradeEnabled);
+    showPicture(widgets.picture, detail.picturePath);
+}
+
+QString fillDeviceDetail(Device* device, const DetailWidgets& widgets)
+{
+    const DeviceDetail detail = readDeviceDetail(device, pictureFolder());
+    showDeviceDetail(detail, widgets);
+    return detail.roleText;
+}
+
+QString readRoleText(Device* device)
+{
+    const QString mode = enumEntry(device, "NetConfigWorkingMode", QStringLiteral("Disable"));
+    if (mode == QLatin1String("Disable"))
+        return QStringLiteral("-");
+    return enumEntry(device, "NetConfigRole", mode) == QLatin1String("Master") ? QStringLiteral("Master")
+                                                                               : QStringLiteral("Slave");
+}
+
+void showRoleText(QLabel* label, const QString& role)
+{
+    if (!label)
+        return;
+    label->setProperty("RoleText", role);
+    label->setText(QCoreApplication::translate(kContext, role.toUtf8().constData()));
+}
+
+} // namespace devicedetail

@@ -1,3 +1,0 @@
-#include "outside/LxFirmwareUpgrade.h"
-
-LxFirmwareUpgrade::LxFirmwareUpgrade(QWidget* parent) : QWidget(parent) {}
