@@ -1,0 +1,117 @@
+#pragma once
+
+#include "RowsTestSupport.h"
+
+#include "qeltest/CoreBusListener.h"
+
+#include <paramrows/CLabel.h>
+#include <paramrows/ParamPageWidgetItem.h>
+
+#include <LxCommonGUI/LxMessageBox.h>
+#include <lxviewercore/CoreEventBus.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace roiocrtest {
+
+using rowstest::manager;
+
+// The events the blocks post, each kept while the spy lives.
+struct BusSpy {
+    qeltest::BusListener draw{QStringLiteral("DrawCodeROI")};
+    qeltest::BusListener add{QStringLiteral("AddCodeMultiROI")};
+    qeltest::BusListener clear{QStringLiteral("ClearCodeROI")};
+    qeltest::BusListener start{QStringLiteral("StartAcquire")};
+    qeltest::BusListener stop{QStringLiteral("StopAcquire")};
+    qeltest::BusListener ocr{QStringLiteral("OcrParamUpdate")};
+
+    // Every post, as "Event key=value ..." with the keys in order and "IDevice" left out, in posting order per event
+    // kind (draw, add, clear, start, stop).
+    QStringList posts(Device* device) const
+    {
+        QStringList list;
+        for (const qeltest::BusListener* listener : {&draw, &add, &clear, &start, &stop}) {
+            for (const QVariantMap& payload : listener->payloads) {
+                QString line = listener->event.getEventName();
+                for (auto it = payload.constBegin(); it != payload.constEnd(); ++it) {
+                    if (it.key() == QLatin1String("IDevice"))
+                        continue;
+                    line += QLatin1Char(' ') + it.key() + QLatin1Char('=') + it.value().toString();
+                }
+                if (payload.value(QStringLiteral("IDevice")).value<IDevice>() != device)
+                    line += QStringLiteral(" (another reader)");
+                list << line;
+            }
+        }
+        return list;
+    }
+    void clear_()
+    {
+        for (qeltest::BusListener* listener : {&draw, &add, &clear, &start, &stop, &ocr})
+            listener->payloads.clear();
+    }
+};
+
+inline void post(const QString& name, Device* device, QVariantMap data = {})
+{
+    data.insert(QStringLiteral("IDevice"), QVariant::fromValue<IDevice>(device));
+    LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->post(name, data);
+}
+
+// What a box showed and how it was answered.
+struct BoxSeen {
+    bool shown = false;
+    QString title, text;
+    QStringList buttons; // the visible buttons' texts
+};
+
+// Answers the next modal LxMessageBox by a click on its button of that object name ("confirmButton",
+// "cancelButton"), or runs `instead` with it; records what it showed.
+inline std::shared_ptr<BoxSeen> answerBox(const QString& button, std::function<void(QWidget*)> instead = {})
+{
+    auto seen = std::make_shared<BoxSeen>();
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, seen, button, instead] {
+        auto* box = qobject_cast<LxViewer::LxMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        seen->shown = true;
+        seen->title = box->windowTitle();
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->wordWrap())
+                seen->text = label->text();
+        for (const char* name : {"confirmButton", "cancelButton"}) {
+            auto* b = box->findChild<QPushButton*>(QLatin1String(name));
+            if (b && b->isVisibleTo(box))
+                seen->buttons << b->text();
+        }
+        if (instead) {
+            instead(box);
+            return;
+        }
+        auto* target = box->findChild<QPushButton*>(button);
+        ASSERT_NE(target, nullptr) << button.toStdString();
+        QTest::mouseClick(target, Qt::LeftButton);
+    });
+    timer->start();
+    return seen;
+}
+
+// The writes and commands the reader saw, as "Name=value" ("Name" alone for a command).
+inline QStringList writes(const rowstest::OpenReader& open)
+{
+    return open.reader.writes();
+}
+
+} // namespace roiocrtest
