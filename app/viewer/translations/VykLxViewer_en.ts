@@ -2324,4 +2324,193 @@ Current group: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>CodeRoiCfgWidget</name>
+    <message>
+        <source>Draw</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current draw number is already in use.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OcrCfgWidget</name>
+    <message>
+        <source>Draw</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recognition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Under the follow algorithm decoding mode, the drawn character recognition ROI will be cleared.Do you want to switch ? </source>
+        <translation>In the mode that follows the code decoding, the drawn character recognition ROIs will be cleared. Do you want to switch?</translation>
+    </message>
+    <message>
+        <source>Under the follow algorithm decoding mode, switching the decoding type requires redrawing the character recognition ROI.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please ensure that the barcode recognition is successful before drawing the character recognition ROI.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The number of ROIs has reached the upper limit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When drawing, please ensure that the selected ROI region contains only the target characters and completely covers the longest character string. Multi-line characters need to be drawn in separate regions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The OCR ROI decode test gave no result within %1 s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ParamPageWidgetItem</name>
+    <message>
+        <source>Decode ROI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROI Draw Index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checkerboard ROI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROI Clear All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROI Current Index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROI Clear Current</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OCR Enable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Num Threshold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Horizontal GapRate</source>
+        <translation>Horizontal Gap Rate</translation>
+    </message>
+    <message>
+        <source>Use Classify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contain CN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recognition Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decode Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decode Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OCR ROI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear Current</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OCRAlone</source>
+        <translation>OCR Alone</translation>
+    </message>
+    <message>
+        <source>OCRFollowDecode</source>
+        <translation>OCR Follow Decode</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Digits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Letters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -2325,4 +2325,193 @@ Current group: %2</source>
         <translation>棋盘格ROI</translation>
     </message>
 </context>
+<context>
+    <name>CodeRoiCfgWidget</name>
+    <message>
+        <source>Draw</source>
+        <translation>绘制</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Current draw number is already in use.</source>
+        <translation>当前绘制序号已被使用。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>OcrCfgWidget</name>
+    <message>
+        <source>Draw</source>
+        <translation>绘制</translation>
+    </message>
+    <message>
+        <source>Recognition</source>
+        <translation>识别</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>NG</source>
+        <translation>NG</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Under the follow algorithm decoding mode, the drawn character recognition ROI will be cleared.Do you want to switch ? </source>
+        <translation>在跟随算法解码模式下，已绘制的字符识别ROI将被清除。是否切换？</translation>
+    </message>
+    <message>
+        <source>Under the follow algorithm decoding mode, switching the decoding type requires redrawing the character recognition ROI.</source>
+        <translation>在跟随算法解码模式下，切换解码类型需要重新绘制字符识别ROI。</translation>
+    </message>
+    <message>
+        <source>Please ensure that the barcode recognition is successful before drawing the character recognition ROI.</source>
+        <translation>绘制字符识别ROI前，请确保条码识别成功。</translation>
+    </message>
+    <message>
+        <source>The number of ROIs has reached the upper limit.</source>
+        <translation>ROI数量已达到上限。</translation>
+    </message>
+    <message>
+        <source>When drawing, please ensure that the selected ROI region contains only the target characters and completely covers the longest character string. Multi-line characters need to be drawn in separate regions.</source>
+        <translation>绘制时，请确保所选ROI区域仅包含目标字符，并完整覆盖最长的字符串。多行字符需分区域绘制。</translation>
+    </message>
+    <message>
+        <source>The OCR ROI decode test gave no result within %1 s.</source>
+        <translation>OCR ROI 解码测试在 %1 秒内没有结果。</translation>
+    </message>
+</context>
+<context>
+    <name>ParamPageWidgetItem</name>
+    <message>
+        <source>Decode ROI</source>
+        <translation>解码ROI</translation>
+    </message>
+    <message>
+        <source>ROI Draw Index</source>
+        <translation>ROI绘制序号</translation>
+    </message>
+    <message>
+        <source>Checkerboard ROI</source>
+        <translation>棋盘格ROI</translation>
+    </message>
+    <message>
+        <source>ROI Clear All</source>
+        <translation>清除全部ROI</translation>
+    </message>
+    <message>
+        <source>ROI Current Index</source>
+        <translation>当前ROI序号</translation>
+    </message>
+    <message>
+        <source>ROI Clear Current</source>
+        <translation>清除当前ROI</translation>
+    </message>
+    <message>
+        <source>OCR Enable</source>
+        <translation>OCR使能</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>Num Threshold</source>
+        <translation>数量阈值</translation>
+    </message>
+    <message>
+        <source>Horizontal GapRate</source>
+        <translation>水平间距比</translation>
+    </message>
+    <message>
+        <source>Use Classify</source>
+        <translation>使用分类</translation>
+    </message>
+    <message>
+        <source>Remove Space</source>
+        <translation>去除空格</translation>
+    </message>
+    <message>
+        <source>Contain CN</source>
+        <translation>包含中文</translation>
+    </message>
+    <message>
+        <source>Recognition Mode</source>
+        <translation>识别模式</translation>
+    </message>
+    <message>
+        <source>Decode Type</source>
+        <translation>解码类型</translation>
+    </message>
+    <message>
+        <source>Decode Test</source>
+        <translation>解码测试</translation>
+    </message>
+    <message>
+        <source>OCR ROI</source>
+        <translation>OCR ROI</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>全部清除</translation>
+    </message>
+    <message>
+        <source>Current Index</source>
+        <translation>当前序号</translation>
+    </message>
+    <message>
+        <source>Clear Current</source>
+        <translation>清除当前</translation>
+    </message>
+    <message>
+        <source>OCRAlone</source>
+        <translation>独立识别</translation>
+    </message>
+    <message>
+        <source>OCRFollowDecode</source>
+        <translation>跟随解码</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <source>Digits</source>
+        <translation>数字</translation>
+    </message>
+    <message>
+        <source>Letters</source>
+        <translation>字母</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>标准</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>快速</translation>
+    </message>
+</context>
 </TS>
