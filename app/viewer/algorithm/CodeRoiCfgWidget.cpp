@@ -48,19 +48,21 @@ CodeRoiCfgWidget::CodeRoiCfgWidget(Device* device, QWidget* parent)
     setStyleSheet(QLatin1String(kStyle));
 
     auto* drawItem = new ParamPageWidgetItem(QLatin1String(kDecodeRoi), drawButton, this);
-    auto* drawIndexItem = new ParamPageWidgetItem(device, QLatin1String(kDrawIndex), QStringLiteral("ROIDrawIndex"), this);
-    auto* addItem_ = new ParamPageWidgetItem(QLatin1String(kCheckerboard), addButton, this);
+    auto* drawIndexItem =
+        new ParamPageWidgetItem(device, QLatin1String(kDrawIndex), QStringLiteral("ROIDrawIndex"), this);
+    auto* checkerboardItem = new ParamPageWidgetItem(QLatin1String(kCheckerboard), addButton, this);
     auto* clearAllItem = new ParamPageWidgetItem(device, QLatin1String(kClearAll), QStringLiteral("ROIClearAll"), this);
     auto* currentItem =
         new ParamPageWidgetItem(device, QLatin1String(kCurrentIndex), QStringLiteral("ROICurrentIndex"), this);
     auto* clearCurrentItem =
         new ParamPageWidgetItem(device, QLatin1String(kClearCurrent), QStringLiteral("ROIClearCurrent"), this);
-    for (ParamPageWidgetItem* row : {drawItem, drawIndexItem, addItem_, clearAllItem, currentItem, clearCurrentItem})
+    for (ParamPageWidgetItem* row :
+         {drawItem, drawIndexItem, checkerboardItem, clearAllItem, currentItem, clearCurrentItem})
         addItem(row);
 
     // Draw and Add follow the grab state as of the last re-read of the block.
     drawItem->setUpdateFunc([this, device] { drawButton->setEnabled(!devices()->isGrabbing(device)); });
-    addItem_->setUpdateFunc([this, device] { addButton->setEnabled(!devices()->isGrabbing(device)); });
+    checkerboardItem->setUpdateFunc([this, device] { addButton->setEnabled(!devices()->isGrabbing(device)); });
     // The clear rows ask the image view, which removes the shapes and executes the reader's command; the rows
     // never execute it themselves.
     clearAllItem->setCheckFunc([this] {
@@ -107,8 +109,8 @@ void CodeRoiCfgWidget::onDrawButtonClicked()
         post(QStringLiteral("DrawCodeROI"), {{QStringLiteral("RoiType"), 0}});
         return;
     }
-    auto* box = new LxMessageBox(tr("Info"), tr("Current draw number is already in use."), LxMessageBox::Information,
-                                 this);
+    auto* box =
+        new LxMessageBox(tr("Info"), tr("Current draw number is already in use."), LxMessageBox::Information, this);
     box->setButtonTypes(LxMessageBox::ConfirmButton);
     box->setButtonText(LxMessageBox::ConfirmButton, tr("Confirm"));
     connect(box, &LxMessageBox::buttonPress, box, [box] { box->accept(); });

@@ -86,15 +86,22 @@ const RowText kRows[] = {
     {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Current Index"), "OCRROICurrentIndex"},
     {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Clear Current"), "OCRROIClearCurrent"},
 };
-enum RowIndex { OcrEnableRow = 0, RecognitionModeRow = 7, DecodeTypeRow, DecodeTestRow, OcrRoiRow, ClearAllRow,
-                CurrentIndexRow, ClearCurrentRow };
+enum RowIndex {
+    OcrEnableRow = 0,
+    RecognitionModeRow = 7,
+    DecodeTypeRow,
+    DecodeTestRow,
+    OcrRoiRow,
+    ClearAllRow,
+    CurrentIndexRow,
+    ClearCurrentRow
+};
 
 } // namespace
 
 OcrCfgWidget::OcrCfgWidget(Device* device, QWidget* parent)
-    : ParamPageWidget(device, parent), drawButton(new QPushButton(tr("Draw"), this)),
-      tipButton(new QPushButton(this)), drawRowWidget(new QWidget(this)),
-      shapeClickedEvent(QStringLiteral("ShapeClicked"), nullptr),
+    : ParamPageWidget(device, parent), drawButton(new QPushButton(tr("Draw"), this)), tipButton(new QPushButton(this)),
+      drawRowWidget(new QWidget(this)), shapeClickedEvent(QStringLiteral("ShapeClicked"), nullptr),
       ocrParamUpdateEvent(QStringLiteral("OcrParamUpdate"), nullptr), recognitionRowWidget(new QWidget(this)),
       recognitionButton(new QPushButton(this)), recognitionIcon(new QLabel(this)), recognitionText(new QLabel(this))
 {
@@ -244,9 +251,10 @@ bool OcrCfgWidget::recognitionModeChangedPreCallback()
         return true;
     if (readInt(device(), "OCRROIValidCount", 0) == 0)
         return true;
-    const Answer answer = ask(tr("Under the follow algorithm decoding mode, the drawn character recognition ROI will be "
-                                 "cleared.Do you want to switch ? "),
-                              true, false);
+    const Answer answer =
+        ask(tr("Under the follow algorithm decoding mode, the drawn character recognition ROI will be "
+               "cleared.Do you want to switch ? "),
+            true, false);
     if (answer == Answer::Gone)
         return false;
     if (answer == Answer::Cancel) {
@@ -342,7 +350,8 @@ void OcrCfgWidget::onTimeOut()
     pollTimer.stop();
     if (*result == RoiOcrRules::DecodeTestPoll::kNoAnswer)
         LxViewer::Singleton<LxViewer::ILogger>::getInstance()->error(
-            device(), tr("The OCR ROI decode test gave no result within %1 s.").arg(RoiOcrRules::DecodeTestPoll::kMaxPolls),
+            device(),
+            tr("The OCR ROI decode test gave no result within %1 s.").arg(RoiOcrRules::DecodeTestPoll::kMaxPolls),
             true);
     setRecognitionState(*result);
     post(QStringLiteral("StopAcquire"), {});

@@ -18,8 +18,8 @@
 namespace {
 
 // The block in an expanded frame titled as on the page.
-template <typename Block> void shot(Device* device, const QString& title, const QString& name, int height,
-                                    void (*prepare)(Block&) = nullptr)
+template <typename Block>
+void shot(Device* device, const QString& title, const QString& name, int height, void (*prepare)(Block&) = nullptr)
 {
     QWidget host;
     host.setStyleSheet(QStringLiteral("background-color: rgb(250, 250, 250);"));

@@ -83,19 +83,40 @@ TEST_F(OcrBlock, ButtonsPostTheirRequestsAndTheClearRowsNeverExecute)
         std::function<void(OcrBlock&)> press;
         QStringList posts;
     } cases[] = {
-        {"draw", "11110", 1, false, [](OcrBlock& t) { QTest::mouseClick(t.button("drawButton"), Qt::LeftButton); },
+        {"draw",
+         "11110",
+         1,
+         false,
+         [](OcrBlock& t) { QTest::mouseClick(t.button("drawButton"), Qt::LeftButton); },
          {"DrawCodeROI RoiType=1"}},
-        {"draw, first slot free", "01111", 1, false,
-         [](OcrBlock& t) { QTest::mouseClick(t.button("drawButton"), Qt::LeftButton); }, {"DrawCodeROI RoiType=1"}},
-        {"draw, nothing in use", "", 1, false,
-         [](OcrBlock& t) { QTest::mouseClick(t.button("drawButton"), Qt::LeftButton); }, {"DrawCodeROI RoiType=1"}},
-        {"clear all", "", 1, false,
+        {"draw, first slot free",
+         "01111",
+         1,
+         false,
+         [](OcrBlock& t) { QTest::mouseClick(t.button("drawButton"), Qt::LeftButton); },
+         {"DrawCodeROI RoiType=1"}},
+        {"draw, nothing in use",
+         "",
+         1,
+         false,
+         [](OcrBlock& t) { QTest::mouseClick(t.button("drawButton"), Qt::LeftButton); },
+         {"DrawCodeROI RoiType=1"}},
+        {"clear all",
+         "",
+         1,
+         false,
          [](OcrBlock& t) { QTest::mouseClick(t.commandButton("OCRROIClearAll"), Qt::LeftButton); },
          {"ClearCodeROI ClearType=0 RoiType=1"}},
-        {"clear current", "", 4, false,
+        {"clear current",
+         "",
+         4,
+         false,
          [](OcrBlock& t) { QTest::mouseClick(t.commandButton("OCRROIClearCurrent"), Qt::LeftButton); },
          {"ClearCodeROI ClearType=1 CurrentIndex=4 RoiType=1"}},
-        {"clear current, unread index", "", 4, true,
+        {"clear current, unread index",
+         "",
+         4,
+         true,
          [](OcrBlock& t) { QTest::mouseClick(t.commandButton("OCRROIClearCurrent"), Qt::LeftButton); },
          {"ClearCodeROI ClearType=1 CurrentIndex=1 RoiType=1"}},
     };
@@ -141,8 +162,7 @@ TEST_F(OcrBlock, RowsFollowTheOcrStateOfItsOwnReader)
         EXPECT_EQ(spy.ocr.payloads.last().value("OCRDecodeType").toString(), "General");
 
         // Another reader's state changes nothing here.
-        post(QStringLiteral("OcrParamUpdate"), other,
-             {{"OCR", !c.ocr}, {"OCRROIRecognitionMode", "OCRFollowDecode"}});
+        post(QStringLiteral("OcrParamUpdate"), other, {{"OCR", !c.ocr}, {"OCRROIRecognitionMode", "OCRFollowDecode"}});
         EXPECT_EQ(block->decodeTestRow()->isVisible(), c.decodeTest);
         EXPECT_EQ(block->ocrRoiRow()->isVisible(), c.ocrRoi);
     }
@@ -190,10 +210,24 @@ TEST_F(OcrBlock, RecognitionModeQuestion)
         QStringList posts;
         const char* result; // after the change: a confirmed clear resets the OK of the last test
     } cases[] = {
-        {"confirm", 3, true, 1, "confirmButton", {"OCRROIClearAll", "OCRROIRecognitionMode=OCRFollowDecode"}, 1,
-         {"ClearCodeROI ClearType=0 RoiType=1"}, "NG"},
-        {"confirm a third mode", 3, true, 2, "confirmButton",
-         {"OCRROIClearAll", "OCRROIRecognitionMode=OCRAfterDecode"}, 2, {"ClearCodeROI ClearType=0 RoiType=1"}, "NG"},
+        {"confirm",
+         3,
+         true,
+         1,
+         "confirmButton",
+         {"OCRROIClearAll", "OCRROIRecognitionMode=OCRFollowDecode"},
+         1,
+         {"ClearCodeROI ClearType=0 RoiType=1"},
+         "NG"},
+        {"confirm a third mode",
+         3,
+         true,
+         2,
+         "confirmButton",
+         {"OCRROIClearAll", "OCRROIRecognitionMode=OCRAfterDecode"},
+         2,
+         {"ClearCodeROI ClearType=0 RoiType=1"},
+         "NG"},
         {"cancel", 3, true, 1, "cancelButton", {}, 0, {}, "OK"},
         {"no OCR ROI", 0, true, 1, "", {"OCRROIRecognitionMode=OCRFollowDecode"}, 1, {}, "OK"},
         {"count not offered", 3, false, 1, "", {"OCRROIRecognitionMode=OCRFollowDecode"}, 1, {}, "OK"},
@@ -201,7 +235,8 @@ TEST_F(OcrBlock, RecognitionModeQuestion)
     for (const auto& c : cases) {
         open.reader.setValue("OCRROIRecognitionMode", "OCRAlone");
         open.reader.setValue("OCRROIValidCount", c.valid);
-        open.reader.setAccess("OCRROIValidCount", c.countReadable ? QelCam_NodeAccessMode_RO : QelCam_NodeAccessMode_NA);
+        open.reader.setAccess("OCRROIValidCount",
+                              c.countReadable ? QelCam_NodeAccessMode_RO : QelCam_NodeAccessMode_NA);
         runTest({1}); // a result of OK, which a confirmed clear resets
         block->updateWidget();
         open.reader.clearLog();
@@ -271,12 +306,22 @@ TEST_F(OcrBlock, DrawGuards)
         const char* inUse;
         const char* refusal; // "" drawn
     } cases[] = {
-        {"follow-decode without a test", "OCRFollowDecode", {}, "",
+        {"follow-decode without a test",
+         "OCRFollowDecode",
+         {},
+         "",
          "Please ensure that the barcode recognition is successful before drawing the character recognition ROI."},
-        {"follow-decode after NG", "OCRFollowDecode", {0, 2}, "",
+        {"follow-decode after NG",
+         "OCRFollowDecode",
+         {0, 2},
+         "",
          "Please ensure that the barcode recognition is successful before drawing the character recognition ROI."},
         {"follow-decode after OK", "OCRFollowDecode", {1}, "10000", ""},
-        {"follow-decode after OK, full", "OCRFollowDecode", {1}, "11111", "The number of ROIs has reached the upper limit."},
+        {"follow-decode after OK, full",
+         "OCRFollowDecode",
+         {1},
+         "11111",
+         "The number of ROIs has reached the upper limit."},
         {"stand-alone, full", "OCRAlone", {}, "11111", "The number of ROIs has reached the upper limit."},
         {"stand-alone", "OCRAlone", {}, "11110", ""},
     };

@@ -170,9 +170,9 @@ TEST_F(BlocksOverReader, OcrShowsItsRowsAndTheDecodeTestReachesOk)
     ASSERT_NE(toggle, nullptr);
     QTest::mouseClick(toggle, Qt::LeftButton);
     ASSERT_TRUE(toggle->getIsToggled());
-    for (const char* feature : {"OCRMode", "OCRNumThreshold", "OCRHorizontalGapRate", "OCRUseClassify",
-                                "OCRRemoveSpace", "OCRIsContainCN", "OCRROIRecognitionMode", "OCRROIDecodeType",
-                                "OCRROIClearAll", "OCRROICurrentIndex", "OCRROIClearCurrent"})
+    for (const char* feature :
+         {"OCRMode", "OCRNumThreshold", "OCRHorizontalGapRate", "OCRUseClassify", "OCRRemoveSpace", "OCRIsContainCN",
+          "OCRROIRecognitionMode", "OCRROIDecodeType", "OCRROIClearAll", "OCRROICurrentIndex", "OCRROIClearCurrent"})
         EXPECT_FALSE(rowOf(&block, feature)->isHidden()) << feature;
     EXPECT_FALSE(block.ocrRoiRow()->isHidden());
     EXPECT_TRUE(block.decodeTestRow()->isHidden());

@@ -13,10 +13,10 @@ TEST(RoiOcrRules, CodeRoiDrawNumbers)
         const char* inUse;
         bool taken;
     } cases[] = {
-        {1, "10000", true},  {2, "10000", false}, {5, "00001", true}, {3, "11011", false},
-        {6, "11111", false}, // beyond the string: free
-        {1, "", false},      // a failed read leaves the string empty
-        {0, "11111", true},  {0, "", true}, {-4, "00000", true}, // no ROI has a number below 1
+        {1, "10000", true},  {2, "10000", false}, {5, "00001", true},
+        {3, "11011", false}, {6, "11111", false},                      // beyond the string: free
+        {1, "", false},                                                // a failed read leaves the string empty
+        {0, "11111", true},  {0, "", true},       {-4, "00000", true}, // no ROI has a number below 1
     };
     for (const auto& c : cases)
         EXPECT_EQ(codeRoiNumberInUse(c.index, QLatin1String(c.inUse)), c.taken) << c.index << " " << c.inUse;
@@ -33,11 +33,12 @@ TEST(RoiOcrRules, OcrRowsByOcrAndMode)
         {{{"OCR", true}, {"OCRROIRecognitionMode", "OCRAlone"}}, {false, true}},
         {{{"OCR", true}, {"OCRROIRecognitionMode", "OCRFollowDecode"}}, {true, true}},
         {{{"OCR", true}, {"OCRROIRecognitionMode", "OCRAfterDecode"}}, {true, true}}, // any other mode follows
-        {{{"OCRROIRecognitionMode", "OCRFollowDecode"}}, {false, false}},            // no "OCR": off
+        {{{"OCRROIRecognitionMode", "OCRFollowDecode"}}, {false, false}},             // no "OCR": off
     };
     for (const auto& c : cases) {
         const OcrRowVisibility rows = ocrRowVisibility(c.payload);
-        EXPECT_EQ(rows.decodeTest, c.rows.decodeTest) << c.payload.value("OCRROIRecognitionMode").toString().toStdString();
+        EXPECT_EQ(rows.decodeTest, c.rows.decodeTest)
+            << c.payload.value("OCRROIRecognitionMode").toString().toStdString();
         EXPECT_EQ(rows.ocrRoi, c.rows.ocrRoi);
     }
 }
@@ -96,11 +97,11 @@ TEST(RoiOcrRules, TipPopupEndsInsideTheScreen)
         QPoint placed;
     } cases[] = {
         {{100, 100}, {300, 200}, {0, 0, 1920, 1040}, {100, 100}},
-        {{1800, 100}, {300, 200}, {0, 0, 1920, 1040}, {1620, 100}},  // right edge
-        {{100, 900}, {300, 200}, {0, 0, 1920, 1040}, {100, 840}},    // bottom edge
-        {{1700, 950}, {300, 200}, {0, 0, 1920, 1040}, {1620, 840}},  // corner
-        {{1620, 840}, {300, 200}, {0, 0, 1920, 1040}, {1620, 840}},  // ends exactly at the edge
-        {{3100, 900}, {300, 200}, second, {2900, 800}},              // stays on the second screen
+        {{1800, 100}, {300, 200}, {0, 0, 1920, 1040}, {1620, 100}}, // right edge
+        {{100, 900}, {300, 200}, {0, 0, 1920, 1040}, {100, 840}},   // bottom edge
+        {{1700, 950}, {300, 200}, {0, 0, 1920, 1040}, {1620, 840}}, // corner
+        {{1620, 840}, {300, 200}, {0, 0, 1920, 1040}, {1620, 840}}, // ends exactly at the edge
+        {{3100, 900}, {300, 200}, second, {2900, 800}},             // stays on the second screen
         {{2000, 100}, {300, 200}, second, {2000, 100}},
     };
     for (const auto& c : cases)
