@@ -49,6 +49,8 @@ void rebootWithConfirmation(QWidget* panel, const std::function<Device*()>& curr
             "QPushButton:hover{ border: 1px solid rgb(75, 210, 149); }QPushButton{ width: 100px; height: 30px; "
             "background-color: rgba(55, 56, 58, 0.2); border-radius: 3px; }QPushButton:disabled{ "
             "background-color: #cccccc; color: #666666; }"));
+        // The style's 100 px cut the text in wider fonts and longer translations: the text sets the least width.
+        saveButton->setMinimumWidth(saveButton->fontMetrics().horizontalAdvance(saveButton->text()) + 16);
         box->insertWidget(saveButton);
         box->setButtonText(LxMessageBox::ConfirmButton, text("Reboot"));
         QObject::connect(saveButton, &QPushButton::clicked, box, [box, current] {

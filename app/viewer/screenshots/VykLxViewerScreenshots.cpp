@@ -231,6 +231,7 @@ void mainWindow()
 void renderDevicePageScreenshots();
 void renderImageViewScreenshots();
 void renderDevicesScreenshots();
+void renderDeviceToolsScreenshots();
 
 void qel::renderScreenshots()
 {
@@ -250,4 +251,5 @@ void qel::renderScreenshots()
     renderDevicePageScreenshots();
     renderImageViewScreenshots();
     renderDevicesScreenshots();
+    renderDeviceToolsScreenshots();
 }

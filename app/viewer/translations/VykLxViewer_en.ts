@@ -2513,4 +2513,80 @@ Current group: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>BatchModifyGroupWidget</name>
+    <message>
+        <source>Batch Modify Group Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BatchModifyGroupWidgetClass</name>
+    <message>
+        <source>BatchModifyGroupWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LxFirmwareUpgrade</name>
+    <message>
+        <source>Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reader: %1    Firmware: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware packages are installed with the update tool of the suite (Lx MultiUpdate Tool), which upgrades several readers at once.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LxNetworkingConfiguration</name>
+    <message>
+        <source>Net Configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Working Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Role</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write failed. (Error code: %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

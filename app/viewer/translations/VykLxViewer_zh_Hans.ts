@@ -2514,4 +2514,80 @@ Current group: %2</source>
         <translation>快速</translation>
     </message>
 </context>
+<context>
+    <name>BatchModifyGroupWidget</name>
+    <message>
+        <source>Batch Modify Group Name</source>
+        <translation>批量修改分组名称</translation>
+    </message>
+</context>
+<context>
+    <name>BatchModifyGroupWidgetClass</name>
+    <message>
+        <source>BatchModifyGroupWidget</source>
+        <translation>BatchModifyGroupWidget</translation>
+    </message>
+    <message>
+        <source>Group Name</source>
+        <translation>分组名称</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>LxFirmwareUpgrade</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>Reader: %1    Firmware: %2</source>
+        <translation>读码器：%1    固件：%2</translation>
+    </message>
+    <message>
+        <source>Firmware packages are installed with the update tool of the suite (Lx MultiUpdate Tool), which upgrades several readers at once.</source>
+        <translation>固件包由套件的升级工具（Lx MultiUpdate Tool）安装，可同时升级多台读码器。</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>LxNetworkingConfiguration</name>
+    <message>
+        <source>Net Configuration</source>
+        <translation>组网配置</translation>
+    </message>
+    <message>
+        <source>Working Mode</source>
+        <translation>工作模式</translation>
+    </message>
+    <message>
+        <source>Role</source>
+        <translation>角色</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Write failed. (Error code: %1)</source>
+        <translation>写入失败。（错误码：%1）</translation>
+    </message>
+</context>
 </TS>
