@@ -1,14 +1,47 @@
 #pragma once
 
-#include "config/GroupStripPage.h"
+#include <lxviewercore/CoreEvent.h>
+#include <lxviewercore/IDevice.h>
 
-// The decoding page (code types, code parameters, ROIs, OCR). A first form: the parameter-group strip and whether
-// the reader reads text.
-class AlgorithmCfgWidget : public GroupStripPage {
+#include <QMap>
+#include <QVariant>
+#include <QWidget>
+
+class CodeParamCfgWidget;
+class CodeTypeWidget;
+
+namespace Ui {
+class AlgorithmCfgWidgetClass;
+}
+
+// The decoding page of one reader: the parameter-group strip, which the device page fills and drives through
+// `ui`, above collapsible blocks for the code types, the code parameters, the decode regions and OCR. The code
+// types are not offered while the reader's OCR follows the decoding.
+class AlgorithmCfgWidget : public QWidget {
     Q_OBJECT
 public:
     explicit AlgorithmCfgWidget(QWidget* parent = nullptr);
+    ~AlgorithmCfgWidget() override;
 
-protected:
-    QString summary() const override;
+    // Binds the page to its reader and builds the blocks; once, right after construction.
+    void setIDevice(Device* device);
+    void retranslate();
+    // Re-reads the blocks (each only while it shows).
+    void updateWidget();
+
+    // Whether the code-type block is offered for an "OcrParamUpdate" payload's OCR switch and recognition mode.
+    static bool codeTypesOffered(bool ocr, const QString& recognitionMode);
+
+    Device* device = nullptr;
+    CodeTypeWidget* codeTypeWidget = nullptr;
+    CodeParamCfgWidget* codeParamCfgWidget = nullptr;
+    Ui::AlgorithmCfgWidgetClass* ui;
+
+public slots:
+    void onOcrParamUpdateEventTrigger(QMap<QString, QVariant> data);
+
+private:
+    void setBlockTitles();
+
+    LxViewer::CoreEvent ocrParamUpdateEvent;
 };

@@ -7,6 +7,7 @@
 #include "algorithm/AlgorithmCfgWidget.h"
 #include "config/AcquisitionCfgWidget.h"
 #include "ui_AcquisitionCfgWidget.h"
+#include "ui_AlgorithmCfgWidget.h"
 #include "config/featuretree/FeatureListWidget.h"
 #include "config/QuickCfgWidget.h"
 #include "ui_QuickCfgWidget.h"

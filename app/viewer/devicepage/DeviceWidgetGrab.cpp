@@ -6,6 +6,7 @@
 #include "algorithm/AlgorithmCfgWidget.h"
 #include "config/AcquisitionCfgWidget.h"
 #include "ui_AcquisitionCfgWidget.h"
+#include "ui_AlgorithmCfgWidget.h"
 #include "config/QuickCfgWidget.h"
 #include "ui_QuickCfgWidget.h"
 #include "devicepage/CacheImageButton.h"

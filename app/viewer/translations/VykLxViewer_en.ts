@@ -63,17 +63,6 @@
     </message>
 </context>
 <context>
-    <name>AlgorithmCfgWidget</name>
-    <message>
-        <source>OCR on</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>OCR off</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>AutoTuneProcessWidget</name>
     <message>
         <source>Automatic tune</source>
@@ -1425,6 +1414,122 @@ Current group: %2</source>
         <source>Execute</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Barcode Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>QRCode Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MicroQR Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DataMatrix Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stacked Barcode Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decode Start Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deep Learning Sample</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Algorithm Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decode Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decode Direction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polarity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decode Threshold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Extension Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ITF Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Industrial 2Of5 Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CodaBar Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send Start End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MSI Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MSI Send Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code39 Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Code32</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Code39 Full Ascii</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeout</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ECC Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PermissionWidget</name>
@@ -2587,6 +2692,75 @@ Current group: %2</source>
     <message>
         <source>Write failed. (Error code: %1)</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AlgorithmCfgWidgetClass</name>
+    <message>
+        <source>AlgorithmCfgWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polling</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AlgorithmCfgWidget</name>
+    <message>
+        <source>Code Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code Parameters Configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code ROI Configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OCR</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CodeTypeWidget</name>
+    <message>
+        <source>Barcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2D Barcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stacked Barcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pharmacode cannot be selected simultaneously with other 1D barcodes. Do you want to deselect the other 1D barcodes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pharmacode cannot be selected simultaneously with other 1D barcodes. Do you want to deselect the harmacode?</source>
+        <translation>Pharmacode cannot be selected simultaneously with other 1D barcodes. Do you want to deselect the Pharmacode?</translation>
     </message>
 </context>
 </TS>

@@ -63,17 +63,6 @@
     </message>
 </context>
 <context>
-    <name>AlgorithmCfgWidget</name>
-    <message>
-        <source>OCR on</source>
-        <translation>OCR 已开启</translation>
-    </message>
-    <message>
-        <source>OCR off</source>
-        <translation>OCR 已关闭</translation>
-    </message>
-</context>
-<context>
     <name>AutoTuneProcessWidget</name>
     <message>
         <source>Automatic tune</source>
@@ -1426,6 +1415,122 @@ Current group: %2</source>
         <source>Execute</source>
         <translation>执行</translation>
     </message>
+    <message>
+        <source>Barcode Number</source>
+        <translation>一维码数量</translation>
+    </message>
+    <message>
+        <source>QRCode Number</source>
+        <translation>QR码数量</translation>
+    </message>
+    <message>
+        <source>MicroQR Number</source>
+        <translation>MicroQR码数量</translation>
+    </message>
+    <message>
+        <source>DataMatrix Number</source>
+        <translation>DM码数量</translation>
+    </message>
+    <message>
+        <source>Stacked Barcode Number</source>
+        <translation>堆叠码数量</translation>
+    </message>
+    <message>
+        <source>Decode Start Position</source>
+        <translation>解码起始位置</translation>
+    </message>
+    <message>
+        <source>Deep Learning Sample</source>
+        <translation>深度学习采样</translation>
+    </message>
+    <message>
+        <source>Algorithm Type</source>
+        <translation>算法类型</translation>
+    </message>
+    <message>
+        <source>Decode Mode</source>
+        <translation>解码模式</translation>
+    </message>
+    <message>
+        <source>Decode Direction</source>
+        <translation>解码方向</translation>
+    </message>
+    <message>
+        <source>Polarity</source>
+        <translation>极性</translation>
+    </message>
+    <message>
+        <source>Decode Threshold</source>
+        <translation>解码阈值</translation>
+    </message>
+    <message>
+        <source>Extension Type</source>
+        <translation>扩展类型</translation>
+    </message>
+    <message>
+        <source>ITF Check</source>
+        <translation>ITF校验</translation>
+    </message>
+    <message>
+        <source>Industrial 2Of5 Check</source>
+        <translation>工业25码校验</translation>
+    </message>
+    <message>
+        <source>CodaBar Check</source>
+        <translation>CodaBar校验</translation>
+    </message>
+    <message>
+        <source>Send Start End</source>
+        <translation>发送起止符</translation>
+    </message>
+    <message>
+        <source>MSI Check</source>
+        <translation>MSI校验</translation>
+    </message>
+    <message>
+        <source>MSI Send Check</source>
+        <translation>MSI发送校验位</translation>
+    </message>
+    <message>
+        <source>Code39 Check</source>
+        <translation>Code39校验</translation>
+    </message>
+    <message>
+        <source>Enable Code32</source>
+        <translation>启用Code32</translation>
+    </message>
+    <message>
+        <source>Enable Code39 Full Ascii</source>
+        <translation>启用Code39全ASCII</translation>
+    </message>
+    <message>
+        <source>Timeout</source>
+        <translation>超时时间</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation>镜像</translation>
+    </message>
+    <message>
+        <source>ECC Type</source>
+        <translation>ECC类型</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>Sample</source>
+        <translation>采样</translation>
+    </message>
 </context>
 <context>
     <name>PermissionWidget</name>
@@ -2588,6 +2693,75 @@ Current group: %2</source>
     <message>
         <source>Write failed. (Error code: %1)</source>
         <translation>写入失败。（错误码：%1）</translation>
+    </message>
+</context>
+<context>
+    <name>AlgorithmCfgWidgetClass</name>
+    <message>
+        <source>AlgorithmCfgWidget</source>
+        <translation>AlgorithmCfgWidget</translation>
+    </message>
+    <message>
+        <source>Current Group</source>
+        <translation>当前参数组</translation>
+    </message>
+    <message>
+        <source>Polling</source>
+        <translation>轮询</translation>
+    </message>
+</context>
+<context>
+    <name>AlgorithmCfgWidget</name>
+    <message>
+        <source>Code Type</source>
+        <translation>码制</translation>
+    </message>
+    <message>
+        <source>Code Parameters Configuration</source>
+        <translation>码参数配置</translation>
+    </message>
+    <message>
+        <source>Code ROI Configuration</source>
+        <translation>码ROI配置</translation>
+    </message>
+    <message>
+        <source>OCR</source>
+        <translation>OCR</translation>
+    </message>
+</context>
+<context>
+    <name>CodeTypeWidget</name>
+    <message>
+        <source>Barcode</source>
+        <translation>一维码</translation>
+    </message>
+    <message>
+        <source>2D Barcode</source>
+        <translation>二维码</translation>
+    </message>
+    <message>
+        <source>Stacked Barcode</source>
+        <translation>堆叠码</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Pharmacode cannot be selected simultaneously with other 1D barcodes. Do you want to deselect the other 1D barcodes?</source>
+        <translation>药品码不能与其他一维码同时选择，是否取消选择其他一维码？</translation>
+    </message>
+    <message>
+        <source>Pharmacode cannot be selected simultaneously with other 1D barcodes. Do you want to deselect the harmacode?</source>
+        <translation>药品码不能与其他一维码同时选择，是否取消选择药品码？</translation>
     </message>
 </context>
 </TS>
