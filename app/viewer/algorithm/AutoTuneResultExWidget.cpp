@@ -4,6 +4,7 @@
 #include "ui_AutoTuneResultExWidget.h"
 
 #include <LxCommonGUI/LxComboBox.h>
+#include <LxCommonGUI/LxScrollBar.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <lxviewercore/ILogger.h>
 #include <lxviewercore/Singleton.h>
@@ -86,8 +87,11 @@ void AutoTuneResultExWidget::buildTable()
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The save targets keep their whole names ("Discard", "Group12"); the value columns share the rest.
+    table->horizontalHeader()->setSectionResizeMode(4, QHeaderView::ResizeToContents);
     table->horizontalHeader()->setFixedHeight(36);
     table->verticalHeader()->setDefaultSectionSize(36);
+    table->setVerticalScrollBar(new LxViewer::LxScrollBar(Qt::Vertical, table));
 
     const int rows = bounded(device, "result rows", readInt(device, QStringLiteral("AutotuneResultNum")).value_or(0),
                              autotune::kMaxResultRows);
@@ -102,6 +106,7 @@ void AutoTuneResultExWidget::buildTable()
         allGroups << group;
     for (int row = 0; row < rows; ++row) {
         auto* box = new LxViewer::LxComboBox();
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         fillSaveComboBox(box, allGroups);
         saveComboBoxes << box;
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

@@ -232,6 +232,7 @@ void renderDevicePageScreenshots();
 void renderImageViewScreenshots();
 void renderDevicesScreenshots();
 void renderDeviceToolsScreenshots();
+void renderAutoTuneScreenshots();
 
 void qel::renderScreenshots()
 {
@@ -252,4 +253,5 @@ void qel::renderScreenshots()
     renderImageViewScreenshots();
     renderDevicesScreenshots();
     renderDeviceToolsScreenshots();
+    renderAutoTuneScreenshots();
 }

@@ -68,23 +68,84 @@
         <source>Automatic tune</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>AutoTuneProcessWidgetClass</name>
     <message>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>AutoTuneResultBase</name>
+    <name>AutoTuneResultExWidget</name>
     <message>
-        <source>Automatic tune</source>
+        <source>Exposure(us)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Automatic tuning has finished. Keep the tuned parameters?</source>
+        <source>Gain(dB)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Confirm</source>
+        <source>Gama</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parameter saving will overwrite the existing parameters in the database. Please confirm the save location.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AutoTuneResult</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutoTuneResultWidget</name>
+    <message>
+        <source>AutoTuneResult</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BarLight:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CoaxialLight:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutoTuneResultWidgetClass</name>
+    <message>
+        <source>Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimal Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimal ExposureTime</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2090,14 +2151,73 @@ Current group: %2</source>
 <context>
     <name>TuneSettingStandardWidget</name>
     <message>
-        <source>Auto-tune settings of the barcode reader</source>
+        <source>Max Exposure(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CodeType</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Expected Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Fixed Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Focus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Light Channel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable PreProcess</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>TuneSettingWidget</name>
     <message>
-        <source>Auto-tune settings of the OCR reader</source>
+        <source>Bar Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coaxial Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TuneSettingWidgetClass</name>
+    <message>
+        <source>TuneSettingWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tune advance setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Infrared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max Exposure(us)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -68,24 +68,85 @@
         <source>Automatic tune</source>
         <translation>自动调参</translation>
     </message>
+</context>
+<context>
+    <name>AutoTuneProcessWidgetClass</name>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
 </context>
 <context>
-    <name>AutoTuneResultBase</name>
+    <name>AutoTuneResultExWidget</name>
     <message>
-        <source>Automatic tune</source>
-        <translation>自动调参</translation>
+        <source>Exposure(us)</source>
+        <translation>曝光(us)</translation>
     </message>
     <message>
-        <source>Automatic tuning has finished. Keep the tuned parameters?</source>
-        <translation>自动调参已完成，是否保留调整后的参数？</translation>
+        <source>Gain(dB)</source>
+        <translation>增益(dB)</translation>
     </message>
     <message>
-        <source>Confirm</source>
-        <translation>确认</translation>
+        <source>Gama</source>
+        <translation>伽马</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <translation>焦距</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Parameter saving will overwrite the existing parameters in the database. Please confirm the save location.</source>
+        <translation>保存参数将覆盖数据库中已有的参数，请确认保存位置。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>AutoTuneResult</source>
+        <translation>自动调参结果</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>丢弃</translation>
+    </message>
+</context>
+<context>
+    <name>AutoTuneResultWidget</name>
+    <message>
+        <source>AutoTuneResult</source>
+        <translation>自动调参结果</translation>
+    </message>
+    <message>
+        <source>BarLight:</source>
+        <translation>条形光:</translation>
+    </message>
+    <message>
+        <source>CoaxialLight:</source>
+        <translation>同轴光:</translation>
+    </message>
+</context>
+<context>
+    <name>AutoTuneResultWidgetClass</name>
+    <message>
+        <source>Result</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>Optimal Light</source>
+        <translation>最佳光源</translation>
+    </message>
+    <message>
+        <source>Optimal ExposureTime</source>
+        <translation>最佳曝光时间</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -2091,15 +2152,74 @@ Current group: %2</source>
 <context>
     <name>TuneSettingStandardWidget</name>
     <message>
-        <source>Auto-tune settings of the barcode reader</source>
-        <translation>条码读码器的自动调参设置</translation>
+        <source>Max Exposure(us)</source>
+        <translation>最大曝光(us)</translation>
+    </message>
+    <message>
+        <source>CodeType</source>
+        <translation>码制</translation>
+    </message>
+    <message>
+        <source>Expected Number</source>
+        <translation>期望数量</translation>
+    </message>
+    <message>
+        <source>Enable Fixed Number</source>
+        <translation>启用固定数量</translation>
+    </message>
+    <message>
+        <source>Enable Focus</source>
+        <translation>启用对焦</translation>
+    </message>
+    <message>
+        <source>Enable Light Channel</source>
+        <translation>启用光源通道</translation>
+    </message>
+    <message>
+        <source>Enable PreProcess</source>
+        <translation>启用预处理</translation>
     </message>
 </context>
 <context>
     <name>TuneSettingWidget</name>
     <message>
-        <source>Auto-tune settings of the OCR reader</source>
-        <translation>OCR 读码器的自动调参设置</translation>
+        <source>Bar Light</source>
+        <translation>条形光</translation>
+    </message>
+    <message>
+        <source>Coaxial Light</source>
+        <translation>同轴光</translation>
+    </message>
+</context>
+<context>
+    <name>TuneSettingWidgetClass</name>
+    <message>
+        <source>TuneSettingWidget</source>
+        <translation>调参设置</translation>
+    </message>
+    <message>
+        <source>Tune advance setting</source>
+        <translation>调参高级设置</translation>
+    </message>
+    <message>
+        <source>Infrared</source>
+        <translation>红外</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>红</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>绿</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>蓝</translation>
+    </message>
+    <message>
+        <source>Max Exposure(us)</source>
+        <translation>最大曝光(us)</translation>
     </message>
 </context>
 <context>
