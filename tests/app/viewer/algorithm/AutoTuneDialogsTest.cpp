@@ -14,6 +14,9 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 
+#include <functional>
+#include <memory>
+
 using namespace algorithmtest;
 
 namespace {
@@ -323,3 +326,35 @@ TEST_F(BarcodeResults, UnreadableOrBogusCounts)
 }
 
 } // namespace
+
+// The reader goes while a result dialog waits for the user: its commands fail, nothing else happens, it closes.
+class LostReader : public BarcodeResults {};
+
+TEST_F(LostReader, ResultDialogsCloseQuietly)
+{
+    const struct {
+        const char* what;
+        std::function<LxViewer::LxBaseWidget*()> make;
+        const char* button;
+    } cases[] = {
+        {"barcode save", [&] { return new AutoTuneResultExWidget(device, nullptr); }, "saveButton"},
+        {"barcode cancel", [&] { return new AutoTuneResultExWidget(device, nullptr); }, "cancelButton"},
+        {"OCR save", [&] { return new AutoTuneResultWidget(device, nullptr); }, "saveButton"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!manager()->isOpen(device)) {
+            reader->plugIn();
+            ASSERT_EQ(readers.discover().value(0), device);
+            ASSERT_EQ(manager()->open(device), 0);
+        }
+        std::unique_ptr<LxViewer::LxBaseWidget> dialog(c.make());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        reader->unplug();
+        reader->clearLog();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(c.button)), Qt::LeftButton);
+        EXPECT_TRUE(reader->writes().isEmpty());
+        EXPECT_FALSE(dialog->isVisible());
+    }
+}
