@@ -1,7 +1,9 @@
 #include "algorithm/AlgorithmCfgWidget.h"
 
 #include "algorithm/CodeParamCfgWidget.h"
+#include "algorithm/CodeRoiCfgWidget.h"
 #include "algorithm/CodeTypeWidget.h"
+#include "algorithm/OcrCfgWidget.h"
 #include "config/ConfigRules.h"
 
 #include "ui_AlgorithmCfgWidget.h"
@@ -59,15 +61,16 @@ void AlgorithmCfgWidget::setIDevice(Device* device)
 
     codeTypeWidget = new CodeTypeWidget(device, this);
     codeParamCfgWidget = new CodeParamCfgWidget(device, this);
+    codeRoiCfgWidget = new CodeRoiCfgWidget(device, this);
+    ocrCfgWidget = new OcrCfgWidget(device, this);
     codeTypeWidget->codeParamCfgWidget = codeParamCfgWidget;
 
     setBlockTitles();
     ui->codeTypeFrame->setContentsWidget(codeTypeWidget);
     ui->codeTypeFrame->setExpanded(true);
     ui->codeParamCfgFrame->setContentsWidget(codeParamCfgWidget);
-    // The decode region and OCR blocks join here once they exist.
-    ui->codeRoiCfgFrame->hide();
-    ui->ocrRecognitionFrame->hide();
+    ui->codeRoiCfgFrame->setContentsWidget(codeRoiCfgWidget);
+    ui->ocrRecognitionFrame->setContentsWidget(ocrCfgWidget);
 }
 
 void AlgorithmCfgWidget::setBlockTitles()
@@ -86,6 +89,8 @@ void AlgorithmCfgWidget::retranslate()
         return;
     codeTypeWidget->retranslate();
     codeParamCfgWidget->retranslate();
+    codeRoiCfgWidget->retranslate();
+    ocrCfgWidget->retranslate();
 }
 
 void AlgorithmCfgWidget::updateWidget()
@@ -94,6 +99,8 @@ void AlgorithmCfgWidget::updateWidget()
         return;
     codeTypeWidget->updateWidget();
     codeParamCfgWidget->updateWidget();
+    codeRoiCfgWidget->updateWidget();
+    ocrCfgWidget->updateWidget();
 }
 
 void AlgorithmCfgWidget::onOcrParamUpdateEventTrigger(QMap<QString, QVariant> data)

@@ -8,7 +8,9 @@
 #include <QWidget>
 
 class CodeParamCfgWidget;
+class CodeRoiCfgWidget;
 class CodeTypeWidget;
+class OcrCfgWidget;
 
 namespace Ui {
 class AlgorithmCfgWidgetClass;
@@ -35,6 +37,8 @@ public:
     Device* device = nullptr;
     CodeTypeWidget* codeTypeWidget = nullptr;
     CodeParamCfgWidget* codeParamCfgWidget = nullptr;
+    CodeRoiCfgWidget* codeRoiCfgWidget = nullptr;
+    OcrCfgWidget* ocrCfgWidget = nullptr;
     Ui::AlgorithmCfgWidgetClass* ui;
 
 public slots:

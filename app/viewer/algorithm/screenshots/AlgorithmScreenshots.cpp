@@ -30,6 +30,7 @@ void decodingPage(Device* device, qeltest::InMemoryReader& reader)
                                 "MQRCodeNum", "MQRPolarity", "MQRVersion", "MQRMirror", "MQRCodeTimeout",
                                 "PDF417CodeNum", "PDF417Polarity", "PDF417Mirror", "PDF417CodeTimeout"})
         reader.setAccess(feature, QelCam_NodeAccessMode_NA);
+    reader.setValue("OCR", true);
     reader.setValue("OCRROIRecognitionMode", "OCRAlone");
 
     AlgorithmCfgWidget page;
@@ -37,7 +38,7 @@ void decodingPage(Device* device, qeltest::InMemoryReader& reader)
     page.ui->currentGroupComboBox->addItem(QStringLiteral("Group1")); // the device page fills the group list
     for (LxViewer::LxBlockWidget* frame : page.findChildren<LxViewer::LxBlockWidget*>())
         frame->setExpanded(true);
-    page.resize(872, 2000);
+    page.resize(872, 2700);
     qel::saveScreenshot(page, QStringLiteral("AlgorithmCfgWidget"));
 }
 

@@ -75,14 +75,19 @@ QStringList labelTexts(QWidget* widget)
 
 TEST(DecodingPage, CodeTypesOfferedUnlessOcrFollowsTheDecoding)
 {
+    // At binding the page reads the mode, and the OCR block it builds announces the reader's OCR state at once.
     struct Bind {
+        bool ocr;
         const char* mode; // nullptr: the read fails
         bool hidden;
-    } const binds[] = {{"OCRAlone", false}, {"OCRFollowDecode", true}, {nullptr, false}};
+    } const binds[] = {{true, "OCRAlone", false},
+                       {true, "OCRFollowDecode", true},
+                       {false, "OCRFollowDecode", false},
+                       {false, nullptr, false}};
     for (const Bind& b : binds) {
-        SCOPED_TRACE(b.mode ? b.mode : "failed read");
+        SCOPED_TRACE(testing::Message() << b.ocr << " " << (b.mode ? b.mode : "failed read"));
         Page page([&](qeltest::InMemoryReader& reader) {
-            reader.setValue("OCR", false); // at binding only the mode counts
+            reader.setValue("OCR", b.ocr);
             if (b.mode)
                 reader.setValue("OCRROIRecognitionMode", b.mode);
             else
@@ -102,7 +107,10 @@ TEST(DecodingPage, CodeTypesOfferedUnlessOcrFollowsTheDecoding)
         {{{"OCR", true}}, false},
         {{{"OCRROIRecognitionMode", "OCRFollowDecode"}}, false},
     };
-    Page page([](qeltest::InMemoryReader& reader) { reader.setValue("OCRROIRecognitionMode", "OCRFollowDecode"); });
+    Page page([](qeltest::InMemoryReader& reader) {
+        reader.setValue("OCR", true);
+        reader.setValue("OCRROIRecognitionMode", "OCRFollowDecode");
+    });
     ASSERT_TRUE(page.ui()->codeTypeFrame->isHidden());
     for (const Event& e : events) {
         SCOPED_TRACE(QStringList(e.payload.keys()).join(",").toStdString());
@@ -247,7 +255,8 @@ TEST(DecodingPage, LanguageChangeRetitlesBlocksAndRows)
     ScopedTranslator rows("ParamPageWidgetItem", QStringLiteral("R:"));
     page.page->retranslate();
     const QStringList texts = labelTexts(page.page.get());
-    for (const char* title : {"P:Code Type", "P:Code Parameters Configuration", "F:Current Group", "B:Barcode",
+    for (const char* title : {"P:Code Type", "P:Code Parameters Configuration", "P:Code ROI Configuration", "P:OCR",
+                              "F:Current Group", "B:Barcode",
                               "B:2D Barcode", "B:Stacked Barcode"})
         EXPECT_TRUE(texts.contains(QLatin1String(title))) << title;
     EXPECT_EQ(page.ui()->pollingButton->text(), "F:Polling");

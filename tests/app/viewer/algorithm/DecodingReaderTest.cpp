@@ -1,0 +1,200 @@
+// The decoding page end to end: the camera API library through the core's device manager to a virtual reader in
+// this private network namespace. Tiles and titles switch the reader's code types, and the parameter rows of a code
+// family come and go as the reader offers them; a write that never reaches the reader springs its tile back.
+
+#include "algorithm/AlgorithmCfgWidget.h"
+#include "algorithm/CodeItemWidget.h"
+#include "algorithm/CodeParamCfgWidget.h"
+#include "algorithm/CodeTypeWidget.h"
+
+#include "ui_AlgorithmCfgWidget.h"
+
+#include <paramrows/ParamPageWidgetItem.h>
+
+#include <LxCommonGUI/LxBlockWidget.h>
+#include <LxCommonGUI/LxMultiCheckTitleWidget.h>
+#include <lxviewercore/IDeviceManager.h>
+#include <qeltest/ChildProcess.h>
+#include <qeltest/TempDir.h>
+#include <vykreadersim/GevProtocol.h>
+#include <vykreadersim/VirtualReader.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr int kWait = 60000; // ms: a discovery, an open or a refused write on a loaded machine
+
+LxViewer::IDeviceManager* manager()
+{
+    return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
+}
+
+QString serialOf(Device* device)
+{
+    const _QEL_DEVICE_INFO_ info = manager()->getDeviceInfo(device);
+    return QString::fromUtf8(info.transport.gige.serialNumber,
+                             int(strnlen(info.transport.gige.serialNumber, sizeof info.transport.gige.serialNumber)));
+}
+
+class DecodingOverReader : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qeltest::inPrivateNetns())
+            GTEST_SKIP() << "needs the private network namespace of the test runner";
+        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
+        vykreadersim::ReaderConfig config;
+        config.ip = "127.0.0.36";
+        config.identity.serial = "DECODE36";
+        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x36};
+        config.width = 320;
+        config.height = 240;
+        reader = std::make_unique<vykreadersim::VirtualReader>(config);
+        std::string error;
+        ASSERT_TRUE(reader->start(&error)) << error;
+        ASSERT_TRUE(qeltest::waitUntil(
+            [&] {
+                for (Device* d : manager()->discoveryDevices(QelCam_TLType_Gige))
+                    if (serialOf(d) == QLatin1String("DECODE36"))
+                        device = d;
+                return device != nullptr;
+            },
+            60s, 10ms));
+        ASSERT_EQ(manager()->open(device), 0);
+        page = std::make_unique<AlgorithmCfgWidget>();
+        page->setIDevice(device);
+        for (LxViewer::LxBlockWidget* frame : page->findChildren<LxViewer::LxBlockWidget*>())
+            frame->setExpanded(frame == page->ui->codeTypeFrame || frame == page->ui->codeParamCfgFrame);
+        page->resize(872, 2400);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        if (device)
+            manager()->close(device);
+        if (reader)
+            reader->stop();
+        m_cwd.reset();
+    }
+
+    CodeItemWidget* tile(const char* feature) const
+    {
+        for (CodeItemWidget* tile : page->codeTypeWidget->tiles())
+            if (tile->featureName() == QLatin1String(feature))
+                return tile;
+        return nullptr;
+    }
+    void click(const char* feature)
+    {
+        CodeItemWidget* target = tile(feature);
+        page->ui->algScrollArea->ensureWidgetVisible(target);
+        QTest::mouseClick(target->button(), Qt::LeftButton);
+    }
+    void clickTitle(LxViewer::LxMultiCheckTitleWidget* title)
+    {
+        page->ui->algScrollArea->ensureWidgetVisible(title);
+        QTest::mouseClick(title->findChild<QCheckBox*>(QStringLiteral("LxMultiCheckTitleWidgetCheckBox")),
+                          Qt::LeftButton);
+    }
+    // Whether the row of the feature is offered, once the page has settled.
+    bool shown(const char* feature) const
+    {
+        for (ParamPageWidgetItem* row : page->findChildren<ParamPageWidgetItem*>())
+            if (row->featureName() == QLatin1String(feature))
+                return !row->isHidden();
+        ADD_FAILURE() << "no row " << feature;
+        return false;
+    }
+    // Waits until the rows of the features show as `on` says.
+    bool rowsBecome(std::initializer_list<const char*> features, bool on) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const char* feature : features)
+                    if (shown(feature) != on)
+                        return false;
+                return true;
+            },
+            kWait);
+    }
+    int64_t feature(const char* name) const
+    {
+        int64_t value = -1;
+        EXPECT_TRUE(reader->featureInt(name, value)) << name;
+        return value;
+    }
+
+    std::unique_ptr<vykreadersim::VirtualReader> reader;
+    Device* device = nullptr;
+    std::unique_ptr<AlgorithmCfgWidget> page;
+
+private:
+    qeltest::TempDir m_work{"decoding-reader"};
+    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
+};
+
+} // namespace
+
+TEST_F(DecodingOverReader, TilesMakeTheirParameterRowsComeAndGo)
+{
+    // The reader's power-up code types: Code 128, QR Code, DataMatrix.
+    ASSERT_TRUE(tile("CODE128")->isChecked());
+    EXPECT_EQ(page->codeTypeWidget->barcodeTitle()->getCheckState(), Qt::PartiallyChecked);
+    ASSERT_TRUE(rowsBecome({"DecodeDirection", "BarcodeDecodeMode", "QRVersion", "DataMatrixSubType"}, true));
+    EXPECT_TRUE(rowsBecome({"Code39Check", "MQRVersion", "PDF417Polarity", "MQRCodeNum", "PDF417CodeNum"}, false));
+
+    click("CODE39");
+    EXPECT_EQ(feature("CODE39"), 1);
+    EXPECT_TRUE(rowsBecome({"Code39Check", "EnableCode32", "Code39Ascii"}, true));
+    click("MICROQR");
+    EXPECT_TRUE(rowsBecome({"MQRPolarity", "MQRVersion", "MQRMirror", "MQRCodeTimeout", "MQRCodeNum"}, true));
+    EXPECT_EQ(page->codeTypeWidget->twoDimensionalTitle()->getCheckState(), Qt::Checked);
+
+    // The 2D title switches its whole group off, and the rows go with it.
+    clickTitle(page->codeTypeWidget->twoDimensionalTitle());
+    EXPECT_EQ(feature("QRCODE"), 0);
+    EXPECT_EQ(feature("MICROQR"), 0);
+    EXPECT_EQ(feature("DATAMATRIX"), 0);
+    EXPECT_TRUE(rowsBecome({"QRVersion", "MQRVersion", "DataMatrixSubType", "QRCodeNum", "DataMatrixNum"}, false));
+    click("PDF417");
+    EXPECT_TRUE(rowsBecome({"PDF417Polarity", "PDF417Mirror", "PDF417CodeTimeout", "PDF417CodeNum"}, true));
+    click("CODE39");
+    EXPECT_TRUE(rowsBecome({"Code39Check"}, false));
+    EXPECT_TRUE(rowsBecome({"BarcodeDecodeMode"}, true)); // Code 128 is still on
+}
+
+TEST_F(DecodingOverReader, WriteThatNeverReachesTheReaderSpringsTheTileBack)
+{
+    ASSERT_FALSE(tile("PDF417")->isChecked());
+    vykreadersim::AckRule lost;
+    lost.command = vykreadersim::gev::WriteRegCmd;
+    lost.address = reader->featureAddress("PDF417");
+    ASSERT_NE(lost.address, 0u);
+    lost.action = vykreadersim::AckRule::Action::Ignore;
+    reader->addAckRule(lost);
+    click("PDF417");
+    EXPECT_FALSE(tile("PDF417")->isChecked());
+    EXPECT_EQ(feature("PDF417"), 0);
+    EXPECT_EQ(page->codeTypeWidget->stackedTitle()->getCheckState(), Qt::Unchecked);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown("PDF417Polarity"));
+
+    // Once writes get through again, the same click takes.
+    reader->clearAckRules();
+    click("PDF417");
+    EXPECT_TRUE(tile("PDF417")->isChecked());
+    EXPECT_EQ(feature("PDF417"), 1);
+    EXPECT_TRUE(rowsBecome({"PDF417Polarity"}, true));
+}
