@@ -114,7 +114,13 @@ protected:
             s_setupError = describe(unpack, u);
     }
 
-    static void TearDownTestSuite() { s_dir.reset(); }
+    static void TearDownTestSuite()
+    {
+        // The copy-on-write view is mounted inside the folder; while it is, the folder cannot be removed.
+        if (s_dir)
+            ::umount2((s_dir->path() / "overlay").c_str(), MNT_DETACH);
+        s_dir.reset();
+    }
 
     void SetUp() override { ASSERT_EQ(s_setupError, ""); }
 
