@@ -76,8 +76,13 @@ QMap<QString, QString> readGroups(const QString& filePath)
     QSettings settings(filePath, QSettings::IniFormat);
     openIni(settings);
     // allKeys, not childKeys: a file written without escaping may hold "a\b", which reads back as a nested "a/b".
-    for (const QString& key : settings.allKeys())
-        groups.insert(serialOfKey(key), settings.value(key).toString());
+    for (const QString& key : settings.allKeys()) {
+        // A hand-written name with commas and no quotes reads as a list: keep the text the user wrote.
+        const QVariant value = settings.value(key);
+        groups.insert(serialOfKey(key), value.type() == QVariant::StringList
+                                            ? value.toStringList().join(QStringLiteral(", "))
+                                            : value.toString());
+    }
     return groups;
 }
 

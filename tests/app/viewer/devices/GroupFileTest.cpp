@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 using devicegroups::readGroups;
 using devicegroups::writeGroups;
 
@@ -78,6 +85,17 @@ TEST_F(Files, FilesOfPlainSettingsReadTheSame)
     // Writing back keeps what else the file holds.
     ASSERT_TRUE(writeGroups(path, expected));
     EXPECT_EQ(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Other/Key")).toInt(), 7);
+}
+
+TEST_F(Files, HandWrittenNamesReadAsWritten)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Group]\nVYK001=Line 3, left\nVYK002=\"quoted, name\"\nVYK003=\xe4\xb8\x80\xe5\x8f\xb7\n");
+    file.close();
+    EXPECT_EQ(readGroups(path), (QMap<QString, QString>{{"VYK001", "Line 3, left"},
+                                                        {"VYK002", "quoted, name"},
+                                                        {"VYK003", QStringLiteral("一号")}}));
 }
 
 TEST_F(Files, MissingOrBrokenFileGivesNoGroups)
