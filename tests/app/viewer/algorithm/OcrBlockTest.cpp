@@ -6,8 +6,11 @@
 #include "algorithm/OcrCfgWidget.h"
 
 #include <LxCommonGUI/LxComboBox.h>
+#include <LxCommonGUI/LxPopupWidget.h>
 #include <LxCommonGUI/LxToggleSwitch.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVector>
 
@@ -394,6 +397,31 @@ TEST_F(OcrBlock, ResultReadAtConstruction)
     make();
     EXPECT_EQ(resultText(), "NG");
     EXPECT_EQ(block->findChild<QLabel*>("recognitionText")->styleSheet(), "color: red;");
+}
+
+// The tip beside Draw: a popup with the drawing advice and its picture, kept on the screen even for a block at the
+// screen's bottom right corner.
+TEST_F(OcrBlock, TipPopupStaysOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    block->move(screen.right() - block->width() + 1, screen.bottom() - block->height() + 1);
+    QApplication::processEvents();
+    auto* tip = button("tipButton");
+    ASSERT_TRUE(tip->isVisible());
+    QTest::mouseClick(tip, Qt::LeftButton);
+    QWidget* popup = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && dynamic_cast<LxViewer::LxPopupWidget*>(top))
+            popup = top;
+    ASSERT_NE(popup, nullptr);
+    QStringList texts;
+    for (QLabel* label : popup->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("When drawing, please ensure that the selected ROI region contains only the target "
+                               "characters and completely covers the longest character string. Multi-line characters "
+                               "need to be drawn in separate regions."));
+    EXPECT_TRUE(screen.contains(popup->frameGeometry())) << popup->x() << "," << popup->y();
+    popup->close();
 }
 
 TEST_F(OcrBlock, DecodeTestRowFollowsTheGrabWhileTheDecodeTypeShows)
