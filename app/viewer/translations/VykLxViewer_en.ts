@@ -2658,10 +2658,6 @@ Current group: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Mode</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Num Threshold</source>
         <translation type="unfinished"></translation>
     </message>

@@ -2659,10 +2659,6 @@ Current group: %2</source>
         <translation>OCR使能</translation>
     </message>
     <message>
-        <source>Mode</source>
-        <translation>模式</translation>
-    </message>
-    <message>
         <source>Num Threshold</source>
         <translation>数量阈值</translation>
     </message>

@@ -159,6 +159,17 @@ TEST_F(CodeRoiBlock, ALanguageChangeKeepsDrawAndAdd)
     EXPECT_EQ(row("ROIDrawIndex")->label()->toolTip(), "R:ROI Draw Index");
 }
 
+TEST_F(CodeRoiBlock, ChineseTexts)
+{
+    ProgramLanguage chinese("zh_CN");
+    ASSERT_TRUE(chinese.loaded);
+    block->retranslate();
+    EXPECT_EQ(block->drawButtonWidget()->text(), QString::fromUtf8("绘制"));
+    EXPECT_EQ(block->addButtonWidget()->text(), QString::fromUtf8("添加"));
+    EXPECT_EQ(row("ROIDrawIndex")->label()->toolTip(), QString::fromUtf8("ROI绘制序号"));
+    EXPECT_EQ(commandButton("ROIClearAll")->text(), QString::fromUtf8("执行"));
+}
+
 // The reader goes while the refusal is open, and its page with the block (as the frame drops a lost reader's
 // page): the box's end returns into nothing of the block.
 TEST_F(CodeRoiBlock, AReaderLostWhileTheBoxIsOpen)

@@ -454,6 +454,23 @@ TEST_F(OcrBlock, ALanguageChangeRelabels)
     EXPECT_EQ(block->decodeTestRow()->label()->toolTip(), "R:Decode Test");
 }
 
+TEST_F(OcrBlock, ChineseTexts)
+{
+    followDecode(0);
+    ProgramLanguage chinese("zh_CN");
+    ASSERT_TRUE(chinese.loaded);
+    block->retranslate();
+    EXPECT_EQ(button("drawButton")->text(), QString::fromUtf8("绘制"));
+    EXPECT_EQ(button("recognitionButton")->text(), QString::fromUtf8("识别"));
+    EXPECT_EQ(block->recognitionModeRow()->label()->toolTip(), QString::fromUtf8("识别模式"));
+    EXPECT_EQ(combo(block->recognitionModeRow())->currentText(), QString::fromUtf8("跟随解码"));
+    const auto seen = answerBox(QStringLiteral("confirmButton"));
+    QTest::mouseClick(button("drawButton"), Qt::LeftButton);
+    EXPECT_EQ(seen->title, QString::fromUtf8("提示"));
+    EXPECT_EQ(seen->text, QString::fromUtf8("绘制字符识别ROI前，请确保条码识别成功。"));
+    EXPECT_EQ(seen->buttons, QStringList({QString::fromUtf8("确定")}));
+}
+
 // The reader goes while a question is open, and with it its page. The frame drops a lost reader's page later
 // (deleteLater), so a question raised by a row's combo box returns into a block that still stands and talks to a
 // reader that is gone; a refusal raised by a button returns even when the block was deleted at once.

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -107,6 +108,19 @@ inline std::shared_ptr<BoxSeen> answerBox(const QString& button, std::function<v
     timer->start();
     return seen;
 }
+
+// The program's own translation of `language` ("zh_CN", ...) as the build wrote it, installed for the scope.
+struct ProgramLanguage {
+    QTranslator translator;
+    bool loaded = false;
+    explicit ProgramLanguage(const char* language)
+    {
+        const QString file = qEnvironmentVariable("QEL_BIN_DIR") + QStringLiteral("/translations/VykLxViewer_") +
+                             QLatin1String(language) + QStringLiteral(".qm");
+        loaded = translator.load(file) && QApplication::installTranslator(&translator);
+    }
+    ~ProgramLanguage() { QApplication::removeTranslator(&translator); }
+};
 
 // The writes and commands the reader saw, as "Name=value" ("Name" alone for a command).
 inline QStringList writes(const rowstest::OpenReader& open)
