@@ -22,14 +22,15 @@ struct FlowCase {
 };
 
 const FlowCase kFlowCases[] = {
-    {500, 16, 5, 325},                    // 490 / 90 = 5 columns, 4 rows
-    {460, 16, 5, 325},                    // exactly room for 5 after the left margin
-    {459, 16, 4, 325},                    // 4 columns, still 4 rows
-    {370, 16, 4, 325}, {369, 16, 3, 485}, // 3 columns, 6 rows
-    {99, 16, 1, 0},   // narrower than the left margin and one tile: placed one per row, no height asked
-    {500, 0, 0, 0},   // nothing to place
-    {500, 5, 5, 85},  // one full row
-    {500, 6, 5, 165}, // one more tile starts a row
+    {500, 16, 5, 325}, // 490 / 90 = 5 columns, 4 rows
+    {460, 16, 5, 325}, // exactly room for 5 after the left margin
+    {459, 16, 4, 325}, // 4 columns, still 4 rows
+    {370, 16, 4, 325},
+    {369, 16, 3, 485}, // 3 columns, 6 rows
+    {99, 16, 1, 0},    // narrower than the left margin and one tile: placed one per row, no height asked
+    {500, 0, 0, 0},    // nothing to place
+    {500, 5, 5, 85},   // one full row
+    {500, 6, 5, 165},  // one more tile starts a row
 };
 
 } // namespace
@@ -107,7 +108,8 @@ TEST(CLayout, SizesItsWidgetAndPlacesTheTilesByTheWidgetsWidth)
         EXPECT_EQ(container.size(), QSize(c.width, c.height));
         layout->setGeometry(QRect(0, 0, 1, 1));
         EXPECT_EQ(tiles.first()->geometry(), QRect(QPoint(10, 5), kTile));
-        EXPECT_EQ(tiles.last()->geometry(), QRect(flowPosition(c.count - 1, c.width, kMargins, kTile), kTile));
+        EXPECT_EQ(tiles.last()->geometry(),
+                  QRect(flowPosition(c.count - 1, c.width, kMargins, kTile), kTile));
     }
 }
 

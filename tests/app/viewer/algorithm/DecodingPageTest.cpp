@@ -256,7 +256,8 @@ TEST(DecodingPage, LanguageChangeRetitlesBlocksAndRows)
     page.page->retranslate();
     const QStringList texts = labelTexts(page.page.get());
     for (const char* title : {"P:Code Type", "P:Code Parameters Configuration", "P:Code ROI Configuration", "P:OCR",
-                              "F:Current Group", "B:Barcode", "B:2D Barcode", "B:Stacked Barcode"})
+                              "F:Current Group", "B:Barcode",
+                              "B:2D Barcode", "B:Stacked Barcode"})
         EXPECT_TRUE(texts.contains(QLatin1String(title))) << title;
     EXPECT_EQ(page.ui()->pollingButton->text(), "F:Polling");
     EXPECT_EQ(rowOf(page.page.get(), "BarcodeNum")->label()->toolTip(), "R:Barcode Number");
