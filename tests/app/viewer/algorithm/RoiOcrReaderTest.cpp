@@ -28,6 +28,7 @@
 #include <QSharedPointer>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,48 @@ TEST_F(BlocksOverReader, DrawnRectangleShowsTheReadersNewNumbers)
     QTest::mouseClick(qobject_cast<QPushButton*>(rowOf(&block, "ROIClearCurrent")->editorWidget()), Qt::LeftButton);
     EXPECT_FALSE(view->codeRoiShapes().contains(number));
     EXPECT_EQ(drawIndex->value(), readInt("ROIDrawIndex"));
+}
+
+// An OCR ROI drawn through the OCR block in stand-alone mode; the switch to follow-decode mode asks first, and
+// Confirm clears the drawn ROI on the view and the reader and writes the chosen mode.
+TEST_F(BlocksOverReader, OcrRoiDrawnThenClearedByTheModeSwitch)
+{
+    ASSERT_EQ(manager()->setParamBool(device, QStringLiteral("OCR"), true), 0);
+    ASSERT_EQ(manager()->setParamEnum(device, QStringLiteral("OCRROIRecognitionMode"), QStringLiteral("OCRAlone")), 0);
+    ASSERT_EQ(manager()->executeCMD(device, QStringLiteral("OCRROIClearAll")), 0);
+    showView();
+    OcrCfgWidget block(device, nullptr);
+    block.resize(420, 700);
+    block.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&block));
+
+    QTest::mouseClick(block.findChild<QPushButton*>(QStringLiteral("drawButton")), Qt::LeftButton);
+    drag(QPointF(200, 200), QPointF(320, 260));
+    ASSERT_EQ(view->ocrRoiShapes().size(), 1);
+    EXPECT_EQ(readInt("OCRROIValidCount"), 1);
+    auto* current = qobject_cast<QSpinBox*>(rowOf(&block, "OCRROICurrentIndex")->editorWidget());
+    EXPECT_EQ(current->value(), view->ocrRoiShapes().firstKey());
+
+    QTimer answer;
+    answer.setInterval(5);
+    bool asked = false;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            answer.stop();
+            asked = true;
+            QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        }
+    });
+    answer.start();
+    qobject_cast<QComboBox*>(block.recognitionModeRow()->editorWidget())->setCurrentIndex(1);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(view->ocrRoiShapes().isEmpty());
+    EXPECT_EQ(readInt("OCRROIValidCount"), 0);
+    QString mode;
+    QList<QString> entries;
+    manager()->getParamEnum(device, QStringLiteral("OCRROIRecognitionMode"), mode, entries);
+    EXPECT_EQ(mode, "OCRFollowDecode");
+    EXPECT_FALSE(block.decodeTestRow()->isHidden());
 }
 
 } // namespace
