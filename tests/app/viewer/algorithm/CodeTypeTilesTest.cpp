@@ -260,6 +260,23 @@ TEST(CodeTypeTiles, HiddenBlockReadsNothing)
     EXPECT_TRUE(block.open.calls().isEmpty()) << block.open.calls().join(", ").toStdString();
 }
 
+TEST(CodeTypeTiles, ReaderLostWhileAQuestionIsOpen)
+{
+    // The user says Yes to a reader that is gone meanwhile: nothing is written, every tile keeps what it showed.
+    Block block({"CODE39", "CODE128"});
+    Answerer answerer(QStringLiteral("confirmButton"));
+    answerer.setInstead([&block] {
+        block.open.reader.unplug();
+        QApplication::activeModalWidget()->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+    });
+    block.click("PHARMACODE");
+    EXPECT_EQ(answerer.asked(), 1);
+    EXPECT_TRUE(block.writes().isEmpty());
+    EXPECT_TRUE(block.tile("CODE39")->isChecked());
+    EXPECT_FALSE(block.tile("PHARMACODE")->isChecked());
+    QCoreApplication::processEvents();
+}
+
 TEST(CodeTypeTiles, BlockTakenAwayWhileItsQuestionIsOpen)
 {
     struct Case {
