@@ -2,6 +2,7 @@
 
 #include "ui_AutoTuneProcessWidget.h"
 
+#include <QEvent>
 #include <QTransform>
 
 AutoTuneProcessWidget::AutoTuneProcessWidget(QWidget* parent)
@@ -39,6 +40,20 @@ void AutoTuneProcessWidget::onCancelButtonClicked()
     // The receiver may close the dialog already; a second close does nothing.
     emit closeButtonClicked();
     close();
+}
+
+bool AutoTuneProcessWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // A close request of the window system (Alt+F4) is delivered while Qt is already closing the dialog, and a
+    // close() the receiver of closeButtonClicked makes then is dropped: the dialog would stay open with its modal
+    // loop. So the request is refused here and reported once it is over; the receiver's close then takes effect.
+    if (watched == this && event->type() == QEvent::Close && event->spontaneous()) {
+        event->ignore();
+        QMetaObject::invokeMethod(
+            this, [this] { emit closeButtonClicked(); }, Qt::QueuedConnection);
+        return true;
+    }
+    return LxViewer::LxBaseWidget::eventFilter(watched, event);
 }
 
 void AutoTuneProcessWidget::rotatePixmap()

@@ -25,6 +25,9 @@ public:
     // The spinner's rotation in degrees: 20 after construction, then 20 more per 100 ms step, modulo 360.
     int rotation() const { return rotateAngle; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void onCancelButtonClicked();
     void rotatePixmap();

@@ -62,26 +62,32 @@ TEST(AutoTuneProcess, EachEndingEmitsOnceAndAProgrammaticCloseCloses)
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         end(dialog, c.ending, "cancelButton");
-        EXPECT_EQ(cancels.count(), 1);
+        // The window system's request is reported once it is over.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cancels.count() == 1; }));
         EXPECT_EQ(dialog.isVisible(), !c.closedByItself);
         dialog.close(); // the device page's close, after stopping the tune
         EXPECT_FALSE(dialog.isVisible());
+        QCoreApplication::processEvents();
         EXPECT_EQ(cancels.count(), 1);
     }
 
-    // The handler may close the dialog itself before Cancel does; still one emission.
-    AutoTuneProcessWidget dialog(nullptr);
-    dialog.setAutoCloseEnable(false);
-    int handled = 0;
-    QObject::connect(&dialog, &LxViewer::LxBaseWidget::closeButtonClicked, &dialog, [&] {
-        ++handled;
-        dialog.close();
-    });
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
-    EXPECT_EQ(handled, 1);
-    EXPECT_FALSE(dialog.isVisible());
+    // The handler closes the dialog from its slot, as the device page does, whatever ended it; one emission each.
+    for (const Ending ending : {Ending::Button, Ending::TitleBarClose, Ending::WindowSystemClose}) {
+        SCOPED_TRACE(int(ending));
+        AutoTuneProcessWidget dialog(nullptr);
+        dialog.setAutoCloseEnable(false);
+        int handled = 0;
+        QObject::connect(&dialog, &LxViewer::LxBaseWidget::closeButtonClicked, &dialog, [&] {
+            ++handled;
+            dialog.close();
+        });
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        end(dialog, ending, "cancelButton");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(handled, 1);
+    }
 }
 
 class OcrResult : public OverReader {};
