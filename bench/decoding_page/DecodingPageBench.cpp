@@ -161,8 +161,9 @@ int main(int argc, char** argv)
     manager->close(device);
     reader.stop();
 
-    std::printf("| action | reader delay ms | page (median ms) | loop of the same reads (median ms) | ratio | target |\n"
-                "|---|---|---|---|---|---|\n");
+    std::printf(
+        "| action | reader delay ms | page (median ms) | loop of the same reads (median ms) | ratio | target |\n"
+        "|---|---|---|---|---|---|\n");
     const auto row = [&](const char* action, const std::vector<double>& a, const std::vector<double>& b) {
         const double x = median(a), y = median(b);
         std::printf("| %s | %d | %.2f | %.2f | %.2f | <= 1.3 |\n", action, options.delayMs, x, y, y > 0 ? x / y : 0.0);

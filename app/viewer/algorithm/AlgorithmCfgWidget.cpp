@@ -27,7 +27,8 @@ QString pageStyleSheet()
 } // namespace
 
 AlgorithmCfgWidget::AlgorithmCfgWidget(QWidget* parent)
-    : QWidget(parent), ui(new Ui::AlgorithmCfgWidgetClass), ocrParamUpdateEvent(QStringLiteral("OcrParamUpdate"), nullptr)
+    : QWidget(parent), ui(new Ui::AlgorithmCfgWidgetClass),
+      ocrParamUpdateEvent(QStringLiteral("OcrParamUpdate"), nullptr)
 {
     ui->setupUi(this);
     setStyleSheet(pageStyleSheet());

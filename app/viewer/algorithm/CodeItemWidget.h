@@ -15,8 +15,7 @@ class QPushButton;
 class CodeItemWidget : public QWidget {
     Q_OBJECT
 public:
-    CodeItemWidget(Device* device, const QString& text, const QString& feature, const QString& icon,
-                   QWidget* parent);
+    CodeItemWidget(Device* device, const QString& text, const QString& feature, const QString& icon, QWidget* parent);
 
     // Asked before a user click is written, with the tile still showing its state before the click; false
     // cancels the click.

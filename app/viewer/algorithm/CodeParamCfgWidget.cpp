@@ -57,8 +57,7 @@ CodeParamCfgWidget::CodeParamCfgWidget(Device* device, QWidget* parent)
 {
     QList<ParamPageWidgetItem*> items;
     for (const auto& row : rows())
-        items << new ParamPageWidgetItem(device, QString::fromLatin1(row.second), QString::fromLatin1(row.first),
-                                         this);
+        items << new ParamPageWidgetItem(device, QString::fromLatin1(row.second), QString::fromLatin1(row.first), this);
     for (ParamPageWidgetItem* item : items)
         addItem(item);
     LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->registerEvent(&ocrParamUpdateEvent);

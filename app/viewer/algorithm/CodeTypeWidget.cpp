@@ -141,8 +141,7 @@ CodeTypeWidget::CodeTypeWidget(Device* device, QWidget* parent)
     updateSBarcodeCState();
     m_refresh = true;
 
-    connect(m_barcodeTitle, &LxMultiCheckTitleWidget::pCheckStateChanged, this,
-            &CodeTypeWidget::onBarcodeTitleClicked);
+    connect(m_barcodeTitle, &LxMultiCheckTitleWidget::pCheckStateChanged, this, &CodeTypeWidget::onBarcodeTitleClicked);
     connect(m_tBarcodeTitle, &LxMultiCheckTitleWidget::pCheckStateChanged, this,
             &CodeTypeWidget::onTBarcodeCStateChanged);
     connect(m_sBarcodeTitle, &LxMultiCheckTitleWidget::pCheckStateChanged, this,

@@ -60,8 +60,8 @@ bool draw(const Picture& picture, const QString& folder)
     if (picture.symbology == BARCODE_DATAMATRIX)
         symbol->option_3 = DM_SQUARE;
     const QByteArray data(picture.data);
-    if (ZBarcode_Encode_and_Buffer(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
-                                   data.size(), 0) >= ZINT_ERROR) {
+    if (ZBarcode_Encode_and_Buffer(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), data.size(),
+                                   0) >= ZINT_ERROR) {
         std::fprintf(stderr, "%s: %s\n", picture.file, symbol->errtxt);
         return false;
     }
