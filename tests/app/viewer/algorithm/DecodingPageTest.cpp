@@ -18,6 +18,7 @@
 #include <paramrows/CLabel.h>
 
 #include <QComboBox>
+#include <QTranslator>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -262,4 +263,34 @@ TEST(DecodingPage, LanguageChangeRetitlesBlocksAndRows)
     EXPECT_EQ(page.ui()->pollingButton->text(), "F:Polling");
     EXPECT_EQ(rowOf(page.page.get(), "BarcodeNum")->label()->toolTip(), "R:Barcode Number");
     EXPECT_EQ(rowOf(page.page.get(), "DecodeDirection")->label()->toolTip(), "R:Decode Start Position");
+}
+
+TEST(DecodingPage, ChineseTextsFromTheProgramsLanguageFile)
+{
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(qEnvironmentVariable("QEL_BIN_DIR") + "/translations/VykLxViewer_zh_CN.qm"));
+    QApplication::installTranslator(&chinese);
+    Page page;
+    page.page->retranslate();
+    const QStringList texts = labelTexts(page.page.get());
+    for (const char* text : {"码制", "码参数配置", "一维码", "二维码", "堆叠码", "当前参数组"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(rowOf(page.page.get(), "BarcodeNum")->label()->toolTip(), QString::fromUtf8("一维码数量"));
+    EXPECT_EQ(rowOf(page.page.get(), "DecodeDirection")->label()->toolTip(), QString::fromUtf8("解码起始位置"));
+    // The Pharmacode questions come from the block's own context.
+    EXPECT_EQ(QCoreApplication::translate("CodeTypeWidget", "Pharmacode cannot be selected simultaneously with other "
+                                                            "1D barcodes. Do you want to deselect the harmacode?"),
+              QString::fromUtf8("药品码不能与其他一维码同时选择，是否取消选择药品码？"));
+    QApplication::removeTranslator(&chinese);
+}
+
+TEST(DecodingPage, EnglishLanguageFileMendsTheQuestionsTypo)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(qEnvironmentVariable("QEL_BIN_DIR") + "/translations/VykLxViewer_en.qm"));
+    QApplication::installTranslator(&english);
+    EXPECT_TRUE(QCoreApplication::translate("CodeTypeWidget", "Pharmacode cannot be selected simultaneously with other "
+                                                              "1D barcodes. Do you want to deselect the harmacode?")
+                    .endsWith("Do you want to deselect the Pharmacode?"));
+    QApplication::removeTranslator(&english);
 }
