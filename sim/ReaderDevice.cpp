@@ -87,6 +87,7 @@ ReaderDevice::ReaderDevice(ReaderService& service, const ReaderConfig& config, H
     DeviceSshd::Options o;
     o.login = "root";
     o.password = config.device.rootPassword;
+    o.authorizedKeys = config.device.rootAuthorizedKeys;
     o.address = config.ip;
     o.port = config.device.sshPort;
     o.prompt = "[root@" + config.identity.productType + " ~]# ";

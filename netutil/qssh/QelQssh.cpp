@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -36,6 +37,7 @@ QelQssh::QelQssh() : d(std::make_unique<QelQsshPrivate>(this))
 QelQssh::~QelQssh()
 {
     sshDisConnect();
+    d->keyPassphrase.fill(QChar(u'\0'));
     std::lock_guard<std::mutex> lock(libraryLock());
     if (d->libraryReady)
         libssh2_exit();
@@ -102,8 +104,12 @@ void QelQsshPrivate::runRequest(QsshRequest& request)
 {
     switch (request.kind) {
     case QsshRequest::Connect:
-        for (int attempt = 0; attempt < 2 && running && !request.result; ++attempt)
+        for (int attempt = 0; attempt < 2 && running && !request.result; ++attempt) {
+            connectError = QelQssh::ConnectError::Network;
             request.result = connectOnce(request);
+        }
+        if (request.result)
+            connectError = QelQssh::ConnectError::None;
         break;
     case QsshRequest::Upload:
         for (int attempt = 0; attempt < 2 && running && !request.result; ++attempt) {
@@ -192,6 +198,7 @@ bool QelQssh::sshConnect(const QString& ip, int port, const QString& user, const
     d->disconnectedBySocket = false;
     d->worker = std::thread([this] { d->workerLoop(); });
 
+    d->connectError = ConnectError::None;
     auto request = std::make_shared<QsshRequest>(QsshRequest::Connect);
     request->ip = ip;
     request->port = port;
@@ -203,6 +210,37 @@ bool QelQssh::sshConnect(const QString& ip, int port, const QString& user, const
     if (ok && d->session)
         d->connected = true;
     return d->connected;
+}
+
+QelQssh::ConnectError QelQssh::lastConnectError() const
+{
+    return d->connectError;
+}
+
+void QelQssh::setAgentSocket(const QString& socketPath)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->agentSocket = socketPath;
+}
+
+void QelQssh::setKeyFile(const QString& privateKeyPath, const QString& passphrase)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->keyFile = privateKeyPath;
+    d->keyPassphrase.fill(QChar(u'\0'));
+    d->keyPassphrase = passphrase;
+}
+
+void QelQssh::setTransferProgress(std::function<void(qint64, qint64)> report)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->progress = std::move(report);
+}
+
+void QelQsshPrivate::reportProgress(qint64 done, qint64 total)
+{
+    if (progress)
+        progress(done, total);
 }
 
 bool QelQssh::sshDisConnect(int)
@@ -388,28 +426,25 @@ bool QelQsshPrivate::connectOnce(const QsshRequest& request)
                            << "recorded in" << knownHosts.file();
         break;
     case qssh::KnownHosts::Verdict::Changed:
+        connectError = QelQssh::ConnectError::HostKey;
         qDebug().noquote() << "[QelQssh]ssh session handshake fail. host key mismatch for"
                            << request.ip + ":" + QString::number(request.port) << "(recorded in" << knownHosts.file()
                            << ")";
         return fail();
     case qssh::KnownHosts::Verdict::Unknown:
+        connectError = QelQssh::ConnectError::HostKey;
         qDebug().noquote() << "[QelQssh]ssh session handshake fail. unknown host key for"
                            << request.ip + ":" + QString::number(request.port);
         return fail();
     case qssh::KnownHosts::Verdict::Error:
+        connectError = QelQssh::ConnectError::HostKey;
         qDebug().noquote() << "[QelQssh]ssh session handshake fail. host key not checkable, known hosts"
                            << knownHosts.file();
         return fail();
     }
 
-    const QByteArray user = request.user.toUtf8();
-    QByteArray password = request.password.toUtf8();
-    const int auth =
-        libssh2_userauth_password_ex(s, user.constData(), static_cast<unsigned>(user.size()), password.constData(),
-                                     static_cast<unsigned>(password.size()), nullptr);
-    password.fill('\0');
-    if (auth != 0) {
-        qDebug() << "[QelQssh]ssh authentication fail.";
+    if (!login(s, request)) {
+        connectError = QelQssh::ConnectError::Login;
         return fail();
     }
 
@@ -447,6 +482,66 @@ bool QelQsshPrivate::connectOnce(const QsshRequest& request)
         QThread::msleep(100);
     }
     return true;
+}
+
+// ---- login (worker) --------------------------------------------------------------------------------------------
+
+bool QelQsshPrivate::login(LIBSSH2_SESSION* s, const QsshRequest& request)
+{
+    const QByteArray user = request.user.toUtf8();
+    const auto userLength = static_cast<unsigned>(user.size());
+    if (!agentSocket.isEmpty()) {
+        if (loginWithAgent(s, user))
+            return true;
+        qDebug().noquote() << "[QelQssh]ssh agent login refused for" << request.user << "(agent" << agentSocket
+                           << ")";
+    }
+    if (!keyFile.isEmpty()) {
+        const QByteArray key = QFile::encodeName(keyFile);
+        QByteArray passphrase = keyPassphrase.toUtf8();
+        const int result = libssh2_userauth_publickey_fromfile_ex(s, user.constData(), userLength, nullptr,
+                                                                  key.constData(), passphrase.constData());
+        passphrase.fill('\0');
+        if (result == 0)
+            return true;
+        // A key that cannot be read or opened is told apart from a key the server does not accept.
+        qDebug().noquote() << "[QelQssh]ssh key login refused for" << request.user << "key" << keyFile
+                           << (result == LIBSSH2_ERROR_FILE ? "(not readable, or wrong passphrase)"
+                                                            : "(not accepted by the server)");
+    }
+    if (!request.password.isEmpty()) {
+        QByteArray password = request.password.toUtf8();
+        const int result = libssh2_userauth_password_ex(s, user.constData(), userLength, password.constData(),
+                                                        static_cast<unsigned>(password.size()), nullptr);
+        password.fill('\0');
+        if (result == 0)
+            return true;
+    }
+    qDebug() << "[QelQssh]ssh authentication fail.";
+    return false;
+}
+
+bool QelQsshPrivate::loginWithAgent(LIBSSH2_SESSION* s, const QByteArray& user)
+{
+    LIBSSH2_AGENT* agent = libssh2_agent_init(s);
+    if (!agent)
+        return false;
+    const QByteArray socketPath = QFile::encodeName(agentSocket);
+    libssh2_agent_set_identity_path(agent, socketPath.constData());
+    bool ok = false;
+    if (libssh2_agent_connect(agent) != 0) {
+        qDebug().noquote() << "[QelQssh]ssh agent not reachable at" << agentSocket;
+    } else if (libssh2_agent_list_identities(agent) == 0) {
+        libssh2_agent_publickey* identity = nullptr;
+        libssh2_agent_publickey* previous = nullptr;
+        while (!ok && libssh2_agent_get_identity(agent, &identity, previous) == 0) {
+            ok = libssh2_agent_userauth(agent, user.constData(), identity) == 0;
+            previous = identity;
+        }
+    }
+    libssh2_agent_disconnect(agent);
+    libssh2_agent_free(agent);
+    return ok;
 }
 
 // ---- socket helpers ------------------------------------------------------------------------------------------

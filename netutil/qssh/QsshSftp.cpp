@@ -306,6 +306,9 @@ bool QelQsshPrivate::putPrivate(const QsshRequest& request)
         return false;
     }
     bool ok = true;
+    const qint64 total = local.size();
+    qint64 done = 0;
+    reportProgress(0, total);
     // Large pieces: libssh2 sends one as several SFTP writes before it waits for their answers, so the upload is
     // not bound to one round trip per 16 KiB.
     QByteArray chunk(kUploadPiece, '\0');
@@ -322,6 +325,8 @@ bool QelQsshPrivate::putPrivate(const QsshRequest& request)
             if (w >= 0) {
                 sent += w;
                 failures = w > 0 ? 0 : failures + 1;
+                if (w > 0)
+                    reportProgress(done + sent, total);
             } else {
                 ++failures;
                 QThread::msleep(20);
@@ -332,6 +337,7 @@ bool QelQsshPrivate::putPrivate(const QsshRequest& request)
                 break;
             }
         }
+        done += sent;
     }
     // Writes still in flight are answered by the close: a refusal there fails the upload too.
     if (libssh2_sftp_close_handle(handle) != 0)
@@ -400,6 +406,12 @@ bool QelQsshPrivate::getPrivate(const QsshRequest& request)
         return false;
     }
     bool ok = true;
+    LIBSSH2_SFTP_ATTRIBUTES attrs{};
+    const qint64 total = libssh2_sftp_fstat_ex(handle, &attrs, 0) == 0 && (attrs.flags & LIBSSH2_SFTP_ATTR_SIZE)
+                             ? qint64(attrs.filesize)
+                             : 0;
+    qint64 done = 0;
+    reportProgress(0, total);
     char buffer[4096];
     for (int empty = 0; empty < 4 && running;) {
         const ssize_t n = libssh2_sftp_read(handle, buffer, sizeof buffer);
@@ -409,6 +421,8 @@ bool QelQsshPrivate::getPrivate(const QsshRequest& request)
                 ok = false;
                 break;
             }
+            done += n;
+            reportProgress(done, total);
         } else if (n == 0) {
             ++empty;
         } else {

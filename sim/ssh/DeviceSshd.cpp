@@ -346,8 +346,10 @@ void DeviceSshd::Impl::writeConfig()
            << "UsePAM no\n"
            << "PasswordAuthentication yes\n"
            << "KbdInteractiveAuthentication no\n"
-           << "PubkeyAuthentication no\n"
-           << "AuthorizedKeysFile none\n"
+           << "PubkeyAuthentication " << (options.authorizedKeys.empty() ? "no" : "yes") << "\n"
+           << "AuthorizedKeysFile "
+           << (options.authorizedKeys.empty() ? std::string("none") : (rootIn / "qel/authorized_keys").string())
+           << "\n"
            << "PermitRootLogin no\n"
            << "AllowUsers " << options.login << "\n"
            << "ChrootDirectory " << rootIn.string() << "\n"
@@ -359,6 +361,9 @@ void DeviceSshd::Impl::writeConfig()
            << "MaxStartups 64\n"
            << "LogLevel VERBOSE\n";
     writeText(server / "sshd_config", config.str());
+    if (!options.authorizedKeys.empty())
+        // sshd reads it as the login, which may not enter the server's folder: it lies in the device root, root's.
+        writeText(root / "qel/authorized_keys", options.authorizedKeys);
 }
 
 bool DeviceSshd::Impl::spawn(std::string& error)

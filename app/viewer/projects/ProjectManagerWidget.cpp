@@ -77,6 +77,7 @@ ProjectFileDialogs ProjectFileDialogs::standard()
         return QFileDialog::getOpenFileNames(parent, caption, start, filter);
     };
     dialogs.password = askTransferPassword;
+    dialogs.passphrase = askKeyPassphrase;
     return dialogs;
 }
 

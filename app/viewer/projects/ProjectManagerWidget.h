@@ -18,6 +18,8 @@ class ProjectManagerWidgetClass;
 
 // Asks the SSH password of the reader at `deviceIp` in a masked field (memory only).
 bool askTransferPassword(QWidget* parent, const QString& deviceIp, QString& password);
+// Asks the passphrase of the SSH key file `keyFile` in a masked field (memory only).
+bool askKeyPassphrase(QWidget* parent, const QString& keyFile, QString& passphrase);
 
 // The folder and file questions of the project page, replaceable so that tests answer them.
 struct ProjectFileDialogs {
@@ -26,6 +28,8 @@ struct ProjectFileDialogs {
         openFileNames;
     // The reader's SSH password for one run, masked; false when the user cancels.
     std::function<bool(QWidget* parent, const QString& deviceIp, QString& password)> password;
+    // The passphrase of the SSH key file for one run, masked; false when the user cancels.
+    std::function<bool(QWidget* parent, const QString& keyFile, QString& passphrase)> passphrase;
     // The standard dialogs; a test installs its own and puts these back.
     static ProjectFileDialogs standard();
     static ProjectFileDialogs& current();

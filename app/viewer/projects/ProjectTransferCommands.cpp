@@ -73,7 +73,9 @@ void ProjectManagerWidget::onImportButtonClicked()
         refreshProjects();
 }
 
-bool askTransferPassword(QWidget* parent, const QString& deviceIp, QString& password)
+namespace {
+// One masked question; the answer stays in memory only.
+bool askSecret(QWidget* parent, const QString& question, QString& secret)
 {
     QPointer<LxViewer::LxBaseWidget> dialog =
         new LxViewer::LxBaseWidget(QCoreApplication::translate("ProjectManagerWidget", "Reader Login"), parent);
@@ -81,8 +83,7 @@ bool askTransferPassword(QWidget* parent, const QString& deviceIp, QString& pass
     dialog->setAdjustDialogSizeEnable(false);
     auto* contents = new QWidget;
     auto* layout = new QVBoxLayout(contents);
-    auto* text = new QLabel(QCoreApplication::translate("ProjectManagerWidget", "SSH password of the reader %1:")
-                                .arg(deviceIp));
+    auto* text = new QLabel(question);
     text->setTextFormat(Qt::PlainText);
     auto* edit = new LxViewer::LxLineEdit;
     edit->setObjectName(QStringLiteral("passwordEdit"));
@@ -106,28 +107,72 @@ bool askTransferPassword(QWidget* parent, const QString& deviceIp, QString& pass
     if (!dialog)
         return false;
     if (answer == QDialog::Accepted)
-        password = edit->text();
+        secret = edit->text();
     edit->clear();
     dialog->deleteLater();
     return answer == QDialog::Accepted;
+}
+} // namespace
+
+bool askTransferPassword(QWidget* parent, const QString& deviceIp, QString& password)
+{
+    return askSecret(parent,
+                     QCoreApplication::translate("ProjectManagerWidget", "SSH password of the reader %1:").arg(deviceIp),
+                     password);
+}
+
+bool askKeyPassphrase(QWidget* parent, const QString& keyFile, QString& passphrase)
+{
+    return askSecret(parent,
+                     QCoreApplication::translate("ProjectManagerWidget", "Passphrase of the SSH key %1:").arg(keyFile),
+                     passphrase);
 }
 
 void ProjectManagerWidget::startProjectOperation(const QString& title, int mode, const QMap<int, QString>& entries)
 {
     QPointer<ProjectManagerWidget> self(this);
-    // The reader's password is asked once per reader and run, here on the GUI thread, and forgotten after the run.
+    // Secrets are asked once per reader and run on the GUI thread and forgotten after the run: the key file's
+    // passphrase and, without a key login, the reader's password before the run; the password also during the run
+    // when the reader refuses the keys.
     const std::shared_ptr<ProjectTransport> transport = LxProjectManagementTool::getInstance()->transport();
     const _QEL_DEVICE_INFO_ info = LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance()->getDeviceInfo(m_device);
     const QString ip = dottedIpv4(info.transport.gige.currentIp);
-    if (transport && info.tlType == QelCam_TLType_Gige && transport->needsPassword(ip)) {
-        QString password;
-        const bool given = ProjectFileDialogs::current().password(this, ip, password);
+    const bool gige = transport && info.tlType == QelCam_TLType_Gige;
+    const auto ask = [&](const std::function<bool(QWidget*, const QString&, QString&)>& question, const QString& what,
+                         const std::function<void(const QString&)>& use) {
+        QString secret;
+        const bool given = question(this, what, secret);
         if (!self || !given)
+            return false;
+        use(secret);
+        secret.fill(QChar(u'\0'));
+        return true;
+    };
+    if (gige) {
+        const QString keyFile = transport->keyFileNeedingPassphrase();
+        if (!keyFile.isEmpty() && !ask(ProjectFileDialogs::current().passphrase, keyFile,
+                                       [&](const QString& secret) { transport->setKeyPassphrase(secret); }))
             return;
-        transport->setPassword(ip, password);
-        password.fill(QChar(u'\0'));
+        if (transport->needsPassword(ip) && !ask(ProjectFileDialogs::current().password, ip, [&](const QString& secret) {
+                transport->setPassword(ip, secret);
+            }))
+            return;
     }
     auto* dialog = new ProjectOperationWidget(m_device, title, this);
+    if (gige) {
+        // Called on the transfer's thread; the question waits for the GUI thread. A dialog deleted with the page
+        // drops the question and aborts the transfer, which ends the wait.
+        const std::weak_ptr<ProjectTransport> weak = transport;
+        transport->setPasswordAsker([dialog, weak](const QString& deviceIp) {
+            QMetaObject::invokeMethod(dialog, [dialog, weak, deviceIp] {
+                QString password;
+                const bool given = ProjectFileDialogs::current().password(dialog, deviceIp, password);
+                if (const std::shared_ptr<ProjectTransport> via = weak.lock())
+                    via->answerPassword(deviceIp, given, password);
+                password.fill(QChar(u'\0'));
+            }, Qt::QueuedConnection);
+        });
+    }
     connect(dialog, &ProjectOperationWidget::finished, this, [this](const QString& text, bool status) {
         auto* tip = new LxViewer::LxOperationTipWidget(this);
         tip->setPixmap(QPixmap(status ? QStringLiteral(":/resources/icons/status/right.png")
@@ -146,8 +191,10 @@ void ProjectManagerWidget::startProjectOperation(const QString& title, int mode,
     dialog->resize(300, 100);
     QPointer<ProjectOperationWidget> guard(dialog);
     dialog->exec();
-    if (transport)
+    if (transport) {
+        transport->setPasswordAsker(nullptr);
         transport->forgetPasswords();
+    }
     // Deleting the page deleted the dialog with it; its destructor joined the transfer.
     if (self && guard)
         guard->deleteLater();

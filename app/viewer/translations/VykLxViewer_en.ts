@@ -2438,6 +2438,10 @@ Current group: %2</source>
         <source>SSH password of the reader %1:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Passphrase of the SSH key %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProjectManagerWidgetClass</name>

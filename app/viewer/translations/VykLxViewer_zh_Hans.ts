@@ -2439,6 +2439,10 @@ Current group: %2</source>
         <source>SSH password of the reader %1:</source>
         <translation>讀碼器 %1 的 SSH 密碼：</translation>
     </message>
+    <message>
+        <source>Passphrase of the SSH key %1:</source>
+        <translation>SSH 密鑰 %1 的口令：</translation>
+    </message>
 </context>
 <context>
     <name>ProjectManagerWidgetClass</name>

@@ -11,6 +11,7 @@
 #include <libssh2.h>
 #include <libssh2_sftp.h>
 
+#include <functional>
 #include <memory>
 
 namespace QSsh {
@@ -29,7 +30,8 @@ class QelQsshPrivate;
 // operations (connect, listing, transfers, upgrades) run on a worker thread; the calling thread keeps processing
 // Qt events while it waits, so the worker's shellReadData reaches receivers on that thread.
 //
-// The server's host key is checked against a known-hosts file (trust on first use) before the password is sent.
+// The server's host key is checked against a known-hosts file (trust on first use) before any credential is sent.
+// Login: the keys of an SSH agent, then a private key file, then the password, each only when set.
 class QEL_EXPORT QelQssh : public QObject {
     Q_OBJECT
 public:
@@ -42,9 +44,21 @@ public:
     QelQssh();
     ~QelQssh() override;
 
-    // Session and shell.
+    // Why the last sshConnect failed.
+    enum class ConnectError { None, Network, HostKey, Login };
+
+    // Session and shell. An empty password is never sent.
     bool sshConnect(const QString& ip, int port, const QString& user, const QString& password, int timeoutMs);
     bool sshDisConnect(int unused = 0);
+    ConnectError lastConnectError() const;
+    // Public-key login for the connections to come, tried before the password: every key the agent listening on
+    // `socketPath` holds (empty: no agent), then the private key file (its public half is derived from it) opened
+    // with `passphrase` (empty: an unencrypted key). The passphrase is kept in memory only and never logged.
+    void setAgentSocket(const QString& socketPath);
+    void setKeyFile(const QString& privateKeyPath, const QString& passphrase = QString());
+    // Byte progress of the transfers to come (get, put): called on the worker thread after each piece with the
+    // bytes done and the file's size (0 when the size is unknown). Null: none.
+    void setTransferProgress(std::function<void(qint64 done, qint64 total)> report);
     bool sshIsConnect();
     bool shellIsConnect();
     void shellClose();

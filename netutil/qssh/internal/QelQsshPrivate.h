@@ -77,6 +77,9 @@ public:
 
     // Connecting (worker).
     bool connectOnce(const QsshRequest& request);
+    bool login(LIBSSH2_SESSION* s, const QsshRequest& request);
+    bool loginWithAgent(LIBSSH2_SESSION* s, const QByteArray& user);
+    void reportProgress(qint64 done, qint64 total);
     bool openTcp(const QString& ip, int port, int timeoutMs);
 
     // Socket helpers.
@@ -129,6 +132,11 @@ public:
 
     QString localAddress;           // set before connecting, read by the worker while it connects
     qint64 memoryDownloadLimit = 0; // set between requests
+    std::atomic<QelQssh::ConnectError> connectError{QelQssh::ConnectError::None};
+    QString agentSocket;                               // set before connecting
+    QString keyFile;                                   // set before connecting
+    QString keyPassphrase;                             // set before connecting; wiped when replaced
+    std::function<void(qint64, qint64)> progress;      // set between requests
     qssh::KnownHosts knownHosts;
     bool trustOnFirstUse = true;
 };

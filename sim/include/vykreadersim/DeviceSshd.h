@@ -10,7 +10,7 @@
 namespace vykreadersim {
 
 // A real OpenSSH server shaped like a reader's embedded system: its own host key (kept until regenerated, so it
-// survives a restart), one login with a password, and a small root of its own (the server chroots the login into
+// survives a restart), one login with a password (and public keys when given), and a small root of its own (the server chroots the login into
 // it) with a bracketed shell prompt and a folder of device commands that comes first on PATH.
 //
 // It needs root. The device roots of a process live on one tmpfs in a mount namespace of its own (held by a small
@@ -24,6 +24,7 @@ public:
     struct Options {
         std::string login = "root";
         std::string password;              // empty: a random one
+        std::string authorizedKeys;        // public keys the login also accepts (authorized_keys lines); empty: none
         std::string address = "127.0.0.1"; // where it listens
         int port = 0;                      // 0: a free port on the address
         std::string prompt = "[root@qelreader ~]# ";

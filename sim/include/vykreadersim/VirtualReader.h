@@ -57,6 +57,7 @@ struct DeviceSide {
     bool ssh = false;              // a real sshd on the reader's address with the root login (needs root)
     uint16_t sshPort = 22;         // 0: a free port
     std::string rootPassword;      // empty: a random one (VirtualReader::sshPassword tells it)
+    std::string rootAuthorizedKeys; // public keys the root login also accepts (authorized_keys lines)
     std::string cpu = "rk3566";    // MachineConfiguration.xml
     std::string projectName;       // MachineConfiguration.xml (empty: the product type)
     std::string emmcSize = "7.3G"; // the size `df -h` shows for /dev/root

@@ -2,6 +2,7 @@
 #include "QsshTestSupport.h"
 
 #include <filesystem>
+#include <functional>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -87,6 +88,32 @@ TEST_F(QsshSftpTest, LargeFilesTravelByteForByteBothWays)
     ASSERT_TRUE(
         client->get("/userdata/big.bin", QString::fromStdString(back.string()), QSsh::SftpOverwriteExisting, 10000));
     EXPECT_EQ(qeltest::readFile(back), content);
+}
+
+TEST_F(QsshSftpTest, ProgressRisesByteWiseToTheFileSize)
+{
+    // Larger than one upload piece and than many download reads: both ways report several times.
+    const std::string content(2 * 1024 * 1024 + 12345, 'p');
+    const QString source = local("progress.bin", content);
+    const QString back = QString::fromStdString((m_local.path() / "progress-back.bin").string());
+    const std::function<bool()> transfers[] = {
+        [&] { return client->put(false, "/userdata/progress.bin", source, QSsh::SftpOverwriteExisting, 10000); },
+        [&] { return client->get("/userdata/progress.bin", back, QSsh::SftpOverwriteExisting, 10000); },
+    };
+    for (const auto& transfer : transfers) {
+        QList<QPair<qint64, qint64>> reports;
+        client->setTransferProgress([&](qint64 done, qint64 total) { reports.append({done, total}); });
+        ASSERT_TRUE(transfer());
+        ASSERT_GT(reports.size(), 2);
+        EXPECT_EQ(reports.first().first, 0);
+        for (int i = 1; i < reports.size(); ++i) {
+            EXPECT_GT(reports[i].first, reports[i - 1].first) << i;
+            EXPECT_EQ(reports[i].second, qint64(content.size()));
+        }
+        EXPECT_EQ(reports.last().first, qint64(content.size()));
+    }
+    client->setTransferProgress(nullptr);
+    EXPECT_EQ(qeltest::readFile(back.toStdString()), content);
 }
 
 TEST_F(QsshSftpTest, FailedDownloadsLeaveLocalFilesAlone)

@@ -26,7 +26,8 @@ public:
     virtual int upload(const QString& filePath, const QString& deviceIp, const std::function<void(int)>& progress) = 0;
     // Makes the running transfer end at its next step; the transport is usable again for the next run.
     virtual void abort() {}
-    // Whether the reader at `deviceIp` needs a password given for this run (setPassword) before a transfer.
+    // Whether the reader at `deviceIp` needs a password given for this run (setPassword) before a transfer: no key
+    // login is set up and none was given.
     virtual bool needsPassword(const QString& deviceIp) const
     {
         (void)deviceIp;
@@ -39,6 +40,19 @@ public:
         (void)password;
     }
     virtual void forgetPasswords() {}
+    // A private key file in use whose passphrase must be given for this run (setKeyPassphrase) before a transfer:
+    // its path, else empty.
+    virtual QString keyFileNeedingPassphrase() const { return QString(); }
+    virtual void setKeyPassphrase(const QString& passphrase) { (void)passphrase; }
+    // Called on the transfer's thread when the reader refused the key login and no password is known for it. The
+    // asker must lead to answerPassword (from any thread); the transfer waits for it, or for abort().
+    virtual void setPasswordAsker(std::function<void(const QString& deviceIp)> ask) { (void)ask; }
+    virtual void answerPassword(const QString& deviceIp, bool given, const QString& password)
+    {
+        (void)deviceIp;
+        (void)given;
+        (void)password;
+    }
 };
 
 namespace ProjectTransferCode {

@@ -44,7 +44,26 @@ public:
     }
     bool needsPassword(const QString&) const override { return askPassword && !passwordGiven; }
     void setPassword(const QString&, const QString& password) override { passwordGiven = password == "secret"; }
-    void forgetPasswords() override { ++forgotten; }
+    void forgetPasswords() override
+    {
+        ++forgotten;
+        passphrase.clear();
+        passwordGiven = false;
+    }
+    QString keyFileNeedingPassphrase() const override { return passphrase.isEmpty() ? lockedKey : QString(); }
+    void setKeyPassphrase(const QString& given) override { passphrase = given; }
+    void setPasswordAsker(std::function<void(const QString&)> ask) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        asker = std::move(ask);
+    }
+    void answerPassword(const QString&, bool given, const QString& password) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        answered = true;
+        passwordGiven = given && password == "secret";
+        changed.notify_all();
+    }
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -58,12 +77,29 @@ public:
     bool askPassword = false;
     bool passwordGiven = false;
     int forgotten = 0;
+    QString lockedKey;       // a key file whose passphrase is needed
+    QString passphrase;      // the one given for the run
+    bool keysRefused = false; // each call without a password asks it and waits for the answer (or abort)
+    bool answered = false;
+    std::function<void(const QString&)> asker;
 
 private:
     int run(const QString& call, const std::function<void(int)>& progress)
     {
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [this] { return !gated || gateOpen || aborted; });
+        if (keysRefused && !passwordGiven) {
+            if (!asker)
+                return ProjectTransferCode::Login;
+            answered = false;
+            const auto ask = asker;
+            lock.unlock();
+            ask(QStringLiteral("127.0.0.1"));
+            lock.lock();
+            changed.wait(lock, [this] { return answered || aborted; });
+            if (!passwordGiven)
+                return ProjectTransferCode::Login;
+        }
         calls << call;
         progress(50);
         if (hold) {
@@ -274,6 +310,68 @@ TEST(ProjectTransfer, PasswordAskedOncePerRunAndForgotten)
     ProjectFileDialogs::current().password = [&](QWidget*, const QString&, QString&) { return false; };
     QMetaObject::invokeMethod(p.page, "onExportButtonClicked");
     EXPECT_EQ(t.transport->calls.size(), 2);
+}
+
+TEST(ProjectTransfer, KeyPassphraseBeforeTheRunPasswordWhenTheKeysAreRefused)
+{
+    Page p(named({"A", "B", "C"}), 2);
+    p.show();
+    Transfers t(p.reader);
+    t.transport->lockedKey = "/keys/reader_ed25519";
+    t.transport->keysRefused = true;
+    QStringList asked;
+    ProjectFileDialogs::current().passphrase = [&](QWidget*, const QString& key, QString& passphrase) {
+        asked << "passphrase " + key;
+        passphrase = "phrase";
+        return true;
+    };
+    QString answer = "secret";
+    ProjectFileDialogs::current().password = [&](QWidget* parent, const QString& ip, QString& password) {
+        asked << "password " + ip;
+        EXPECT_TRUE(qobject_cast<ProjectOperationWidget*>(parent)) << "asked while the transfer runs";
+        password = answer;
+        return !answer.isEmpty();
+    };
+    p.check(0, true);
+    p.check(2, true);
+    QMetaObject::invokeMethod(p.page, "onExportButtonClicked");
+    EXPECT_EQ(asked, QStringList({"passphrase /keys/reader_ed25519", "password 127.0.0.1"}));
+    EXPECT_EQ(t.transport->calls.size(), 2);
+    EXPECT_FALSE(t.transport->asker) << "no question outlives the run";
+    EXPECT_TRUE(t.transport->passphrase.isEmpty()) << "forgotten after the run";
+
+    // The password declined: the entries fail, the next run asks again.
+    asked.clear();
+    answer.clear();
+    QMetaObject::invokeMethod(p.page, "onExportButtonClicked");
+    EXPECT_EQ(asked.filter("password").size(), 2);
+    EXPECT_EQ(t.transport->calls.size(), 2);
+    QTRY_COMPARE(tips(p.page).filter("Export failed").size(), 2);
+
+    // The passphrase question cancelled: nothing runs.
+    asked.clear();
+    ProjectFileDialogs::current().passphrase = [&](QWidget*, const QString&, QString&) { return false; };
+    QMetaObject::invokeMethod(p.page, "onExportButtonClicked");
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(t.transport->calls.size(), 2);
+}
+
+TEST(ProjectTransfer, PageDeletedWhileThePasswordIsAsked)
+{
+    Page p;
+    p.show();
+    Transfers t(p.reader);
+    t.transport->keysRefused = true;
+    ProjectFileDialogs::current().password = [&](QWidget*, const QString&, QString&) {
+        delete p.page;
+        return false;
+    };
+    p.check(0, true);
+    QMetaObject::invokeMethod(p.page, "onExportButtonClicked");
+    EXPECT_TRUE(p.page.isNull());
+    EXPECT_TRUE(t.transport->aborted);
+    EXPECT_TRUE(t.transport->calls.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The device page may delete the page while a transfer runs: the transfer is aborted and joined, nothing is left

@@ -16,13 +16,71 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <fstream>
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace Code = ProjectTransferCode;
+
+// Login keys made once for the program: two the reader accepts (one with a passphrase) and a stranger.
+struct LoginKeys {
+    qeltest::TempDir folder{"projssh-keys"};
+    QString accepted, locked, stranger;
+    std::string authorized;
+    static constexpr const char* passphrase = "open sesame";
+
+    LoginKeys()
+    {
+        auto make = [&](const char* name, const std::string& phrase) {
+            const std::string path = (folder.path() / name).string();
+            const std::string command = "ssh-keygen -q -t ed25519 -N '" + phrase + "' -C " + name + " -f " + path;
+            if (std::system(command.c_str()) != 0)
+                ADD_FAILURE() << command;
+            return QString::fromStdString(path);
+        };
+        accepted = make("accepted", "");
+        locked = make("locked", passphrase);
+        stranger = make("stranger", "");
+        for (const QString& key : {accepted, locked}) {
+            QFile pub(key + ".pub");
+            if (pub.open(QIODevice::ReadOnly))
+                authorized += pub.readAll().toStdString();
+        }
+    }
+};
+
+const LoginKeys& keys()
+{
+    static const LoginKeys made;
+    return made;
+}
+
+// A real ssh-agent on a socket of the test's own, holding the given keys.
+class Agent {
+public:
+    explicit Agent(const QStringList& keys)
+        : m_socket((m_folder.path() / "agent.sock").string()), m_agent({"ssh-agent", "-D", "-a", m_socket})
+    {
+        if (!m_agent.waitForOutput("SSH_AUTH_SOCK", std::chrono::seconds(20)))
+            ADD_FAILURE() << "ssh-agent did not start: " << m_agent.output();
+        for (const QString& key : keys) {
+            const std::string command = "SSH_AUTH_SOCK=" + m_socket + " ssh-add -q " + key.toStdString() + " 2>&1";
+            if (std::system(command.c_str()) != 0)
+                ADD_FAILURE() << command;
+        }
+    }
+    QString socket() const { return QString::fromStdString(m_socket); }
+
+private:
+    qeltest::TempDir m_folder{"projssh-agent"};
+    std::string m_socket;
+    qeltest::ChildProcess m_agent;
+};
 
 class ProjectTransportSsh : public ::testing::Test {
 protected:
@@ -40,6 +98,7 @@ protected:
         c.height = 240;
         c.timeScale = 0.05;
         c.device.ssh = true;
+        c.device.rootAuthorizedKeys = keys().authorized;
         reader = std::make_unique<vykreadersim::VirtualReader>(c);
         std::string error;
         ASSERT_TRUE(reader->start(&error)) << error;
@@ -137,7 +196,7 @@ TEST_F(ProjectTransportSsh, ForeignFilesAreRefusedUnsent)
 TEST_F(ProjectTransportSsh, WrongPasswordChangedHostKeyAndAStoppedReader)
 {
     transport->setPassword(ip, "wrong");
-    EXPECT_EQ(download(), Code::Connect);
+    EXPECT_EQ(download(), Code::Login);
     transport->setPassword(ip, QString::fromStdString(reader->sshPassword()));
     ASSERT_EQ(download(), 0); // the host key is recorded now
 
@@ -153,7 +212,7 @@ TEST_F(ProjectTransportSsh, WrongPasswordChangedHostKeyAndAStoppedReader)
     known.write(lines);
     known.close();
     const QStringList before = files();
-    EXPECT_EQ(download(), Code::Connect);
+    EXPECT_EQ(download(), Code::HostKey);
     EXPECT_EQ(files(), before);
 
     reader->stop();
@@ -161,6 +220,87 @@ TEST_F(ProjectTransportSsh, WrongPasswordChangedHostKeyAndAStoppedReader)
     QFile::remove(settings.knownHostsFile);
     EXPECT_EQ(download(), Code::Connect);
     EXPECT_EQ(files(), before) << "no partial file";
+}
+
+TEST_F(ProjectTransportSsh, KeysBeforeThePasswordWhichIsAskedOnceWhenTheyAreRefused)
+{
+    const QString password = QString::fromStdString(reader->sshPassword());
+    struct Case {
+        const char* what;
+        QStringList agentKeys; // empty: no agent
+        QString keyFile;
+        QString passphrase;
+        std::optional<QString> answer; // what the password asker answers (nothing: declined)
+        int code;
+        int asked;
+    };
+    const LoginKeys& k = keys();
+    const Case cases[] = {
+        {"agent", {k.accepted}, {}, {}, {}, 0, 0},
+        {"key file", {}, k.accepted, {}, {}, 0, 0},
+        {"key file with its passphrase", {}, k.locked, LoginKeys::passphrase, {}, 0, 0},
+        {"wrong passphrase, then the password", {}, k.locked, "wrong", password, 0, 1},
+        {"a stranger's key, the password declined", {}, k.stranger, {}, std::nullopt, Code::Login, 1},
+        {"a stranger's key, a wrong password", {}, k.stranger, {}, QString("wrong"), Code::Login, 1},
+        {"an agent of strangers, then the password", {k.stranger}, {}, {}, password, 0, 1},
+        {"an agent of strangers, then a key file", {k.stranger}, k.accepted, {}, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Agent> agent = c.agentKeys.isEmpty() ? nullptr : std::make_unique<Agent>(c.agentKeys);
+        SshProjectTransport::Settings s = settings;
+        s.keyFile = c.keyFile;
+        s.agentSocket = agent ? agent->socket() : QString();
+        SshProjectTransport keyed(s);
+        EXPECT_FALSE(keyed.needsPassword(ip)) << "a key login is set up: nothing asked before the run";
+        EXPECT_EQ(keyed.keyFileNeedingPassphrase(), c.keyFile == k.locked ? k.locked : QString());
+        if (!c.passphrase.isEmpty())
+            keyed.setKeyPassphrase(c.passphrase);
+        EXPECT_TRUE(keyed.keyFileNeedingPassphrase().isEmpty());
+        int asked = 0;
+        keyed.setPasswordAsker([&](const QString& who) {
+            ++asked;
+            EXPECT_EQ(who, ip);
+            keyed.answerPassword(who, c.answer.has_value(), c.answer.value_or(QString()));
+        });
+        QList<int> steps;
+        const auto before = files().size();
+        EXPECT_EQ(keyed.download(out, ip, [&](int v) { steps << v; }), c.code);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(files().size(), before + (c.code == 0 ? 1 : 0));
+        if (c.code == 0) {
+            EXPECT_EQ(steps.last(), 100);
+            EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+        }
+        // The same run does not ask again; the next one does.
+        keyed.download(out, ip, [](int) {});
+        EXPECT_EQ(asked, c.asked);
+        keyed.forgetPasswords();
+        EXPECT_EQ(keyed.keyFileNeedingPassphrase(), c.keyFile == k.locked ? k.locked : QString());
+    }
+}
+
+TEST_F(ProjectTransportSsh, AnAbortEndsTheWaitForThePassword)
+{
+    SshProjectTransport::Settings s = settings;
+    s.keyFile = keys().stranger;
+    SshProjectTransport keyed(s);
+    keyed.setPasswordAsker([&](const QString&) { keyed.abort(); }); // the page went while the question was open
+    EXPECT_EQ(keyed.download(out, ip, [](int) {}), Code::Login);
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST(SshKeyFile, EncryptedKeysAreToldApart)
+{
+    const LoginKeys& k = keys();
+    EXPECT_FALSE(SshProjectTransport::keyFileEncrypted(k.accepted));
+    EXPECT_TRUE(SshProjectTransport::keyFileEncrypted(k.locked));
+    EXPECT_FALSE(SshProjectTransport::keyFileEncrypted(k.accepted + ".pub"));
+    EXPECT_FALSE(SshProjectTransport::keyFileEncrypted(k.accepted + "-missing"));
+    qeltest::TempDir folder("projssh-pem");
+    const std::string pem = (folder.path() / "pem").string();
+    ASSERT_EQ(std::system(("ssh-keygen -q -t ecdsa -m PEM -N 'x y z w' -f " + pem).c_str()), 0);
+    EXPECT_TRUE(SshProjectTransport::keyFileEncrypted(QString::fromStdString(pem)));
 }
 
 } // namespace
