@@ -7,6 +7,31 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+// The entries the reader offers in the block's Enum rows, as the rows translate them.
+[[maybe_unused]] const char* const kEntries[] = {
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "TopLeft"),     QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Center"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Auto"),        QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Standard"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Fast"),        QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Robust"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Forward"),     QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Backward"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Both"),        QT_TRANSLATE_NOOP("ParamPageWidgetItem", "DarkOnLight"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "LightOnDark"), QT_TRANSLATE_NOOP("ParamPageWidgetItem", "None"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "AddOn2"),      QT_TRANSLATE_NOOP("ParamPageWidgetItem", "AddOn5"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Mod10"),       QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Mod10Mod10"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Mod11Mod10"),  QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Model2"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Model1"),      QT_TRANSLATE_NOOP("ParamPageWidgetItem", "V1-V10"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "V11-V20"),     QT_TRANSLATE_NOOP("ParamPageWidgetItem", "V21-V40"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Normal"),      QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Mirrored"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "M1"),          QT_TRANSLATE_NOOP("ParamPageWidgetItem", "M2"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "M3"),          QT_TRANSLATE_NOOP("ParamPageWidgetItem", "M4"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "ECC200"),      QT_TRANSLATE_NOOP("ParamPageWidgetItem", "ECC000-140"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Square"),      QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Rectangle"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Dense"),       QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Sparse"),
+};
+
+} // namespace
+
 const QList<QPair<const char*, const char*>>& CodeParamCfgWidget::rows()
 {
     static const QList<QPair<const char*, const char*>> list = {

@@ -2737,6 +2737,134 @@ Current group: %2</source>
         <source>Fast</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>TopLeft</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Robust</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Both</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DarkOnLight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LightOnDark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AddOn2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AddOn5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mod10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mod10Mod10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mod11Mod10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>V1-V10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>V11-V20</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>V21-V40</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mirrored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ECC200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ECC000-140</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dense</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sparse</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BatchModifyGroupWidget</name>

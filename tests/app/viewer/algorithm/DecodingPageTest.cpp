@@ -1,7 +1,7 @@
 // The decoding page over in-memory readers: whether the code types are offered (recognition mode at binding, the
 // OCR settings the bus announces, other readers' announcements), a hidden page or block reading nothing, one read
 // of the code parameter block per page refresh and per tile click, its rows following what the reader offers and
-// writing their own features, and the texts after a language change.
+// writing their own features, and the texts (labels and drop-down entries) after a language change.
 #include "algorithm/AlgorithmCfgWidget.h"
 #include "algorithm/CodeItemWidget.h"
 #include "algorithm/CodeParamCfgWidget.h"
@@ -292,5 +292,63 @@ TEST(DecodingPage, EnglishLanguageFileMendsTheQuestionsTypo)
     EXPECT_TRUE(QCoreApplication::translate("CodeTypeWidget", "Pharmacode cannot be selected simultaneously with other "
                                                               "1D barcodes. Do you want to deselect the harmacode?")
                     .endsWith("Do you want to deselect the Pharmacode?"));
+    QApplication::removeTranslator(&english);
+}
+
+TEST(DecodingPage, ReaderEntriesInTheLanguageChosen)
+{
+    // Every entry the reader offers in the block's Enum rows has a text in both Chinese language files.
+    for (const char* language : {"zh_CN", "zh_Hans"}) {
+        SCOPED_TRACE(language);
+        Page page;
+        QTranslator chinese;
+        const QString file = qEnvironmentVariable("QEL_BIN_DIR") + "/translations/VykLxViewer_" + language + ".qm";
+        ASSERT_TRUE(chinese.load(file));
+        int entries = 0;
+        for (const auto& row : CodeParamCfgWidget::rows()) {
+            const QString feature = QString::fromLatin1(row.first);
+            if (manager()->getNodeType(page.open.device, feature) != QelCam_NodeType_Enum)
+                continue;
+            QString current;
+            QList<QString> offered;
+            ASSERT_EQ(manager()->getParamEnum(page.open.device, feature, current, offered), 0) << row.first;
+            for (const QString& entry : offered) {
+                ++entries;
+                EXPECT_FALSE(chinese.translate("ParamPageWidgetItem", entry.toUtf8().constData()).isEmpty())
+                    << row.first << " " << entry.toStdString();
+            }
+        }
+        EXPECT_GT(entries, 60);
+    }
+
+    // A language change refills the drop-downs; the reader still gets its own entry names.
+    Page page;
+    ASSERT_TRUE(page.showOpen());
+    auto* combo = qobject_cast<QComboBox*>(rowOf(page.page.get(), "DecodeDirection")->editorWidget());
+    ASSERT_NE(combo, nullptr);
+    auto itemTexts = [combo] {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    };
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(qEnvironmentVariable("QEL_BIN_DIR") + "/translations/VykLxViewer_zh_CN.qm"));
+    QApplication::installTranslator(&chinese);
+    page.page->retranslate();
+    EXPECT_EQ(itemTexts(), QString::fromUtf8("左上,中心,自动").split(','));
+    EXPECT_EQ(combo->currentText(), QString::fromUtf8("左上"));
+    page.open.reader.clearLog();
+    combo->setCurrentIndex(combo->findText(QString::fromUtf8("中心")));
+    EXPECT_EQ(page.open.reader.writes(), QStringList{"DecodeDirection=Center"});
+    EXPECT_EQ(combo->currentText(), QString::fromUtf8("中心"));
+    QApplication::removeTranslator(&chinese);
+
+    QTranslator english;
+    ASSERT_TRUE(english.load(qEnvironmentVariable("QEL_BIN_DIR") + "/translations/VykLxViewer_en.qm"));
+    QApplication::installTranslator(&english);
+    page.page->retranslate();
+    EXPECT_EQ(itemTexts(), (QStringList{"TopLeft", "Center", "Auto"}));
+    EXPECT_EQ(combo->currentText(), "Center");
     QApplication::removeTranslator(&english);
 }
