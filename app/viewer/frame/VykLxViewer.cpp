@@ -238,7 +238,7 @@ void VykLxViewer::onDeviceManagerButtonClicked()
     deviceManagerButton->setChecked(true);
     mainStackWidget->setCurrentIndex(0);
     deviceTabBar->setCurrentTabHighlighted(false);
-    onDeviceChooseChanged(deviceManagerWidget->chosenDevice);
+    onDeviceChooseChanged(deviceManagerWidget->selectedDevice);
     if (systemMonitor)
         systemMonitor->setIDevice(nullptr);
 }

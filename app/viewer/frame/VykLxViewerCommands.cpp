@@ -97,7 +97,7 @@ void VykLxViewer::onCommonActionClicked()
 {
     Device* device = nullptr;
     if (mainStackWidget->currentIndex() == 0) {
-        device = deviceManagerWidget->chosenDevice;
+        device = deviceManagerWidget->selectedDevice;
     } else if (DeviceWidget* page = currentDeviceWidget()) {
         device = page->property("IDevice").value<IDevice>();
     }

@@ -1,0 +1,38 @@
+#include "devices/DeviceDiscovery.h"
+
+#include "frame/ProgramGlobals.h"
+
+#include <lxviewercore/IDeviceManager.h>
+
+DeviceDiscovery::DeviceDiscovery(QObject* parent) : QObject(parent)
+{
+}
+
+DeviceDiscovery::~DeviceDiscovery()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+bool DeviceDiscovery::request()
+{
+    if (m_running.load())
+        return false;
+    // The previous run has ended (its end was reported here); only its thread is left to collect.
+    if (m_worker.joinable())
+        m_worker.join();
+    m_running.store(true);
+    m_worker = std::thread([this] {
+        deviceManager->discoveryDevices(QelCam_TLType_Gige);
+        // Posted after the core's queued list, so receivers have merged it when they hear of the end. The run
+        // counts as under way until then: a request in between joins it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_running.store(false);
+                emit finished();
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}

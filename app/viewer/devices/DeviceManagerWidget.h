@@ -1,0 +1,134 @@
+#pragma once
+
+#include "devices/DeviceDiscovery.h"
+
+#include <lxviewercore/CoreEvent.h>
+#include <lxviewercore/IDevice.h>
+
+#include <QMap>
+#include <QModelIndex>
+#include <QPoint>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+class DeviceStateLabel;
+class DeviceWidget;
+class EditWidget;
+class QLabel;
+class QPushButton;
+class ToolsButtonWidget;
+template <typename T> class ContainWidet;
+namespace LxViewer {
+class LxCheckBox;
+}
+namespace Ui {
+class DeviceManagerWidgetClass;
+}
+
+// The widgets of one device table row, one per column; the table owns them once they are placed.
+struct DeviceRowWidgets {
+    ContainWidet<LxViewer::LxCheckBox>* select = nullptr; // 0 tick for group operations
+    EditWidget* group = nullptr;                          // 1 group name
+    EditWidget* name = nullptr;                           // 2 device name
+    QLabel* ip = nullptr;                                 // 3
+    DeviceStateLabel* state = nullptr;                    // 4 badge
+    QLabel* firmware = nullptr;                           // 5
+    QLabel* role = nullptr;                               // 6 net role; "RoleText" holds the untranslated text
+    QPushButton* operation = nullptr;                     // 7 Connect / Disconnect
+    ToolsButtonWidget* tools = nullptr;                   // 8 IP and net configuration
+};
+
+// The device manager panel: one table row per reader the core knows, discovery every 30 s and on request (on a
+// worker), opening and closing, search, ticks for group operations, the details of the current reader and the
+// per-reader tools. Cells carry their reader in the dynamic property "IDevice".
+class DeviceManagerWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit DeviceManagerWidget(QWidget* parent = nullptr);
+    ~DeviceManagerWidget() override;
+
+    // Clicks the reader's operation button (open or close), as a user would; nothing without a row.
+    void clickOperationButton(Device* device);
+    // Closes every open reader of the table, in table order.
+    void closeOpenedDevices();
+    void removeDeviceRow(Device* device);
+    // The ticked readers in table order, hidden rows included.
+    QList<IDevice> getSelectedDevices() const;
+    void retranslate();
+
+    // The page of each open reader, filled and emptied by the main window, and the pages it parked for deletion.
+    QMap<Device*, DeviceWidget*> deviceWidgetMap;
+    QList<DeviceWidget*> releasedDeviceWidgets;
+    // Reader of the table's current row; null while no row is current.
+    Device* selectedDevice = nullptr;
+
+signals:
+    void monitorButtonClicked();
+    void deviceDoubleClicked(IDevice device);
+    void deviceChooseChanged(IDevice device);
+    void deviceContextMenuTrigger(IDevice device, QPoint globalPos);
+
+public slots:
+    void onSearchTextChanged(const QString& text);
+    void onSelectedAllChanged();
+    void onModifyGroupButtonClicked();
+    void onRefreshButtonClicked();
+    void onTimeCalibrationButtonClicked();
+    void onRebootButtonClicked();
+    void onDeviceListUpdate(QList<IDevice> devices);
+    void onTableWidgetCellChanged(int currentRow, int currentColumn, int previousRow, int previousColumn);
+    void onDeviceStatusUpdate(IDevice device, int status);
+    void onDeviceGrabStatusUpdate(IDevice device, int status);
+    void onTableWidgetDoubleClicked(const QModelIndex& index);
+    void onDeviceUserIDChanged(QMap<QString, QVariant> data);
+    void onUserSetLoadEventTrigger(QMap<QString, QVariant> data);
+    void onDeviceGroupWidget(const QString& text);
+    void onDeviceNameChanged(const QString& text);
+    void onOperationButtonClicked();
+    void onIpConfigButtonClicked();
+    void onUpdateButtonClicked();
+    void onNetConfigurationClicked();
+    void onItemButtonClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    DeviceRowWidgets createRowWidgets();
+    void updateDeviceTable();
+    void updateSelectionCount();
+    void updateDeviceDetail(Device* device);
+    bool hasIpConflict(Device* device);
+    int rowOfDevice(Device* device) const;
+    void updateRoleText(Device* device);
+    // The groups file, read at construction and written back at destruction.
+    void loadGroupMap();
+    void saveGroupMap() const;
+
+    // Row lookups: the reader of a row's column 0 holder; the first row whose holder carries the reader.
+    Device* deviceOfRow(int row) const;
+    int rowOf(Device* device) const;
+    int rowOfOperationButton(QPushButton* button) const;
+    DeviceRowWidgets rowWidgets(int row) const;
+    bool isRowShown(int row) const;
+    void filterRows(const QString& text, bool untick);
+    void setRoleCell(QLabel* role, const QString& text);
+    void openDevice(QPushButton* button, Device* device);
+    void closeDevice(QPushButton* button, Device* device);
+    bool askBeforeClose(Device* device);
+
+    std::unique_ptr<Ui::DeviceManagerWidgetClass> ui;
+    QList<IDevice> devices;
+    QMap<Device*, DeviceRowWidgets> rowMap;
+    QTimer* refreshTimer;
+    DeviceDiscovery* discovery;
+    LxViewer::CoreEvent deviceUserIdChangedEvent;
+    LxViewer::CoreEvent userSetLoadEvent;
+    QMap<QString, QString> groupMap;
+    QString roleText;
+    int tickedCount = 0;
+    int shownOpenCount = 0;
+};

@@ -1,0 +1,186 @@
+// Opening and closing readers from the device manager panel.
+#include "devices/DeviceManagerWidget.h"
+
+#include "ui_DeviceManagerWidget.h"
+
+#include "devicepage/DeviceWidget.h"
+#include "devices/DeviceRecordText.h"
+#include "devices/DeviceStateLabel.h"
+#include "devices/DeviceTimeRules.h"
+#include "devices/RunTaskWithTip.h"
+#include "devices/ToolsButtonWidget.h"
+#include "frame/ContainWidet.h"
+#include "frame/ProgramGlobals.h"
+
+#include <LxCommonGUI/LxCheckBox.h>
+#include <LxCommonGUI/LxMessageBox.h>
+#include <lxviewercore/IDeviceManager.h>
+#include <lxviewercore/ILogger.h>
+
+#include <QDateTime>
+#include <QPushButton>
+
+namespace {
+
+constexpr int maximumOpenDevices = 16;
+
+LxViewer::ILogger* logger()
+{
+    return LxViewer::Singleton<LxViewer::ILogger>::getInstance();
+}
+
+QString serialText(Device* device)
+{
+    return recordtext::fieldText(deviceManager->getDeviceInfo(device).transport.gige.serialNumber);
+}
+
+// A notice with one button, which closes it.
+void showNotice(QWidget* parent, const QString& title, const QString& text, LxViewer::LxMessageBox::MessageLevel level,
+                LxViewer::LxMessageBox::ButtonType button)
+{
+    auto* box = new LxViewer::LxMessageBox(title, text, level, parent);
+    box->setButtonTypes(button);
+    box->setButtonText(button, DeviceManagerWidget::tr("Confirm"));
+    QObject::connect(box, &LxViewer::LxMessageBox::buttonPress, box, &QWidget::close);
+    box->exec();
+    box->deleteLater();
+}
+
+} // namespace
+
+void DeviceManagerWidget::onOperationButtonClicked()
+{
+    auto* button = qobject_cast<QPushButton*>(sender());
+    if (!button)
+        return;
+    Device* device = button->property("IDevice").value<IDevice>();
+    if (deviceManager->isOpen(device))
+        closeDevice(button, device);
+    else
+        openDevice(button, device);
+}
+
+void DeviceManagerWidget::openDevice(QPushButton* button, Device* device)
+{
+    logger()->info(QStringLiteral("Main"), QStringLiteral("Open device ") + serialText(device), true);
+    if (hasIpConflict(device)) {
+        button->setChecked(false);
+        showNotice(this, tr("Error"), tr("IP conflict."), LxViewer::LxMessageBox::Error,
+                   LxViewer::LxMessageBox::CancelButton);
+        return;
+    }
+    if (deviceManager->getOpenedDevices().size() >= maximumOpenDevices) {
+        button->setChecked(false);
+        showNotice(this, tr("Info"), tr("It supports up to 16 devices connected simultaneously."),
+                   LxViewer::LxMessageBox::Information, LxViewer::LxMessageBox::ConfirmButton);
+        return;
+    }
+    const int result = runTaskWithTip(
+        window(),
+        [device]() -> long {
+            const long opened = deviceManager->open(device);
+            // The reader's clock follows the PC's at every open.
+            if (opened == 0)
+                deviceManager->setParamInt(device, QStringLiteral("ResetDateTime"), devicetime::currentPcTime());
+            return opened;
+        },
+        tr("Connecting device..."));
+    if (result != 0) {
+        button->setChecked(false);
+        showNotice(this, tr("Error"), tr("Device connection failed!"), LxViewer::LxMessageBox::Error,
+                   LxViewer::LxMessageBox::CancelButton);
+        return;
+    }
+    button->setChecked(true);
+    button->setText(tr("Disconnect"));
+    const DeviceRowWidgets cells = rowWidgets(rowOfOperationButton(button));
+    if (!cells.state)
+        return;
+    cells.state->setState(DeviceStateLabel::Using);
+    if (cells.tools->property("DeviceType").toString().isEmpty()) {
+        bool usb = false;
+        if (deviceManager->getParamBool(device, QStringLiteral("USBEnable"), usb) != 0)
+            usb = false;
+        cells.tools->setProperty("DeviceType", usb ? QStringLiteral("USB") : QStringLiteral("GEV"));
+    }
+    cells.tools->ipConfigButton->setEnabled(false);
+    cells.tools->netConfigButton->setEnabled(!deviceManager->isGrabbing(device) &&
+                                             cells.tools->property("DeviceType").toString() == QLatin1String("GEV"));
+}
+
+void DeviceManagerWidget::closeDevice(QPushButton* button, Device* device)
+{
+    logger()->info(QStringLiteral("Main"), QStringLiteral("Close device ") + serialText(device), true);
+    DeviceWidget* page = deviceWidgetMap.value(device);
+    if (deviceCloseMode == 0) {
+        if (deviceManager->isParamsModified(device) && !askBeforeClose(device)) {
+            // The reader stays open.
+            button->setChecked(true);
+            return;
+        }
+    } else if (deviceCloseMode == 2) {
+        deviceManager->executeCMD(device, QStringLiteral("PMSave"));
+    }
+    if (page)
+        page->releaseDevicePages();
+    runTaskWithTip(
+        window(),
+        [device]() -> long {
+            deviceManager->close(device);
+            return 0;
+        },
+        tr("Disconnecting device..."));
+    button->setChecked(false);
+    button->setText(tr("Connect"));
+    const DeviceRowWidgets cells = rowWidgets(rowOfOperationButton(button));
+    if (!cells.state)
+        return;
+    cells.state->setState(DeviceStateLabel::Available);
+    cells.tools->ipConfigButton->setEnabled(true);
+    cells.tools->netConfigButton->setEnabled(false);
+}
+
+bool DeviceManagerWidget::askBeforeClose(Device* device)
+{
+    auto* saveButton = new QPushButton(tr("Close And Save"), this);
+    saveButton->setObjectName(QStringLiteral("closeAndSaveButton"));
+    saveButton->setStyleSheet(QStringLiteral(
+        "QPushButton:hover{ border: 1px solid rgb(75, 210, 149); }QPushButton{ width: 100px; height: 30px; "
+        "background-color: rgba(55, 56, 58, 0.2); border-radius: 3px; }QPushButton:disabled{ background-color: "
+        "#cccccc; color: #666666; }"));
+    auto* box = new LxViewer::LxMessageBox(
+        tr("Info"), tr("The device will be disconnected.Please confirm that the plan has been saved."),
+        LxViewer::LxMessageBox::Information, this);
+    box->insertWidget(saveButton);
+    box->setButtonText(LxViewer::LxMessageBox::ConfirmButton, tr("Close"));
+    box->setButtonText(LxViewer::LxMessageBox::CancelButton, tr("Cancel"));
+    bool goOn = false;
+    connect(box, &LxViewer::LxMessageBox::buttonPress, box, [&goOn, box](LxViewer::LxMessageBox::ButtonType type) {
+        if (type == LxViewer::LxMessageBox::ConfirmButton)
+            goOn = true;
+        box->close();
+    });
+    connect(saveButton, &QPushButton::clicked, box, [&goOn, box, device] {
+        goOn = true;
+        deviceManager->executeCMD(device, QStringLiteral("PMSave"));
+        box->close();
+    });
+    box->exec();
+    box->deleteLater();
+    return goOn;
+}
+
+bool DeviceManagerWidget::hasIpConflict(Device* device)
+{
+    const auto own = deviceManager->getDeviceInfo(device).transport.gige;
+    const QString serial = recordtext::fieldText(own.serialNumber);
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+        Device* other = deviceOfRow(row);
+        if (!other)
+            continue;
+        const auto record = deviceManager->getDeviceInfo(other).transport.gige;
+        if (record.currentIp == own.currentIp && recordtext::fieldText(record.serialNumber) != serial)
+            return true;
+    }
+    return false;
+}

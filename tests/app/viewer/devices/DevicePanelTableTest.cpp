@@ -1,0 +1,300 @@
+// The device manager panel's table over in-memory readers: discovery on the worker and the merge of its list,
+// states, search, ticks, the current row, context menus, double clicks and the Tools column's width.
+#include "PanelTestSupport.h"
+
+#include "devices/DeviceTableRules.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QThread>
+
+#include <arpa/inet.h>
+
+namespace {
+
+using devicestest::PanelTest;
+
+TEST(DeviceTableRules, StateFromTheAccessStatus)
+{
+    struct Case {
+        char access;
+        bool openHere, sameSubnet;
+        int state;
+    } const cases[] = {
+        {'0', false, false, DeviceStateLabel::Available},  {'1', false, true, DeviceStateLabel::Occupied},
+        {'2', false, true, DeviceStateLabel::Unreachable}, {'3', true, false, DeviceStateLabel::Using},
+        {'3', false, true, DeviceStateLabel::Occupied},    {'3', false, false, DeviceStateLabel::Unreachable},
+        {'7', false, true, DeviceStateLabel::Unreachable}, {'\0', false, true, DeviceStateLabel::Unreachable},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(devicetable::stateFromAccessStatus(c.access, c.openHere, c.sameSubnet), c.state) << c.access;
+}
+
+TEST(DeviceTableRules, ToolsColumnAndSearch)
+{
+    EXPECT_EQ(devicetable::toolsColumnWidth(1200), 200);
+    EXPECT_EQ(devicetable::toolsColumnWidth(1500), 400);
+    EXPECT_TRUE(devicetable::rowMatchesSearch({"Line", "LxD2", "192.168.1.10"}, QString()));
+    EXPECT_TRUE(devicetable::rowMatchesSearch({"Line", "LxD2", "192.168.1.10"}, "192.168.1.1"));
+    EXPECT_TRUE(devicetable::rowMatchesSearch({"Line", "LxD2", "192.168.1.10"}, "elXd")); // across cells, any case
+    EXPECT_FALSE(devicetable::rowMatchesSearch({"Line", "LxD2", "192.168.1.2"}, "192.168.1.1"));
+}
+
+TEST_F(PanelTest, RefreshRunsOnAWorkerJoinsARunAndRestartsTheTimer)
+{
+    readers.addReader("VYKSIM000001", "127.0.0.1");
+    EXPECT_TRUE(refreshTimer()->isActive());
+    EXPECT_EQ(refreshTimer()->interval(), 30000);
+    EXPECT_EQ(table->rowCount(), 0); // the panel does not discover by itself when it is built
+
+    QThread* gui = QThread::currentThread();
+    QList<QThread*> discoveryThreads;
+    QObject context;
+    QObject::connect(
+        deviceManager, &LxViewer::IDeviceManager::deviceListUpdate, &context,
+        [&](const QList<IDevice>&) { discoveryThreads << QThread::currentThread(); }, Qt::DirectConnection);
+    QSignalSpy done(discovery(), &DeviceDiscovery::finished);
+    panel->onRefreshButtonClicked();
+    panel->onRefreshButtonClicked(); // joins the run under way
+    EXPECT_FALSE(refreshTimer()->isActive());
+    ASSERT_TRUE(done.wait());
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_TRUE(refreshTimer()->isActive());
+    QApplication::processEvents();
+    EXPECT_EQ(done.size(), 1);
+    ASSERT_EQ(discoveryThreads.size(), 1);
+    EXPECT_NE(discoveryThreads.first(), gui);
+}
+
+TEST_F(PanelTest, RepeatedRefreshKeepsRowsTicksAndPlaces)
+{
+    Device* a = readers.addReader("VYKSIM000001", "127.0.0.1").device();
+    refresh();
+    Device* b = readers.addReader("VYKSIM000002", "127.0.0.2").device();
+    refresh();
+    a = deviceAt(0);
+    b = deviceAt(1);
+    ASSERT_EQ(table->rowCount(), 2);
+    // Opening b puts it first in the core's list; the rows keep their places.
+    openElsewhere(b);
+    QWidget* cells[] = {table->cellWidget(0, 2), table->cellWidget(1, 2), table->cellWidget(1, 7)};
+    tick(b)->setChecked(true);
+    refresh();
+    refresh();
+    EXPECT_EQ(rowDevices(), QList<Device*>({a, b}));
+    EXPECT_EQ(table->cellWidget(0, 2), cells[0]);
+    EXPECT_EQ(table->cellWidget(1, 2), cells[1]);
+    EXPECT_EQ(table->cellWidget(1, 7), cells[2]);
+    EXPECT_TRUE(tick(b)->isChecked());
+    EXPECT_EQ(selectedLabel(), "Selected 1/1");
+}
+
+TEST_F(PanelTest, VanishedClosedReaderLosesItsRowOpenOneKeepsIt)
+{
+    qeltest::InMemoryReader& first = readers.addReader("VYKSIM000001", "127.0.0.1");
+    qeltest::InMemoryReader& second = readers.addReader("VYKSIM000002", "127.0.0.2");
+    refresh();
+    ASSERT_EQ(table->rowCount(), 2);
+    openElsewhere(first.device());
+    first.setPresent(false);
+    second.setPresent(false);
+    refresh();
+    EXPECT_EQ(rowDevices(), QList<Device*>({first.device()}));
+    second.setPresent(true);
+    refresh();
+    EXPECT_EQ(table->rowCount(), 2);
+}
+
+TEST_F(PanelTest, RowsShowTheRecordAndTheStateOfClosedReaders)
+{
+    qeltest::InMemoryReader& reader = readers.addReader("VYKSIM000001", "192.168.5.20");
+    refresh();
+    Device* device = reader.device();
+    EXPECT_EQ(nameCell(device)->text(), "LxD2-M05"); // no user-defined name: the model
+    EXPECT_EQ(label(device, 3)->text(), "192.168.5.20");
+    EXPECT_EQ(label(device, 5)->text(), "1.0.0");
+    EXPECT_EQ(label(device, 6)->text(), "-");
+    EXPECT_EQ(operation(device)->text(), "Connect");
+    EXPECT_FALSE(tick(device)->isEnabled());
+    EXPECT_FALSE(tools(device)->netConfigButton->isEnabled());
+
+    struct Case {
+        char access;
+        const char* adapter; // the reader is 192.168.5.20/24
+        int state;
+        bool canOpen, canSetIp;
+    } const cases[] = {
+        {'0', "192.168.5.254", DeviceStateLabel::Available, true, true},
+        {'1', "192.168.5.254", DeviceStateLabel::Occupied, false, false},
+        {'3', "192.168.5.254", DeviceStateLabel::Occupied, false, false},
+        {'3', "10.1.1.254", DeviceStateLabel::Unreachable, false, true},
+    };
+    for (const Case& c : cases) {
+        _QEL_DEVICE_INFO_ info = reader.info();
+        info.transport.gige.accessStatus = c.access;
+        info.transport.gige.adapterIp = inet_addr(c.adapter);
+        reader.setInfo(info);
+        refresh();
+        device = reader.device();
+        ASSERT_EQ(table->rowCount(), 1) << c.access << c.adapter;
+        EXPECT_EQ(badge(device)->state(), c.state) << c.access << c.adapter;
+        EXPECT_EQ(operation(device)->isEnabled(), c.canOpen) << c.access << c.adapter;
+        EXPECT_EQ(tools(device)->ipConfigButton->isEnabled(), c.canSetIp) << c.access << c.adapter;
+    }
+}
+
+TEST_F(PanelTest, SearchHidesRowsAndTypingUnticks)
+{
+    for (const char* ip : {"192.168.1.1", "192.168.1.10", "192.168.1.2"})
+        readers.addReader(QStringLiteral("SN-") + ip, ip);
+    refresh();
+    const QList<Device*> devices = rowDevices();
+    for (Device* device : devices)
+        openElsewhere(device);
+    auto* checkAll = panel->findChild<QCheckBox*>(QStringLiteral("checkBox"));
+    checkAll->click();
+    EXPECT_EQ(selectedLabel(), "Selected 3/3");
+
+    auto* search = panel->findChild<QLineEdit*>(QStringLiteral("searchLineEdit"));
+    QTest::keyClicks(search, "192.168.1.1");
+    EXPECT_EQ(table->rowHeight(0), 36);
+    EXPECT_EQ(table->rowHeight(1), 36);
+    EXPECT_EQ(table->rowHeight(2), 0);
+    EXPECT_EQ(panel->getSelectedDevices(), QList<Device*>());
+    EXPECT_EQ(selectedLabel(), "Selected 0/2");
+
+    // The count and "All" cover the shown rows only; a refresh keeps the filter and the ticks.
+    checkAll->click();
+    EXPECT_EQ(panel->getSelectedDevices(), QList<Device*>({devices[0], devices[1]}));
+    refresh();
+    EXPECT_EQ(table->rowHeight(2), 0);
+    EXPECT_EQ(panel->getSelectedDevices(), QList<Device*>({devices[0], devices[1]}));
+    EXPECT_EQ(selectedLabel(), "Selected 2/2");
+
+    search->clear();
+    EXPECT_EQ(table->rowHeight(2), 36);
+}
+
+TEST_F(PanelTest, TicksFollowTheOpenReaders)
+{
+    for (const char* ip : {"127.0.0.1", "127.0.0.2", "127.0.0.3"})
+        readers.addReader(QStringLiteral("SN-") + ip, ip);
+    refresh();
+    auto* checkAll = panel->findChild<QCheckBox*>(QStringLiteral("checkBox"));
+    auto* monitor = panel->findChild<QPushButton*>(QStringLiteral("monitorButton"));
+    auto* modify = panel->findChild<QPushButton*>(QStringLiteral("modifyButton"));
+    EXPECT_EQ(selectedLabel(), "Selected 0/0");
+    EXPECT_FALSE(checkAll->isEnabled());
+    EXPECT_FALSE(checkAll->isChecked());
+    EXPECT_FALSE(monitor->isEnabled());
+    EXPECT_FALSE(modify->isEnabled());
+
+    const QList<Device*> devices = rowDevices();
+    openElsewhere(devices[2]);
+    openElsewhere(devices[0]);
+    EXPECT_TRUE(nameCell(devices[0])->renameEnabled());
+    EXPECT_FALSE(nameCell(devices[1])->renameEnabled());
+    tick(devices[2])->setChecked(true);
+    EXPECT_EQ(selectedLabel(), "Selected 1/2");
+    EXPECT_TRUE(monitor->isEnabled());
+    EXPECT_TRUE(modify->isEnabled());
+    QSignalSpy monitorClicks(panel.get(), &DeviceManagerWidget::monitorButtonClicked);
+    QTest::mouseClick(monitor, Qt::LeftButton);
+    EXPECT_EQ(monitorClicks.size(), 1);
+
+    tick(devices[0])->setChecked(true);
+    EXPECT_TRUE(checkAll->isChecked());
+    EXPECT_EQ(panel->getSelectedDevices(), QList<Device*>({devices[0], devices[2]}));
+
+    // A closed reader's tick goes, and so does its renaming.
+    std::thread([&] { deviceManager->close(devices[0]); }).join();
+    ASSERT_TRUE(lxtest::waitUntil([&] { return !tick(devices[0])->isEnabled(); }));
+    EXPECT_FALSE(tick(devices[0])->isChecked());
+    EXPECT_FALSE(nameCell(devices[0])->renameEnabled());
+    EXPECT_EQ(selectedLabel(), "Selected 1/1");
+}
+
+TEST_F(PanelTest, CurrentRowUnderThePointerShowsTheDetails)
+{
+    readers.addReader("VYKSIM000001", "127.0.0.1");
+    readers.addReader("VYKSIM000002", "127.0.0.2");
+    refresh();
+    auto* details = panel->findChild<QWidget*>(QStringLiteral("scrollArea"));
+    EXPECT_FALSE(details->isVisible());
+    QSignalSpy chosen(panel.get(), &DeviceManagerWidget::deviceChooseChanged);
+
+    // A change made by the program, with the pointer elsewhere, is not the user's choice.
+    lxtest::unhover();
+    table->setCurrentCell(1, 3);
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_EQ(panel->selectedDevice, nullptr);
+
+    const QRect rect = table->visualRect(table->model()->index(0, 3));
+    lxtest::hover(table->viewport(), rect.center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().first().value<IDevice>(), deviceAt(0));
+    EXPECT_EQ(panel->selectedDevice, deviceAt(0));
+    EXPECT_TRUE(details->isVisible());
+    // The detail area is 400 px wide; the table takes the rest but the left column's right margin.
+    EXPECT_TRUE(lxtest::waitUntil([&] { return panel->width() - table->width() == 400 + 5; }));
+    EXPECT_EQ(details->width(), 400);
+}
+
+TEST_F(PanelTest, ContextMenuOnlyOverARowAndResizeWidensTools)
+{
+    readers.addReader("VYKSIM000001", "127.0.0.1");
+    refresh();
+    table->setCurrentCell(0, 3);
+    QSignalSpy menus(panel.get(), &DeviceManagerWidget::deviceContextMenuTrigger);
+    auto rightClick = [&](QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+    };
+    rightClick(QPoint(500, 36 + 40)); // below the last row
+    EXPECT_TRUE(menus.isEmpty());
+    rightClick(QPoint(500, 10));
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus.first().at(0).value<IDevice>(), deviceAt(0));
+    EXPECT_EQ(menus.first().at(1).toPoint(), table->viewport()->mapToGlobal(QPoint(500, 10)));
+
+    // The Tools column takes what the fixed columns leave, at least 200 px.
+    for (auto [width, tools] : {std::pair{1200, 200}, std::pair{1500, 400}, std::pair{1000, 200}}) {
+        table->resize(width, table->height());
+        EXPECT_EQ(table->horizontalHeader()->sectionSize(8), tools) << width;
+    }
+}
+
+TEST_F(PanelTest, DoubleClickOpensAnAvailableReaderOrShowsAnOpenOne)
+{
+    qeltest::InMemoryReader& busy = readers.addReader("VYKSIM000001", "127.0.0.1");
+    _QEL_DEVICE_INFO_ info = busy.info();
+    info.transport.gige.accessStatus = '2';
+    busy.setInfo(info);
+    qeltest::InMemoryReader& free = readers.addReader("VYKSIM000002", "127.0.0.2");
+    refresh();
+    QSignalSpy shown(panel.get(), &DeviceManagerWidget::deviceDoubleClicked);
+    emit table->doubleClicked(table->model()->index(rowOf(busy.device()), 3));
+    EXPECT_FALSE(busy.isOpen());
+    emit table->doubleClicked(table->model()->index(rowOf(free.device()), 3));
+    EXPECT_TRUE(free.isOpen());
+    EXPECT_TRUE(shown.isEmpty());
+    emit table->doubleClicked(table->model()->index(rowOf(free.device()), 3));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().first().value<IDevice>(), free.device());
+}
+
+TEST_F(PanelTest, RemovedRowComesBackWithTheNextList)
+{
+    qeltest::InMemoryReader& reader = readers.addReader("VYKSIM000001", "127.0.0.1");
+    refresh();
+    QPointer<QWidget> name = nameCell(reader.device());
+    panel->removeDeviceRow(reader.device());
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_TRUE(lxtest::waitUntil([&] { return name.isNull(); }));
+    refresh();
+    EXPECT_EQ(rowDevices(), QList<Device*>({reader.device()}));
+}
+
+} // namespace
