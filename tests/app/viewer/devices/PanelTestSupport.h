@@ -56,7 +56,8 @@ protected:
     {
         QSignalSpy done(discovery(), &DeviceDiscovery::finished);
         click(panel.get(), "refreshButton");
-        ASSERT_TRUE(done.wait());
+        // The click takes pending events: the end may have come already.
+        ASSERT_TRUE(!done.isEmpty() || done.wait());
     }
 
     // Opens or closes the reader on a thread of its own, as another module would, and waits for the row.
