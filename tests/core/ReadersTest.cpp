@@ -56,6 +56,8 @@ protected:
             config.width = setup.width;
             config.height = setup.height;
             config.frameRate = 20;
+            // The records of sent frames reach back further than a loaded host collects frames.
+            config.historyFrames = 256;
             auto reader = std::make_unique<vykreadersim::VirtualReader>(config);
             std::string error;
             ASSERT_TRUE(reader->start(&error)) << error;
