@@ -53,6 +53,8 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::strin
         (void)!write(STDERR_FILENO, msg, sizeof msg - 1);
         _exit(127);
     }
+    // The child's own process group exists from here on, whether or not the child ran yet.
+    setpgid(m_pid, m_pid);
     close(fds[1]);
     if (in[0] >= 0) {
         close(in[0]);
@@ -144,8 +146,10 @@ int ChildProcess::stop(std::chrono::milliseconds grace)
 
 void ChildProcess::terminate(std::chrono::milliseconds grace)
 {
-    kill(-m_pid, SIGTERM);
-    kill(m_pid, SIGTERM);
+    // One SIGTERM: a program may take a second quit request, arriving while it serves the first, as "end now"
+    // (its default action). The group holds the child, unless the child left it.
+    if (kill(-m_pid, SIGTERM) != 0 || getpgid(m_pid) != m_pid)
+        kill(m_pid, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + grace;
     while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
