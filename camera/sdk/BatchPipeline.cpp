@@ -189,7 +189,10 @@ void BatchPipeline::AssembleLoop()
         }
         for (const lp3d::Packet& packet : packets) {
             lp3d::Profile profile;
-            if (m_assembler->Feed(packet, profile))
+            // A wait time-out is not posted: the mailbox keeps only its newest entry, so a quiet camera's
+            // time-out would take the place of a finished batch the builder has not taken yet, and the builder
+            // drops time-outs anyway.
+            if (m_assembler->Feed(packet, profile) && profile.status != kWaitTimeout)
                 PostProfile(std::move(profile));
         }
         if (m_stop)

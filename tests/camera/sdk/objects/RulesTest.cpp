@@ -443,10 +443,11 @@ TEST(BatchAssembly, QueueDropsTheOldest)
 // The pipeline's threads over a scripted frame source.
 TEST(BatchPipelineThreads, BuildsRangeImagesAndStops)
 {
-    BatchPipeline pipeline;
     std::mutex mutex;
     std::condition_variable quiet;
     std::deque<lp3d::Packet> script;
+    // Declared after what its threads use, so that it stops them first however the test ends.
+    BatchPipeline pipeline;
     for (int batch = 0; batch < 2; ++batch) {
         script.push_back(Block(0, false, 2, 3, 4, 0));
         script.push_back(Block(1, true, 2, 3, 4, 2));
@@ -493,6 +494,32 @@ TEST(BatchPipelineThreads, BuildsRangeImagesAndStops)
     EXPECT_TRUE(code == 100100024 || code == 0) << code; // the second batch may have come first
     EXPECT_EQ(pipeline.TakeResult(std::chrono::hours(1), none, intensity), 100100024);
     EXPECT_FALSE(pipeline.Running());
+}
+
+// A camera that goes quiet right after a batch: its wait time-outs, however many come before the builder takes the
+// batch, do not take the batch's place.
+TEST(BatchPipelineThreads, TimeOutsAfterABatchLeaveItDelivered)
+{
+    std::atomic<int> calls{0};
+    BatchPipeline pipeline;
+    BatchPipeline::Settings settings;
+    settings.geometry = {2, 2, 3};
+    settings.accuracy = 4;
+    settings.scaler = 1.0;
+    settings.zUp = 9.0f;
+    pipeline.Start(settings, [&] {
+        const int call = calls++;
+        if (call == 0)
+            return Block(0, true, 2, 3, 4, 0);
+        if (call > 1000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the camera's own wait, once it idles
+        return Failure(-11);
+    });
+    QELSDK::QelRangeImage range;
+    QELSDK::QelImage intensity;
+    EXPECT_EQ(pipeline.TakeResult(std::chrono::seconds(20), range, intensity), 0);
+    EXPECT_EQ(range.Height(), 2);
+    pipeline.Stop();
 }
 
 } // namespace
