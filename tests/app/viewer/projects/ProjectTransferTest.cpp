@@ -149,9 +149,20 @@ struct Transfers {
                                       errors << message;
                                   });
     }
+    QStringList loggedErrors()
+    {
+        std::lock_guard<std::mutex> lock(logMutex);
+        return errors;
+    }
     ~Transfers()
     {
         QObject::disconnect(logged);
+        {
+            // The page's worker logged before the page's end waited for it, through Qt's own locks, which the
+            // thread checker does not see; this lock shows it the order.
+            std::lock_guard<std::mutex> lock(logMutex);
+            errors.clear();
+        }
         LxProjectManagementTool::getInstance()->setTransport(previous);
         ProjectFileDialogs::current() = dialogs;
     }
@@ -215,7 +226,7 @@ TEST(ProjectTransfer, AFailedDownloadIsLoggedAndTheNextRuns)
     EXPECT_EQ(t.transport->calls.size(), 2);
     waitForTips(p.page, 2);
     EXPECT_EQ(tips(p.page), QStringList({"Export failed", "Export success"}));
-    EXPECT_TRUE(t.errors.contains("DownloadProject failed, ret = 7"));
+    EXPECT_TRUE(t.loggedErrors().contains("DownloadProject failed, ret = 7"));
 }
 
 TEST(ProjectTransfer, AFailedIndexWriteSkipsTheDownload)
