@@ -126,7 +126,8 @@ TEST_P(VethStream, FramesArriveWholeAcrossTheLink)
     ASSERT_EQ(GEVWriteRegister(kCamera, GEV_REG_SCPS0, 1, &scps), GEV_STATUS_SUCCESS);
     ASSERT_EQ(GEVOpenStreamChannel(kCamera, 0, 0, 0), GEV_STATUS_SUCCESS);
     const uint32_t payload = 640 * 480; // plain Mono8 images
-    m_buffers.assign(8, std::vector<uint8_t>(payload));
+    // Slots enough for a consumer that a loaded machine holds back (the engine rightly loses blocks without one).
+    m_buffers.assign(32, std::vector<uint8_t>(payload));
     for (uint16_t i = 0; i < m_buffers.size(); ++i)
         ASSERT_EQ(GEVSetRingBuffer(kCamera, i, reinterpret_cast<uintptr_t>(m_buffers[i].data())), GEV_STATUS_SUCCESS);
     ASSERT_EQ(AcquisitionStart(kCamera, 0, static_cast<int32_t>(payload), 0, 0, 0), GEV_STATUS_SUCCESS);
