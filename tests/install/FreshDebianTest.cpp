@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
@@ -144,6 +146,31 @@ protected:
         return {argv, r};
     }
 
+    // Sanitizer options of a sanitizer build name suppression files outside the root; a program of the installed
+    // tree reads copies inside it. The options as the root's programs take them (none in other builds).
+    static std::vector<std::string> sanitizerOptionsInRoot()
+    {
+        const std::string key = "suppressions=";
+        std::vector<std::string> env;
+        for (const char* name : {"TSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            const char* value = std::getenv(name);
+            if (!value)
+                continue;
+            std::string options = value;
+            for (size_t at = options.find(key); at != std::string::npos; at = options.find(key, at + key.size())) {
+                const size_t start = at + key.size();
+                const size_t end = std::min(options.find(':', start), options.size());
+                const fs::path file = options.substr(start, end - start);
+                const std::string inside = "/tmp/fresh/sanitizer/" + file.filename().string();
+                fs::create_directories(root() / "tmp/fresh/sanitizer");
+                fs::copy_file(file, root() / inside.substr(1), fs::copy_options::overwrite_existing);
+                options.replace(start, end - start, inside);
+            }
+            env.push_back(std::string(name) + "=" + options);
+        }
+        return env;
+    }
+
     static std::unique_ptr<qeltest::TempDir> s_dir;
     static fs::path s_base;
     static fs::path s_deb;
@@ -190,9 +217,13 @@ TEST_F(FreshDebian, AptInstallsThePackageWithItsDependenciesAndPurgesIt)
     // A side tool starts from the installed tree (offscreen, in a network namespace of its own): its first start
     // writes its settings file.
     const fs::path settings = root() / "tmp/fresh/config/LxMultiUpdateTool/LxMultiUpdateTool.ini";
-    qeltest::ChildProcess tool({"unshare", "--net", "chroot", root().string(), "env", "XDG_CONFIG_HOME=/tmp/fresh/config",
-                                "XDG_RUNTIME_DIR=/tmp/fresh", "QT_QPA_PLATFORM=offscreen", "HOME=/tmp/fresh",
-                                kPrefix + "/bin/Lx MultiUpdate Tool"});
+    std::vector<std::string> toolArgv = {"unshare", "--net", "chroot", root().string(), "env"};
+    for (const std::string& option : sanitizerOptionsInRoot())
+        toolArgv.push_back(option);
+    toolArgv.insert(toolArgv.end(),
+                    {"XDG_CONFIG_HOME=/tmp/fresh/config", "XDG_RUNTIME_DIR=/tmp/fresh", "QT_QPA_PLATFORM=offscreen",
+                     "HOME=/tmp/fresh", kPrefix + "/bin/Lx MultiUpdate Tool"});
+    qeltest::ChildProcess tool(toolArgv);
     const bool started = qeltest::waitUntil([&] { return fs::exists(settings) || !tool.running(); }, 120s, 20ms);
     const bool wroteSettings = fs::exists(settings);
     tool.stop(30s);
