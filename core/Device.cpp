@@ -154,6 +154,21 @@ void Device::waitFor(const std::function<bool()>& done)
     }
 }
 
+std::unique_lock<std::recursive_mutex> Device::operationLock()
+{
+    std::unique_lock<std::recursive_mutex> op(m_opMutex, std::try_to_lock);
+    while (!op.owns_lock()) {
+        if (m_delivering.load() && QCoreApplication::instance())
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        {
+            std::unique_lock<std::mutex> lock(m_idleMutex);
+            m_idleChanged.wait_for(lock, std::chrono::milliseconds(5));
+        }
+        op.try_lock();
+    }
+    return op;
+}
+
 void Device::joinLostCheck()
 {
     std::thread lost;
@@ -171,7 +186,7 @@ void Device::joinLostCheck()
 
 long Device::open()
 {
-    std::lock_guard<std::recursive_mutex> op(m_opMutex);
+    const auto op = operationLock();
     if (m_state.load() != State::Closed)
         return QelCam_ErrAlreadyOpen;
     joinLostCheck();
@@ -205,7 +220,7 @@ long Device::open()
 
 void Device::close(bool notify)
 {
-    std::lock_guard<std::recursive_mutex> op(m_opMutex);
+    const auto op = operationLock();
     State state = m_state.load();
     for (;;) {
         if (state == State::Closing) {
@@ -281,7 +296,7 @@ void Device::closeSequence(bool notify)
 
 long Device::startGrab(QelCamGrabStrategy strategy)
 {
-    std::lock_guard<std::recursive_mutex> op(m_opMutex);
+    const auto op = operationLock();
     const CameraApi& api = cameraApi();
     api.setGrabStrategy(m_handle, strategy);
     int result = api.startGrabbing(m_handle);
@@ -326,7 +341,7 @@ long Device::startGrab(QelCamGrabStrategy strategy)
 
 long Device::stopGrab()
 {
-    std::lock_guard<std::recursive_mutex> op(m_opMutex);
+    const auto op = operationLock();
     return stopGrabbing();
 }
 

@@ -87,6 +87,9 @@ private:
     // Waits until `done` holds. A thread that receives the image signal keeps taking queued calls meanwhile, so
     // that a frame the process thread is handing to it does not block both.
     void waitFor(const std::function<bool()>& done);
+    // The turn for one of the user's operations. A close under way on another thread may wait for a frame that the
+    // process thread is handing to this thread: like waitFor, the wait for the turn takes queued calls meanwhile.
+    std::unique_lock<std::recursive_mutex> operationLock();
     void setActive(std::atomic<bool>& flag, bool value);
     void joinLostCheck();
 

@@ -172,6 +172,28 @@ TEST_F(DeviceTest, TheQueueHoldsTwoFramesAndDropsTheOldest)
     EXPECT_EQ(api.outstandingPayloads(), 0);
 }
 
+// A close on another thread waits for a frame the process thread hands to the GUI thread (blocking-queued), while
+// the GUI thread asks for a close too: the GUI thread takes the frame while it waits for its turn, and both end.
+TEST_F(DeviceTest, CloseFromTheGuiWhileAnotherThreadClosesDuringADelivery)
+{
+    QObject gui;
+    std::atomic<int> delivered{0};
+    QObject::connect(
+        manager(), &IDeviceManager::imageUpdateExxx, &gui,
+        [&](Device*, QSharedPointer<QelImage>, GeneralDisplayInfo, QList<DecodeDisplayInfo>) { ++delivered; },
+        Qt::BlockingQueuedConnection);
+    openAndGrab();
+    camera->pushGrab(GrabStep::frameAfter(kMs, ScriptedFrame()));
+    // The watcher's direct slot runs first; the process thread then waits for this thread to take the frame.
+    ASSERT_TRUE(watcher->waitForFrames(1));
+    std::thread other([&] { manager()->close(device); });
+    ASSERT_TRUE(qeltest::waitUntil([&] { return device->state() == Device::State::Closing; }, 20s));
+    manager()->close(device);
+    other.join();
+    EXPECT_EQ(device->state(), Device::State::Closed);
+    EXPECT_EQ(delivered.load(), 1);
+}
+
 TEST_F(DeviceTest, StatisticsFollowTheRateWindowAndArePostedAtMostEvery300ms)
 {
     ScriptedFrame big;
