@@ -112,6 +112,8 @@ protected:
         config.width = 640;
         config.height = 480;
         config.frameRate = 20;
+        // The records of sent frames reach back further than a loaded host lags behind the reader.
+        config.historyFrames = 256;
         config.timeScale = timeScale;
         if (localImages) {
             // The reader's own system with its image folder; it plays those pictures instead of its scenes.
