@@ -97,8 +97,7 @@ void showPicture(QLabel* label, const QString& path)
     }
     // A label not laid out yet (its area hidden until a row is current) still has its least size to fill.
     const QSize room = label->contentsRect().size().expandedTo(label->minimumSize());
-    if (room.width() > 0 && room.height() > 0 &&
-        (picture.width() > room.width() || picture.height() > room.height()))
+    if (room.width() > 0 && room.height() > 0 && (picture.width() > room.width() || picture.height() > room.height()))
         picture = picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     label->setPixmap(picture);
 }

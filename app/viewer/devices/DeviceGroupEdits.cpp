@@ -43,8 +43,7 @@ EditWidget* editCell(const QTableWidget* table, int row, int column)
     return widget->findChild<EditWidget*>();
 }
 
-void groupEdited(QTableWidget* table, int column, EditWidget* cell, const QString& text,
-                 QMap<QString, QString>& groups)
+void groupEdited(QTableWidget* table, int column, EditWidget* cell, const QString& text, QMap<QString, QString>& groups)
 {
     Device* device = deviceOf(cell);
     if (!device)

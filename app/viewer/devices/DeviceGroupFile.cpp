@@ -25,8 +25,8 @@ void openIni(QSettings& settings)
 
 QString groupFilePath()
 {
-    const QString settingsFile = LxViewer::Singleton<LxViewer::IConfigurationManager>::getInstance()
-                                     ->getConfigurationFilePath();
+    const QString settingsFile =
+        LxViewer::Singleton<LxViewer::IConfigurationManager>::getInstance()->getConfigurationFilePath();
     return QFileInfo(settingsFile).absoluteDir().filePath(QLatin1String(kFileName));
 }
 

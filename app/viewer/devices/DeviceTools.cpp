@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-
 namespace devicetools {
 
 namespace {
@@ -38,10 +37,11 @@ void rebootWithConfirmation(QWidget* panel, const std::function<Device*()>& curr
 {
     using LxViewer::LxMessageBox;
     const bool modified = deviceManager->isParamsModified(current());
-    auto* box = new LxMessageBox(text("Info"),
-                                 modified ? text("The device will be reboot.Please confirm that the plan has been saved.")
-                                          : text("Reboot the selected device? Confirm to proceed."),
-                                 LxMessageBox::Information, panel);
+    auto* box =
+        new LxMessageBox(text("Info"),
+                         modified ? text("The device will be reboot.Please confirm that the plan has been saved.")
+                                  : text("Reboot the selected device? Confirm to proceed."),
+                         LxMessageBox::Information, panel);
     if (modified) {
         auto* saveButton = new QPushButton(text("Reboot And Save"), box);
         saveButton->setObjectName(QStringLiteral("rebootAndSaveButton"));
@@ -88,8 +88,7 @@ void runFirmwareUpgrade(QWidget* window, Device* device)
     execAndDelete(page);
 }
 
-void runIpConfig(QWidget* window, Device* device, QObject* receiver,
-                 const std::function<void(Device*)>& addressChanged)
+void runIpConfig(QWidget* window, Device* device, QObject* receiver, const std::function<void(Device*)>& addressChanged)
 {
     auto* dialog = new IpConfigWidget(device, text("IP Config"), window);
     QObject::connect(dialog, &IpConfigWidget::addressChanged, receiver,

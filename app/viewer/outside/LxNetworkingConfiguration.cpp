@@ -41,10 +41,10 @@ LxNetworkingConfiguration::LxNetworkingConfiguration(QWidget* parent)
 {
     setButtonTypes(CloseButton);
     auto* content = new QWidget(this);
-    content->setStyleSheet(QStringLiteral(
-        "QPushButton{ background-color: rgba(55, 56, 58, 0.2); border-radius: 3px; }"
-        "QPushButton:hover{ border: 1px solid rgb(75, 210, 149); }QPushButton:pressed{ color: rgba(75, 210, 149, 255); }"
-        "QPushButton:disabled{ background-color: #cccccc; color: #666666; }"));
+    content->setStyleSheet(QStringLiteral("QPushButton{ background-color: rgba(55, 56, 58, 0.2); border-radius: 3px; }"
+                                          "QPushButton:hover{ border: 1px solid rgb(75, 210, 149); "
+                                          "}QPushButton:pressed{ color: rgba(75, 210, 149, 255); }"
+                                          "QPushButton:disabled{ background-color: #cccccc; color: #666666; }"));
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(20, 20, 20, 10);
     auto* grid = new QGridLayout;

@@ -13,7 +13,8 @@ namespace {
 
 QString tempFile(const char* name)
 {
-    return QDir::temp().filePath(QStringLiteral("device_group_fuzz_%1_%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(name)));
+    return QDir::temp().filePath(
+        QStringLiteral("device_group_fuzz_%1_%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(name)));
 }
 
 } // namespace

@@ -32,7 +32,10 @@ struct Dialog {
         widget.show();
     }
     QLineEdit* edit() { return widget.findChild<QLineEdit*>(QStringLiteral("lineEdit")); }
-    void press(const char* name) { QTest::mouseClick(widget.findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton); }
+    void press(const char* name)
+    {
+        QTest::mouseClick(widget.findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+    }
 };
 
 TEST(GroupNameDialog, TypingAndPastingStopAtFortyEightBytes)
@@ -50,8 +53,8 @@ TEST(GroupNameDialog, TypingAndPastingStopAtFortyEightBytes)
         {"a 17th is refused", cjk16, QString(QChar(0x7EBF)), QString(), cjk16},
         {"48 ASCII characters fit", QString(), ascii48, QString(), ascii48},
         {"a 49th is refused", ascii48, QStringLiteral("b"), QString(), ascii48},
-        {"a CJK character after 46 bytes is refused", QString(46, QLatin1Char('a')), QString(QChar(0x7EBF)),
-         QString(), QString(46, QLatin1Char('a'))},
+        {"a CJK character after 46 bytes is refused", QString(46, QLatin1Char('a')), QString(QChar(0x7EBF)), QString(),
+         QString(46, QLatin1Char('a'))},
         {"an over-long paste is refused whole", QStringLiteral("Line"), QString(), QString(17, QChar(0x4E00)),
          QStringLiteral("Line")},
         {"a paste that fits is taken", QStringLiteral("Line "), QString(), QStringLiteral("三号"),

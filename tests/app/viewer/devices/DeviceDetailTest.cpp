@@ -158,10 +158,20 @@ TEST(DeviceDetail, GroupRowsAndRoleFollowTheReadersGroupFeatures)
         QString roleText;
         Rows rows;
     } cases[] = {
-        {"master", "Group", "Master", false, "Master",
-         {{"Mater-Group ID", "3"}, {"Slave Number", "2"}, {"Connected Slave1", "10.0.0.2"},
+        {"master",
+         "Group",
+         "Master",
+         false,
+         "Master",
+         {{"Mater-Group ID", "3"},
+          {"Slave Number", "2"},
+          {"Connected Slave1", "10.0.0.2"},
           {"Connected Slave3", "10.0.0.4"}}},
-        {"slave", "Group", "Slave", false, "Slave",
+        {"slave",
+         "Group",
+         "Slave",
+         false,
+         "Slave",
          {{"Mater-Group ID", "3"},
           {"Master Ip", "10.0.0.1"},
           {"Master Connection State", "Connected"},

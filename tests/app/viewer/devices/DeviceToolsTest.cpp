@@ -207,7 +207,8 @@ TEST(DeviceTools, OtherToolsRunTheirDialogsModallyAtTheirSizes)
     bool onlyClose = false;
     answerNextModal<TimeCalibrationWidget>(&window, [&](TimeCalibrationWidget* dialog) {
         timeSize = dialog->size();
-        const auto title = dialog->findChild<QWidget*>(QStringLiteral("backgroundWidget"))->findChildren<QPushButton*>();
+        const auto title =
+            dialog->findChild<QWidget*>(QStringLiteral("backgroundWidget"))->findChildren<QPushButton*>();
         onlyClose = !title.at(0)->isVisible() && !title.at(1)->isVisible() && title.at(2)->isVisible();
         closeByTitleBar(dialog);
     });

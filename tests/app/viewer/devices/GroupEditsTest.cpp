@@ -128,7 +128,10 @@ TEST(GroupEdits, GroupNameDialogAnswersOnlyOnConfirm)
          false, "unchanged"},
         {"title bar close",
          [](BatchModifyGroupWidget* dialog) {
-             dialog->findChild<QWidget*>(QStringLiteral("backgroundWidget"))->findChildren<QPushButton*>().at(2)->click();
+             dialog->findChild<QWidget*>(QStringLiteral("backgroundWidget"))
+                 ->findChildren<QPushButton*>()
+                 .at(2)
+                 ->click();
          },
          false, "unchanged"},
     };

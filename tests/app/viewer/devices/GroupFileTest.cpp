@@ -93,9 +93,9 @@ TEST_F(Files, HandWrittenNamesReadAsWritten)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[Group]\nVYK001=Line 3, left\nVYK002=\"quoted, name\"\nVYK003=\xe4\xb8\x80\xe5\x8f\xb7\n");
     file.close();
-    EXPECT_EQ(readGroups(path), (QMap<QString, QString>{{"VYK001", "Line 3, left"},
-                                                        {"VYK002", "quoted, name"},
-                                                        {"VYK003", QStringLiteral("一号")}}));
+    EXPECT_EQ(readGroups(path),
+              (QMap<QString, QString>{
+                  {"VYK001", "Line 3, left"}, {"VYK002", "quoted, name"}, {"VYK003", QStringLiteral("一号")}}));
 }
 
 TEST_F(Files, MissingOrBrokenFileGivesNoGroups)
