@@ -3,10 +3,11 @@
 
 #include "ui_DeviceManagerWidget.h"
 
+#include "devices/DeviceDetailFill.h"
+#include "devices/DeviceGroupEdits.h"
+#include "devices/DeviceGroupFile.h"
+#include "devices/DeviceTools.h"
 #include "devices/EditWidget.h"
-#include "devices/IpConfigWidget.h"
-#include "devices/TimeCalibrationWidget.h"
-#include "devices/DeviceRecordText.h"
 #include "frame/ContainWidet.h"
 #include "frame/ProgramGlobals.h"
 
@@ -25,22 +26,18 @@ const char* const roleTexts[] = {QT_TRANSLATE_NOOP("DeviceManagerWidget", "-"),
 
 void DeviceManagerWidget::loadGroupMap()
 {
+    groupMap = devicegroups::readGroups(devicegroups::groupFilePath());
 }
 
 void DeviceManagerWidget::saveGroupMap() const
 {
+    devicegroups::writeGroups(devicegroups::groupFilePath(), groupMap);
 }
 
 void DeviceManagerWidget::updateDeviceDetail(Device* device)
 {
-    ui->detailTreeWidget->clear();
-    ui->groupInfoTreeWidget->clear();
-    const bool open = deviceManager->isOpen(device);
-    const bool grabbing = deviceManager->isGrabbing(device);
-    ui->timeButton->setEnabled(open);
-    ui->rebootButton->setEnabled(open);
-    ui->upgradeButton->setEnabled(open && !grabbing);
-    roleText = QLatin1String(roleTexts[0]);
+    roleText = devicedetail::fillDeviceDetail(device, {ui->deviceLabel, ui->detailTreeWidget, ui->groupInfoTreeWidget,
+                                                       ui->timeButton, ui->rebootButton, ui->upgradeButton});
 }
 
 int DeviceManagerWidget::rowOfDevice(Device* device) const
@@ -59,14 +56,7 @@ void DeviceManagerWidget::updateRoleText(Device* device)
         updateDeviceDetail(device);
         role = roleText;
     } else {
-        QString mode = QStringLiteral("Disable");
-        QList<QString> entries;
-        role = QLatin1String(roleTexts[0]);
-        if (deviceManager->getParamEnum(device, QStringLiteral("NetConfigWorkingMode"), mode, entries) == 0 &&
-            mode != QLatin1String("Disable")) {
-            deviceManager->getParamEnum(device, QStringLiteral("NetConfigRole"), mode, entries);
-            role = QLatin1String(mode == QLatin1String("Master") ? roleTexts[1] : roleTexts[2]);
-        }
+        role = devicedetail::readRoleText(device);
     }
     const int row = rowOfDevice(device);
     if (row >= 0)
@@ -75,37 +65,29 @@ void DeviceManagerWidget::updateRoleText(Device* device)
 
 void DeviceManagerWidget::onDeviceGroupWidget(const QString& text)
 {
-    auto* cell = qobject_cast<EditWidget*>(sender());
-    if (!cell)
-        return;
-    Device* device = cell->property("IDevice").value<IDevice>();
-    const QString serial = recordtext::fieldText(deviceManager->getDeviceInfo(device).transport.gige.serialNumber);
-    cell->setText(text);
-    groupMap.insert(serial, text);
-    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
-        EditWidget* group = rowWidgets(row).group;
-        if (!group)
-            continue;
-        Device* other = group->property("IDevice").value<IDevice>();
-        if (recordtext::fieldText(deviceManager->getDeviceInfo(other).transport.gige.serialNumber) == serial)
-            group->setText(text);
-    }
+    if (auto* cell = qobject_cast<EditWidget*>(sender()))
+        devicegroups::groupEdited(ui->tableWidget, 1, cell, text, groupMap);
 }
 
 void DeviceManagerWidget::onDeviceNameChanged(const QString& text)
 {
-    auto* cell = qobject_cast<EditWidget*>(sender());
-    if (!cell)
-        return;
-    Device* device = cell->property("IDevice").value<IDevice>();
-    if (deviceManager->setParamString(device, QStringLiteral("DeviceUserID"), text) != 0)
-        return;
-    cell->setText(text.isEmpty() ? recordtext::fieldText(deviceManager->getDeviceInfo(device).transport.gige.modelName)
-                                 : text);
+    if (auto* cell = qobject_cast<EditWidget*>(sender()))
+        devicegroups::renameDevice(cell, text);
 }
 
 void DeviceManagerWidget::onModifyGroupButtonClicked()
 {
+    QString name;
+    if (!devicegroups::askGroupName(this, name))
+        return;
+    // Every ticked row, those the search hides too.
+    QList<int> rows;
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+        const DeviceRowWidgets cells = rowWidgets(row);
+        if (cells.select && cells.select->getWidget()->isChecked())
+            rows.append(row);
+    }
+    devicegroups::setGroupOfRows(ui->tableWidget, 1, rows, name, groupMap);
 }
 
 void DeviceManagerWidget::onItemButtonClicked()
@@ -118,34 +100,34 @@ void DeviceManagerWidget::onItemButtonClicked()
 
 void DeviceManagerWidget::onTimeCalibrationButtonClicked()
 {
-    TimeCalibrationWidget dialog(selectedDevice, window());
-    dialog.setAdjustDialogSizeEnable(false);
-    dialog.setButtonTypes(LxViewer::LxBaseWidget::CloseButton);
-    dialog.resize(430, 250);
-    dialog.exec();
+    devicetools::runTimeCalibration(window(), selectedDevice);
 }
 
 void DeviceManagerWidget::onRebootButtonClicked()
 {
+    devicetools::rebootWithConfirmation(this, [this] { return selectedDevice; });
 }
 
 void DeviceManagerWidget::onUpdateButtonClicked()
 {
+    refreshTimer->stop();
+    devicetools::runFirmwareUpgrade(window(), selectedDevice);
+    onRefreshButtonClicked();
 }
 
 void DeviceManagerWidget::onIpConfigButtonClicked()
 {
     refreshTimer->stop();
     Device* device = sender() ? sender()->property("IDevice").value<IDevice>() : nullptr;
-    auto* dialog = new IpConfigWidget(device, tr("IP Config"), window());
     // After a successful change the reader comes back under its new address at the next discovery.
-    connect(dialog, &IpConfigWidget::addressChanged, this, &DeviceManagerWidget::removeDeviceRow);
-    dialog->resize(440, 300);
-    dialog->exec();
-    dialog->deleteLater();
+    devicetools::runIpConfig(window(), device, this, [this](Device* changed) { removeDeviceRow(changed); });
     refreshTimer->start();
 }
 
 void DeviceManagerWidget::onNetConfigurationClicked()
 {
+    Device* device = sender() ? sender()->property("IDevice").value<IDevice>() : nullptr;
+    devicetools::runNetConfiguration(window(), device);
+    // The row button made the configured reader the current one first.
+    updateRoleText(selectedDevice);
 }
