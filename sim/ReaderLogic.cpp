@@ -26,7 +26,7 @@ constexpr uint32_t kDecodeTestMs = 1500;
 constexpr uint32_t kGroupChangeMs = 600;
 constexpr uint32_t kDriftMs = 250;
 constexpr int kFocusTarget = 620; // where this reader's scene is sharp
-constexpr uint32_t kMaxProjects = 16;
+constexpr uint32_t kMaxProjects = 32;
 constexpr uint32_t kTuneResults = 3;
 
 // Code-type ids of the decode records and the features that switch their symbology on.

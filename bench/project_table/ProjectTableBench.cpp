@@ -1,6 +1,7 @@
 // project_table: one rebuild of the project table of a reader holding 32 projects, through the camera API library
 // and the core, beside a plain loop of the reader calls a rebuild makes ("PMQuantity", 32 x ("PMEditIndex" and
-// seven reads), "PMCurrentIndex") in the same run. Prints one table row: medians over the repeats and their ratio.
+// seven reads), "PMCurrentIndex") in the same run. Prints one table row: the first showing (rows made), medians
+// of the rebuilds after it (rows filled again) and of the loop over the repeats, and their ratio.
 // --delay-ms makes the reader answer every control command that much later, as a real link would.
 //
 //   tests/support/netns-run.sh -- build/default/bin/project_table [--repeats N] [--delay-ms D]
@@ -73,8 +74,12 @@ int main(int argc, char** argv)
     ProjectManagerWidget page;
     page.setIDevice(device);
     page.resize(1900, 900);
+    // The first showing makes the rows' widgets; the rebuilds after it fill them again.
+    QElapsedTimer first;
+    first.start();
     page.show();
     QCoreApplication::processEvents();
+    const double firstMs = first.nsecsElapsed() / 1e6;
     std::vector<double> table, loop;
     for (int r = 0; r < repeats; ++r) {
         QElapsedTimer t;
@@ -90,8 +95,9 @@ int main(int argc, char** argv)
     reader.stop();
 
     const double a = median(table), b = median(loop);
-    std::printf("| projects | reader delay ms | table rebuild (median ms) | loop of the same calls (median ms) | ratio | "
-                "target |\n|---|---|---|---|---|---|\n");
-    std::printf("| %d | %d | %.2f | %.2f | %.2f | <= 1.2 |\n", quantity, delayMs, a, b, b > 0 ? a / b : 0.0);
+    std::printf("| projects | reader delay ms | first showing (ms) | table rebuild (median ms) | loop of the same calls "
+                "(median ms) | ratio | target |\n|---|---|---|---|---|---|---|\n");
+    std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | <= 1.2 |\n", quantity, delayMs, firstMs, a, b,
+                b > 0 ? a / b : 0.0);
     return 0;
 }

@@ -77,23 +77,24 @@ TEST_F(ReaderStores, ProjectStoreRefusesWhatItCannotKeep)
     // The project in use is not deleted.
     ASSERT_TRUE(session.setInt("PMEditIndex", 1));
     EXPECT_FALSE(session.execute("PMDeleteCurrent"));
-    // A bounded store: full at sixteen.
-    while (session.getInt("PMQuantity") < 16)
+    // A bounded store: full at thirty-two.
+    constexpr int64_t full = 32;
+    while (session.getInt("PMQuantity") < full)
         ASSERT_TRUE(session.execute("PMCreate"));
     EXPECT_FALSE(session.execute("PMCreate"));
     EXPECT_FALSE(session.setString("PMCopy", "one too many"));
-    EXPECT_EQ(session.getInt("PMQuantity"), 16);
+    EXPECT_EQ(session.getInt("PMQuantity"), full);
     // Marked projects go, the one in use stays.
     for (int64_t i : {1, 3, 4}) {
         ASSERT_TRUE(session.setInt("PMEditIndex", i));
         ASSERT_TRUE(session.setBool("PMSelectedStatus", true));
     }
     ASSERT_TRUE(session.execute("PMDeleteAll"));
-    EXPECT_EQ(session.getInt("PMQuantity"), 14);
+    EXPECT_EQ(session.getInt("PMQuantity"), full - 2);
     EXPECT_EQ(session.getInt("PMCurrentIndex"), 1);
     ASSERT_TRUE(session.setInt("PMEditIndex", 2));
     ASSERT_TRUE(session.execute("PMDeleteCurrent"));
-    EXPECT_EQ(session.getInt("PMQuantity"), 13);
+    EXPECT_EQ(session.getInt("PMQuantity"), full - 3);
 }
 
 TEST_F(ReaderStores, SwitchCommandsFollowTheirFormat)

@@ -22,6 +22,10 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSignalBlocker>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,6 +53,8 @@ constexpr int kRowHeight = 50;
 
 void fillCombo(QComboBox* combo, const QString& first, const QString& second)
 {
+    if (combo->count() == 2 && combo->itemText(0) == first && combo->itemText(1) == second)
+        return; // a row filled again: its entries are already these
     const bool blocked = combo->blockSignals(true);
     const int index = combo->currentIndex();
     combo->clear();
@@ -110,6 +116,10 @@ ProjectManagerWidget::ProjectManagerWidget(QWidget* parent)
     for (int c = 0; c < kColumns - 1; ++c)
         header->setSectionResizeMode(c, QHeaderView::Fixed);
     header->setFixedHeight(36);
+    // The long titles ("Command Switching Configuration") take two lines in their fixed widths rather than being
+    // cut; each title is also its tool tip.
+    header->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
+    header->setTextElideMode(Qt::ElideNone);
     table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     for (int c = 0; c < kColumns; ++c)
         table->setColumnWidth(c, kWidths[c]);
@@ -166,11 +176,6 @@ bool ProjectManagerWidget::selectEditIndex(int row)
 void ProjectManagerWidget::refreshProjects()
 {
     QTableWidget* table = ui->tableWidget;
-    table->clearContents();
-    for (ProjectRowWidgets* record : m_rowWidgets)
-        releaseRowWidgets(record);
-    m_rowWidgets.clear();
-
     int quantity = 0, min = 0, max = 0, inc = 0;
     devices()->getParamInt(m_device, QStringLiteral("PMQuantity"), quantity, min, max, inc);
     const int rows = projects::listedProjects(quantity);
@@ -178,8 +183,13 @@ void ProjectManagerWidget::refreshProjects()
         LxViewer::Singleton<LxViewer::ILogger>::getInstance()->error(
             m_device, QStringLiteral("PMQuantity %1 is more than %2 projects; the first %2 are listed")
                           .arg(quantity).arg(projects::kMaxProjects), true);
+    // A row's widgets are made once and filled again by every rebuild: making eleven styled widgets per row cost
+    // more than reading the row from the reader. Rows beyond the new count are released.
+    while (m_rowWidgets.size() > rows)
+        releaseRowWidgets(m_rowWidgets.takeLast());
     if (rows == 0) {
         // No row stays behind without its widgets, and no selection of rows that went.
+        table->clearContents();
         table->setRowCount(0);
         updateSelectionSummary();
         return;
@@ -190,19 +200,24 @@ void ProjectManagerWidget::refreshProjects()
     table->setUpdatesEnabled(false);
     for (int r = 0; r < rows; ++r) {
         selectEditIndex(r);
+        table->setRowHeight(r, kRowHeight);
+        if (r < m_rowWidgets.size()) {
+            ProjectRowWidgets* widgets = m_rowWidgets[r];
+            // Filled as a new row would be: no edit of the user's reaches the reader from here.
+            std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+            for (QWidget* cell : widgets->widgets())
+                quiet.push_back(std::make_unique<QSignalBlocker>(cell));
+            for (QObject* o : rowSenders(widgets))
+                quiet.push_back(std::make_unique<QSignalBlocker>(o));
+            resetRow(widgets);
+            fillRow(r, widgets);
+            continue;
+        }
         ProjectRowWidgets* widgets = createRowWidgets();
         const QList<QWidget*> cells = widgets->widgets();
         for (int c = 0; c < kColumns; ++c)
             table->setCellWidget(r, c, cells[c]);
-        table->setRowHeight(r, kRowHeight);
-        for (QObject* o : {static_cast<QObject*>(widgets->select->getWidget()), static_cast<QObject*>(widgets->name),
-                           static_cast<QObject*>(widgets->switchButton->getWidget()),
-                           static_cast<QObject*>(widgets->commandEnable->getWidget()),
-                           static_cast<QObject*>(widgets->commandFormat->getWidget()),
-                           static_cast<QObject*>(widgets->command), static_cast<QObject*>(widgets->feedback),
-                           static_cast<QObject*>(widgets->tools->itemExportButton),
-                           static_cast<QObject*>(widgets->tools->itemCopyButton),
-                           static_cast<QObject*>(widgets->tools->itemDeleteButton)})
+        for (QObject* o : rowSenders(widgets))
             o->setProperty("CurrentRow", r);
         fillRow(r, widgets);
         connectRow(widgets);
@@ -215,6 +230,27 @@ void ProjectManagerWidget::refreshProjects()
     setGrabbing(m_grabbing);
     if (!ui->searchLineEdit->text().isEmpty())
         applySearch(ui->searchLineEdit->text(), false);
+}
+
+QList<QObject*> ProjectManagerWidget::rowSenders(const ProjectRowWidgets* w)
+{
+    return {w->select->getWidget(),         w->name,
+            w->switchButton->getWidget(),   w->commandEnable->getWidget(),
+            w->commandFormat->getWidget(),  w->command,
+            w->feedback,                    w->tools->itemExportButton,
+            w->tools->itemCopyButton,       w->tools->itemDeleteButton};
+}
+
+void ProjectManagerWidget::resetRow(ProjectRowWidgets* w)
+{
+    // What a new row starts with; marking, grab lock and search follow as for new rows.
+    QCheckBox* select = w->select->getWidget();
+    select->setChecked(false);
+    select->setEnabled(true);
+    w->status->setState(1);
+    w->switchButton->getWidget()->setEnabled(true);
+    w->commandEnable->getWidget()->setEnabled(true);
+    w->tools->itemDeleteButton->setEnabled(true);
 }
 
 void ProjectManagerWidget::fillRow(int /*row*/, ProjectRowWidgets* w)
@@ -502,6 +538,8 @@ void ProjectManagerWidget::retranslate()
     for (const char* header : kHeaders)
         headers << tr(header);
     ui->tableWidget->setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < headers.size(); ++c)
+        ui->tableWidget->horizontalHeaderItem(c)->setToolTip(headers[c]);
     for (ProjectRowWidgets* w : qAsConst(m_rowWidgets)) {
         w->status->retranslate();
         w->switchButton->getWidget()->setText(tr("Use Current"));

@@ -89,6 +89,8 @@ private slots:
     void onItemDeleteButtonClikced();
 
 private:
+    static QList<QObject*> rowSenders(const ProjectRowWidgets* w); // the widgets whose signals the page takes
+    void resetRow(ProjectRowWidgets* w);
     void fillRow(int row, ProjectRowWidgets* widgets);
     void connectRow(ProjectRowWidgets* widgets);
     void markInUse(int previous, int next);

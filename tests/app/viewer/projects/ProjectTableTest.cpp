@@ -286,6 +286,62 @@ TEST(ProjectTable, AllSelectsTheShownSelectableRows)
     EXPECT_EQ(p.summary(), "Selected 0/0");
 }
 
+TEST(ProjectTable, RebuildsFillTheRowsAgainAsNew)
+{
+    Page p(named({"A", "B", "C"}), 2);
+    p.show();
+    const QList<ProjectRowWidgets*> before = p.page->rowWidgets();
+    p.check(0, true);
+    p.check(2, true);
+    QTest::keyClicks(p.page->form()->searchLineEdit, "C"); // rows A and B hidden, the checks dropped
+    p.check(2, true);
+    p.page->form()->searchLineEdit->clear();
+    p.check(0, true);
+    // The reader changed behind the page: another project in use, new values, one project more.
+    p.store.projects()[0].name = "A2";
+    p.store.projects()[2].commandEnable = true;
+    p.store.projects()[2].format = "HEX";
+    p.store.projects()[2].command = "0B";
+    p.store.projects().append(Project::named("D"));
+    p.store.switchTo(1);
+    p.reader.clearLog();
+    p.page->refreshProjects();
+    ASSERT_EQ(p.rows(), 4);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(p.row(r), before[r]) << "row " << r << " reused";
+    EXPECT_EQ(p.names(), QStringList({"A2", "B", "C", "D"}));
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_FALSE(p.row(r)->select->getWidget()->isChecked());
+        EXPECT_EQ(p.row(r)->status->text(), r == 0 ? "Using" : "Not Use");
+        EXPECT_EQ(p.row(r)->select->getWidget()->isEnabled(), r != 0);
+        EXPECT_EQ(p.row(r)->switchButton->getWidget()->isEnabled(), r != 0);
+        EXPECT_EQ(p.row(r)->tools->itemDeleteButton->isEnabled(), r != 0);
+        EXPECT_GT(p.page->form()->tableWidget->rowHeight(r), 0);
+    }
+    ProjectRowWidgets* c = p.row(2);
+    EXPECT_EQ(c->commandEnable->getWidget()->currentIndex(), 1);
+    EXPECT_EQ(c->commandFormat->getWidget()->currentIndex(), 1);
+    EXPECT_TRUE(c->command->isEnabled());
+    EXPECT_EQ(c->command->validator(), hexValidator);
+    EXPECT_EQ(c->command->text(), "0B");
+    EXPECT_EQ(p.summary(), "Selected 0/3");
+    EXPECT_EQ(p.reader.writes(), QStringList({"PMEditIndex=1", "PMEditIndex=2", "PMEditIndex=3", "PMEditIndex=4"}))
+        << "filling a row again writes nothing but the index";
+
+    // Fewer projects: the rows beyond go, the others stay; the edits of a kept row still reach the reader.
+    p.store.projects().removeLast();
+    p.store.projects().removeLast();
+    p.store.render();
+    p.page->refreshProjects();
+    ASSERT_EQ(p.rows(), 2);
+    EXPECT_EQ(p.page->form()->tableWidget->rowCount(), 2);
+    EXPECT_EQ(p.row(1), before[1]);
+    p.reader.clearLog();
+    p.row(1)->commandEnable->getWidget()->setCurrentIndex(1);
+    EXPECT_EQ(p.reader.writes(), QStringList({"PMEditIndex=2", "PMCommandEnable=1"}));
+}
+
 TEST(ProjectTable, QuantityBounds)
 {
     const struct {
