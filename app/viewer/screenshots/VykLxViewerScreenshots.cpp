@@ -233,6 +233,7 @@ void renderImageViewScreenshots();
 void renderDevicesScreenshots();
 void renderDeviceToolsScreenshots();
 void renderAutoTuneScreenshots();
+void renderDevicePanelScreenshots();
 
 void qel::renderScreenshots()
 {
@@ -254,4 +255,5 @@ void qel::renderScreenshots()
     renderDevicesScreenshots();
     renderDeviceToolsScreenshots();
     renderAutoTuneScreenshots();
+    renderDevicePanelScreenshots();
 }

@@ -3012,4 +3012,200 @@ Current group: %2</source>
         <translation>药品码不能与其他一维码同时选择，是否取消选择药品码？</translation>
     </message>
 </context>
+<context>
+    <name>DeviceManagerWidget</name>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Device Group</source>
+        <translation>设备分组</translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Device State</source>
+        <translation>设备状态</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>固件版本</translation>
+    </message>
+    <message>
+        <source>Net Role</source>
+        <translation>组网角色</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <source>Group Info</source>
+        <translation>组网信息</translation>
+    </message>
+    <message>
+        <source>Camera Control</source>
+        <translation>相机控制</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>已选</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>断开</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Master</source>
+        <translation>主机</translation>
+    </message>
+    <message>
+        <source>Slave</source>
+        <translation>从机</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>IP conflict.</source>
+        <translation>IP冲突。</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>It supports up to 16 devices connected simultaneously.</source>
+        <translation>最多支持同时连接16台设备。</translation>
+    </message>
+    <message>
+        <source>Connecting device...</source>
+        <translation>正在连接设备...</translation>
+    </message>
+    <message>
+        <source>Device connection failed!</source>
+        <translation>设备连接失败！</translation>
+    </message>
+    <message>
+        <source>Disconnecting device...</source>
+        <translation>正在断开设备...</translation>
+    </message>
+    <message>
+        <source>Close And Save</source>
+        <translation>关闭并保存</translation>
+    </message>
+    <message>
+        <source>The device will be disconnected.Please confirm that the plan has been saved.</source>
+        <translation>设备将断开连接，请确认方案已保存。</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>IP Config</source>
+        <translation>IP配置</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceManagerWidgetClass</name>
+    <message>
+        <source>DeviceManagerWidget</source>
+        <translation>DeviceManagerWidget</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Monitor</source>
+        <translation>监控</translation>
+    </message>
+    <message>
+        <source>Device Reboot</source>
+        <translation>设备重启</translation>
+    </message>
+    <message>
+        <source>Time Calibration</source>
+        <translation>时间校准</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceStateLabel</name>
+    <message>
+        <source>Using</source>
+        <translation>使用中</translation>
+    </message>
+    <message>
+        <source>Available</source>
+        <translation>可用</translation>
+    </message>
+    <message>
+        <source>Unreachable</source>
+        <translation>不可达</translation>
+    </message>
+    <message>
+        <source>Occupied</source>
+        <translation>被占用</translation>
+    </message>
+</context>
+<context>
+    <name>ToolsButtonWidget</name>
+    <message>
+        <source>IP Configuration</source>
+        <translation>IP配置</translation>
+    </message>
+    <message>
+        <source>Net Configuration</source>
+        <translation>组网配置</translation>
+    </message>
+</context>
 </TS>

@@ -117,11 +117,7 @@ TEST(AddressRules, FirstFreeAddressIsTheLowestFreeWhateverTheBatch)
         QSet<int> free;
         QString want;
     } cases[] = {
-        {{}, ""},
-        {{1}, "10.0.0.1"},
-        {{17, 5, 30}, "10.0.0.5"},
-        {{40}, "10.0.0.40"},
-        {{33, 39}, "10.0.0.33"},
+        {{}, ""}, {{1}, "10.0.0.1"}, {{17, 5, 30}, "10.0.0.5"}, {{40}, "10.0.0.40"}, {{33, 39}, "10.0.0.33"},
     };
     for (const Case& c : cases) {
         for (int batch : {1, 3, 16, 64}) {

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QThread>
+#include <QTranslator>
 
 #include <arpa/inet.h>
 
@@ -295,6 +296,45 @@ TEST_F(PanelTest, RemovedRowComesBackWithTheNextList)
     EXPECT_TRUE(lxtest::waitUntil([&] { return name.isNull(); }));
     refresh();
     EXPECT_EQ(rowDevices(), QList<Device*>({reader.device()}));
+}
+
+TEST_F(PanelTest, LanguageSwitchChangesTextsOnly)
+{
+    for (const char* ip : {"127.0.0.1", "127.0.0.2", "127.0.0.3"})
+        readers.addReader(QStringLiteral("SN-") + ip, ip);
+    refresh();
+    const QList<Device*> devices = rowDevices();
+    openElsewhere(devices[0]);
+    openElsewhere(devices[1]);
+    auto* search = panel->findChild<QLineEdit*>(QStringLiteral("searchLineEdit"));
+    search->setText("127.0.0.");
+    tick(devices[0])->setChecked(true);
+    operation(devices[0])->setChecked(true);
+
+    QTranslator chinese;
+    ASSERT_TRUE(
+        chinese.load(qEnvironmentVariable("QEL_BIN_DIR") + QStringLiteral("/translations/VykLxViewer_zh_CN.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    panel->retranslate();
+    EXPECT_EQ(selectedLabel(), QStringLiteral("已选 1/2"));
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("设备分组"));
+    EXPECT_EQ(badge(devices[2])->text(), QStringLiteral("可用"));
+    EXPECT_EQ(operation(devices[0])->text(), QStringLiteral("断开"));
+    EXPECT_EQ(operation(devices[2])->text(), QStringLiteral("连接"));
+    EXPECT_EQ(tools(devices[2])->ipConfigButton->text(), QStringLiteral("IP配置"));
+    EXPECT_EQ(search->placeholderText(), QStringLiteral("搜索"));
+    EXPECT_EQ(panel->findChild<QPushButton*>(QStringLiteral("monitorButton"))->text(), QStringLiteral("监控"));
+    // Data and ticks stay.
+    EXPECT_EQ(rowDevices(), devices);
+    EXPECT_EQ(nameCell(devices[2])->text(), "LxD2-M05");
+    EXPECT_EQ(label(devices[2], 3)->text(), "127.0.0.3");
+    EXPECT_TRUE(tick(devices[0])->isChecked());
+    EXPECT_EQ(search->text(), "127.0.0.");
+
+    QCoreApplication::removeTranslator(&chinese);
+    panel->retranslate();
+    EXPECT_EQ(selectedLabel(), "Selected 1/2");
+    EXPECT_EQ(badge(devices[2])->text(), "Available");
 }
 
 } // namespace

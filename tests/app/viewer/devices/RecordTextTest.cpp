@@ -32,8 +32,8 @@ TEST(RecordText, FieldsStopAtTheirEndAndCutBetweenCharacters)
     } cases[] = {
         {"abc", 16, "abc"},
         {QString(40, 'm'), 32, QString(32, 'm')},
-        {QString::fromUtf8("ab\xE4\xB8\xAD"), 4, "ab"}, // a 3-byte character does not fit after two
-        {QString::fromUtf8("a\xF0\x9F\x98\x80z"), 4, "a"},   // nor does a 4-byte one after one
+        {QString::fromUtf8("ab\xE4\xB8\xAD"), 4, "ab"},    // a 3-byte character does not fit after two
+        {QString::fromUtf8("a\xF0\x9F\x98\x80z"), 4, "a"}, // nor does a 4-byte one after one
         {QString::fromUtf8("a\xF0\x9F\x98\x80z"), 5, QString::fromUtf8("a\xF0\x9F\x98\x80")},
         {"", 0, ""},
     };
@@ -42,7 +42,9 @@ TEST(RecordText, FieldsStopAtTheirEndAndCutBetweenCharacters)
 
     // bytes that are not UTF-8 come out as replacement characters, never read past the field
     char junk[4] = {'\xFF', '\xFE', 'a', '\x80'};
-    EXPECT_EQ(fieldText(junk, sizeof junk, 64), QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD" "a" "\xEF\xBF\xBD"));
+    EXPECT_EQ(fieldText(junk, sizeof junk, 64), QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD"
+                                                                  "a"
+                                                                  "\xEF\xBF\xBD"));
     EXPECT_EQ(fieldText(junk).size(), 1); // a replacement character is three bytes of the four
 }
 

@@ -55,8 +55,8 @@ TEST(TimeRules, NtpServerKeepsItsByteOrder)
     EXPECT_EQ(ntpServerValue("10.10.10.200"), std::optional<qint64>(0xC80A0A0ALL));
     EXPECT_EQ(ntpServerValue("255.255.255.255"), std::optional<qint64>(0xFFFFFFFFLL));
     // strict: no short forms, no blanks, no hex, no leading zeros
-    for (const char* bad : {"", "192.168.1", "192.168..10", "0x0A.1.1.1", "010.1.1.1", "1.2.3.4.5", " 1.2.3.4",
-                            "256.1.1.1", "1.2.3.4 "})
+    for (const char* bad :
+         {"", "192.168.1", "192.168..10", "0x0A.1.1.1", "010.1.1.1", "1.2.3.4.5", " 1.2.3.4", "256.1.1.1", "1.2.3.4 "})
         EXPECT_FALSE(ntpServerValue(bad).has_value()) << bad;
 }
 

@@ -1,0 +1,75 @@
+// Picture of the device manager panel: four readers (one open and ticked, one free, one another application
+// controls, one beyond the adapter's subnet), the open one current with its details.
+#include "devices/DeviceManagerWidget.h"
+#include "devices/EditWidget.h"
+#include "frame/ProgramGlobals.h"
+
+#include "qel/Screenshot.h"
+
+#include <lxviewercore/IDeviceManager.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <cstring>
+
+#include <arpa/inet.h>
+
+#ifdef QEL_WITH_IN_MEMORY_READER
+#include "qeltest/InMemoryReader.h"
+#endif
+
+void renderDevicePanelScreenshots()
+{
+#ifdef QEL_WITH_IN_MEMORY_READER
+    qeltest::InMemoryDeviceManager readers;
+    qeltest::InMemoryReader& line = readers.addReader(QStringLiteral("VYK20230101"), QStringLiteral("192.168.1.20"));
+    readers.addReader(QStringLiteral("VYK20230102"), QStringLiteral("192.168.1.21"));
+    qeltest::InMemoryReader& busy = readers.addReader(QStringLiteral("VYK20230103"), QStringLiteral("192.168.1.22"));
+    qeltest::InMemoryReader& far = readers.addReader(QStringLiteral("VYK20230104"), QStringLiteral("10.0.0.5"));
+    _QEL_DEVICE_INFO_ info = busy.info();
+    info.transport.gige.accessStatus = '1';
+    busy.setInfo(info);
+    info = far.info();
+    info.transport.gige.accessStatus = '3';
+    info.transport.gige.adapterIp = inet_addr("192.168.1.254");
+    far.setInfo(info);
+    info = line.info();
+    std::strncpy(info.transport.gige.userDefinedName, "Line 3 left", sizeof info.transport.gige.userDefinedName);
+    line.setInfo(info);
+#endif
+    DeviceManagerWidget panel(nullptr);
+    panel.resize(1720, 700);
+    panel.show();
+    QApplication::processEvents();
+#ifdef QEL_WITH_IN_MEMORY_READER
+    readers.discover();
+    QApplication::processEvents();
+    panel.clickOperationButton(line.device());
+    auto* table = panel.findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QWidget* holder = table->cellWidget(row, 0);
+        if (holder->property("IDevice").value<IDevice>() != line.device())
+            continue;
+        holder->findChild<QCheckBox*>()->setChecked(true);
+        qobject_cast<EditWidget*>(table->cellWidget(row, 1))->setText(QStringLiteral("Packing"));
+        // The details follow a row the user chose with the pointer over it.
+        QCursor::setPos(-10000, -10000);
+        table->setCurrentCell(-1, -1);
+        const QRect cell = table->visualRect(table->model()->index(row, 3));
+        QCursor::setPos(table->viewport()->mapToGlobal(cell.center()));
+        QApplication::processEvents();
+        table->setCurrentCell(row, 3);
+    }
+    QApplication::processEvents();
+#endif
+    qel::saveScreenshot(panel, QStringLiteral("DeviceManagerWidget"));
+#ifdef QEL_WITH_IN_MEMORY_READER
+    deviceCloseMode = 1;
+    panel.closeOpenedDevices();
+    deviceCloseMode = 0;
+#endif
+}

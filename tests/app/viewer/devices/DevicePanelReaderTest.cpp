@@ -1,0 +1,171 @@
+// The device manager panel over virtual readers in this test's own network namespace, through the camera API
+// library and the core: the badge of a free reader, of one another application controls and of one on another
+// subnet; the rows of a repeated refresh; a reader that goes away while closed, and one lost while open.
+#include "PanelTestSupport.h"
+
+#include "devices/DeviceTimeRules.h"
+
+#include <qeltest/ChildProcess.h>
+#include <qeltest/TempDir.h>
+#include <vykreadersim/VirtualReader.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString serialOf(Device* device)
+{
+    return QString::fromUtf8(deviceManager->getDeviceInfo(device).transport.gige.serialNumber);
+}
+
+class PanelOverReaders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qeltest::inPrivateNetns())
+            GTEST_SKIP() << "needs the private network namespace of the test runner";
+        // The camera stack writes its settings and logs below the working folder.
+        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
+        // The far reader's subnet lies beyond the first pair's: reached through the link, not by the adapter mask.
+        ASSERT_EQ(std::system("ip addr add 10.78.0.5/24 dev qveth1b"), 0);
+        deviceCloseMode = 1;
+        panel = std::make_unique<DeviceManagerWidget>();
+        panel->resize(1500, 600);
+        ASSERT_TRUE(lxtest::showActive(*panel));
+        table = panel->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+    }
+
+    void TearDown() override
+    {
+        if (panel)
+            panel->closeOpenedDevices();
+        panel.reset();
+        readers.clear();
+        deviceCloseMode = 0;
+        m_cwd.reset();
+    }
+
+    vykreadersim::VirtualReader& startReader(const char* serial, const char* ip, const char* mask, uint8_t last)
+    {
+        vykreadersim::ReaderConfig config;
+        config.ip = ip;
+        config.netmask = mask;
+        config.identity.serial = serial;
+        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x01, last};
+        config.frameRate = 5;
+        readers.push_back(std::make_unique<vykreadersim::VirtualReader>(config));
+        std::string error;
+        EXPECT_TRUE(readers.back()->start(&error)) << error;
+        return *readers.back();
+    }
+
+    // Refreshes until the panel shows the rows of these serial numbers (the first answers may still be on their way).
+    bool refreshUntilShown(const QStringList& serials)
+    {
+        return qeltest::waitUntil(
+            [&] {
+                QSignalSpy done(panel->findChild<DeviceDiscovery*>(QStringLiteral("discovery")),
+                                &DeviceDiscovery::finished);
+                panel->onRefreshButtonClicked();
+                if (!done.wait(60000))
+                    return false;
+                QStringList shown;
+                for (int row = 0; row < table->rowCount(); ++row)
+                    shown << serialOf(deviceAt(row));
+                shown.sort();
+                shown.removeDuplicates();
+                return shown == serials;
+            },
+            120s, 100ms);
+    }
+
+    Device* deviceAt(int row) const
+    {
+        QWidget* holder = table->cellWidget(row, 0);
+        return holder ? holder->property("IDevice").value<IDevice>() : nullptr;
+    }
+    int rowOfSerial(const QString& serial) const
+    {
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (serialOf(deviceAt(row)) == serial)
+                return row;
+        return -1;
+    }
+    template <typename T> T* cell(const QString& serial, int column) const
+    {
+        const int row = rowOfSerial(serial);
+        return row < 0 ? nullptr : qobject_cast<T*>(table->cellWidget(row, column));
+    }
+
+    qeltest::TempDir m_work{"panelreaders"};
+    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
+    std::vector<std::unique_ptr<vykreadersim::VirtualReader>> readers;
+    std::unique_ptr<DeviceManagerWidget> panel;
+    QTableWidget* table = nullptr;
+};
+
+TEST_F(PanelOverReaders, StatesRowsAndVanishedReaders)
+{
+    startReader("PANEL05", "127.0.0.5", "255.0.0.0", 5);
+    startReader("PANEL07", "127.0.0.7", "255.0.0.0", 7).takeControl(2); // another application controls it
+    startReader("PANEL78", "10.78.0.5", "255.255.255.0", 78);
+    ASSERT_TRUE(refreshUntilShown({"PANEL05", "PANEL07", "PANEL78"}));
+    EXPECT_EQ(cell<DeviceStateLabel>("PANEL05", 4)->state(), DeviceStateLabel::Available);
+    EXPECT_EQ(cell<DeviceStateLabel>("PANEL07", 4)->state(), DeviceStateLabel::Occupied);
+    EXPECT_TRUE(cell<QPushButton>("PANEL05", 7)->isEnabled());
+    EXPECT_FALSE(cell<QPushButton>("PANEL07", 7)->isEnabled());
+    // The far reader answers every adapter of the namespace, one row each: through the pair's addresses it lies
+    // beyond the subnet; through its own address it does not.
+    int far = 0;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const auto record = deviceManager->getDeviceInfo(deviceAt(row)).transport.gige;
+        if (serialOf(deviceAt(row)) != "PANEL78" || record.adapterIp == record.currentIp)
+            continue;
+        ++far;
+        EXPECT_EQ(qobject_cast<DeviceStateLabel*>(table->cellWidget(row, 4))->state(), DeviceStateLabel::Unreachable);
+        EXPECT_FALSE(qobject_cast<QPushButton*>(table->cellWidget(row, 7))->isEnabled());
+        EXPECT_TRUE(qobject_cast<ToolsButtonWidget*>(table->cellWidget(row, 8))->ipConfigButton->isEnabled());
+    }
+    EXPECT_GE(far, 1);
+
+    // Opened from its row: the reader's clock is set; a repeated refresh keeps every row and its widgets.
+    ASSERT_TRUE(readers[0]->setFeatureInt("ResetDateTime", 0));
+    const qint64 before = devicetime::currentPcTime();
+    cell<QPushButton>("PANEL05", 7)->click();
+    Device* open = deviceAt(rowOfSerial("PANEL05"));
+    ASSERT_TRUE(deviceManager->isOpen(open));
+    int64_t clock = 0;
+    ASSERT_TRUE(readers[0]->featureInt("ResetDateTime", clock));
+    EXPECT_GE(clock, before);
+    EXPECT_LE(clock, devicetime::currentPcTime());
+    QCheckBox* tick = table->cellWidget(rowOfSerial("PANEL05"), 0)->findChild<QCheckBox*>();
+    ASSERT_TRUE(lxtest::waitUntil([&] { return tick->isEnabled(); }));
+    tick->setChecked(true);
+    QList<QWidget*> names;
+    for (int row = 0; row < table->rowCount(); ++row)
+        names << table->cellWidget(row, 2);
+    ASSERT_TRUE(refreshUntilShown({"PANEL05", "PANEL07", "PANEL78"}));
+    for (int row = 0; row < table->rowCount(); ++row)
+        EXPECT_EQ(table->cellWidget(row, 2), names[row]) << row;
+    EXPECT_TRUE(tick->isChecked());
+
+    // Gone while closed: the row goes with the next list; an open reader's row stays.
+    readers[1]->stop();
+    ASSERT_TRUE(refreshUntilShown({"PANEL05", "PANEL78"}));
+    EXPECT_EQ(deviceAt(rowOfSerial("PANEL05")), open);
+    EXPECT_TRUE(tick->isChecked());
+    // Lost while open: the core closes it, and the next list takes its row.
+    readers[0]->setUnplugged(true);
+    ASSERT_TRUE(qeltest::waitUntil(
+        [&] {
+            QApplication::processEvents();
+            return !deviceManager->isOpen(open);
+        },
+        60s, 10ms));
+    EXPECT_TRUE(lxtest::waitUntil([&] { return !tick->isEnabled() && !tick->isChecked(); }));
+    ASSERT_TRUE(refreshUntilShown({"PANEL78"}));
+}
+
+} // namespace
