@@ -15,7 +15,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 using LxViewer::LxOperationTipWidget;
 
@@ -26,6 +28,27 @@ QString tipText(LxOperationTipWidget* tip)
     auto* label = tip->findChild<QLabel*>(QStringLiteral("textLabel"));
     return label ? label->text() : QString();
 }
+
+// Calls its answer once, for the first operation tip shown while it lives.
+class TipShownWatcher : public QObject {
+public:
+    explicit TipShownWatcher(std::function<void(LxOperationTipWidget*)> answer) : m_answer(std::move(answer))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && m_answer)
+            if (auto* tip = qobject_cast<LxOperationTipWidget*>(watched))
+                std::exchange(m_answer, nullptr)(tip);
+        return false;
+    }
+
+private:
+    std::function<void(LxOperationTipWidget*)> m_answer;
+};
 
 TEST(RunTaskWithTip, ResultsAndTheTipsMinimumTime)
 {
@@ -38,12 +61,15 @@ TEST(RunTaskWithTip, ResultsAndTheTipsMinimumTime)
     for (const Case& c : cases) {
         QPointer<LxOperationTipWidget> seen;
         QString seenText;
-        devicepagetest::answerNextModal<LxOperationTipWidget>(&window, [&](LxOperationTipWidget* tip) {
+        // Answered when the tip is shown: a poll can miss a tip that a stalled GUI thread shows and closes at once.
+        TipShownWatcher watcher([&](LxOperationTipWidget* tip) {
             seen = tip;
             seenText = tipText(tip);
             // The tip is not the user's to close.
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(tip, &escape);
+            QTimer::singleShot(0, tip, [tip] {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(tip, &escape);
+            });
         });
         const auto start = std::chrono::steady_clock::now();
         const int result = runTaskWithTip(
