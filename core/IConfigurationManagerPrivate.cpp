@@ -85,9 +85,11 @@ IConfigurationManagerPrivate::~IConfigurationManagerPrivate()
 
 void IConfigurationManagerPrivate::load()
 {
+    // Made even when there is no file yet: Qt's settings caches then come into being before this object is complete,
+    // so they are still there when it saves at process exit (static objects go in reverse order).
+    QSettings settings(m_filePath, QSettings::IniFormat);
     if (!QFileInfo::exists(m_filePath))
         return;
-    QSettings settings(m_filePath, QSettings::IniFormat);
     settings.beginGroup(QLatin1String(kGroup));
     for (const QString& key : settings.childKeys())
         m_values.insert(key, settingText(settings.value(key)));
