@@ -203,16 +203,16 @@ void TimeCalibrationWidget::buildForm()
 void TimeCalibrationWidget::retranslate()
 {
     setTitle(tr("Time Calibration"));
-    m_methodLabel->setText(formText("Calibration Method"));
-    m_manualButton->setText(formText("Manual"));
-    m_ntpButton->setText(formText("NTP"));
-    m_deviceTimeCaption->setText(formText("Device Time"));
-    m_configTimeCaption->setText(formText("Configuration Time"));
-    m_syncButton->setText(formText("Sync with the local computer"));
-    m_serverCaption->setText(formText("Server IP"));
-    m_periodCaption->setText(formText("Verification Interval(Hour)"));
-    m_saveButton->setText(formText("Save"));
-    m_cancelButton->setText(formText("Cancel"));
+    m_methodLabel->setText(formText(QT_TRANSLATE_NOOP("TimeCalibrationWidgetClass", "Calibration Method")));
+    m_manualButton->setText(formText(QT_TRANSLATE_NOOP("TimeCalibrationWidgetClass", "Manual")));
+    m_ntpButton->setText(formText(QT_TRANSLATE_NOOP("TimeCalibrationWidgetClass", "NTP")));
+    m_deviceTimeCaption->setText(formText(QT_TRANSLATE_NOOP("TimeCalibrationWidgetClass", "Device Time")));
+    m_configTimeCaption->setText(formText(QT_TRANSLATE_NOOP("TimeCalibrationWidgetClass", "Configuration Time")));
+    m_syncButton->setText(formText(QT_TRANSLATE_NOOP("TimeCalibrationWidgetClass", "Sync with the local computer")));
+    m_serverCaption->setText(formText(QT_TRANSLATE_NOOP("TimeCalibrationWidgetClass", "Server IP")));
+    m_periodCaption->setText(formText(QT_TRANSLATE_NOOP("TimeCalibrationWidgetClass", "Verification Interval(Hour)")));
+    m_saveButton->setText(formText(QT_TRANSLATE_NOOP("TimeCalibrationWidgetClass", "Save")));
+    m_cancelButton->setText(formText(QT_TRANSLATE_NOOP("TimeCalibrationWidgetClass", "Cancel")));
 }
 
 void TimeCalibrationWidget::readNtpSettings()

@@ -234,6 +234,7 @@ void renderDevicesScreenshots();
 void renderDeviceToolsScreenshots();
 void renderAutoTuneScreenshots();
 void renderDevicePanelScreenshots();
+void renderMonitorScreenshots();
 
 void qel::renderScreenshots()
 {
@@ -256,4 +257,5 @@ void qel::renderScreenshots()
     renderDeviceToolsScreenshots();
     renderAutoTuneScreenshots();
     renderDevicePanelScreenshots();
+    renderMonitorScreenshots();
 }

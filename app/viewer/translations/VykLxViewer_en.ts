@@ -3207,4 +3207,171 @@ Current group: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>DeviceMonitorWidget</name>
+    <message>
+        <source>No Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceMonitorWidgetClass</name>
+    <message>
+        <source>Batch Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Batch Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Devices Monitor</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IpConfigWidget</name>
+    <message>
+        <source>Static</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finding the valid IP...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This IP is unreachable. Confirm to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modifying IP...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP conflict.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify device IP failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check the validity of the IP address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check the validity of the Subnet Mask.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check the validity of the Default Gateway.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Subnet Mask does not match NIC Subnet Mask.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device IP Address does not match Device Gateway.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Gateway does not match Device IP Address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current gateway is unreachable. Confirm to continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TimeCalibrationWidget</name>
+    <message>
+        <source>Time Calibration</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TimeCalibrationWidgetClass</name>
+    <message>
+        <source>Calibration Method</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NTP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuration Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync with the local computer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verification Interval(Hour)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -3208,4 +3208,171 @@ Current group: %2</source>
         <translation>组网配置</translation>
     </message>
 </context>
+<context>
+    <name>DeviceMonitorWidget</name>
+    <message>
+        <source>No Device</source>
+        <translation>无设备</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceMonitorWidgetClass</name>
+    <message>
+        <source>Batch Run</source>
+        <translation>批量运行</translation>
+    </message>
+    <message>
+        <source>Batch Stop</source>
+        <translation>批量停止</translation>
+    </message>
+    <message>
+        <source>Devices Monitor</source>
+        <translation>设备监控</translation>
+    </message>
+</context>
+<context>
+    <name>IpConfigWidget</name>
+    <message>
+        <source>Static</source>
+        <translation>静态</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>网关</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Finding the valid IP...</source>
+        <translation>正在查找可用IP...</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>This IP is unreachable. Confirm to continue?</source>
+        <translation>该IP不可达，确认继续吗？</translation>
+    </message>
+    <message>
+        <source>Modifying IP...</source>
+        <translation>正在修改IP...</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>IP conflict.</source>
+        <translation>IP冲突。</translation>
+    </message>
+    <message>
+        <source>Modify device IP failed.</source>
+        <translation>修改设备IP失败。</translation>
+    </message>
+    <message>
+        <source>Check the validity of the IP address.</source>
+        <translation>请检查IP地址的有效性。</translation>
+    </message>
+    <message>
+        <source>Check the validity of the Subnet Mask.</source>
+        <translation>请检查子网掩码的有效性。</translation>
+    </message>
+    <message>
+        <source>Check the validity of the Default Gateway.</source>
+        <translation>请检查默认网关的有效性。</translation>
+    </message>
+    <message>
+        <source>Device Subnet Mask does not match NIC Subnet Mask.</source>
+        <translation>设备子网掩码与网卡子网掩码不一致。</translation>
+    </message>
+    <message>
+        <source>Device IP Address does not match Device Gateway.</source>
+        <translation>设备IP地址与设备网关不匹配。</translation>
+    </message>
+    <message>
+        <source>Device Gateway does not match Device IP Address.</source>
+        <translation>设备网关与设备IP地址不匹配。</translation>
+    </message>
+    <message>
+        <source>Current gateway is unreachable. Confirm to continue?</source>
+        <translation>当前网关不可达，确认继续吗？</translation>
+    </message>
+</context>
+<context>
+    <name>TimeCalibrationWidget</name>
+    <message>
+        <source>Time Calibration</source>
+        <translation>时间校准</translation>
+    </message>
+</context>
+<context>
+    <name>TimeCalibrationWidgetClass</name>
+    <message>
+        <source>Calibration Method</source>
+        <translation>校准方式</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>手动</translation>
+    </message>
+    <message>
+        <source>NTP</source>
+        <translation>NTP</translation>
+    </message>
+    <message>
+        <source>Device Time</source>
+        <translation>设备时间</translation>
+    </message>
+    <message>
+        <source>Configuration Time</source>
+        <translation>配置时间</translation>
+    </message>
+    <message>
+        <source>Sync with the local computer</source>
+        <translation>与本地计算机同步</translation>
+    </message>
+    <message>
+        <source>Server IP</source>
+        <translation>服务器IP</translation>
+    </message>
+    <message>
+        <source>Verification Interval(Hour)</source>
+        <translation>校验间隔(小时)</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
 </TS>

@@ -3208,4 +3208,171 @@ Current group: %2</source>
         <translation>组网配置</translation>
     </message>
 </context>
+<context>
+    <name>DeviceMonitorWidget</name>
+    <message>
+        <source>No Device</source>
+        <translation>無設備</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceMonitorWidgetClass</name>
+    <message>
+        <source>Batch Run</source>
+        <translation>批次運行</translation>
+    </message>
+    <message>
+        <source>Batch Stop</source>
+        <translation>批次停止</translation>
+    </message>
+    <message>
+        <source>Devices Monitor</source>
+        <translation>設備監控</translation>
+    </message>
+</context>
+<context>
+    <name>IpConfigWidget</name>
+    <message>
+        <source>Static</source>
+        <translation>靜態</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>子網路遮罩</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>閘道</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Finding the valid IP...</source>
+        <translation>正在尋找可用IP...</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>This IP is unreachable. Confirm to continue?</source>
+        <translation>該IP無法連線，確認繼續嗎？</translation>
+    </message>
+    <message>
+        <source>Modifying IP...</source>
+        <translation>正在修改IP...</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>IP conflict.</source>
+        <translation>IP衝突。</translation>
+    </message>
+    <message>
+        <source>Modify device IP failed.</source>
+        <translation>修改設備IP失敗。</translation>
+    </message>
+    <message>
+        <source>Check the validity of the IP address.</source>
+        <translation>請檢查IP位址的有效性。</translation>
+    </message>
+    <message>
+        <source>Check the validity of the Subnet Mask.</source>
+        <translation>請檢查子網路遮罩的有效性。</translation>
+    </message>
+    <message>
+        <source>Check the validity of the Default Gateway.</source>
+        <translation>請檢查預設閘道的有效性。</translation>
+    </message>
+    <message>
+        <source>Device Subnet Mask does not match NIC Subnet Mask.</source>
+        <translation>設備子網路遮罩與網卡子網路遮罩不一致。</translation>
+    </message>
+    <message>
+        <source>Device IP Address does not match Device Gateway.</source>
+        <translation>設備IP位址與設備閘道不匹配。</translation>
+    </message>
+    <message>
+        <source>Device Gateway does not match Device IP Address.</source>
+        <translation>設備閘道與設備IP位址不匹配。</translation>
+    </message>
+    <message>
+        <source>Current gateway is unreachable. Confirm to continue?</source>
+        <translation>目前閘道無法連線，確認繼續嗎？</translation>
+    </message>
+</context>
+<context>
+    <name>TimeCalibrationWidget</name>
+    <message>
+        <source>Time Calibration</source>
+        <translation>時間校準</translation>
+    </message>
+</context>
+<context>
+    <name>TimeCalibrationWidgetClass</name>
+    <message>
+        <source>Calibration Method</source>
+        <translation>校準方式</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>手動</translation>
+    </message>
+    <message>
+        <source>NTP</source>
+        <translation>NTP</translation>
+    </message>
+    <message>
+        <source>Device Time</source>
+        <translation>設備時間</translation>
+    </message>
+    <message>
+        <source>Configuration Time</source>
+        <translation>配置時間</translation>
+    </message>
+    <message>
+        <source>Sync with the local computer</source>
+        <translation>與本機電腦同步</translation>
+    </message>
+    <message>
+        <source>Server IP</source>
+        <translation>伺服器IP</translation>
+    </message>
+    <message>
+        <source>Verification Interval(Hour)</source>
+        <translation>校驗間隔(小時)</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
 </TS>

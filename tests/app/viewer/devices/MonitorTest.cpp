@@ -71,7 +71,10 @@ protected:
         return item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
     }
     // The view a cell shows, or null for a grey "No Device" cell.
-    static Image2DWnd* viewIn(QLabel* cell) { return cell->findChild<Image2DWnd*>(QString(), Qt::FindDirectChildrenOnly); }
+    static Image2DWnd* viewIn(QLabel* cell)
+    {
+        return cell->findChild<Image2DWnd*>(QString(), Qt::FindDirectChildrenOnly);
+    }
     // In its page, in page look.
     static bool backInPage(DeviceWidget* page)
     {
@@ -93,9 +96,9 @@ TEST_F(Monitor, LaysTheViewsOutRowByRowWithGreyCellsLeftOver)
         int rows, columns, empty;
     };
     // Readers 0..16.
-    const Shape table[] = {{0, 0, 0}, {1, 1, 0}, {1, 2, 0}, {2, 2, 1}, {2, 2, 0}, {2, 3, 1}, {2, 3, 0}, {3, 3, 2},
-                           {3, 3, 1}, {3, 3, 0}, {3, 4, 2}, {3, 4, 1}, {3, 4, 0}, {4, 4, 3}, {4, 4, 2}, {4, 4, 1},
-                           {4, 4, 0}};
+    const Shape table[] = {{0, 0, 0}, {1, 1, 0}, {1, 2, 0}, {2, 2, 1}, {2, 2, 0}, {2, 3, 1},
+                           {2, 3, 0}, {3, 3, 2}, {3, 3, 1}, {3, 3, 0}, {3, 4, 2}, {3, 4, 1},
+                           {3, 4, 0}, {4, 4, 3}, {4, 4, 2}, {4, 4, 1}, {4, 4, 0}};
     openReaders(16);
     monitor->resize(1200, 700);
     monitor->show();
@@ -183,7 +186,8 @@ TEST_F(Monitor, BatchRunLeavesReadersThatGrabAlready)
         reader->clearLog();
     devicestest::click(monitor.get(), "batchRunButton");
     for (qeltest::InMemoryReader* reader : readers.readers())
-        EXPECT_TRUE(reader->writes().isEmpty()) << "no start procedure ran: " << reader->writes().join(' ').toStdString();
+        EXPECT_TRUE(reader->writes().isEmpty())
+            << "no start procedure ran: " << reader->writes().join(' ').toStdString();
     EXPECT_FALSE(button("batchStopButton")->isHidden());
     monitor->resetBatchButtons();
     EXPECT_FALSE(button("batchRunButton")->isHidden());
