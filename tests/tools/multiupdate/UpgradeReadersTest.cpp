@@ -147,7 +147,7 @@ private:
     bool m_started = false;
 };
 
-struct ReaderSpec {
+struct ReaderSetup {
     const char* preset;
     const char* serial;
     const char* ip;
@@ -156,7 +156,7 @@ struct ReaderSpec {
 };
 
 // Readers 0..7 take the upgrades; the four of the OCR group are there to fail.
-const ReaderSpec kSpecs[] = {
+const ReaderSetup kSetups[] = {
     {"barcode", "E24M05000001", "10.77.1.11", "rk3566", kPassword},
     {"barcode", "E24M05000002", "10.77.1.12", "rk3566", kPassword},
     {"barcode", "E24M05000003", "10.77.1.13", "rk3566", kPassword},
@@ -179,23 +179,23 @@ protected:
         if (!qeltest::inPrivateNetns() || !vykreadersim::DeviceSshd::unavailableReason().empty())
             return;
         int n = 0;
-        for (const ReaderSpec& spec : kSpecs) {
-            run(std::string("ip addr add ") + spec.ip + "/24 dev qveth1b");
+        for (const ReaderSetup& setup : kSetups) {
+            run(std::string("ip addr add ") + setup.ip + "/24 dev qveth1b");
             vykreadersim::ReaderConfig c;
-            vykreadersim::applyPreset(c, spec.preset);
-            c.identity.serial = spec.serial;
+            vykreadersim::applyPreset(c, setup.preset);
+            c.identity.serial = setup.serial;
             c.identity.mac[5] = static_cast<uint8_t>(0x40 + n++);
-            c.ip = spec.ip;
+            c.ip = setup.ip;
             c.netmask = "255.255.255.0";
             c.width = 320;
             c.height = 240;
             c.rebootMs = 1000;
             c.device.ssh = true;
-            c.device.rootPassword = spec.password;
-            c.device.cpu = spec.cpu;
+            c.device.rootPassword = setup.password;
+            c.device.cpu = setup.cpu;
             auto reader = std::make_unique<vykreadersim::VirtualReader>(c);
             std::string error;
-            ASSERT_TRUE(reader->start(&error)) << spec.serial << ": " << error;
+            ASSERT_TRUE(reader->start(&error)) << setup.serial << ": " << error;
             readers.push_back(std::move(reader));
         }
     }
@@ -207,7 +207,7 @@ protected:
             GTEST_SKIP() << "binds port 22 on the readers' addresses: runs in a private network namespace only";
         if (const std::string why = vykreadersim::DeviceSshd::unavailableReason(); !why.empty())
             GTEST_SKIP() << why;
-        ASSERT_EQ(readers.size(), std::size(kSpecs));
+        ASSERT_EQ(readers.size(), std::size(kSetups));
         home.writeSettings("Language=0\n");
         window = std::make_unique<MainWindow>();
         window->setPasswordPrompt([](QString& password) {
@@ -232,7 +232,7 @@ protected:
             ASSERT_TRUE(finished.wait(30000));
             bool all = true;
             for (size_t i = 0; i < readers.size(); ++i)
-                all = all && (stopped.count(i) || rowOf(*window, kSpecs[i].serial) >= 0);
+                all = all && (stopped.count(i) || rowOf(*window, kSetups[i].serial) >= 0);
             if (all)
                 return;
         }
@@ -252,11 +252,11 @@ protected:
         return QString::fromStdString(file.string());
     }
 
-    void tick(int reader) { checkBoxOf(rowOf(*window, kSpecs[reader].serial))->setChecked(true); }
+    void tick(int reader) { checkBoxOf(rowOf(*window, kSetups[reader].serial))->setChecked(true); }
     QCheckBox* checkBoxOf(int row) { return table(*window)->cellWidget(row, 0)->findChild<QCheckBox*>(); }
     QString statusOf(int reader)
     {
-        QTableWidgetItem* item = table(*window)->item(rowOf(*window, kSpecs[reader].serial), 5);
+        QTableWidgetItem* item = table(*window)->item(rowOf(*window, kSetups[reader].serial), 5);
         return item ? item->text() : QString();
     }
 
@@ -329,9 +329,9 @@ TEST_F(UpgradeReadersTest, EightReadersTakeAPackageSixAtATimeAndReturnWithItsVer
     EXPECT_GE(watch.endedBeforeStart.value(6), 1) << "the seventh waits for a worker";
 
     for (int i = 0; i < kReaders; ++i) {
-        SCOPED_TRACE(kSpecs[i].serial);
+        SCOPED_TRACE(kSetups[i].serial);
         EXPECT_EQ(statusOf(i), "Device upgrade successful");
-        QProgressBar* bar = table(*window)->cellWidget(rowOf(*window, kSpecs[i].serial), 4)->findChild<QProgressBar*>();
+        QProgressBar* bar = table(*window)->cellWidget(rowOf(*window, kSetups[i].serial), 4)->findChild<QProgressBar*>();
         EXPECT_EQ(bar->value(), bar->maximum());
         ASSERT_TRUE(backFromReboot(i, 1));
         std::string version;
@@ -344,7 +344,7 @@ TEST_F(UpgradeReadersTest, EightReadersTakeAPackageSixAtATimeAndReturnWithItsVer
     // Trust on first use from six clients at once: every reader's key is kept.
     const std::string known = qeltest::readFile(home.settingsFile().parent_path().parent_path() / "QelQssh/known_hosts");
     for (int i = 0; i < kReaders; ++i)
-        EXPECT_NE(known.find(std::string(kSpecs[i].ip) + " "), std::string::npos) << kSpecs[i].ip << "\n" << known;
+        EXPECT_NE(known.find(std::string(kSetups[i].ip) + " "), std::string::npos) << kSetups[i].ip << "\n" << known;
 }
 
 TEST_F(UpgradeReadersTest, ReadersThatCannotTakeItFailWithTheirOwnText)
@@ -357,11 +357,11 @@ TEST_F(UpgradeReadersTest, ReadersThatCannotTakeItFailWithTheirOwnText)
     // A key of the right form that is not the reader's.
     const fs::path known = home.settingsFile().parent_path().parent_path() / "QelQssh/known_hosts";
     fs::create_directories(known.parent_path());
-    const std::string bogus = std::string(kSpecs[HostKey].ip) +
+    const std::string bogus = std::string(kSetups[HostKey].ip) +
                               " ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIGJvZ3VzLWhvc3Qta2V5LW9mLWFub3RoZXItcmVhZGVy\n";
     qeltest::writeFile(known, bogus);
     ::chmod(known.c_str(), 0600);
-    watch.cutIp = kSpecs[Cut].ip;
+    watch.cutIp = kSetups[Cut].ip;
     watch.uploadBegun = [&] {
         std::error_code ec;
         const auto size = fs::file_size(readers[Cut]->devicePath("/root/updatefile/LxD2_V2.5.0.bin"), ec);
@@ -384,7 +384,7 @@ TEST_F(UpgradeReadersTest, ReadersThatCannotTakeItFailWithTheirOwnText)
     EXPECT_FALSE(fs::exists(readers[Foreign]->devicePath("/root/updatefile/LxD2_V2.5.0.bin"))) << "no upload";
 
     for (int reader : {WrongPassword, HostKey}) {
-        SCOPED_TRACE(kSpecs[reader].serial);
+        SCOPED_TRACE(kSetups[reader].serial);
         EXPECT_EQ(statusOf(reader), "Device connection failed");
         EXPECT_FALSE(fs::exists(readers[reader]->devicePath("/root/updatefile/DeviceUpgrading")))
             << "nothing written on the reader";
