@@ -167,6 +167,7 @@ DeviceManagerWidget::DeviceManagerWidget(QWidget* parent)
     discovery->setObjectName(QStringLiteral("discovery"));
 
     ui->scrollArea->hide();
+    toolsLeastWidth = ToolsButtonWidget::leastColumnWidth(table);
     table->installEventFilter(this);
     updateSelectionCount();
 }
@@ -199,6 +200,8 @@ void DeviceManagerWidget::retranslate()
         if (cells.tools)
             cells.tools->retranslate();
     }
+    toolsLeastWidth = ToolsButtonWidget::leastColumnWidth(ui->tableWidget);
+    resizeToolsColumn(ui->tableWidget->width());
     updateDeviceDetail(selectedDevice);
     ui->searchLineEdit->setPlaceholderText(tr("Search"));
     filterRows(ui->searchLineEdit->text(), false);
@@ -457,10 +460,15 @@ bool DeviceManagerWidget::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (event->type() == QEvent::Resize) {
-        const int width = static_cast<QResizeEvent*>(event)->size().width();
-        table->horizontalHeader()->resizeSection(ToolsColumn, devicetable::toolsColumnWidth(width));
+        resizeToolsColumn(static_cast<QResizeEvent*>(event)->size().width());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DeviceManagerWidget::resizeToolsColumn(int tableWidth)
+{
+    ui->tableWidget->horizontalHeader()->resizeSection(ToolsColumn,
+                                                       devicetable::toolsColumnWidth(tableWidth, toolsLeastWidth));
 }
 
 // ---- Status signals and bus events ------------------------------------------------------------------------------

@@ -116,6 +116,8 @@ private:
     bool isRowShown(int row) const;
     void filterRows(const QString& text, bool untick);
     void setRoleCell(QLabel* role, const QString& text);
+    // Gives the Tools column what the fixed columns leave of the table's width, never less than its buttons need.
+    void resizeToolsColumn(int tableWidth);
     void openDevice(QPushButton* button, Device* device);
     void closeDevice(QPushButton* button, Device* device);
     bool askBeforeClose(Device* device);
@@ -131,4 +133,5 @@ private:
     QString roleText;
     int tickedCount = 0;
     int shownOpenCount = 0;
+    int toolsLeastWidth = 0; // what the tools cell needs in the current language
 };

@@ -6,14 +6,16 @@
 // Rules of the device manager panel's table that need no widget.
 namespace devicetable {
 
-// Summed width of the columns before "Tools"; the Tools column takes the rest of the table, at least 200 px.
+// Summed width of the columns before "Tools"; the Tools column takes the rest of the table, at least 200 px and
+// never less than its buttons need (`leastWidth`, from their texts in the current language and font).
 constexpr int fixedColumnsWidth = 1100;
 constexpr int minimumToolsWidth = 200;
 constexpr int rowHeight = 36;
 
-inline int toolsColumnWidth(int tableWidth)
+inline int toolsColumnWidth(int tableWidth, int leastWidth)
 {
-    return tableWidth - fixedColumnsWidth < minimumToolsWidth ? minimumToolsWidth : tableWidth - fixedColumnsWidth;
+    const int least = leastWidth > minimumToolsWidth ? leastWidth : minimumToolsWidth;
+    return tableWidth - fixedColumnsWidth < least ? least : tableWidth - fixedColumnsWidth;
 }
 
 // The badge of a closed reader from the access-status character of its discovery record: '0' Available,

@@ -1,7 +1,10 @@
 #include "devices/ToolsButtonWidget.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 ToolsButtonWidget::ToolsButtonWidget(QWidget* parent)
     : QWidget(parent), ipConfigButton(new QPushButton(this)), netConfigButton(new QPushButton(this))
@@ -24,4 +27,22 @@ void ToolsButtonWidget::retranslate()
 {
     ipConfigButton->setText(tr("IP Configuration"));
     netConfigButton->setText(tr("Net Configuration"));
+}
+
+int ToolsButtonWidget::leastColumnWidth(QAbstractItemView* table)
+{
+    // A cell that is never shown, polished where the rows' cells live; its layout sums the buttons' size hints
+    // (texts, borders, icons) with the margins and the spacing.
+    ToolsButtonWidget probe(table->viewport());
+    probe.ensurePolished();
+    // The table places a cell widget where an item's text would go: inside the item's padding.
+    QStyleOptionViewItem item;
+    item.initFrom(table);
+    item.rect = QRect(0, 0, 1000, 40);
+    item.showDecorationSelected = true;
+    const int padding =
+        item.rect.width() - table->style()->subElementRect(QStyle::SE_ItemViewItemText, &item, table).width();
+    // The buttons' style sheet has borders but no padding: a little air keeps the texts off the borders.
+    constexpr int air = 6;
+    return probe.minimumSizeHint().width() + 2 * 2 * air + padding;
 }

@@ -42,7 +42,8 @@ void renderDevicePanelScreenshots()
     line.setInfo(info);
 #endif
     DeviceManagerWidget panel(nullptr);
-    panel.resize(1720, 700);
+    // Wide enough for the fixed columns, the Tools column's whole buttons and the details.
+    panel.resize(1840, 700);
     panel.show();
     QApplication::processEvents();
 #ifdef QEL_WITH_IN_MEMORY_READER

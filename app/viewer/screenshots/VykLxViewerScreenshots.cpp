@@ -209,11 +209,13 @@ void mainWindow()
 #endif
     VykLxViewer window(QPixmap(QStringLiteral(":/resources/icons/title/title.png")), QStringLiteral("VykLxViewer"),
                        nullptr);
-    window.resize(1200, 600);
+    // The device table's fixed columns and its Tools column whole.
+    window.resize(1480, 600);
     window.show();
 #ifdef QEL_WITH_IN_MEMORY_READER
     readers.discover();
     qel::saveScreenshot(window, QStringLiteral("VykLxViewer_DeviceManager"));
+    window.resize(1200, 600);
     deviceManager->open(reader.device());
     QApplication::processEvents();
     deliverSampleFrame(reader);
@@ -222,6 +224,7 @@ void mainWindow()
     QApplication::processEvents();
 #else
     qel::saveScreenshot(window, QStringLiteral("VykLxViewer_DeviceManager"));
+    window.resize(1200, 600);
     qel::saveScreenshot(window, QStringLiteral("VykLxViewer"));
 #endif
 }

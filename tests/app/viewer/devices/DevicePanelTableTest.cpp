@@ -34,8 +34,12 @@ TEST(DeviceTableRules, StateFromTheAccessStatus)
 
 TEST(DeviceTableRules, ToolsColumnAndSearch)
 {
-    EXPECT_EQ(devicetable::toolsColumnWidth(1200), 200);
-    EXPECT_EQ(devicetable::toolsColumnWidth(1500), 400);
+    // What the fixed columns leave, but at least 200 px and at least what the buttons need.
+    struct Case {
+        int table, least, tools;
+    } const cases[] = {{1200, 0, 200}, {1500, 0, 400}, {1200, 260, 260}, {1500, 260, 400}, {1000, 260, 260}};
+    for (const Case& c : cases)
+        EXPECT_EQ(devicetable::toolsColumnWidth(c.table, c.least), c.tools) << c.table << " " << c.least;
     EXPECT_TRUE(devicetable::rowMatchesSearch({"Line", "LxD2", "192.168.1.10"}, QString()));
     EXPECT_TRUE(devicetable::rowMatchesSearch({"Line", "LxD2", "192.168.1.10"}, "192.168.1.1"));
     EXPECT_TRUE(devicetable::rowMatchesSearch({"Line", "LxD2", "192.168.1.10"}, "elXd")); // across cells, any case
@@ -243,7 +247,7 @@ TEST_F(PanelTest, CurrentRowUnderThePointerShowsTheDetails)
     EXPECT_EQ(details->width(), 400);
 }
 
-TEST_F(PanelTest, ContextMenuOnlyOverARowAndResizeWidensTools)
+TEST_F(PanelTest, ContextMenuOnlyOverARow)
 {
     readers.addReader("VYKSIM000001", "127.0.0.1");
     refresh();
@@ -259,11 +263,34 @@ TEST_F(PanelTest, ContextMenuOnlyOverARowAndResizeWidensTools)
     ASSERT_EQ(menus.size(), 1);
     EXPECT_EQ(menus.first().at(0).value<IDevice>(), deviceAt(0));
     EXPECT_EQ(menus.first().at(1).toPoint(), table->viewport()->mapToGlobal(QPoint(500, 10)));
+}
 
-    // The Tools column takes what the fixed columns leave, at least 200 px.
-    for (auto [width, tools] : {std::pair{1200, 200}, std::pair{1500, 400}, std::pair{1000, 200}}) {
-        table->resize(width, table->height());
-        EXPECT_EQ(table->horizontalHeader()->sectionSize(8), tools) << width;
+// Where the fixed columns leave less than its buttons need (1200 px: 100 px), the Tools column keeps them whole, in
+// English, in Chinese and back; wider, it takes what the fixed columns leave.
+TEST_F(PanelTest, ToolsColumnKeepsItsButtonsWhole)
+{
+    readers.addReader("VYKSIM000001", "127.0.0.1");
+    refresh();
+    Device* device = deviceAt(0);
+    QTranslator chinese;
+    ASSERT_TRUE(
+        chinese.load(qEnvironmentVariable("QEL_BIN_DIR") + QStringLiteral("/translations/VykLxViewer_zh_CN.qm")));
+    for (QTranslator* language : {static_cast<QTranslator*>(nullptr), &chinese, static_cast<QTranslator*>(nullptr)}) {
+        if (language)
+            QCoreApplication::installTranslator(language);
+        else
+            QCoreApplication::removeTranslator(&chinese);
+        panel->retranslate();
+        tableWidth(1200);
+        const QRect column = table->visualRect(table->model()->index(rowOf(device), 8));
+        for (QPushButton* button : {tools(device)->ipConfigButton, tools(device)->netConfigButton}) {
+            SCOPED_TRACE(button->text().toStdString());
+            // The text between the button's 1 px borders, the button within the column.
+            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 2);
+            EXPECT_TRUE(column.contains(QRect(button->mapTo(table->viewport(), QPoint()), button->size())));
+        }
+        tableWidth(1500);
+        EXPECT_EQ(table->horizontalHeader()->sectionSize(8), 400);
     }
 }
 

@@ -101,6 +101,13 @@ protected:
     DeviceStateLabel* badge(Device* device) const { return cell<DeviceStateLabel>(device, 4); }
     QPushButton* operation(Device* device) const { return cell<QPushButton>(device, 7); }
     ToolsButtonWidget* tools(Device* device) const { return cell<ToolsButtonWidget>(device, 8); }
+    // Resizes the panel so that its table gets this width, and waits until the cells have followed.
+    void tableWidth(int width)
+    {
+        panel->resize(panel->width() - table->width() + width, panel->height());
+        ASSERT_TRUE(lxtest::waitUntil([&] { return table->width() == width; }));
+        QApplication::processEvents();
+    }
     QString selectedLabel() const { return panel->findChild<QLabel*>(QStringLiteral("selectedLabel"))->text(); }
 };
 
