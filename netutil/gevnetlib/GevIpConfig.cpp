@@ -47,9 +47,12 @@ int CIpConfig::Execute()
     return ConfigStatic();
 }
 
-bool CIpConfig::ForceIp(uint32_t ip, uint32_t mask, uint32_t gateway, int tries)
+bool CIpConfig::OpenForceIpSocket(CUdp& udp, uint8_t (&packet)[64], uint8_t flags, uint32_t ip, uint32_t mask,
+                                  uint32_t gateway)
 {
-    uint8_t packet[64] = {kKey, kFlagAckRequired};
+    std::memset(packet, 0, sizeof packet);
+    packet[0] = kKey;
+    packet[1] = flags;
     put16(packet + 2, kForceIpCmd);
     put16(packet + 4, 56);
     put16(packet + 6, 1);
@@ -66,10 +69,18 @@ bool CIpConfig::ForceIp(uint32_t ip, uint32_t mask, uint32_t gateway, int tries)
         if (a.ip == m_camera->adapterIp)
             adapter = a;
     }
-    CUdp udp(true, 0, nullptr);
     if (!udp.Open(INADDR_ANY, 0, INADDR_BROADCAST, htons(kPort)))
         return false;
     udp.SetEgress(adapter.ifIndex, m_camera->adapterIp);
+    return true;
+}
+
+bool CIpConfig::ForceIp(uint32_t ip, uint32_t mask, uint32_t gateway, int tries)
+{
+    uint8_t packet[64];
+    CUdp udp(true, 0, nullptr);
+    if (!OpenForceIpSocket(udp, packet, kFlagAckRequired, ip, mask, gateway))
+        return false;
     bool accepted = false;
     uint8_t answer[1024];
     for (int attempt = 0; attempt < tries && !accepted; ++attempt) {
@@ -103,6 +114,16 @@ bool CIpConfig::ForceIp(uint32_t ip, uint32_t mask, uint32_t gateway, int tries)
             break;
     }
     return accepted;
+}
+
+void CIpConfig::RestartIpConfiguration()
+{
+    // FORCEIP with every address 0 makes the camera drop a forced address and run its IP configuration cycle again.
+    // No acknowledge is asked for: the camera would send it from an address nobody knows yet.
+    uint8_t packet[64];
+    CUdp udp(true, 0, nullptr);
+    if (OpenForceIpSocket(udp, packet, 0, 0, 0, 0))
+        udp.Send(packet, sizeof packet);
 }
 
 int CIpConfig::RegisterRun(uint32_t cameraIp, const std::function<bool(CReadRegister&, CWriteRegister&)>& step)
@@ -183,8 +204,15 @@ int CIpConfig::ConfigDhcp()
     const uint32_t adapterNet = m_camera->adapterIp & m_camera->adapterMask;
     const uint32_t cameraNet = m_camera->ip & m_camera->mask;
     if (adapterNet != 0 && cameraNet != 0 &&
-        ((adapterNet & cameraNet) == adapterNet || (adapterNet & cameraNet) == cameraNet))
-        return RegisterRun(m_camera->ip, [this](CReadRegister& r, CWriteRegister& w) { return DhcpStep(r, w); });
+        ((adapterNet & cameraNet) == adapterNet || (adapterNet & cameraNet) == cameraNet)) {
+        const int result =
+            RegisterRun(m_camera->ip, [this](CReadRegister& r, CWriteRegister& w) { return DhcpStep(r, w); });
+        // The configuration register counts from the camera's next IP configuration cycle: start that cycle now, so
+        // the camera gives up its fixed address at once instead of at its next power-up.
+        if (result == 0)
+            RestartIpConfiguration();
+        return result;
+    }
 
     // The camera sits in another subnet: make it restart its IP configuration, then look where it went.
     uint32_t gateway = adapterNet;

@@ -12,6 +12,8 @@
 #include <GevNetLib.h>
 #include <QelCamBase.h>
 
+#include <arpa/inet.h>
+
 using namespace qelsdk;
 using qelsdk::api::DeviceCall;
 
@@ -28,12 +30,22 @@ int RefuseIpChange(const char* function)
     return QelCam_ErrParameter;
 }
 
+// The address 0.0.0.0 names no address of the camera's own: it asks the camera to obtain one by DHCP. Made
+// persistent, it would be a static change to 0.0.0.0, which no camera can take; every other text, readable or not,
+// stays a static change.
+bool IsDhcpRequest(const std::string& ip)
+{
+    in_addr address{};
+    return inet_pton(AF_INET, ip.c_str(), &address) == 1 && address.s_addr == 0;
+}
+
 int ChangeIp(const char* function, const char* serial, const std::string& ip, const std::string& mask,
              const std::string& gateway)
 {
     CallTrace trace(TraceInfo, function, MakeLogPrefix(serial), ip, mask, gateway);
     trace.Log("");
-    const int32_t result = SetCameraIP(serial, ip.c_str(), mask.c_str(), gateway.c_str(), 1);
+    const int persistent = IsDhcpRequest(ip) ? 0 : 1;
+    const int32_t result = SetCameraIP(serial, ip.c_str(), mask.c_str(), gateway.c_str(), persistent);
     const int32_t code = MapResultCode(IpChangeResultMap, result, QelCam_ErrModifyIp);
     trace.SetResult(code);
     return code;

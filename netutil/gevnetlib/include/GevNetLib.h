@@ -45,5 +45,6 @@ enum GevSetIpResult : int {
 QEL_C_EXPORT void SearchCamera(std::list<GevCameraInfo>& cameras);
 
 // Gives the camera with this serial (its first 16 characters) new settings: a static address (persistent when
-// `persistent` is set, with the address stored in the camera) or, with ip "0.0.0.0" and persistent 0, DHCP.
+// `persistent` is set, with the address stored in the camera) or, with ip "0.0.0.0" and persistent 0, DHCP (the
+// camera restarts its IP configuration with it at once).
 QEL_C_EXPORT int SetCameraIP(const char* serial, const char* ip, const char* mask, const char* gateway, int persistent);

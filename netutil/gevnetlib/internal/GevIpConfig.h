@@ -22,7 +22,12 @@ public:
 private:
     int ConfigStatic();
     int ConfigDhcp();
+    // A FORCEIP packet for the camera's MAC and a broadcast socket leaving through the camera's adapter.
+    bool OpenForceIpSocket(CUdp& udp, uint8_t (&packet)[64], uint8_t flags, uint32_t ip, uint32_t mask,
+                           uint32_t gateway);
     bool ForceIp(uint32_t ip, uint32_t mask, uint32_t gateway, int tries);
+    // Sends the FORCEIP with all addresses 0 once, without waiting for an answer.
+    void RestartIpConfiguration();
     // Runs `step` on the camera at `cameraIp` while holding exclusive access (CCP).
     int RegisterRun(uint32_t cameraIp, const std::function<bool(CReadRegister&, CWriteRegister&)>& step);
     bool PersistentStep(CReadRegister& reader, CWriteRegister& writer);

@@ -75,6 +75,8 @@ TEST_F(GevVirtualReaderTest, StaticPersistentAndDhcpSettings)
 
     EXPECT_EQ(SetCameraIP("VYKSIM000001", "0.0.0.0", "255.255.255.0", "0.0.0.0", 0), GEV_SETIP_OK);
     EXPECT_EQ(reader->readRegister(0x0014) & 3u, 2u);
+    // Its IP configuration starts again with DHCP on: it leaves the persistent address for its lease.
+    EXPECT_TRUE(qeltest::waitUntil([&] { return reader->ip() == "10.77.1.99"; }, 20s)) << reader->ip();
 
     EXPECT_EQ(SetCameraIP("NOSUCHREADER", "10.77.1.21", "255.255.255.0", "10.77.1.1", 0), GEV_SETIP_NOT_FOUND);
 }

@@ -141,10 +141,8 @@ TEST_F(IpDialogOverReaders, AStaticChangeMovesTheReaderAndABusyAddressIsRefused)
     EXPECT_EQ(info.transport.gige.defaultGateway, inet_addr("10.77.1.1"));
 }
 
-// Off for now: the camera API's address change with three "0.0.0.0" is refused by the virtual reader's side
-// ("Modify device IP failed."), while GevNetLib's own DHCP setting passes (gevnetlib_virtual_reader). Run with
-// --gtest_also_run_disabled_tests to see it.
-TEST_F(IpDialogOverReaders, DISABLED_DhcpYieldsTheReadersDhcpAddress)
+// Three "0.0.0.0" turn DHCP on in the reader, which gives up its fixed address for the one its DHCP server leases.
+TEST_F(IpDialogOverReaders, DhcpYieldsTheReadersDhcpAddress)
 {
     Dialog dialog(device);
     QSignalSpy changed(&dialog.widget, &IpConfigWidget::addressChanged);

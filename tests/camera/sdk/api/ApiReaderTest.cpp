@@ -103,6 +103,7 @@ protected:
             config.identity.serial = "VYKAPI0" + std::to_string(n);
             config.identity.userName = n == 7 ? "line-A" : "";
             config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, static_cast<uint8_t>(n)};
+            config.dhcpAddress = "127.0.0.9" + std::to_string(n);
             auto reader = std::make_unique<vykreadersim::VirtualReader>(config);
             std::string error;
             ASSERT_TRUE(reader->start(&error)) << error;
@@ -407,6 +408,14 @@ TEST_F(ApiOverReaders, IpChangeSeenByTheNextDiscovery)
     EXPECT_EQ(QelCam_Gige_ModifyCamIpEx("VYKAPI08", "127.0.0.8", "255.0.0.0", "127.0.0.1"), 0);
     EXPECT_EQ(readers[1]->ip(), "127.0.0.8");
     EXPECT_EQ(QelCam_Gige_ModifyCamIpEx("NOSUCHREADER", "127.0.0.20", "255.0.0.0", "127.0.0.1"), 100100019);
+
+    // Unreadable text is no DHCP request: a static change to no address, refused.
+    EXPECT_EQ(QelCam_Gige_ModifyCamIpEx("VYKAPI08", "not-an-address", "255.0.0.0", "127.0.0.1"), 100100008);
+    EXPECT_EQ(readers[1]->readRegister(0x0014) & 3u, 1u);
+    // Three zero addresses ask for DHCP: the reader turns it on and moves to its lease.
+    EXPECT_EQ(QelCam_Gige_ModifyCamIpEx("VYKAPI08", "0.0.0.0", "0.0.0.0", "0.0.0.0"), 0);
+    EXPECT_EQ(readers[1]->readRegister(0x0014) & 3u, 2u);
+    EXPECT_TRUE(qeltest::waitUntil([&] { return readers[1]->ip() == "127.0.0.98"; }, 20s)) << readers[1]->ip();
 }
 
 // aravis's fake camera names its exposure and gain the older way.
