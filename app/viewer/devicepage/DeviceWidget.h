@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 class AcquisitionCfgWidget;
 class AlgorithmCfgWidget;
@@ -80,6 +81,11 @@ public:
     bool isParked() const { return m_parked; }
     // How long a parameter-group change may take before the page gives up waiting (30 s; tests shorten it).
     static std::chrono::milliseconds groupChangeTimeout;
+    // How long a single run waits for a frame before it stops grabbing, by the clock its wait reads: a steady clock
+    // unless a test drives its own (called on the run's worker thread).
+    static constexpr std::chrono::milliseconds singleRunFrameWait{5000};
+    using Clock = std::function<std::chrono::milliseconds()>;
+    void setSingleRunClock(Clock clock) { m_singleRunClock = std::move(clock); }
 
 public slots:
     void onMainTabIndexChanged(int index);
@@ -202,6 +208,7 @@ private:
     QColor m_resultTextColor = QColor(0, 255, 0, 255);
     int m_resultTextPosition = 3;
     std::atomic<int> m_frameCounter{0};
+    Clock m_singleRunClock;
     GeneralDisplayInfo m_lastGeneral{};
     int m_displayResultCount = 1000;
     QList<QComboBox*> groupComboBoxes;

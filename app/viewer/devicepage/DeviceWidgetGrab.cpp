@@ -21,7 +21,6 @@
 #include <lxviewercore/ILogger.h>
 #include <lxviewercore/Singleton.h>
 
-#include <QDateTime>
 #include <QLineEdit>
 
 #include <chrono>
@@ -163,17 +162,22 @@ void DeviceWidget::onSingleRunButtonClicked()
     manager()->setParamInt(device, QStringLiteral("StartMode"), 3);
     Device* reader = device;
     std::atomic<int>* frames = &m_frameCounter;
+    // Elapsed time from a steady clock: a change of the computer's time cannot cut the wait short or stretch it.
+    Clock clock = m_singleRunClock ? m_singleRunClock : [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+    };
     runTaskWithTip(
         window(),
-        [reader, frames] {
+        [reader, frames, clock] {
             const long started = manager()->startGrab(reader, QelCamGrabStrategy(0));
             if (started != 0)
                 return int(started);
             const int seen = frames->load();
-            const qint64 since = QDateTime::currentMSecsSinceEpoch();
+            const std::chrono::milliseconds since = clock();
             while (frames->load() == seen) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                if (QDateTime::currentMSecsSinceEpoch() - since >= 5000)
+                if (clock() - since >= singleRunFrameWait)
                     break;
             }
             return int(manager()->stopGrab(reader));

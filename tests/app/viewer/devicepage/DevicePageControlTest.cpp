@@ -21,7 +21,12 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace devicepagetest;
 using LxViewer::Singleton;
@@ -149,13 +154,51 @@ TEST_F(Control, EventsOfOtherPagesAndGrabStatus)
     EXPECT_FALSE(page->isTimerActive(DeviceWidget::PageTimer::CaptureStop));
 }
 
+// The clock of a single run's wait, set by the test; each reading is recorded and announced.
+class DrivenClock {
+public:
+    std::chrono::milliseconds operator()()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_readings.push_back(m_now);
+        m_read.notify_all();
+        return m_now;
+    }
+    void set(std::chrono::milliseconds now)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_now = now;
+    }
+    // Waits until the wait has read `value` `times` times (false when it never does, as after its end).
+    bool awaitReadings(std::chrono::milliseconds value, int times)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_read.wait_for(lock, std::chrono::seconds(60),
+                               [&] { return std::count(m_readings.begin(), m_readings.end(), value) >= times; });
+    }
+    std::vector<std::chrono::milliseconds> readings()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_readings;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_read;
+    std::chrono::milliseconds m_now{1000};
+    std::vector<std::chrono::milliseconds> m_readings;
+};
+
 TEST_F(Control, SingleRunWaitsForAFrameOrFiveSeconds)
 {
-    // A frame arrives while the tip is up: the run stops after it.
+    using std::chrono::milliseconds;
+    auto clock = std::make_shared<DrivenClock>();
+    page->setSingleRunClock([clock] { return (*clock)(); });
+
+    // A frame arrives once the wait has begun, the clock standing still: the frame ends the run.
     std::thread feeder([&] {
-        while (!reader->isGrabbing())
-            std::this_thread::yield();
-        reader->deliverFrame(greyFrame(32, 32), general(1, 0), {code("single")});
+        if (clock->awaitReadings(milliseconds(1000), 1))
+            reader->deliverFrame(greyFrame(32, 32), general(1, 0), {code("single")});
     });
     quick()->singleRunButton->click();
     feeder.join();
@@ -163,11 +206,23 @@ TEST_F(Control, SingleRunWaitsForAFrameOrFiveSeconds)
     EXPECT_FALSE(reader->isGrabbing());
     EXPECT_EQ(page->frameCount(), 1);
     EXPECT_FALSE(grabbingState());
-    // No frame: the run still stops, after five seconds.
-    const auto start = std::chrono::steady_clock::now();
+
+    // No frame: the run goes on grabbing while the clock shows 4999 ms since the wait began, and stops at 5000 ms.
+    bool grabbingJustBefore = false;
+    const int readBefore = int(clock->readings().size());
+    std::thread driver([&] {
+        const bool begun = clock->awaitReadings(milliseconds(1000), readBefore + 1);
+        clock->set(milliseconds(1000 + 4999));
+        // Read twice: the wait saw 4999 ms and went on.
+        grabbingJustBefore = begun && clock->awaitReadings(milliseconds(1000 + 4999), 2) && reader->isGrabbing();
+        clock->set(milliseconds(1000 + 5000));
+    });
     quick()->singleRunButton->click();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+    driver.join();
+    EXPECT_TRUE(grabbingJustBefore);
     EXPECT_FALSE(reader->isGrabbing());
+    EXPECT_EQ(clock->readings().back(), milliseconds(1000 + 5000));
+    EXPECT_EQ(page->frameCount(), 1);
 }
 
 TEST_F(Control, AutoFocusStartsAndStopsGrabbingItself)
@@ -268,7 +323,8 @@ TEST_F(Control, AutoTuneStagesResultFailureAndCancel)
             reader->setValue(status, 0);
             // Either result dialog: the barcode reader's or the OCR reader's.
             answerNextModal<LxViewer::LxBaseWidget>(page.get(), [](LxViewer::LxBaseWidget* result) {
-                EXPECT_TRUE(qobject_cast<AutoTuneResultExWidget*>(result) || qobject_cast<AutoTuneResultWidget*>(result));
+                EXPECT_TRUE(qobject_cast<AutoTuneResultExWidget*>(result) ||
+                            qobject_cast<AutoTuneResultWidget*>(result));
                 result->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
             });
             page->onTuneTimerOut();
