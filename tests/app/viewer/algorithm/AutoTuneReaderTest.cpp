@@ -14,7 +14,7 @@
 #include <LxCommonGUI/LxComboBox.h>
 #include <LxCommonGUI/LxMessageBox.h>
 #include <qeltest/ChildProcess.h>
-#include <qeltest/TempDir.h>
+#include <qeltest/CoreReaderFixture.h>
 
 #include <QApplication>
 #include <QTableWidget>
@@ -32,32 +32,20 @@ namespace {
 
 constexpr int kWait = 60000; // ms: a discovery, an open or a tune on a loaded machine
 
-QString serialOf(Device* device)
-{
-    const _QEL_DEVICE_INFO_ info = manager()->getDeviceInfo(device);
-    return QString::fromUtf8(info.transport.gige.serialNumber,
-                             int(strnlen(info.transport.gige.serialNumber, sizeof info.transport.gige.serialNumber)));
-}
-
-class TuneOverReader : public ::testing::Test {
+class TuneOverReader : public qeltest::CoreReaderTest {
 protected:
+    TuneOverReader() : CoreReaderTest("autotunereader") {}
     // Starts a reader of the preset on `address`, opens it through the core and builds its page.
     void start(const char* preset, const char* address, const char* serial)
     {
-        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
         m_sim = std::make_unique<qeltest::ChildProcess>(
             std::vector<std::string>{qeltest::binPath("vykreadersim"), "--interface", address, "--preset", preset,
                                      "--time-scale", "0.05", "--width", "320", "--height", "240"});
         ASSERT_TRUE(m_sim->waitForOutput("ready", 10s)) << m_sim->output();
-        ASSERT_TRUE(qeltest::waitUntil(
-            [&] {
-                for (Device* d : manager()->discoveryDevices(QelCam_TLType_Gige))
-                    if (serialOf(d) == QLatin1String(serial))
-                        device = d;
-                return device != nullptr;
-            },
-            60s, 10ms));
-        ASSERT_EQ(manager()->open(device), 0);
+        Device* found = qeltest::discoverBySerial(QLatin1String(serial));
+        ASSERT_NE(found, nullptr) << serial;
+        ASSERT_EQ(manager()->open(found), 0);
+        device = found;
         page = std::make_unique<DeviceWidget>(device, nullptr);
         page->resize(1400, 900);
         page->show();
@@ -70,7 +58,7 @@ protected:
             manager()->close(device);
         if (m_sim)
             m_sim->stop();
-        m_cwd.reset();
+        CoreReaderTest::TearDown();
     }
 
     // Runs a tune from the page's button; `answer` gets the result dialog once it is up. Returns when the page's
@@ -126,19 +114,14 @@ protected:
         return exposures;
     }
 
-    Device* device = nullptr;
     std::unique_ptr<DeviceWidget> page;
 
 private:
-    qeltest::TempDir m_work{"autotunereader"};
-    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
     std::unique_ptr<qeltest::ChildProcess> m_sim;
 };
 
 TEST_F(TuneOverReader, BarcodeTuneSavesTheChosenResultsIntoTheChosenGroups)
 {
-    if (!qeltest::inPrivateNetns())
-        GTEST_SKIP() << "needs the private network namespace of the test runner";
     start("barcode", "127.0.0.41", "E24M05000001");
     const QList<int> before = exposureByGroup();
     ASSERT_EQ(before, QList<int>({before[0], before[0], before[0], before[0]}));
@@ -178,8 +161,6 @@ TEST_F(TuneOverReader, BarcodeTuneSavesTheChosenResultsIntoTheChosenGroups)
 
 TEST_F(TuneOverReader, OcrTuneKeepsOrDropsTheTunedLightAndExposure)
 {
-    if (!qeltest::inPrivateNetns())
-        GTEST_SKIP() << "needs the private network namespace of the test runner";
     start("ocr", "127.0.0.42", "E24O12000001");
     const struct {
         const char* what;

@@ -14,10 +14,8 @@
 #include <LxCommonGUI/LxBlockWidget.h>
 #include <LxCommonGUI/LxMultiCheckTitleWidget.h>
 #include <lxviewercore/IDeviceManager.h>
-#include <qeltest/ChildProcess.h>
-#include <qeltest/TempDir.h>
+#include <qeltest/CoreReaderFixture.h>
 #include <vykreadersim/GevProtocol.h>
-#include <vykreadersim/VirtualReader.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,12 +24,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 namespace {
 
-using namespace std::chrono_literals;
 constexpr int kWait = 60000; // ms: a discovery, an open or a refused write on a loaded machine
 
 LxViewer::IDeviceManager* manager()
@@ -39,38 +35,20 @@ LxViewer::IDeviceManager* manager()
     return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
 }
 
-QString serialOf(Device* device)
-{
-    const _QEL_DEVICE_INFO_ info = manager()->getDeviceInfo(device);
-    return QString::fromUtf8(info.transport.gige.serialNumber,
-                             int(strnlen(info.transport.gige.serialNumber, sizeof info.transport.gige.serialNumber)));
-}
-
-class DecodingOverReader : public ::testing::Test {
+class DecodingOverReader : public qeltest::CoreReaderTest {
 protected:
+    DecodingOverReader() : CoreReaderTest("decoding-reader") {}
     void SetUp() override
     {
-        if (!qeltest::inPrivateNetns())
-            GTEST_SKIP() << "needs the private network namespace of the test runner";
-        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
-        vykreadersim::ReaderConfig config;
-        config.ip = "127.0.0.36";
-        config.identity.serial = "DECODE36";
-        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x36};
+        CoreReaderTest::SetUp();
+        if (setUpStopped())
+            return;
+        vykreadersim::ReaderConfig config = qeltest::coreReaderConfig(36, "DECODE36");
         config.width = 320;
         config.height = 240;
-        reader = std::make_unique<vykreadersim::VirtualReader>(config);
-        std::string error;
-        ASSERT_TRUE(reader->start(&error)) << error;
-        ASSERT_TRUE(qeltest::waitUntil(
-            [&] {
-                for (Device* d : manager()->discoveryDevices(QelCam_TLType_Gige))
-                    if (serialOf(d) == QLatin1String("DECODE36"))
-                        device = d;
-                return device != nullptr;
-            },
-            60s, 10ms));
-        ASSERT_EQ(manager()->open(device), 0);
+        openReader(config);
+        if (setUpStopped())
+            return;
         page = std::make_unique<AlgorithmCfgWidget>();
         page->setIDevice(device);
         for (LxViewer::LxBlockWidget* frame : page->findChildren<LxViewer::LxBlockWidget*>())
@@ -82,11 +60,7 @@ protected:
     void TearDown() override
     {
         page.reset();
-        if (device)
-            manager()->close(device);
-        if (reader)
-            reader->stop();
-        m_cwd.reset();
+        CoreReaderTest::TearDown();
     }
 
     CodeItemWidget* tile(const char* feature) const
@@ -136,13 +110,7 @@ protected:
         return value;
     }
 
-    std::unique_ptr<vykreadersim::VirtualReader> reader;
-    Device* device = nullptr;
     std::unique_ptr<AlgorithmCfgWidget> page;
-
-private:
-    qeltest::TempDir m_work{"decoding-reader"};
-    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
 };
 
 } // namespace

@@ -5,8 +5,7 @@
 
 #include "algorithm/CodeRoiCfgWidget.h"
 #include "algorithm/OcrCfgWidget.h"
-#include "imageview/Image2DWnd.h"
-#include "ui_Image2DWnd.h"
+#include "ImageViewGestures.h"
 
 #include <paramrows/ParamPageWidgetItem.h>
 
@@ -14,25 +13,19 @@
 #include <lxviewercore/IDeviceManager.h>
 #include <qeldata/QelImage.h>
 #include <qelimagewnd/TuvImageWnd.h>
-#include <qeltest/ChildProcess.h>
-#include <qeltest/TempDir.h>
-#include <vykreadersim/VirtualReader.h>
+#include <qeltest/CoreReaderFixture.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGraphicsView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QSharedPointer>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -45,13 +38,6 @@ LxViewer::IDeviceManager* manager()
     return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
 }
 
-QString serialOf(Device* device)
-{
-    const _QEL_DEVICE_INFO_ info = manager()->getDeviceInfo(device);
-    return QString::fromUtf8(info.transport.gige.serialNumber,
-                             int(strnlen(info.transport.gige.serialNumber, sizeof info.transport.gige.serialNumber)));
-}
-
 ParamPageWidgetItem* rowOf(QWidget* block, const char* feature)
 {
     for (ParamPageWidgetItem* row : block->findChildren<ParamPageWidgetItem*>())
@@ -60,68 +46,31 @@ ParamPageWidgetItem* rowOf(QWidget* block, const char* feature)
     return nullptr;
 }
 
-class BlocksOverReader : public ::testing::Test {
+class BlocksOverReader : public qeltest::CoreReaderTest {
 protected:
+    BlocksOverReader() : CoreReaderTest("roiocr-reader") {}
     void SetUp() override
     {
-        if (!qeltest::inPrivateNetns())
-            GTEST_SKIP() << "needs the private network namespace of the test runner";
-        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
-        vykreadersim::ReaderConfig config;
-        config.ip = "127.0.0.35";
-        config.identity.serial = "ROIOCR35";
-        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x35};
+        CoreReaderTest::SetUp();
+        if (setUpStopped())
+            return;
+        vykreadersim::ReaderConfig config = qeltest::coreReaderConfig(35, "ROIOCR35");
         config.width = 800;
         config.height = 600;
         config.frameRate = 20;
         config.timeScale = 0.05;
-        reader = std::make_unique<vykreadersim::VirtualReader>(config);
-        std::string error;
-        ASSERT_TRUE(reader->start(&error)) << error;
-        ASSERT_TRUE(qeltest::waitUntil(
-            [&] {
-                for (Device* d : manager()->discoveryDevices(QelCam_TLType_Gige))
-                    if (serialOf(d) == QLatin1String("ROIOCR35"))
-                        device = d;
-                return device != nullptr;
-            },
-            60s, 10ms));
-        ASSERT_EQ(manager()->open(device), 0);
+        openReader(config);
     }
     void TearDown() override
     {
         delete view.data();
-        if (device) {
-            if (manager()->isGrabbing(device))
-                manager()->stopGrab(device);
-            manager()->close(device);
-        }
-        if (reader)
-            reader->stop();
-        m_cwd.reset();
-    }
-
-    int readInt(const char* name) const
-    {
-        int value = -1, minimum = 0, maximum = 0, increment = 0;
-        manager()->getParamInt(device, QLatin1String(name), value, minimum, maximum, increment);
-        return value;
+        CoreReaderTest::TearDown();
     }
 
     // The image view of the reader, showing one frame.
     void showView()
     {
-        view = new Image2DWnd(nullptr);
-        view->resize(1000, 800);
-        view->setIDevice(device);
-        view->show();
-        QObject::connect(
-            manager(), &LxViewer::IDeviceManager::imageUpdateExxx, view.data(),
-            [this](IDevice from, QSharedPointer<QelImage> image, GeneralDisplayInfo, QList<DecodeDisplayInfo>) {
-                if (from == device && image && image->Width() > 0)
-                    view->updateImage(image.data());
-            },
-            Qt::BlockingQueuedConnection);
+        view = imageviewtest::newViewOf(device);
         ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
         ASSERT_TRUE(QTest::qWaitFor([this] { return view->lastImage().Width() > 0; }, kWait));
         ASSERT_EQ(manager()->stopGrab(device), 0);
@@ -129,27 +78,8 @@ protected:
         view->imageWindow()->zoomReset();
         QApplication::processEvents();
     }
-    void send(QEvent::Type type, QPointF scene, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        auto* graphics = view->form()->wdg2DImageWnd->findChild<QGraphicsView*>();
-        QWidget* port = graphics->viewport();
-        const QPoint local = graphics->mapFromScene(scene);
-        QMouseEvent event(type, local, port->mapTo(port->window(), local), port->mapToGlobal(local), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(port, &event);
-    }
-    void drag(QPointF from, QPointF to)
-    {
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= 4; ++i)
-            send(QEvent::MouseMove, from + (to - from) * (i / 4.0), Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
+    void drag(QPointF from, QPointF to) { imageviewtest::drag(view, from, to); }
 
-    qeltest::TempDir m_work{"roiocr-reader"};
-    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
-    std::unique_ptr<vykreadersim::VirtualReader> reader;
-    Device* device = nullptr;
     QPointer<Image2DWnd> view;
 };
 

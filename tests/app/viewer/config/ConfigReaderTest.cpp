@@ -24,9 +24,7 @@
 #include <lxviewercore/IParameterManager.h>
 #include <paramrows/CLabel.h>
 #include <paramrows/ParamPageWidgetItem.h>
-#include <qeltest/ChildProcess.h>
-#include <qeltest/TempDir.h>
-#include <vykreadersim/VirtualReader.h>
+#include <qeltest/CoreReaderFixture.h>
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -37,12 +35,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 namespace {
 
-using namespace std::chrono_literals;
 constexpr int kWait = 60000; // ms: a discovery, an open or a reader's procedure on a loaded machine
 
 LxViewer::IDeviceManager* manager()
@@ -55,13 +51,6 @@ QString focusStatus(Device* device)
     return LxViewer::Singleton<LxViewer::IParameterManager>::getInstance()
         ->getParameterValue(device, QStringLiteral("FocusStatus"))
         .toString();
-}
-
-QString serialOf(Device* device)
-{
-    const _QEL_DEVICE_INFO_ info = manager()->getDeviceInfo(device);
-    return QString::fromUtf8(info.transport.gige.serialNumber,
-                             int(strnlen(info.transport.gige.serialNumber, sizeof info.transport.gige.serialNumber)));
 }
 
 ParamPageWidgetItem* rowOf(QWidget* block, const char* feature)
@@ -94,35 +83,10 @@ QStringList shownLabels(QWidget* block)
 class ReaderPage {
 public:
     ReaderPage(const char* preset, int host, const std::map<std::string, std::string>& powerUp = {})
+        : opened(presetConfig(preset, host, powerUp)), reader(opened.sim.get()), device(opened.device)
     {
-        vykreadersim::ReaderConfig config;
-        EXPECT_TRUE(vykreadersim::applyPreset(config, preset)) << preset;
-        config.ip = "127.0.0." + std::to_string(host);
-        config.identity.serial = "CFG" + std::to_string(host);
-        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x01, static_cast<uint8_t>(host)};
-        config.width = 320;
-        config.height = 240;
-        config.timeScale = 0.2;
-        for (const auto& [name, value] : powerUp)
-            config.powerUp[name] = value;
-        reader = std::make_unique<vykreadersim::VirtualReader>(config);
-        std::string error;
-        if (!reader->start(&error)) {
-            ADD_FAILURE() << error;
-            return;
-        }
-        const QString serial = QString::fromStdString(config.identity.serial);
-        const bool found = qeltest::waitUntil(
-            [&] {
-                for (Device* d : manager()->discoveryDevices(QelCam_TLType_Gige))
-                    if (serialOf(d) == serial)
-                        device = d;
-                return device != nullptr;
-            },
-            60s, 10ms);
-        if (!found || manager()->open(device) != 0) {
-            ADD_FAILURE() << "reader " << preset << " not opened";
-            device = nullptr;
+        if (!device) {
+            ADD_FAILURE() << "reader " << preset << " not opened: " << opened.error;
             return;
         }
         page = std::make_unique<DeviceWidget>(device, nullptr);
@@ -140,10 +104,6 @@ public:
         if (page)
             page->releaseDevicePages();
         page.reset();
-        if (device)
-            manager()->close(device);
-        if (reader)
-            reader->stop();
     }
     bool ready() const { return acquisition && quick; }
 
@@ -154,27 +114,32 @@ public:
         return value;
     }
 
-    std::unique_ptr<vykreadersim::VirtualReader> reader;
-    Device* device = nullptr;
+    qeltest::CoreReader opened;
+    vykreadersim::VirtualReader* reader;
+    Device* device;
     std::unique_ptr<DeviceWidget> page;
     AcquisitionCfgWidget* acquisition = nullptr;
     QuickCfgWidget* quick = nullptr;
-};
-
-class ConfigOverReader : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!qeltest::inPrivateNetns())
-            GTEST_SKIP() << "needs the private network namespace of the test runner";
-        // The camera stack writes its settings and logs below the working folder.
-        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
-    }
-    void TearDown() override { m_cwd.reset(); }
 
 private:
-    qeltest::TempDir m_work{"config-reader"};
-    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
+    static vykreadersim::ReaderConfig presetConfig(const char* preset, int host,
+                                                   const std::map<std::string, std::string>& powerUp)
+    {
+        vykreadersim::ReaderConfig config;
+        EXPECT_TRUE(vykreadersim::applyPreset(config, preset)) << preset;
+        config = qeltest::coreReaderConfig(host, "CFG" + std::to_string(host), config);
+        config.width = 320;
+        config.height = 240;
+        config.timeScale = 0.2;
+        for (const auto& [name, value] : powerUp)
+            config.powerUp[name] = value;
+        return config;
+    }
+};
+
+class ConfigOverReader : public qeltest::CoreReaderTest {
+protected:
+    ConfigOverReader() : CoreReaderTest("config-reader") {}
 };
 
 } // namespace
@@ -200,7 +165,8 @@ TEST_F(ConfigOverReader, RowEditsReadBackAndAutomaticExposureLocksTheExposureRow
     double gainRead = 0;
     ASSERT_TRUE(reader.reader->featureFloat("Gain", gainRead));
     EXPECT_DOUBLE_EQ(gainRead, 7.5);
-    auto* lightModel = qobject_cast<QComboBox*>(rowOf(reader.acquisition->lightCfgWidget, "LightModel")->editorWidget());
+    auto* lightModel =
+        qobject_cast<QComboBox*>(rowOf(reader.acquisition->lightCfgWidget, "LightModel")->editorWidget());
     ASSERT_NE(lightModel, nullptr);
     lightModel->setCurrentIndex(lightModel->findText(QStringLiteral("Strobe")));
     std::string entry;
@@ -254,8 +220,8 @@ TEST_F(ConfigOverReader, LightPresetsGiveTheirLayoutsAndButtonsSwitchTheirChanne
         ASSERT_TRUE(reader.ready());
         LightCfgWidget* light = reader.acquisition->lightCfgWidget;
         ASSERT_TRUE(light->isVisible());
-        EXPECT_EQ(shownLabels(light), QStringList({"Light Type"}) + c.channelRows +
-                                          QStringList({"Light Model", "Aiming Light"}));
+        EXPECT_EQ(shownLabels(light),
+                  QStringList({"Light Type"}) + c.channelRows + QStringList({"Light Model", "Aiming Light"}));
         QStringList texts;
         for (QPushButton* button : light->channelButtons())
             texts << button->text();

@@ -13,10 +13,8 @@
 #include "config/featuretree/TreeModel.h"
 
 #include <lxviewercore/IDeviceManager.h>
-#include <qeltest/ChildProcess.h>
 #include <qeltest/CoreBusListener.h>
-#include <qeltest/TempDir.h>
-#include <vykreadersim/VirtualReader.h>
+#include <qeltest/CoreReaderFixture.h>
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -27,11 +25,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
 
-using namespace std::chrono_literals;
 constexpr int kWait = 60000; // ms: a discovery, an open or a walk on a loaded machine
 
 LxViewer::IDeviceManager* manager()
@@ -39,54 +34,29 @@ LxViewer::IDeviceManager* manager()
     return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
 }
 
-QString serialOf(Device* device)
-{
-    const _QEL_DEVICE_INFO_ info = manager()->getDeviceInfo(device);
-    return QString::fromUtf8(info.transport.gige.serialNumber,
-                             int(strnlen(info.transport.gige.serialNumber, sizeof info.transport.gige.serialNumber)));
-}
-
 using featuretreetest::find;
 using qeltest::BusListener;
 
-class FeatureTreeOverReader : public ::testing::Test {
+class FeatureTreeOverReader : public qeltest::CoreReaderTest {
 protected:
+    FeatureTreeOverReader() : CoreReaderTest("featuretreereader") {}
     void SetUp() override
     {
-        if (!qeltest::inPrivateNetns())
-            GTEST_SKIP() << "needs the private network namespace of the test runner";
-        // The camera stack writes its settings and logs below the working folder.
-        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
-        vykreadersim::ReaderConfig config;
-        config.ip = "127.0.0.34";
-        config.identity.serial = "FTREE34";
+        CoreReaderTest::SetUp();
+        if (setUpStopped())
+            return;
+        vykreadersim::ReaderConfig config = qeltest::coreReaderConfig(34, "FTREE34");
         config.identity.userName = "Line 5";
-        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x34};
         config.width = 320;
         config.height = 240;
         config.timeScale = 0.05;
-        reader = std::make_unique<vykreadersim::VirtualReader>(config);
-        std::string error;
-        ASSERT_TRUE(reader->start(&error)) << error;
-        ASSERT_TRUE(qeltest::waitUntil(
-            [&] {
-                for (Device* d : manager()->discoveryDevices(QelCam_TLType_Gige))
-                    if (serialOf(d) == QLatin1String("FTREE34"))
-                        device = d;
-                return device != nullptr;
-            },
-            60s, 10ms));
-        ASSERT_EQ(manager()->open(device), 0);
+        openReader(config);
     }
     void TearDown() override
     {
         page.reset();
         QThreadPool::globalInstance()->waitForDone();
-        if (device)
-            manager()->close(device);
-        if (reader)
-            reader->stop();
-        m_cwd.reset();
+        CoreReaderTest::TearDown();
     }
 
     void showLoaded()
@@ -126,13 +96,7 @@ protected:
         return darkest;
     }
 
-    std::unique_ptr<vykreadersim::VirtualReader> reader;
-    Device* device = nullptr;
     std::unique_ptr<FeatureListWidget> page;
-
-private:
-    qeltest::TempDir m_work{"featuretreereader"};
-    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
 };
 
 TEST_F(FeatureTreeOverReader, TheReadersFeaturesLoadFilterAndReadBack)

@@ -22,10 +22,9 @@
 #include <qeldata/QelImage.h>
 #include <qeldata/QelOverlay.h>
 #include <qeldata/QelPointArray.h>
-#include <qeltest/ChildProcess.h>
+#include <qeltest/CoreReaderFixture.h>
 #include <qeltest/TempDir.h>
 #include <vykreadersim/DeviceSshd.h>
-#include <vykreadersim/VirtualReader.h>
 
 #ifdef DEVICEPAGE_HAVE_ZXING
 #include <ZXing/BitMatrix.h>
@@ -57,19 +56,11 @@ using namespace devicepagetest;
 
 namespace {
 
-using namespace std::chrono_literals;
 constexpr int kWait = 60000; // ms: a discovery, an open or a run on a loaded machine
 
 LxViewer::IDeviceManager* manager()
 {
     return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
-}
-
-QString serialOf(Device* device)
-{
-    const _QEL_DEVICE_INFO_ info = manager()->getDeviceInfo(device);
-    return QString::fromUtf8(info.transport.gige.serialNumber,
-                             int(strnlen(info.transport.gige.serialNumber, sizeof info.transport.gige.serialNumber)));
 }
 
 // The first register word of a write, as the reader got it (big-endian).
@@ -95,20 +86,17 @@ struct Delivered {
     QList<DecodeDisplayInfo> codes;
 };
 
-class DevicePageOverReader : public ::testing::Test {
+class DevicePageOverReader : public qeltest::CoreReaderTest {
 protected:
+    DevicePageOverReader() : CoreReaderTest("devicepagereader") {}
     void SetUp() override
     {
-        if (!qeltest::inPrivateNetns())
-            GTEST_SKIP() << "needs the private network namespace of the test runner";
+        CoreReaderTest::SetUp();
+        if (setUpStopped())
+            return;
         if (localImages && !vykreadersim::DeviceSshd::unavailableReason().empty())
             GTEST_SKIP() << vykreadersim::DeviceSshd::unavailableReason();
-        // The camera stack writes its settings and logs below the working folder.
-        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
-        vykreadersim::ReaderConfig config;
-        config.ip = "127.0.0.30";
-        config.identity.serial = "DPAGE30";
-        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x30};
+        vykreadersim::ReaderConfig config = qeltest::coreReaderConfig(30, "DPAGE30");
         config.width = 640;
         config.height = 480;
         config.frameRate = 20;
@@ -121,18 +109,9 @@ protected:
             config.device.rootPassword = "local-images";
             config.powerUp["DeviceImageSource"] = "Local";
         }
-        reader = std::make_unique<vykreadersim::VirtualReader>(config);
-        std::string error;
-        ASSERT_TRUE(reader->start(&error)) << error;
-        ASSERT_TRUE(qeltest::waitUntil(
-            [&] {
-                for (Device* d : manager()->discoveryDevices(QelCam_TLType_Gige))
-                    if (serialOf(d) == QLatin1String("DPAGE30"))
-                        device = d;
-                return device != nullptr;
-            },
-            60s, 10ms));
-        ASSERT_EQ(manager()->open(device), 0);
+        openReader(config);
+        if (setUpStopped())
+            return;
         page = std::make_unique<ReaderPage>(device, nullptr);
         page->resize(1400, 900);
         page->show();
@@ -179,11 +158,7 @@ protected:
         m_frameTimer.stop();
         page.reset();
         QThreadPool::globalInstance()->waitForDone();
-        if (device)
-            manager()->close(device);
-        if (reader)
-            reader->stop();
-        m_cwd.reset();
+        CoreReaderTest::TearDown();
     }
 
     Ui::QuickCfgWidgetClass* quick() const { return page->quickConfigPage()->ui; }
@@ -191,9 +166,8 @@ protected:
     QString cell(int row, int column) const { return page->resultModel()->index(row, column).data().toString(); }
     int framesWithCodes() const
     {
-        return int(std::count_if(delivered.begin(), delivered.end(), [](const Delivered& d) {
-            return d.general.resultFlag != 0 && !d.codes.isEmpty();
-        }));
+        return int(std::count_if(delivered.begin(), delivered.end(),
+                                 [](const Delivered& d) { return d.general.resultFlag != 0 && !d.codes.isEmpty(); }));
     }
 
     // The reader's own frame of that image number (still held for resend), with the counters of its record.
@@ -226,10 +200,8 @@ protected:
         return QTest::qWaitFor([&] { return !manager()->isGrabbing(device) && !reader->acquiring(); }, kWait);
     }
 
-    double timeScale = 0.05; // the reader's procedures twenty times faster
+    double timeScale = 0.05;  // the reader's procedures twenty times faster
     bool localImages = false; // the reader plays the pictures of its image folder
-    std::unique_ptr<vykreadersim::VirtualReader> reader;
-    Device* device = nullptr;
     std::unique_ptr<ReaderPage> page;
     std::vector<Delivered> delivered;
 
@@ -245,8 +217,6 @@ private:
     std::condition_variable m_frameTaken;
     std::optional<Frame> m_frame;
     bool m_closing = false;
-    qeltest::TempDir m_work{"devicepagereader"};
-    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
 };
 
 TEST_F(DevicePageOverReader, RunShowsTheReadersCodesCornersAndCountersWithinItsRowLimit)
@@ -398,8 +368,8 @@ protected:
     QStringList commands() const
     {
         QStringList names;
-        const char* const watched[] = {"StartMode",     "AcquisitionStart", "AcquisitionStop", "AutotuneStart",
-                                       "AutotuneStop",  "AutotuneCancel",   "AutotuneConfirm"};
+        const char* const watched[] = {"StartMode",    "AcquisitionStart", "AcquisitionStop", "AutotuneStart",
+                                       "AutotuneStop", "AutotuneCancel",   "AutotuneConfirm"};
         for (const vykreadersim::WriteRecord& write : reader->writes())
             for (const char* name : watched) {
                 if (write.address != reader->featureAddress(name))
@@ -416,9 +386,13 @@ protected:
 
 TEST_F(AutoTuneOverReader, StagesAndCommandsOfAResultAFailureAndACancel)
 {
-    const QStringList stages = {"Starting automatic tuning...", "Stage 1: Brightness adjustment...", "Auto focusing...",
-                                "Stage 2: Brightness adjustment...", "Automatic recognition...",
-                                "Searching for codes...", "Parameter adjustment..."};
+    const QStringList stages = {"Starting automatic tuning...",
+                                "Stage 1: Brightness adjustment...",
+                                "Auto focusing...",
+                                "Stage 2: Brightness adjustment...",
+                                "Automatic recognition...",
+                                "Searching for codes...",
+                                "Parameter adjustment..."};
     enum class End { Result, Failure, Cancel };
     struct Case {
         const char* what;
@@ -474,8 +448,7 @@ TEST_F(AutoTuneOverReader, StagesAndCommandsOfAResultAFailureAndACancel)
 
         // The reader was not grabbing: the page started it for the tune (mode 1) and stopped it again.
         const QStringList sent = commands();
-        const QStringList expected =
-            QStringList{"StartMode=1", "AcquisitionStart", "AutotuneStart"} + c.afterStart;
+        const QStringList expected = QStringList{"StartMode=1", "AcquisitionStart", "AutotuneStart"} + c.afterStart;
         EXPECT_EQ(sent, expected) << sent.join(QStringLiteral(" ")).toStdString();
         EXPECT_TRUE(stopped());
         EXPECT_EQ(parameters->getParameterValue(device, "FocusStatus").toString(), QStringLiteral("Normal"));

@@ -6,8 +6,7 @@
 #include "devices/DeviceTimeRules.h"
 
 #include <qeltest/ChildProcess.h>
-#include <qeltest/TempDir.h>
-#include <vykreadersim/VirtualReader.h>
+#include <qeltest/CoreReaderFixture.h>
 
 #include <cstdlib>
 
@@ -15,19 +14,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString serialOf(Device* device)
-{
-    return QString::fromUtf8(deviceManager->getDeviceInfo(device).transport.gige.serialNumber);
-}
+using qeltest::serialOf;
 
-class PanelOverReaders : public ::testing::Test {
+class PanelOverReaders : public qeltest::CoreReaderTest {
 protected:
+    PanelOverReaders() : CoreReaderTest("panelreaders") {}
     void SetUp() override
     {
-        if (!qeltest::inPrivateNetns())
-            GTEST_SKIP() << "needs the private network namespace of the test runner";
-        // The camera stack writes its settings and logs below the working folder.
-        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
+        CoreReaderTest::SetUp();
+        if (setUpStopped())
+            return;
         // The far reader's subnet lies beyond the first pair's: reached through the link, not by the adapter mask.
         ASSERT_EQ(std::system("ip addr add 10.78.0.5/24 dev qveth1b"), 0);
         deviceCloseMode = 1;
@@ -44,7 +40,7 @@ protected:
         panel.reset();
         readers.clear();
         deviceCloseMode = 0;
-        m_cwd.reset();
+        CoreReaderTest::TearDown();
     }
 
     vykreadersim::VirtualReader& startReader(const char* serial, const char* ip, const char* mask, uint8_t last)
@@ -99,8 +95,6 @@ protected:
         return row < 0 ? nullptr : qobject_cast<T*>(table->cellWidget(row, column));
     }
 
-    qeltest::TempDir m_work{"panelreaders"};
-    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
     std::vector<std::unique_ptr<vykreadersim::VirtualReader>> readers;
     std::unique_ptr<DeviceManagerWidget> panel;
     QTableWidget* table = nullptr;

@@ -5,8 +5,7 @@
 // modify form changes the current slot; reading the position reports the current slot; the clear commands empty
 // slots. Gestures reach the view's real image window as mouse events on its viewport.
 
-#include "imageview/Image2DWnd.h"
-#include "ui_Image2DWnd.h"
+#include "ImageViewGestures.h"
 
 #include "qeltest/CoreBusListener.h"
 #include "qeltest/InMemoryReader.h"
@@ -64,14 +63,16 @@ public:
     RoiSlots(qeltest::InMemoryReader& reader, const QString& prefix, int count) : m_reader(reader), m_prefix(prefix)
     {
         m_slots.resize(count);
-        for (const char* name : {"ROIValidCount", "ROIMaxNum", "ROIInUseIndexs", "ROICurrentIndex", "ROIDrawIndex",
-                                 "ROIPosition"})
-            reader.setAccess(p(name), name == QLatin1String("ROIPosition") || name == QLatin1String("ROICurrentIndex") ||
+        for (const char* name :
+             {"ROIValidCount", "ROIMaxNum", "ROIInUseIndexs", "ROICurrentIndex", "ROIDrawIndex", "ROIPosition"})
+            reader.setAccess(p(name), name == QLatin1String("ROIPosition") ||
+                                              name == QLatin1String("ROICurrentIndex") ||
                                               name == QLatin1String("ROIDrawIndex")
                                           ? QelCam_NodeAccessMode_RW
                                           : QelCam_NodeAccessMode_RO);
         reader.setValue(p("ROIMaxNum"), qint64(count));
-        reader.onWrite(p("ROIPosition"), [this](qeltest::InMemoryReader&, const QVariant& v) { position(v.toString()); });
+        reader.onWrite(p("ROIPosition"),
+                       [this](qeltest::InMemoryReader&, const QVariant& v) { position(v.toString()); });
         reader.onWrite(p("ROICurrentIndex"), [this](qeltest::InMemoryReader&, const QVariant&) { publish(); });
         reader.onWrite(p("ROIClearAll"), [this](qeltest::InMemoryReader&, const QVariant&) {
             for (QString& slot : m_slots)
@@ -126,7 +127,8 @@ private:
             m_reader.setValue(p("ROIDrawIndex"), qint64(free < 0 ? m_slots.size() : free + 1));
         }
         const int current = int(m_reader.value(p("ROICurrentIndex")).toLongLong());
-        m_reader.setValue(p("ROIPosition"), current >= 1 && current <= m_slots.size() ? m_slots[current - 1] : QString());
+        m_reader.setValue(p("ROIPosition"),
+                          current >= 1 && current <= m_slots.size() ? m_slots[current - 1] : QString());
     }
 
     qeltest::InMemoryReader& m_reader;
@@ -171,22 +173,12 @@ protected:
         extra.insert(QStringLiteral("IDevice"), QVariant::fromValue<IDevice>(device));
         return extra;
     }
-    QGraphicsView* graphicsView() const { return view->form()->wdg2DImageWnd->findChild<QGraphicsView*>(); }
+    QGraphicsView* graphicsView() const { return graphicsViewOf(view); }
     void send(QEvent::Type type, QPointF scene, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
-        QWidget* port = graphicsView()->viewport();
-        const QPoint local = graphicsView()->mapFromScene(scene);
-        QMouseEvent event(type, local, port->mapTo(port->window(), local), port->mapToGlobal(local), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(port, &event);
+        sendMouse(view, type, scene, button, buttons);
     }
-    void drag(QPointF from, QPointF to)
-    {
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= 4; ++i)
-            send(QEvent::MouseMove, from + (to - from) * (i / 4.0), Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
+    void drag(QPointF from, QPointF to) { imageviewtest::drag(view, from, to); }
     void click(QPointF at)
     {
         send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -219,10 +211,9 @@ protected:
     QPointer<Image2DWnd> view;
     std::vector<int> marks;
     qeltest::BusListener shapeClicked{QStringLiteral("ShapeClicked")};
-    QMetaObject::Connection markConnection = QObject::connect(
-        &shapeClicked.event, &LxViewer::CoreEvent::triggered, [this](const QVariantMap&) {
-            marks.push_back(int(reader->writes().size()));
-        });
+    QMetaObject::Connection markConnection =
+        QObject::connect(&shapeClicked.event, &LxViewer::CoreEvent::triggered,
+                         [this](const QVariantMap&) { marks.push_back(int(reader->writes().size())); });
 };
 
 } // namespace imageviewtest

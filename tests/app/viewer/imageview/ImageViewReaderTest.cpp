@@ -2,11 +2,11 @@
 // private network namespace. The first frame rebuilds the reader's ROIs; drawn, moved and chessboard ROIs reach the
 // reader's slots; a parameter-group load rebuilds; OCR and image ROIs; shapes locked while grabbing.
 
+#include "ImageViewGestures.h"
+
 #include "imageview/ChessBoarderROIWidget.h"
-#include "imageview/Image2DWnd.h"
 #include "imageview/RoiText.h"
 #include "ui_ChessBoarderROIWidget.h"
-#include "ui_Image2DWnd.h"
 
 #include <LxCommonGUI/LxRadioButton.h>
 #include <LxCommonGUI/LxSpinBox.h>
@@ -16,23 +16,16 @@
 #include <qeldata/QelPoint.h>
 #include <qeldata/QelROI.h>
 #include <qelimagewnd/TuvImageWnd.h>
-#include <qeltest/ChildProcess.h>
-#include <qeltest/TempDir.h>
-#include <vykreadersim/VirtualReader.h>
+#include <qeltest/CoreReaderFixture.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QGraphicsView>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QSharedPointer>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -43,7 +36,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace {
 
-using namespace std::chrono_literals;
 constexpr int kWait = 60000;
 
 LxViewer::IDeviceManager* manager()
@@ -51,77 +43,30 @@ LxViewer::IDeviceManager* manager()
     return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
 }
 
-QString serialOf(Device* device)
-{
-    const _QEL_DEVICE_INFO_ info = manager()->getDeviceInfo(device);
-    return QString::fromUtf8(info.transport.gige.serialNumber,
-                             int(strnlen(info.transport.gige.serialNumber, sizeof info.transport.gige.serialNumber)));
-}
-
-class ImageViewOverReader : public ::testing::Test {
+class ImageViewOverReader : public qeltest::CoreReaderTest {
 protected:
+    ImageViewOverReader() : CoreReaderTest("imageview-reader") {}
     void SetUp() override
     {
-        if (!qeltest::inPrivateNetns())
-            GTEST_SKIP() << "needs the private network namespace of the test runner";
-        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
-        vykreadersim::ReaderConfig config;
-        config.ip = "127.0.0.31";
-        config.identity.serial = "IMGVIEW31";
-        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x31};
+        CoreReaderTest::SetUp();
+        if (setUpStopped())
+            return;
+        vykreadersim::ReaderConfig config = qeltest::coreReaderConfig(31, "IMGVIEW31");
         config.width = 800;
         config.height = 600;
         config.frameRate = 20;
         config.timeScale = 0.05;
-        reader = std::make_unique<vykreadersim::VirtualReader>(config);
-        std::string error;
-        ASSERT_TRUE(reader->start(&error)) << error;
-        ASSERT_TRUE(qeltest::waitUntil(
-            [&] {
-                for (Device* d : manager()->discoveryDevices(QelCam_TLType_Gige))
-                    if (serialOf(d) == QLatin1String("IMGVIEW31"))
-                        device = d;
-                return device != nullptr;
-            },
-            60s, 10ms));
-        ASSERT_EQ(manager()->open(device), 0);
-        view = new Image2DWnd(nullptr);
-        view->resize(1000, 800);
-        view->setIDevice(device);
-        view->show();
-        QObject::connect(
-            manager(), &LxViewer::IDeviceManager::imageUpdateExxx, view.data(),
-            [this](IDevice from, QSharedPointer<QelImage> image, GeneralDisplayInfo, QList<DecodeDisplayInfo>) {
-                if (from == device && image && image->Width() > 0)
-                    view->updateImage(image.data());
-            },
-            Qt::BlockingQueuedConnection);
+        openReader(config);
+        if (setUpStopped())
+            return;
+        view = imageviewtest::newViewOf(device);
     }
     void TearDown() override
     {
         delete view.data();
-        if (device) {
-            if (manager()->isGrabbing(device))
-                manager()->stopGrab(device);
-            manager()->close(device);
-        }
-        if (reader)
-            reader->stop();
-        m_cwd.reset();
+        CoreReaderTest::TearDown();
     }
 
-    int readInt(const char* name) const
-    {
-        int value = -1, minimum = 0, maximum = 0, increment = 0;
-        manager()->getParamInt(device, QLatin1String(name), value, minimum, maximum, increment);
-        return value;
-    }
-    QString readString(const char* name) const
-    {
-        QString value;
-        manager()->getParamString(device, QLatin1String(name), value);
-        return value;
-    }
     // The reader's geometry of code ROI n (selects it).
     QString codeRoi(int number) const
     {
@@ -133,22 +78,7 @@ protected:
         data.insert(QStringLiteral("IDevice"), QVariant::fromValue<IDevice>(device));
         LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->post(name, data);
     }
-    void send(QEvent::Type type, QPointF scene, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        auto* graphics = view->form()->wdg2DImageWnd->findChild<QGraphicsView*>();
-        QWidget* port = graphics->viewport();
-        const QPoint local = graphics->mapFromScene(scene);
-        QMouseEvent event(type, local, port->mapTo(port->window(), local), port->mapToGlobal(local), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(port, &event);
-    }
-    void drag(QPointF from, QPointF to)
-    {
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= 4; ++i)
-            send(QEvent::MouseMove, from + (to - from) * (i / 4.0), Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
+    void drag(QPointF from, QPointF to) { imageviewtest::drag(view, from, to); }
     // Grabs until the view has shown a frame, checking the shapes' lock meanwhile, then stops.
     void showFirstFrame()
     {
@@ -164,10 +94,6 @@ protected:
         QApplication::processEvents();
     }
 
-    qeltest::TempDir m_work{"imageview-reader"};
-    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
-    std::unique_ptr<vykreadersim::VirtualReader> reader;
-    Device* device = nullptr;
     QPointer<Image2DWnd> view;
     bool grabbingLocked = false;
 };
@@ -175,8 +101,12 @@ protected:
 TEST_F(ImageViewOverReader, RoisFollowTheReader)
 {
     ASSERT_EQ(manager()->executeCMD(device, QStringLiteral("ROIClearAll")), 0);
-    ASSERT_EQ(manager()->setParamString(device, QStringLiteral("ROIPosition"), QStringLiteral("10.00-20.00-110.00-220.00")), 0);
-    ASSERT_EQ(manager()->setParamString(device, QStringLiteral("ROIPosition"), QStringLiteral("300.00-30.00-400.00-130.00")), 0);
+    ASSERT_EQ(
+        manager()->setParamString(device, QStringLiteral("ROIPosition"), QStringLiteral("10.00-20.00-110.00-220.00")),
+        0);
+    ASSERT_EQ(
+        manager()->setParamString(device, QStringLiteral("ROIPosition"), QStringLiteral("300.00-30.00-400.00-130.00")),
+        0);
     manager()->setParamInt(device, QStringLiteral("ROICurrentIndex"), 2);
 
     // The first frame rebuilds the reader's two ROIs and leaves its current index; grabbing locks them.
