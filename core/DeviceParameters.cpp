@@ -92,17 +92,31 @@ long IDeviceManagerPrivate::getParamBool(Device* device, const QString& name, bo
 
 long IDeviceManagerPrivate::getParamInt(Device* device, const QString& name, int& value, int& min, int& max, int& inc)
 {
+    qint64 wide[4] = {};
+    const long result = getParamInt(device, name, wide[0], wide[1], wide[2], wide[3]);
+    if (result == 0) {
+        // Saturated, not cut: a maximum of 2^63 - 1 ("no limit") stays the largest int.
+        value = saturatedInt(wide[0]);
+        min = saturatedInt(wide[1]);
+        max = saturatedInt(wide[2]);
+        inc = saturatedInt(wide[3]);
+    }
+    return result;
+}
+
+long IDeviceManagerPrivate::getParamInt(Device* device, const QString& name, qint64& value, qint64& min, qint64& max,
+                                        qint64& inc)
+{
     Ref d = acquire(device);
     if (!d)
         return -1;
     _QEL_INT_VALUE_ record{};
     const int result = cameraApi().getIntValueEx(d->handle(), kCamera, name.toUtf8().constData(), &record);
     if (result == 0) {
-        // Saturated, not cut: a maximum of 2^63 - 1 ("no limit") stays the largest int.
-        value = saturatedInt(record.nCurValue);
-        min = saturatedInt(record.nMin);
-        max = saturatedInt(record.nMax);
-        inc = saturatedInt(record.nInc);
+        value = record.nCurValue;
+        min = record.nMin;
+        max = record.nMax;
+        inc = record.nInc;
     }
     return result;
 }

@@ -139,6 +139,12 @@ long IDeviceManager::getParamInt(Device* device, const QString& name, int& value
     return backend()->getParamInt(device, name, value, min, max, inc);
 }
 
+long IDeviceManager::getParamInt(Device* device, const QString& name, qint64& value, qint64& min, qint64& max,
+                                 qint64& inc)
+{
+    return backend()->getParamInt(device, name, value, min, max, inc);
+}
+
 long IDeviceManager::getParamFloat(Device* device, const QString& name, float& value, float& min, float& max,
                                    float& inc)
 {

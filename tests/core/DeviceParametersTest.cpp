@@ -73,6 +73,13 @@ TEST_F(DeviceParametersTest, ReadsTranslateTheCameraRecords)
     EXPECT_EQ(min, INT_MIN);
     ASSERT_EQ(manager()->getParamInt(device, "Wide", value, min, max, inc), 0);
     EXPECT_EQ(value, INT_MAX);
+    // the 64-bit read hands the record over whole
+    qint64 wide = 0, wideMin = 0, wideMax = 0, wideInc = 0;
+    ASSERT_EQ(manager()->getParamInt(device, "Wide", wide, wideMin, wideMax, wideInc), 0);
+    EXPECT_EQ(wide, (qint64(1) << 32) + 5);
+    ASSERT_EQ(manager()->getParamInt(device, "ExposureTime", wide, wideMin, wideMax, wideInc), 0);
+    EXPECT_EQ(std::vector<qint64>({wide, wideMin, wideMax, wideInc}),
+              std::vector<qint64>({1500, -(qint64(1) << 40), INT64_MAX, 1}));
 
     float f = 0, fmin = 0, fmax = 0, finc = 0;
     ASSERT_EQ(manager()->getParamFloat(device, "Gain", f, fmin, fmax, finc), 0);
@@ -116,6 +123,9 @@ TEST_F(DeviceParametersTest, FailuresLeaveTheOutputsAlone)
         int value = 11, min = 12, max = 13, inc = 14;
         EXPECT_EQ(manager()->getParamInt(d, "Missing", value, min, max, inc), expected);
         EXPECT_EQ(std::vector<int>({value, min, max, inc}), std::vector<int>({11, 12, 13, 14}));
+        qint64 wide = 21, wideMin = 22, wideMax = 23, wideInc = 24;
+        EXPECT_EQ(manager()->getParamInt(d, "Missing", wide, wideMin, wideMax, wideInc), expected);
+        EXPECT_EQ(std::vector<qint64>({wide, wideMin, wideMax, wideInc}), std::vector<qint64>({21, 22, 23, 24}));
         float f = 1.5f, fmin = 2, fmax = 3, finc = 4;
         EXPECT_EQ(manager()->getParamFloat(d, "Missing", f, fmin, fmax, finc), expected);
         EXPECT_EQ(f, 1.5f);

@@ -744,6 +744,12 @@ long InMemoryDeviceManager::getParamInt(Device* device, const QString& name, int
                   inc = saturated(f.intInc)))
 }
 
+long InMemoryDeviceManager::getParamInt(Device* device, const QString& name, qint64& value, qint64& min, qint64& max,
+                                        qint64& inc)
+{
+    QELTEST_READ("getInt", QelCam_NodeType_Int, (value = f.intValue, min = f.intMin, max = f.intMax, inc = f.intInc))
+}
+
 long InMemoryDeviceManager::getParamFloat(Device* device, const QString& name, float& value, float& min, float& max,
                                           float& inc)
 {

@@ -16,13 +16,13 @@ qint64 secondsSinceEpoch(const QDateTime& dateTime)
     return dateTime.toSecsSinceEpoch();
 }
 
-QString deviceTimeText(int raw)
+QString deviceTimeText(qint64 raw)
 {
     const qint64 seconds = static_cast<uint32_t>(raw);
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString ntpServerText(int raw)
+QString ntpServerText(qint64 raw)
 {
     return ipaddr::dottedFromNetworkWord(static_cast<uint32_t>(raw));
 }

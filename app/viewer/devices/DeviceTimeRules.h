@@ -15,12 +15,12 @@ qint64 currentPcTime();
 // A chosen date-time (local unless it says otherwise) in seconds since 1970-01-01 00:00:00 UTC, for "ResetDateTime".
 qint64 secondsSinceEpoch(const QDateTime& dateTime);
 
-// "DeviceCurrentTime" as read (an unsigned 32-bit count held in an int) in the PC's local time,
-// "yyyy-MM-dd HH:mm:ss".
-QString deviceTimeText(int raw);
+// "DeviceCurrentTime" as read, its low 32 bits an unsigned count of seconds (whether the reader's register sign-extends
+// them or not), in the PC's local time, "yyyy-MM-dd HH:mm:ss".
+QString deviceTimeText(qint64 raw);
 
-// "NTPServer" as read: the first octet in bits 0-7, shown as dotted text.
-QString ntpServerText(int raw);
+// "NTPServer" as read: the first octet in bits 0-7, shown as dotted text (the low 32 bits count).
+QString ntpServerText(qint64 raw);
 
 // The value written to "NTPServer" for a dotted address (the same bit order, widened without sign); nothing for a
 // text that is not exactly four decimal parts of 0-255.

@@ -217,11 +217,11 @@ void TimeCalibrationWidget::retranslate()
 
 void TimeCalibrationWidget::readNtpSettings()
 {
+    // The address word's fourth octet sits in the top byte: read wide, so that 128 and more arrive intact.
+    qint64 word = 0, wordMin = 0, wordMax = 0, wordInc = 0;
+    if (deviceManager->getParamInt(m_device, ntpServer, word, wordMin, wordMax, wordInc) == 0)
+        m_serverKnown = m_serverEdit->setIpString(devicetime::ntpServerText(word)) == 1;
     int value = 0, min = 0, max = 0, inc = 0;
-    if (deviceManager->getParamInt(m_device, ntpServer, value, min, max, inc) == 0) {
-        m_serverKnown = m_serverEdit->setIpString(devicetime::ntpServerText(value)) == 1;
-    }
-    value = 0;
     if (deviceManager->getParamInt(m_device, ntpCheckPeriod, value, min, max, inc) == 0)
         m_periodSpinBox->setValue(value);
 }
@@ -229,7 +229,8 @@ void TimeCalibrationWidget::readNtpSettings()
 void TimeCalibrationWidget::onTimeout()
 {
     // A reader that is gone would hold this thread in every read: wait until it is back.
-    int raw = 0, min = 0, max = 0, inc = 0;
+    // Read wide: a clock past 2^31 s must not be narrowed to the largest int.
+    qint64 raw = 0, min = 0, max = 0, inc = 0;
     if (!deviceManager->isOnline(m_device)
         || deviceManager->getParamInt(m_device, deviceCurrentTime, raw, min, max, inc) != 0) {
         m_deviceTimeLabel->setText(unknownValue);

@@ -41,6 +41,8 @@ public:
     virtual QelCamNodeAccessMode getNodeAccessMode(Device* device, const QString& name) = 0;
     virtual long getParamBool(Device* device, const QString& name, bool& value) = 0;
     virtual long getParamInt(Device* device, const QString& name, int& value, int& min, int& max, int& inc) = 0;
+    virtual long getParamInt(Device* device, const QString& name, qint64& value, qint64& min, qint64& max,
+                             qint64& inc) = 0;
     virtual long getParamFloat(Device* device, const QString& name, float& value, float& min, float& max,
                                float& inc) = 0;
     virtual long getParamEnum(Device* device, const QString& name, QString& current, QList<QString>& entries) = 0;

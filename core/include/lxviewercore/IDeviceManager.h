@@ -63,6 +63,9 @@ public:
     long getParamBool(Device* device, const QString& name, bool& value);
     // The four values are narrowed to int with saturation (an unbounded maximum gives INT_MAX).
     long getParamInt(Device* device, const QString& name, int& value, int& min, int& max, int& inc);
+    // The same read with the reader's full 64-bit values, for features that do not fit an int (an unsigned 32-bit
+    // address word, a clock in seconds).
+    long getParamInt(Device* device, const QString& name, qint64& value, qint64& min, qint64& max, qint64& inc);
     long getParamFloat(Device* device, const QString& name, float& value, float& min, float& max, float& inc);
     // On success `entries` holds the entry names in the reader's order and `current` the current one's name (left
     // as it was when no entry has the current value); on a failed read `entries` is empty.

@@ -37,19 +37,27 @@ struct Dialog {
 TEST(TimeCalibration, ShowsTheReadersClockAndNtpSettings)
 {
     OpenReader open;
-    open.reader.setValue("NTPServer", qint64(0x7A0A0A0A)); // 10.10.10.122
     open.reader.setValue("NTPCheckPeriod", qint64(48));
-    // The core narrows integer reads to int with saturation, so the dialog sees at most 2^31 - 1 seconds (and no
-    // server with a fourth octet of 128 or more); past that the rule itself is tested on the raw value.
-    open.reader.setValue("DeviceCurrentTime", qint64(2147483647LL));
+    // Values that do not fit an int reach the dialog whole: a fourth octet of 128 or more, clocks past 2^31 s.
+    const struct {
+        qint64 server;
+        const char* shown;
+        qint64 clock;
+    } cases[] = {{0x7A0A0A0A, "10.10.10.122", 2147483647LL},
+                 {0xC8A8010ALL, "10.1.168.200", 2147483648LL},
+                 {0xC801A8C0LL, "192.168.1.200", 4294967295LL}};
+    for (const auto& c : cases) {
+        open.reader.setValue("NTPServer", c.server);
+        open.reader.setValue("DeviceCurrentTime", c.clock);
+        Dialog shown(open.device);
+        EXPECT_EQ(shown.server()->getText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(shown.period()->value(), 24);
+        EXPECT_EQ(shown.deviceTime(),
+                  QDateTime::fromSecsSinceEpoch(c.clock, Qt::UTC).toLocalTime().toString("yyyy-MM-dd HH:mm:ss"));
+    }
     Dialog dialog(open.device);
-    EXPECT_EQ(dialog.server()->getText(), "10.10.10.122");
-    EXPECT_EQ(dialog.period()->value(), 24);
-    const QString want =
-        QDateTime::fromSecsSinceEpoch(2147483647LL, Qt::UTC).toLocalTime().toString("yyyy-MM-dd HH:mm:ss");
-    EXPECT_EQ(dialog.deviceTime(), want);
     if (qgetenv("TZ") == "UTC") {
-        EXPECT_EQ(dialog.deviceTime(), "2038-01-19 03:14:07");
+        EXPECT_EQ(dialog.deviceTime(), "2106-02-07 06:28:15");
     }
     // the clock is read again on every tick; nothing is written until Save
     open.reader.setValue("DeviceCurrentTime", qint64(0));

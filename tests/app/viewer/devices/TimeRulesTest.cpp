@@ -27,10 +27,16 @@ TEST(TimeRules, ChosenLocalTimeIsWrittenAsUtcSeconds)
 
 TEST(TimeRules, ReaderClockIsAnUnsignedCountShownInLocalTime)
 {
+    // As the core's 64-bit read gives them: a 32-bit register's count sign-extended, or a 64-bit register's.
     struct Case {
-        int raw;
+        qint64 raw;
         qint64 seconds;
-    } cases[] = {{0, 0}, {0x7FFFFFFF, 2147483647}, {int(0x80000000u), 2147483648LL}, {-1, 4294967295LL}};
+    } cases[] = {{0, 0},
+                 {0x7FFFFFFF, 2147483647},
+                 {int(0x80000000u), 2147483648LL},
+                 {-1, 4294967295LL},
+                 {0x80000000LL, 2147483648LL},
+                 {0xFFFFFFFFLL, 4294967295LL}};
     for (const Case& c : cases) {
         const QString want =
             QDateTime::fromSecsSinceEpoch(c.seconds, Qt::UTC).toLocalTime().toString("yyyy-MM-dd HH:mm:ss");
@@ -52,6 +58,7 @@ TEST(TimeRules, NtpServerKeepsItsByteOrder)
     EXPECT_EQ(ntpServerText(0), "0.0.0.0");
     // a fourth octet of 128 or more comes from the core as a negative int
     EXPECT_EQ(ntpServerText(int(0xC80A0A0Au)), "10.10.10.200");
+    EXPECT_EQ(ntpServerText(0xC80A0A0ALL), "10.10.10.200"); // ... and from the 64-bit read as it is
     EXPECT_EQ(ntpServerValue("10.10.10.200"), std::optional<qint64>(0xC80A0A0ALL));
     EXPECT_EQ(ntpServerValue("255.255.255.255"), std::optional<qint64>(0xFFFFFFFFLL));
     // strict: no short forms, no blanks, no hex, no leading zeros

@@ -178,6 +178,8 @@ public:
     QelCamNodeAccessMode getNodeAccessMode(Device* device, const QString& name) override;
     long getParamBool(Device* device, const QString& name, bool& value) override;
     long getParamInt(Device* device, const QString& name, int& value, int& min, int& max, int& inc) override;
+    long getParamInt(Device* device, const QString& name, qint64& value, qint64& min, qint64& max,
+                     qint64& inc) override;
     long getParamFloat(Device* device, const QString& name, float& value, float& min, float& max, float& inc) override;
     long getParamEnum(Device* device, const QString& name, QString& current, QList<QString>& entries) override;
     long getParamString(Device* device, const QString& name, QString& value) override;
