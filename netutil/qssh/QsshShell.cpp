@@ -2,6 +2,7 @@
 #include "internal/ShellText.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QThread>
@@ -24,7 +25,18 @@ private:
     bool m_locked;
 };
 
+constexpr int kChannelCloseGraceMs = 1000;
+
 } // namespace
+
+bool QelQsshPrivate::awaitSession(const QDeadlineTimer& deadline)
+{
+    if (deadline.hasExpired())
+        return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    waitSocket(static_cast<int>(std::min<qint64>(20, std::max<qint64>(0, deadline.remainingTime()))));
+    return true;
+}
 
 bool QelQsshPrivate::writeShell(const QByteArray& command)
 {
@@ -204,25 +216,33 @@ int QelQssh::execute(const QByteArray& command, int timeoutMs)
     SessionGuard guard(d.get());
     if (!guard.locked() || !d->sessionConnected())
         return -1;
-    d->setBlocking(true, 1000);
-    LIBSSH2_CHANNEL* channel = d->openSessionChannel();
+    // One bound for the whole command, owned by the caller: opening the channel, starting the command, its run
+    // and its close. Every step waits on the session's socket, so a slow reader (or a loaded host) only costs
+    // time; no single step has a fixed time of its own to miss.
+    const QDeadlineTimer deadline(std::max(0, timeoutMs));
+    LIBSSH2_SESSION* s = d->session;
+    d->setBlocking(false);
+    LIBSSH2_CHANNEL* channel = nullptr;
+    for (;;) {
+        channel = libssh2_channel_open_ex(s, "session", sizeof "session" - 1, 0x200000, 0x8000, nullptr, 0);
+        if (channel || libssh2_session_last_errno(s) != LIBSSH2_ERROR_EAGAIN || !d->awaitSession(deadline))
+            break;
+    }
     if (!channel) {
-        d->setBlocking(false);
+        qDebug() << "[QelQssh]open channel2 fail.";
         return -1;
     }
     libssh2_channel_handle_extended_data2(channel, LIBSSH2_CHANNEL_EXTENDED_DATA_MERGE);
     const QByteArray line = command + "\n";
-    int result = libssh2_channel_exec(channel, line.constData());
-    for (int retry = 0; result < 0 && retry < 8; ++retry)
-        result = libssh2_channel_exec(channel, line.constData());
-    d->setBlocking(false);
+    int result = LIBSSH2_ERROR_EAGAIN;
+    while ((result = libssh2_channel_exec(channel, line.constData())) == LIBSSH2_ERROR_EAGAIN &&
+           d->awaitSession(deadline)) {
+    }
     bool ended = false;
-    if (result >= 0) {
-        // The output is read and dropped until the command ends (or the time is up).
-        QElapsedTimer timer;
-        timer.start();
+    if (result == 0) {
+        // The output is read and dropped until the command ends.
         char buffer[4096];
-        while (timer.elapsed() < timeoutMs) {
+        for (;;) {
             const ssize_t n = libssh2_channel_read(channel, buffer, sizeof buffer);
             if (n > 0)
                 continue;
@@ -232,14 +252,23 @@ int QelQssh::execute(const QByteArray& command, int timeoutMs)
             }
             if (n < 0 && n != LIBSSH2_ERROR_EAGAIN)
                 break; // the connection is gone (a reboot cuts it): no exit status will come
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-            d->waitReadable(20);
+            if (!d->awaitSession(deadline))
+                break;
         }
     }
-    d->setBlocking(true, 1000);
-    libssh2_channel_close(channel);
-    libssh2_channel_wait_closed(channel);
-    const int status = ended ? libssh2_channel_get_exit_status(channel) : -1;
+    // The exit status comes before the reader's close of the channel: it counts once that close is here.
+    int closed = LIBSSH2_ERROR_EAGAIN;
+    if (ended) {
+        while ((closed = libssh2_channel_close(channel)) == LIBSSH2_ERROR_EAGAIN && d->awaitSession(deadline)) {
+        }
+    }
+    const int status = closed == 0 ? libssh2_channel_get_exit_status(channel) : -1;
+    if (closed != 0)
+        qDebug() << "[QelQssh]command did not end in time or its connection failed.";
+    // A channel left behind (time-out, failure) is closed within a short grace; the result is already known.
+    d->setBlocking(true, kChannelCloseGraceMs);
+    if (closed != 0)
+        libssh2_channel_close(channel);
     libssh2_channel_free(channel);
     d->setBlocking(false);
     return status;

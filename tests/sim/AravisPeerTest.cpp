@@ -1,6 +1,6 @@
-// Cross-check against an independent GigE Vision host: aravis's camera test tool finds the program's virtual
-// reader, reads its description and streams from it without errors; with 1% of the packets lost, aravis's
-// packet resend completes every frame. The program stops cleanly on SIGTERM.
+// Cross-check against an independent GigE Vision host: aravis's camera test tool opens the program's virtual
+// reader at its address, reads its description and streams from it without errors; with 1% of the packets lost,
+// aravis's packet resend completes every frame. The program stops cleanly on SIGTERM.
 
 #include <qeltest/ChildProcess.h>
 
@@ -16,9 +16,13 @@ using namespace std::chrono_literals;
 namespace {
 
 const char* kCameraTest = "/usr/bin/arv-camera-test-0.8";
-// The tests ask for frames that complete, not for a rate: a reader built with a sanitizer sends fewer frames in
-// the tool's fixed run time, and a loaded machine fewer still.
+// The tests ask for frames that complete, not for a rate: a reader built with a sanitizer starts and sends more
+// slowly, and a loaded machine more slowly still. So the tool is given no run time of its own: it streams until its
+// once-a-second report shows completed frames and is then interrupted, its way of ending a run with statistics.
+// Its frame retention (how long a frame may wait for its packets) is the frame time of a slow reader, not of a
+// link: a reader that pauses mid-frame delays the frame and does not fail it.
 constexpr long kSomeFrames = 1;
+const char* kFrameRetentionMs = "5000";
 
 long counter(const std::string& output, const std::string& name)
 {
@@ -39,7 +43,11 @@ Outputs stream(const std::vector<std::string>& simulatorArgs)
     argv.insert(argv.end(), simulatorArgs.begin(), simulatorArgs.end());
     qeltest::ChildProcess sim(argv);
     EXPECT_TRUE(sim.waitForOutput("ready", 10s)) << sim.output();
-    qeltest::ChildProcess host({kCameraTest, "--duration", "2"});
+    // Line-buffered, so that each report arrives when the tool writes it.
+    qeltest::ChildProcess host(
+        {"stdbuf", "-oL", kCameraTest, "--name", "127.0.0.2", "--frame-retention", kFrameRetentionMs});
+    EXPECT_TRUE(host.waitForOutputLine(std::regex(R"( *[1-9]\d* frames?/s.*)"), 120s)) << host.output();
+    ::kill(host.pid(), SIGINT);
     EXPECT_TRUE(host.waitForOutput("n_ignored_bytes", 30s)) << host.output();
     host.stop();
     const int status = sim.stop();

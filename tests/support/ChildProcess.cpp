@@ -128,6 +128,23 @@ bool ChildProcess::waitForOutput(const std::string& text, std::chrono::milliseco
            m_output.find(text) != std::string::npos;
 }
 
+bool ChildProcess::waitForOutputLine(const std::regex& line, std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    size_t checked = 0; // complete lines before this offset did not match
+    const auto found = [&] {
+        for (size_t end; (end = m_output.find('\n', checked)) != std::string::npos; checked = end + 1) {
+            if (std::regex_match(m_output.begin() + static_cast<std::ptrdiff_t>(checked),
+                                 m_output.begin() + static_cast<std::ptrdiff_t>(end), line))
+                return true;
+        }
+        return false;
+    };
+    bool matched = false;
+    m_cv.wait_for(lock, timeout, [&] { return (matched = found()) || m_eof; });
+    return matched || found();
+}
+
 std::string ChildProcess::output()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

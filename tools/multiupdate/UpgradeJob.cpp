@@ -402,6 +402,18 @@ void UpgradeJob::hardwareStep(const PackageHeader& header)
     m_upgradeOk = mcuResult == 0 && kernelResult == 0;
 }
 
+void UpgradeJob::appendLogLine(const QString& line)
+{
+    // The row's outcome stands either way; a line the reader's log did not get is said in the tool's own log
+    // (mkdir's result says nothing: the folder is there after the first job).
+    const int result = m_client.sendCmd(appendLineCommand(line, QLatin1String(kUpgradeLog)));
+    if (result != 0) {
+        qDebug() << "Failed to write the upgrade log line on the reader. row:" << m_args.row << "result:" << result;
+        logger()->debug("[MainWindow]:Upgrade upgrade log line not written on the reader, result: %d, row: %d", result,
+                        m_args.row);
+    }
+}
+
 void UpgradeJob::reportUpgradeResult(bool isSystemPackage)
 {
     const int row = m_args.row;
@@ -410,7 +422,6 @@ void UpgradeJob::reportUpgradeResult(bool isSystemPackage)
     const QString failure =
         QStringLiteral("[Time:%1] BinFile:%2  [NG] Failed Reason:%3").arg(time, m_fileName, m_failureReason);
     const QString logFolder = QStringLiteral("mkdir /root/LxResources/upgradeInfo");
-    const QString logFile = QLatin1String(kUpgradeLog);
 
     if (m_reachedUpload) {
         const bool ok = m_upgradeOk;
@@ -426,7 +437,7 @@ void UpgradeJob::reportUpgradeResult(bool isSystemPackage)
             logger()->debug("[MainWindow]:Upgrade row %d no longer listed, the reader still gets its log line", row);
         // The reader's own log gets its line whether or not the window still lists the row.
         m_client.sendCmd(logFolder);
-        m_client.sendCmd(appendLineCommand(ok ? success : failure, logFile));
+        appendLogLine(ok ? success : failure);
         if (ok && !isSystemPackage)
             m_client.sendCmd(QStringLiteral("reboot"));
     } else {
@@ -434,7 +445,7 @@ void UpgradeJob::reportUpgradeResult(bool isSystemPackage)
         logger()->debug("Failed to download upgrade package.");
         updateRowRecord([](UpgradeRowStatus& record) { record.state = RowRejected; });
         m_client.sendCmd(logFolder);
-        m_client.sendCmd(appendLineCommand(failure, logFile));
+        appendLogLine(failure);
     }
     m_client.close();
 }

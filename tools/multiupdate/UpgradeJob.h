@@ -38,6 +38,7 @@ private:
     void aliveCheck();
     void hardwareStep(const PackageHeader& header);
     void reportUpgradeResult(bool isSystemPackage);
+    void appendLogLine(const QString& line);
 
     // Changes the row's record under the status mutex; false when the row has none (any more).
     template <typename Change> bool updateRowRecord(Change&& change);

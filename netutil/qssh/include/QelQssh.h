@@ -65,7 +65,8 @@ public:
     // toShell: the line goes to the interactive shell and the worker reads its answer (shellReadData); otherwise it
     // runs in a shell of its own whose output is read for waitMs and dropped. -1 when there is no shell.
     int shellWriteData(const QByteArray& data, bool toShell, int waitMs);
-    // Runs `command` in a session channel of its own and waits up to timeoutMs for it to end; its output is dropped.
+    // Runs `command` in a session channel of its own and waits for it to end; its output is dropped. timeoutMs bounds
+    // the whole (opening the channel, starting the command, its run and close), however slowly the reader answers.
     // The command's exit status, or -1 when it could not run or did not end in time.
     int execute(const QByteArray& command, int timeoutMs);
     void shell_getFilesName(const QString& dir, QStringList& names, int waitMs);

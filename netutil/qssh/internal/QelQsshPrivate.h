@@ -3,6 +3,7 @@
 #include "QelQssh.h"
 #include "internal/KnownHosts.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 
 #include <atomic>
@@ -86,6 +87,9 @@ public:
     void setBlocking(bool blocking, int timeoutMs = 0);
     bool waitSocket(int timeoutMs);        // the directions libssh2 is blocked on
     bool waitReadable(int timeoutMs);      // plain readability of the TCP socket
+    // For a non-blocking call that asked to be called again: processes events, then waits (briefly) until the
+    // socket is ready in the directions the session is blocked on. False, without waiting, once `deadline` passed.
+    bool awaitSession(const QDeadlineTimer& deadline);
     LIBSSH2_CHANNEL* openSessionChannel(); // up to four attempts
     bool writeAll(LIBSSH2_CHANNEL* channel, const QByteArray& data, int maxFailures);
     void drainShell();

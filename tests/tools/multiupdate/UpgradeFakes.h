@@ -31,6 +31,7 @@ struct FakeReader {
     int rv1106Result = 0;
     int rk3566Result = 0;
     QString upgradeOut = "ok\n"; // what running the package leaves in /root/upgrade.out
+    int appendResult = 0;         // what the command that appends to the reader's upgrade log gives
     // The alive-check file's content at each read (0, 1, 2, ...); by default it changes with every read.
     std::function<QString(int read)> alive = [](int read) { return QString("alive %1").arg(read); };
     int aliveReads = 0;
@@ -58,6 +59,8 @@ public:
             r.files["/root/Emmc.ini"] = r.emmcSize + "\n";
         else if (command == "rm -f /root/upgrade.out")
             r.files.erase("/root/upgrade.out");
+        else if (command.contains(multiupdate::UpgradeJob::kUpgradeLog))
+            return r.appendResult;
         return 0;
     }
     int catFile(QString path, QString& text) override

@@ -445,6 +445,40 @@ TEST_F(JobTest, SystemPackageGetsNoAliveCheckAndNoReboot)
     EXPECT_EQ(clock.waitsUnderLock, 0) << "no pause holds the status mutex";
 }
 
+// The tool's debug output while one job runs (the job runs on the test's thread).
+class DebugCapture {
+public:
+    DebugCapture()
+    {
+        s_text.clear();
+        m_previous = qInstallMessageHandler(&DebugCapture::handler);
+    }
+    ~DebugCapture() { qInstallMessageHandler(m_previous); }
+    static QString text() { return s_text; }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& message) { s_text += message + '\n'; }
+    static inline QString s_text;
+    QtMessageHandler m_previous;
+};
+
+TEST_F(JobTest, ALogLineTheReaderDidNotTakeIsReportedAndTheOutcomeStands)
+{
+    reader.appendResult = 1;
+    DebugCapture debug;
+    const UpgradeRowStatus record = run(package(kAppHeader));
+    EXPECT_EQ(record.state, RowDone);
+    EXPECT_TRUE(logLine().contains("  [OK]"));
+    EXPECT_EQ(reader.calls.mid(reader.calls.size() - 2), QStringList({"reboot", "close"}));
+    EXPECT_TRUE(debug.text().contains("Failed to write the upgrade log line on the reader. row: 3 result: 1"))
+        << debug.text().toStdString();
+
+    reader = FakeReader();
+    DebugCapture quiet;
+    run(package(kAppHeader));
+    EXPECT_FALSE(quiet.text().contains("upgrade log line")) << quiet.text().toStdString();
+}
+
 TEST_F(JobTest, FileNamesAreQuotedForTheShell)
 {
     const QString path = package(kAppHeader, "it's; rm -rf ~ a.bin");

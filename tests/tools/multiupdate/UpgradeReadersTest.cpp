@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -260,7 +261,8 @@ protected:
         return item ? item->text() : QString();
     }
 
-    // Clicks Update with the package and waits until the run has ended and the controls are back.
+    // Clicks Update with the package and waits until the run has ended and the controls are back, and then until
+    // every job has closed its client: the rows show their outcome before the jobs write the readers' logs.
     void update(const QString& package)
     {
         window->findChild<QLineEdit*>("lineEdit")->setText(package);
@@ -268,6 +270,13 @@ protected:
         window->findChild<QPushButton*>("pushButton_update")->click();
         ASSERT_TRUE(finished.wait(300000)) << "the run ends";
         EXPECT_TRUE(window->findChild<QPushButton*>("pushButton_update")->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                std::lock_guard<std::mutex> lock(watch.mutex);
+                return watch.ended == watch.started;
+            },
+            300000))
+            << "every job ends";
     }
 
     std::string deviceFile(int reader, const std::string& path)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <regex>
 #include <condition_variable>
 #include <string>
 #include <thread>
@@ -27,6 +28,8 @@ public:
 
     // Waits until the collected output contains `text`; false on timeout or when the process ended first.
     bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout);
+    // The same for a line of the output that matches `line` (a whole line; for peers that report as they go).
+    bool waitForOutputLine(const std::regex& line, std::chrono::milliseconds timeout);
     std::string output();
     // With Input::Pipe: bytes for the child's standard input; closing it is the child's end of input.
     bool writeInput(const std::string& bytes);
