@@ -218,6 +218,9 @@ TEST_F(QsshTest, ExecuteWaitsForTheCommandAndGivesItsExitStatus)
     EXPECT_TRUE(std::filesystem::is_directory(s_sshd->devicePath("/userdata/made/deeper")));
     EXPECT_EQ(client->execute("echo noise; exit 3", 10000), 3);
     EXPECT_EQ(client->execute("sleep 5", 200), -1) << "not ended in time";
+    // A time-out that ends the wait for the channel itself leaves the session usable.
+    EXPECT_EQ(client->execute("true", 0), -1) << "no time at all";
+    EXPECT_EQ(client->execute("exit 4", 10000), 4);
     // A command that cuts the connection (as a reboot does) ends the wait then, not at its time-out.
     EXPECT_EQ(client->execute("kill -9 -1", 600000), -1) << "the connection is cut";
     client->sshDisConnect();
