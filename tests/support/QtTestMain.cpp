@@ -1,7 +1,27 @@
 // Entry of the Qt widget tests (qel_add_test(... NO_MAIN LIBS QelQtTestMain)): widgets need an application object
 // for the whole run.
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// Qt's own fades (a line edit's clear button fading in with the first character) are animations without a parent
+// that delete themselves once they stop. A run whose last test ends during one would leave it with Qt's animation
+// timer, which LeakSanitizer reports; the fade is 160 ms, so the loop runs a little longer and then deletes what
+// was handed to deleteLater.
+void letQtFadesEnd()
+{
+    QEventLoop loop;
+    QTimer::singleShot(250, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+#endif
 
 int main(int argc, char** argv)
 {
@@ -9,5 +29,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    letQtFadesEnd();
+#endif
+    return result;
 }

@@ -166,15 +166,29 @@ void MainWindow::closeGeneration()
     m_liveGeneration.store(0);
 }
 
+// The work goes through a queue of our own under a mutex, and Qt's event only says that there is some: handed over
+// inside Qt's event (a queued functor), it would be built on the network thread and run on the GUI thread with only
+// Qt's own locking between the two.
 void MainWindow::postToGui(quint64 generation, std::function<void()> work)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, work = std::move(work)] {
-            if (generation != 0 && generation == m_liveGeneration.load())
-                work();
-        },
-        Qt::QueuedConnection);
+    {
+        std::lock_guard<std::mutex> lock(m_postedMutex);
+        m_posted.emplace_back(generation, std::move(work));
+    }
+    QMetaObject::invokeMethod(this, "runPosted", Qt::QueuedConnection);
+}
+
+void MainWindow::runPosted()
+{
+    std::deque<std::pair<quint64, std::function<void()>>> posted;
+    {
+        std::lock_guard<std::mutex> lock(m_postedMutex);
+        posted.swap(m_posted);
+    }
+    for (const auto& [generation, work] : posted) {
+        if (generation != 0 && generation == m_liveGeneration.load())
+            work();
+    }
 }
 
 // ---- channels ----

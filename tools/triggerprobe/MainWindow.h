@@ -12,8 +12,11 @@
 #include <QelTcpServer.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -109,6 +112,7 @@ private:
     void lockOtherModes(QCheckBox* chosen, bool checked);
     // Runs `work` on the GUI thread if the channel of `generation` is still the open one.
     void postToGui(quint64 generation, std::function<void()> work);
+    Q_INVOKABLE void runPosted();
     quint64 openGeneration();
     void closeGeneration();
 
@@ -145,6 +149,9 @@ private:
     SaveDialog m_saveDialog;
     // The generation of the open TCP channel (0: none); the network threads read it.
     std::atomic<quint64> m_liveGeneration{0};
+    // Work of the network threads for the GUI thread, with the generation it was posted under.
+    std::mutex m_postedMutex;
+    std::deque<std::pair<quint64, std::function<void()>>> m_posted;
     quint64 m_lastGeneration = 0;
     // The TCP client's connection is made on a worker; sends wait until it stands.
     QFutureWatcher<int>* m_connectWatcher = nullptr;

@@ -25,14 +25,15 @@ bool DeviceDiscovery::request()
     m_worker = std::thread([this] {
         deviceManager->discoveryDevices(QelCam_TLType_Gige);
         // Posted after the core's queued list, so receivers have merged it when they hear of the end. The run
-        // counts as under way until then: a request in between joins it.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_running.store(false);
-                emit finished();
-            },
-            Qt::QueuedConnection);
+        // counts as under way until then: a request in between joins it. Queued by name: a functor would be built
+        // here and read on the GUI thread with only Qt's own locking between the two.
+        QMetaObject::invokeMethod(this, "reportFinished", Qt::QueuedConnection);
     });
     return true;
+}
+
+void DeviceDiscovery::reportFinished()
+{
+    m_running.store(false);
+    emit finished();
 }

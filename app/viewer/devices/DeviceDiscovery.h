@@ -23,6 +23,8 @@ signals:
     void finished();
 
 private:
+    Q_INVOKABLE void reportFinished();
+
     std::thread m_worker;
     std::atomic<bool> m_running{false};
 };

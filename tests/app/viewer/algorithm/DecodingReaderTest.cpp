@@ -30,11 +30,6 @@ namespace {
 
 constexpr int kWait = 60000; // ms: a discovery, an open or a refused write on a loaded machine
 
-LxViewer::IDeviceManager* manager()
-{
-    return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
-}
-
 class DecodingOverReader : public qeltest::CoreReaderTest {
 protected:
     DecodingOverReader() : CoreReaderTest("decoding-reader") {}
