@@ -5,10 +5,18 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <signal.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -46,6 +54,55 @@ private:
     QtMessageHandler m_previous;
     static inline QMutex s_lock;
     static inline QStringList s_lines;
+};
+
+// Holds every sshd process below this test program (the listener and its per-connection processes) stopped, so
+// that the reader answers nothing until the holder goes.
+class StoppedSshd {
+public:
+    StoppedSshd()
+    {
+        std::map<pid_t, pid_t> parents;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t close = line.rfind(')'); // the command name may hold blanks and parentheses
+            if (close == std::string::npos)
+                continue;
+            char state = 0;
+            pid_t parent = 0;
+            if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2)
+                parents[std::stoi(name)] = parent;
+        }
+        std::set<pid_t> below{::getpid()};
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const auto& [pid, parent] : parents) {
+                if (below.count(parent) && below.insert(pid).second)
+                    grew = true;
+            }
+        }
+        for (pid_t pid : below) {
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            if (name == "sshd" && ::kill(pid, SIGSTOP) == 0)
+                m_stopped.push_back(pid);
+        }
+    }
+    ~StoppedSshd()
+    {
+        for (pid_t pid : m_stopped)
+            ::kill(pid, SIGCONT);
+    }
+    size_t count() const { return m_stopped.size(); }
+
+private:
+    std::vector<pid_t> m_stopped;
 };
 
 } // namespace
@@ -218,8 +275,13 @@ TEST_F(QsshTest, ExecuteWaitsForTheCommandAndGivesItsExitStatus)
     EXPECT_TRUE(std::filesystem::is_directory(s_sshd->devicePath("/userdata/made/deeper")));
     EXPECT_EQ(client->execute("echo noise; exit 3", 10000), 3);
     EXPECT_EQ(client->execute("sleep 5", 200), -1) << "not ended in time";
-    // A time-out that ends the wait for the channel itself leaves the session usable.
-    EXPECT_EQ(client->execute("true", 0), -1) << "no time at all";
+    // A time-out that ends the wait for the channel itself leaves the session usable. The reader is held so that
+    // the channel cannot open in time, however quickly a reader on loopback answers.
+    {
+        StoppedSshd held;
+        ASSERT_GE(held.count(), 1u);
+        EXPECT_EQ(client->execute("true", 300), -1) << "the reader answers nothing";
+    }
     EXPECT_EQ(client->execute("exit 4", 10000), 4);
     // A command that cuts the connection (as a reboot does) ends the wait then, not at its time-out.
     EXPECT_EQ(client->execute("kill -9 -1", 600000), -1) << "the connection is cut";
