@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -39,10 +40,14 @@ public:
             EXPECT_TRUE(reader->send(csvInfo("F" + std::to_string(i), "flood", "f" + std::to_string(i))));
             m_readers.push_back(std::move(reader));
         }
+        m_progress = std::vector<Progress>(m_readers.size());
         for (size_t i = 0; i < m_readers.size(); ++i) {
             m_threads.emplace_back([this, i] {
-                for (int n = 0; m_readers[i]->send(rowText(int(i), n)); ++n)
+                for (int n = 0; m_readers[i]->send(rowText(int(i), n)); ++n) {
+                    m_progress[i].rows.fetch_add(1);
                     m_sent.fetch_add(1);
+                }
+                m_progress[i].ended = true;
             });
         }
     }
@@ -59,6 +64,7 @@ public:
             std::unique_lock<std::mutex> lock(m_mutex);
             if (!m_ended.wait_for(lock, std::chrono::seconds(60), [this] { return m_joined; })) {
                 m_allClosed = false;
+                m_report = stateReport();
                 for (auto& reader : m_readers)
                     reader->shutdown();
             }
@@ -75,11 +81,35 @@ public:
         return m_allClosed;
     }
     int sent() const { return m_sent; }
+    // Where the readers were when the collector left one open: the rows each sent, whether its sending ended, and
+    // the connections as the kernel saw them.
+    const std::string& report() const { return m_report; }
 
 private:
+    std::string stateReport() const
+    {
+        std::string text = "rows per reader:";
+        for (const Progress& p : m_progress)
+            text += " " + std::to_string(p.rows.load()) + (p.ended ? " (ended)" : " (sending)");
+        text += "\n";
+        if (FILE* ss = ::popen("ss -tnoiep 2>&1", "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, ss))
+                text += line;
+            ::pclose(ss);
+        }
+        return text;
+    }
+
     std::vector<std::unique_ptr<FakeReader>> m_readers;
     std::vector<std::thread> m_threads;
     std::atomic<int> m_sent{0};
+    struct Progress {
+        std::atomic<int> rows{0};
+        std::atomic<bool> ended{false};
+    };
+    std::vector<Progress> m_progress;
+    std::string m_report;
     std::mutex m_mutex;
     std::condition_variable m_ended;
     bool m_joined = false;
@@ -314,7 +344,7 @@ TEST_F(CsvPushTest, StoppingOrQuittingWhileReadersPush)
         ASSERT_TRUE(waitFor([&] { return flood.sent() > 400; }));
         click("pushButton_close");
         EXPECT_FALSE(window->isRunning());
-        EXPECT_TRUE(flood.joinAllClosed()) << "a stop closes every reader's connection";
+        EXPECT_TRUE(flood.joinAllClosed()) << "a stop closes every reader's connection\n" << flood.report();
         EXPECT_TRUE(waitForLog("The service was shut down successfully."));
         EXPECT_EQ(clientTable()->rowCount(), 0);
     }
@@ -335,7 +365,7 @@ TEST_F(CsvPushTest, StoppingOrQuittingWhileReadersPush)
         ASSERT_TRUE(waitFor([&] { return flood.sent() > 400; }));
         EXPECT_EQ(runUntilExit([&] { window->on_exitAction(); }), 0);
         EXPECT_FALSE(window->isRunning());
-        EXPECT_TRUE(flood.joinAllClosed());
+        EXPECT_TRUE(flood.joinAllClosed()) << flood.report();
     }
 
     // The window goes while readers push.
@@ -343,7 +373,7 @@ TEST_F(CsvPushTest, StoppingOrQuittingWhileReadersPush)
     Flood flood(8);
     ASSERT_TRUE(waitFor([&] { return flood.sent() > 400; }));
     window.reset();
-    EXPECT_TRUE(flood.joinAllClosed());
+    EXPECT_TRUE(flood.joinAllClosed()) << flood.report();
 }
 
 } // namespace
