@@ -1,8 +1,9 @@
 // Connecting to a real sshd: authentication, host-key checks, and the shell operations on the device's shell.
 #include "QsshTestSupport.h"
 
+#include "qeltest/QtMessageCapture.h"
+
 #include <QCoreApplication>
-#include <QMutex>
 #include <QStringList>
 
 #include <signal.h>
@@ -21,40 +22,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// Every debug line the library writes during a test.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&LogCapture::handler);
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    static QStringList lines()
-    {
-        QMutexLocker lock(&s_lock);
-        return s_lines;
-    }
-    static bool contains(const QString& text)
-    {
-        for (const QString& line : lines()) {
-            if (line.contains(text))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        QMutexLocker lock(&s_lock);
-        s_lines.append(message);
-    }
-    QtMessageHandler m_previous;
-    static inline QMutex s_lock;
-    static inline QStringList s_lines;
-};
 
 // Holds every sshd process below this test program (the listener and its per-connection processes) stopped, so
 // that the reader answers nothing until the holder goes.
@@ -109,7 +76,7 @@ private:
 
 TEST_F(QsshTest, WrongPasswordFailsAfterTwoTriesAndIsNeverLogged)
 {
-    LogCapture log;
+    qeltest::QtMessageCapture log;
     QelQssh client;
     client.setKnownHostsFile(knownHosts());
     const QString wrong = "Wr0ng-" + QString::fromStdString(s_sshd->password());
@@ -166,7 +133,7 @@ TEST_F(QsshTest, ChangedHostKeyIsRefusedBeforeThePasswordIsSent)
 
     s_sshd->regenerateHostKey();
     ASSERT_TRUE(s_sshd->start());
-    LogCapture log;
+    qeltest::QtMessageCapture log;
     QelQssh client;
     client.setKnownHostsFile(file);
     EXPECT_FALSE(client.sshConnect("127.0.0.1", s_sshd->port(), QString::fromStdString(s_sshd->user()),

@@ -6,6 +6,7 @@
 #include "PackageHeader.h"
 #include "upgrade/ShellCommand.h"
 
+#include "qeltest/QtMessageCapture.h"
 #include "qeltest/TempDir.h"
 
 #include <QRegularExpression>
@@ -445,27 +446,11 @@ TEST_F(JobTest, SystemPackageGetsNoAliveCheckAndNoReboot)
     EXPECT_EQ(clock.waitsUnderLock, 0) << "no pause holds the status mutex";
 }
 
-// The tool's debug output while one job runs (the job runs on the test's thread).
-class DebugCapture {
-public:
-    DebugCapture()
-    {
-        s_text.clear();
-        m_previous = qInstallMessageHandler(&DebugCapture::handler);
-    }
-    ~DebugCapture() { qInstallMessageHandler(m_previous); }
-    static QString text() { return s_text; }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message) { s_text += message + '\n'; }
-    static inline QString s_text;
-    QtMessageHandler m_previous;
-};
-
 TEST_F(JobTest, ALogLineTheReaderDidNotTakeIsReportedAndTheOutcomeStands)
 {
     reader.appendResult = 1;
-    DebugCapture debug;
+    // The tool's debug output while the job runs (on the test's thread).
+    qeltest::QtMessageCapture debug;
     const UpgradeRowStatus record = run(package(kAppHeader));
     EXPECT_EQ(record.state, RowDone);
     EXPECT_TRUE(logLine().contains("  [OK]"));
@@ -474,7 +459,7 @@ TEST_F(JobTest, ALogLineTheReaderDidNotTakeIsReportedAndTheOutcomeStands)
         << debug.text().toStdString();
 
     reader = FakeReader();
-    DebugCapture quiet;
+    qeltest::QtMessageCapture quiet;
     run(package(kAppHeader));
     EXPECT_FALSE(quiet.text().contains("upgrade log line")) << quiet.text().toStdString();
 }
