@@ -1,5 +1,7 @@
 #include "NetAddress.h"
 
+#include "vykreadersim/VirtualReader.h"
+
 #include <qelplatform/Adapters.h>
 
 #include <arpa/inet.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace vykreadersim {
@@ -118,6 +121,22 @@ bool addInterfaceAddress(unsigned ifIndex, uint32_t ip, uint32_t netmask, std::s
     }
     close(fd);
     return ok;
+}
+
+bool parseIp(const std::string& text, uint32_t& ip)
+{
+    in_addr a{};
+    if (inet_pton(AF_INET, text.c_str(), &a) != 1)
+        return false;
+    ip = ntohl(a.s_addr);
+    return true;
+}
+
+std::string formatIp(uint32_t ip)
+{
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF);
+    return buf;
 }
 
 } // namespace vykreadersim
