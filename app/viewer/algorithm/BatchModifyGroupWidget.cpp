@@ -1,6 +1,6 @@
 #include "algorithm/BatchModifyGroupWidget.h"
 
-#include "devices/ByteLengthValidator.h"
+#include "paramrows/ByteLengthValidator.h"
 #include "frame/ProgramGlobals.h"
 
 #include "ui_BatchModifyGroupWidget.h"

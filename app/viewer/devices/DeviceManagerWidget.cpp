@@ -2,7 +2,7 @@
 
 #include "ui_DeviceManagerWidget.h"
 
-#include "devices/ByteLengthValidator.h"
+#include "paramrows/ByteLengthValidator.h"
 #include "devices/DeviceRecordText.h"
 #include "devices/DeviceStateLabel.h"
 #include "devices/DeviceTableRules.h"

@@ -1,7 +1,7 @@
 #include "frame/ProgramGlobals.h"
 #include "frame/ProgramVersion.h"
 
-#include "devices/ByteLengthValidator.h"
+#include "paramrows/ByteLengthValidator.h"
 #include "projects/ProjectValidators.h"
 
 #include <lxviewercore/IDeviceManager.h>

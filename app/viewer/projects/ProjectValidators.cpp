@@ -17,11 +17,6 @@ CommunicationValidator::CommunicationValidator(int limit, QObject* parent)
 {
 }
 
-HexValidator::HexValidator(int limit, QObject* parent)
-    : PatternByteValidator(limit, QStringLiteral("^[A-Fa-f0-9]*$"), parent)
-{
-}
-
 ProjectNameValidator::ProjectNameValidator(int limit, QObject* parent)
     : PatternByteValidator(limit, QStringLiteral("^[^\\\\/:*?\"<>|]{0,240}$"), parent)
 {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "paramrows/HexValidator.h"
+
 #include <QRegularExpression>
 #include <QValidator>
 
 // Validators of the project page's editors: a text is Acceptable when its UTF-8 form stays within the byte limit
 // and it matches the validator's pattern, else Invalid (never Intermediate, so the editor refuses the keystroke).
+// Texts in hexadecimal form take the parameter rows' HexValidator, whose rule is the same.
 class PatternByteValidator : public QValidator {
     Q_OBJECT
 public:
@@ -23,13 +26,6 @@ class CommunicationValidator : public PatternByteValidator {
     Q_OBJECT
 public:
     CommunicationValidator(int limit, QObject* parent);
-};
-
-// Command and reply texts in hexadecimal form.
-class HexValidator : public PatternByteValidator {
-    Q_OBJECT
-public:
-    HexValidator(int limit, QObject* parent);
 };
 
 // Project and device names: at most 240 characters, none of \ / : * ? " < > | (they name files on the PC).

@@ -1,6 +1,8 @@
 #include "paramrows/ParamPageWidgetItem.h"
 
 #include "paramrows/CLabel.h"
+#include "paramrows/IpValidator.h"
+#include "paramrows/RowRules.h"
 
 #include <LxCommonGUI/LxComboBox.h>
 #include <LxCommonGUI/LxDoubleSpinBox.h>
@@ -18,10 +20,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringList>
-
-#include <cfloat>
-#include <climits>
-#include <cmath>
 
 // The page libraries build the framework with a String writer; the main program's String rows only show.
 #ifndef LXROWS_STRING_WRITER
@@ -42,22 +40,6 @@ const char* const kValueList = "valueList";
 LxViewer::IDeviceManager* devices()
 {
     return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
-}
-
-bool shownMode(QelCamNodeAccessMode mode)
-{
-    return mode == QelCam_NodeAccessMode_WO || mode == QelCam_NodeAccessMode_RO || mode == QelCam_NodeAccessMode_RW;
-}
-
-// A reader's float range may be unbounded (its double limits narrowed to float give infinities), which a spin box
-// cannot hold: such a limit becomes the largest float.
-double finiteLimit(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (std::isinf(value))
-        return value > 0 ? double(FLT_MAX) : -double(FLT_MAX);
-    return double(value);
 }
 
 } // namespace
@@ -120,8 +102,15 @@ QString ParamPageWidgetItem::translated(const QString& text) const
 void ParamPageWidgetItem::createEditor()
 {
     m_nodeType = devices()->getNodeType(m_device, m_featureName);
-    switch (m_nodeType) {
-    case QelCam_NodeType_Bool: {
+    m_editor = makeEditor(paramrows::editorKindFor(m_nodeType));
+    m_editor->setFixedHeight(kEditorHeight);
+}
+
+QWidget* ParamPageWidgetItem::makeEditor(paramrows::EditorKind kind)
+{
+    using paramrows::EditorKind;
+    switch (kind) {
+    case EditorKind::Toggle: {
         auto* container = new QWidget(this);
         auto* layout = new QHBoxLayout(container);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -130,54 +119,63 @@ void ParamPageWidgetItem::createEditor()
         layout->addWidget(toggle);
         layout->addStretch();
         connect(toggle, &LxViewer::LxToggleSwitch::toggled, this, &ParamPageWidgetItem::onBoolParamChanged);
-        m_editor = container;
-        break;
+        return container;
     }
-    case QelCam_NodeType_Int: {
+    case EditorKind::SpinBox: {
         auto* spin = new LxViewer::LxSpinBox(this);
         spin->setContextMenuPolicy(Qt::NoContextMenu);
         connect(spin, &QSpinBox::editingFinished, this, &ParamPageWidgetItem::onIntParamEditFinished);
         m_loadedNumber = spin->value();
-        m_editor = spin;
-        break;
+        return spin;
     }
-    case QelCam_NodeType_Float: {
+    case EditorKind::DoubleSpinBox: {
         auto* spin = new LxViewer::LxDoubleSpinBox(this);
         spin->setContextMenuPolicy(Qt::NoContextMenu);
         connect(spin, &QDoubleSpinBox::editingFinished, this, &ParamPageWidgetItem::onFloatParamEditFinished);
         m_loadedNumber = spin->value();
-        m_editor = spin;
-        break;
+        return spin;
     }
-    case QelCam_NodeType_Enum: {
+    case EditorKind::ComboBox: {
         auto* combo = new LxViewer::LxComboBox(this);
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 &ParamPageWidgetItem::onEnumParamChanged);
-        m_editor = combo;
-        break;
+        return combo;
     }
-    case QelCam_NodeType_Cmd: {
+    case EditorKind::Button: {
         auto* button = new QPushButton(translated(QLatin1String(kExecute)), this);
         connect(button, &QPushButton::clicked, this, &ParamPageWidgetItem::onButtonClicked);
-        m_editor = button;
-        break;
+        return button;
     }
-    case QelCam_NodeType_String: {
+    case EditorKind::LineEdit: {
         auto* edit = new LxViewer::LxLineEdit(this);
         if (kWritesStrings)
             connect(edit, &QLineEdit::editingFinished, this, &ParamPageWidgetItem::onLineEditFinished);
-        m_editor = edit;
+        return edit;
+    }
+    case EditorKind::Inert:
         break;
     }
-    default: {
-        // A node type the rows do not edit: an inert spin box.
-        auto* spin = new LxViewer::LxSpinBox(this);
-        spin->setContextMenuPolicy(Qt::NoContextMenu);
-        m_editor = spin;
-        break;
-    }
-    }
+    // A node type the rows do not edit: an inert spin box.
+    auto* spin = new LxViewer::LxSpinBox(this);
+    spin->setContextMenuPolicy(Qt::NoContextMenu);
+    return spin;
+}
+
+// The reader could not say the feature's type at the first show (not offered yet, or a read that failed): ask
+// again, and once it answers, the real editor takes the inert one's place.
+void ParamPageWidgetItem::retryNodeType()
+{
+    const int type = devices()->getNodeType(m_device, m_featureName);
+    if (type == QelCam_NodeType_Unknown)
+        return;
+    QWidget* inert = m_editor;
+    m_nodeType = type;
+    m_editor = makeEditor(paramrows::editorKindFor(type));
     m_editor->setFixedHeight(kEditorHeight);
+    if (QLayout* rowLayout = layout())
+        delete rowLayout->replaceWidget(inert, m_editor);
+    delete inert;
+    m_editor->show();
 }
 
 void ParamPageWidgetItem::updateItem()
@@ -189,13 +187,15 @@ void ParamPageWidgetItem::updateItem()
             m_updateFunc();
         return;
     }
-    const QelCamNodeAccessMode mode = devices()->getNodeAccessMode(m_device, m_featureName);
-    if (!shownMode(mode)) {
+    if (m_nodeType == QelCam_NodeType_Unknown)
+        retryNodeType();
+    const paramrows::RowState state = paramrows::rowStateFor(devices()->getNodeAccessMode(m_device, m_featureName));
+    if (!state.shown) {
         setHidden(true);
         return;
     }
     loadValue();
-    m_editor->setEnabled(mode != QelCam_NodeAccessMode_RO);
+    m_editor->setEnabled(state.enabled);
     setHidden(false);
 }
 
@@ -215,10 +215,11 @@ void ParamPageWidgetItem::loadValue()
         auto* spin = qobject_cast<QSpinBox*>(m_editor);
         int value = 0, minimum = 0, maximum = 0, increment = 1;
         if (spin && devices()->getParamInt(m_device, m_featureName, value, minimum, maximum, increment) == 0) {
+            const paramrows::IntRange range = paramrows::intRangeFor(value, minimum, maximum, increment);
             const QSignalBlocker blocker(spin);
-            spin->setMinimum(minimum);
-            spin->setMaximum(maximum == -1 ? INT_MAX : maximum);
-            spin->setSingleStep(increment);
+            spin->setMinimum(range.minimum);
+            spin->setMaximum(range.maximum);
+            spin->setSingleStep(range.step);
             spin->setValue(value);
             m_loadedNumber = spin->value();
         }
@@ -228,11 +229,15 @@ void ParamPageWidgetItem::loadValue()
         auto* spin = qobject_cast<QDoubleSpinBox*>(m_editor);
         float value = 0, minimum = 0, maximum = 0, increment = 0;
         if (spin && devices()->getParamFloat(m_device, m_featureName, value, minimum, maximum, increment) == 0) {
+            const paramrows::FloatRange range = paramrows::floatRangeFor(value, minimum, maximum, increment);
             const QSignalBlocker blocker(spin);
-            spin->setMinimum(finiteLimit(minimum));
-            spin->setMaximum(finiteLimit(maximum));
-            spin->setSingleStep(finiteLimit(increment));
-            spin->setValue(finiteLimit(value));
+            // Decimals first: the spin box rounds its limits and value to them.
+            spin->setDecimals(range.decimals);
+            spin->setMinimum(range.minimum);
+            spin->setMaximum(range.maximum);
+            spin->setSingleStep(range.step);
+            if (range.hasValue)
+                spin->setValue(range.value);
             m_loadedNumber = spin->value();
         }
         break;
@@ -242,6 +247,8 @@ void ParamPageWidgetItem::loadValue()
         QString current;
         QList<QString> entries;
         if (combo && devices()->getParamEnum(m_device, m_featureName, current, entries) == 0) {
+            if (entries.size() > paramrows::kMaxEntries)
+                entries.erase(entries.begin() + paramrows::kMaxEntries, entries.end());
             const QSignalBlocker blocker(combo);
             combo->setProperty(kValueList, QStringList(entries));
             combo->clear();
@@ -375,7 +382,20 @@ void ParamPageWidgetItem::onLineEditFinished()
     auto* edit = qobject_cast<QLineEdit*>(sender());
     if (!kWritesStrings || !edit)
         return;
-    devices()->setParamString(m_device, m_featureName, edit->text());
+    QString text = edit->text();
+    // Only a text the row's validator accepts goes to the reader (a partial address never does), an address in
+    // its canonical form.
+    if (const QValidator* validator = edit->validator()) {
+        int pos = edit->cursorPosition();
+        if (validator->validate(text, pos) != QValidator::Acceptable)
+            return;
+        if (dynamic_cast<const IpValidator*>(validator)) {
+            text = IpValidator::canonical(text);
+            const QSignalBlocker blocker(edit);
+            edit->setText(text);
+        }
+    }
+    devices()->setParamString(m_device, m_featureName, text);
     emit valueChanged();
 }
 

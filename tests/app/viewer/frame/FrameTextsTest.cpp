@@ -1,6 +1,6 @@
 // Program-wide tables and texts of the frame: code types, validators, device-info texts, crash-report names and the
 // image-saving rules.
-#include "devices/ByteLengthValidator.h"
+#include "paramrows/ByteLengthValidator.h"
 #include "frame/CrashReportName.h"
 #include "frame/DeviceInfoText.h"
 #include "frame/ProgramGlobals.h"

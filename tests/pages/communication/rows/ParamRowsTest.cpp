@@ -21,6 +21,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <limits>
 
 using namespace rowstest;
 using qeltest::FeatureSpec;
@@ -543,4 +544,124 @@ TEST(CLabel, ElidesItsFullTextAndShowsMarkupAsText)
     EXPECT_TRUE(label.toolTip().contains("&lt;img"));
     label.resize(0, 20);
     EXPECT_TRUE(label.text().isEmpty());
+}
+
+TEST(ParamRows, ARowWithoutTypeAsksAgainAndBuildsItsEditorOnceAnswered)
+{
+    OpenReader open;
+    open.add("TRegister", QelCam_NodeType_Register);
+    ParamPageWidget page(open.device, nullptr);
+    ParamPageWidgetItem* late = addRow(page, "TLate"); // not offered by the reader yet
+    ParamPageWidgetItem* other = addRow(page, "TRegister");
+    ASSERT_TRUE(lxtest::showAndWait(page));
+    EXPECT_EQ(late->nodeType(), QelCam_NodeType_Unknown);
+    EXPECT_TRUE(late->isHidden());
+
+    open.add("TLate", QelCam_NodeType_Bool);
+    open.reader.setValue("TLate", true);
+    open.reader.clearLog();
+    page.updateWidget();
+    EXPECT_EQ(late->nodeType(), QelCam_NodeType_Bool);
+    ASSERT_NE(toggleOf(late), nullptr);
+    EXPECT_TRUE(toggleOf(late)->getIsToggled());
+    EXPECT_FALSE(late->isHidden());
+    EXPECT_EQ(late->findChildren<QSpinBox*>().size(), 0) << "the inert editor is gone";
+    EXPECT_EQ(open.calls().count("getNodeType TRegister"), 0) << "a known type is never asked again";
+    EXPECT_TRUE(open.reader.writes().isEmpty());
+
+    QTest::mouseClick(toggleOf(late), Qt::LeftButton);
+    EXPECT_EQ(open.reader.writes(), QStringList({"TLate=0"}));
+    open.reader.clearLog();
+    page.updateWidget();
+    EXPECT_EQ(open.calls().count("getNodeType TLate"), 0);
+    EXPECT_EQ(other->nodeType(), QelCam_NodeType_Register);
+}
+
+TEST(ParamRows, FloatRowsShowTheDecimalsOfTheirIncrement)
+{
+    OpenReader open;
+    FeatureSpec fine;
+    fine.name = "TFloat";
+    fine.type = QelCam_NodeType_Float;
+    fine.floatValue = 0.125;
+    fine.floatMin = 0;
+    fine.floatMax = 24;
+    fine.floatInc = 0.001;
+    open.reader.addFeature(fine);
+    ParamPageWidget page(open.device, nullptr);
+    ParamPageWidgetItem* row = addRow(page, "TFloat");
+    ASSERT_TRUE(lxtest::showAndWait(page));
+    auto* spin = editorOf<QDoubleSpinBox>(row);
+    EXPECT_EQ(spin->decimals(), 3);
+    EXPECT_EQ(spin->text(), "0.125");
+    emit spin->editingFinished();
+    EXPECT_TRUE(open.reader.writes().isEmpty()) << "the value read is not written back";
+    typeInto(spin, "0.126");
+    ASSERT_EQ(open.reader.writes().size(), 1);
+    EXPECT_NEAR(open.reader.value("TFloat").toDouble(), 0.126, 1e-6);
+}
+
+TEST(ParamRows, HostileAnswersNeitherCrashNorWrite)
+{
+    OpenReader open;
+    FeatureSpec inverted;
+    inverted.name = "TInt";
+    inverted.intValue = 7;
+    inverted.intMin = 100;
+    inverted.intMax = 10;
+    inverted.intInc = 0;
+    open.reader.addFeature(inverted);
+    FeatureSpec real;
+    real.name = "TFloat";
+    real.type = QelCam_NodeType_Float;
+    real.floatValue = 2.5;
+    real.floatMin = 10;
+    real.floatMax = -10;
+    real.floatInc = -1;
+    open.reader.addFeature(real);
+    FeatureSpec crowded;
+    crowded.name = "TEnum";
+    crowded.type = QelCam_NodeType_Enum;
+    for (int i = 0; i < 10000; ++i)
+        crowded.entries << qMakePair(qint64(i), QStringLiteral("E%1").arg(i));
+    crowded.enumValue = 9999;
+    open.reader.addFeature(crowded);
+    for (int type : {7, 8, 99}) {
+        FeatureSpec odd;
+        odd.name = QStringLiteral("TType%1").arg(type);
+        odd.type = QelCamNodeType(type);
+        open.reader.addFeature(odd);
+    }
+    ParamPageWidget page(open.device, nullptr);
+    ParamPageWidgetItem* intRow = addRow(page, "TInt");
+    ParamPageWidgetItem* floatRow = addRow(page, "TFloat");
+    ParamPageWidgetItem* enumRow = addRow(page, "TEnum");
+    QList<ParamPageWidgetItem*> oddRows;
+    for (int type : {7, 8, 99})
+        oddRows << addRow(page, QStringLiteral("TType%1").arg(type));
+    ASSERT_TRUE(lxtest::showAndWait(page));
+
+    auto* whole = editorOf<QSpinBox>(intRow);
+    EXPECT_EQ(whole->value(), 7);
+    EXPECT_EQ(whole->minimum(), 7);
+    EXPECT_EQ(whole->maximum(), 7);
+    auto* real2 = editorOf<QDoubleSpinBox>(floatRow);
+    const double shown = real2->value();
+    EXPECT_EQ(real2->minimum(), shown) << "an inverted range leaves the value alone";
+    EXPECT_EQ(real2->maximum(), shown);
+    auto* combo = editorOf<QComboBox>(enumRow);
+    EXPECT_EQ(combo->count(), 256);
+    EXPECT_EQ(combo->currentIndex(), 0) << "a current entry beyond the list leaves the first";
+    for (ParamPageWidgetItem* row : oddRows)
+        EXPECT_STREQ(row->editorWidget()->metaObject()->className(), "LxViewer::LxSpinBox");
+
+    // A NaN keeps the value shown; nothing of this is written back when the user leaves the editors.
+    open.reader.setValue("TFloat", std::numeric_limits<double>::quiet_NaN());
+    page.updateWidget();
+    EXPECT_EQ(real2->value(), shown);
+    emit whole->editingFinished();
+    emit real2->editingFinished();
+    for (ParamPageWidgetItem* row : oddRows)
+        emit editorOf<QSpinBox>(row)->editingFinished();
+    EXPECT_TRUE(open.reader.writes().isEmpty());
 }

@@ -11,6 +11,10 @@
 class CLabel;
 class QValidator;
 
+namespace paramrows {
+enum class EditorKind;
+}
+
 // One row of a page of reader features: a label on the left and, right of it, an editor chosen by the feature's
 // node type (toggle switch, spin box, double spin box, combo box, push button, line edit). The editor is made on
 // the row's first show; every refresh reads the feature's access mode and value, every user change writes the
@@ -31,7 +35,8 @@ public:
 
     // Re-reads the row (nothing before its editor exists): a feature row hides itself unless the access mode is
     // WO, RO or RW, otherwise loads the value with the editor's signals blocked, enables the editor unless RO and
-    // shows itself; a custom row runs its update function.
+    // shows itself; a custom row runs its update function. A row whose node type was unknown at its first show
+    // asks it again and, once the reader answers, builds its real editor.
     void updateItem();
     // updateItem, but only while the user cannot be editing the row: no editor yet, or an editor that is disabled
     // and has no keyboard focus. Serves periodic refreshes.
@@ -41,7 +46,8 @@ public:
     // Shows `text` as the label (the caller translates); the stored display name stays.
     void setDisplayName(const QString& text);
     // Puts the validator on a String row's line edit; ignored before the editor exists and for other node types.
-    // The row does not own the validator.
+    // The row does not own the validator. The row then writes only text the validator accepts, and under an
+    // IpValidator the address in its canonical form.
     void setValidator(QValidator* validator);
     // What a custom row runs on refresh.
     void setUpdateFunc(std::function<void()> fn);
@@ -83,6 +89,8 @@ protected:
 private:
     void createLabel(const QString& text);
     void createEditor();
+    QWidget* makeEditor(paramrows::EditorKind kind);
+    void retryNodeType();
     void layOut();
     void loadValue();
     QString translated(const QString& text) const;
