@@ -1,6 +1,7 @@
 #include "TaskThread.h"
 
 #include <poll.h>
+#include <system_error>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -113,10 +114,17 @@ int CTaskThread::AddSocket(CSockBase* socket)
         return -3;
     if (m_sockets.count(socket))
         return -2;
+    if (m_sockets.empty() && !m_thread.joinable()) {
+        // Out of threads (a task limit, no memory for a stack) is a refusal of this socket, never the end of the
+        // program: the caller decides what becomes of it.
+        try {
+            m_thread = std::thread(&CTaskThread::Run, this);
+        } catch (const std::system_error&) {
+            return -4;
+        }
+    }
     socket->AddRef(false);
     m_sockets.insert(socket);
-    if (m_sockets.size() == 1 && !m_thread.joinable())
-        m_thread = std::thread(&CTaskThread::Run, this);
     return 0;
 }
 

@@ -40,7 +40,7 @@ public:
 
     bool Release(bool track) override;
 
-    // 0 added; -1 no socket; -2 already present; -3 full or stopping.
+    // 0 added; -1 no socket; -2 already present; -3 full or stopping; -4 the system gave no thread to serve it.
     int AddSocket(CSockBase* socket);
     // 0 removed; -1 no socket; -2 not present. `remaining` is always set.
     int RemoveSocket(CSockBase* socket, int& remaining);

@@ -1,6 +1,7 @@
 #include "TaskThreadPool.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace QelBase {
 
@@ -76,8 +77,12 @@ int CTaskThreadPoolImp::AddSocket(CSockBase* socket, bool ownThread)
     if (m_stop) {
         if (m_reaper.joinable())
             m_reaper.join();
+        try {
+            m_reaper = std::thread(&CTaskThreadPoolImp::ReapThreads, this);
+        } catch (const std::system_error&) {
+            return -4; // without a reaper no task thread could ever be retired: place nothing
+        }
         m_stop = false;
-        m_reaper = std::thread(&CTaskThreadPoolImp::ReapThreads, this);
     }
     auto* thread = new CTaskThread(m_executor, ownThread ? 1 : m_perThread);
     const int r = thread->AddSocket(socket);

@@ -21,7 +21,7 @@ public:
     // Joins the reaper and every task thread still running (their sockets are left to their owners).
     ~CTaskThreadPool();
 
-    // 0 placed; -1 no socket or no executor; -2 already on the chosen thread.
+    // 0 placed; -1 no socket or no executor; -2 already on the chosen thread; -4 the system gave no thread for it.
     int AddSocket(CSockBase* socket, bool ownThread);
     // 0 removed; -1 no socket; -2 on no task thread.
     int RemoveSocket(CSockBase* socket);

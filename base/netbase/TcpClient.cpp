@@ -71,7 +71,11 @@ int CTcpClient::Connect(const char* ip, int port, const char* localIp, bool with
         }
     }
     m_handle.set(fd);
-    EnginePool().AddSocket(this, m_ownThread);
+    if (EnginePool().AddSocket(this, m_ownThread) != 0) {
+        QelLog::GetInstance()->warn("QelNetBase, CTcpClient, %s:%d: no thread to serve the connection", ip, port);
+        m_handle.close();
+        return -4;
+    }
     return 0;
 }
 

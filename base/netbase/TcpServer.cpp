@@ -1,8 +1,10 @@
 #include "TcpServer.h"
 
 #include "NetEngine.h"
+#include "QelLog.h"
 #include "QelTcpServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -53,8 +55,71 @@ void CServerClient::OnReadable()
     m_server->Release(true);
 }
 
-CTcpServer::CTcpServer(ITcpServerListener* listener, bool ownThread) : m_listener(listener), m_ownThread(ownThread)
+CTcpServer::CTcpServer(ITcpServerListener* listener, bool ownThread)
+    : m_listener(listener), m_ownThread(ownThread), m_maxConnections(QelTcpServer::kDefaultMaxConnections),
+      m_maxPerAddress(QelTcpServer::kDefaultMaxPerAddress)
 {
+}
+
+void CTcpServer::SetConnectionLimits(int total, int perAddress)
+{
+    std::lock_guard<std::mutex> table(m_tableMutex);
+    m_maxConnections = std::max(1, total);
+    m_maxPerAddress = std::max(1, perAddress);
+}
+
+void CTcpServer::GetConnectionLimits(int& total, int& perAddress)
+{
+    std::lock_guard<std::mutex> table(m_tableMutex);
+    total = m_maxConnections;
+    perAddress = m_maxPerAddress;
+}
+
+int CTcpServer::RefusalFor(const std::string& ip) const
+{
+    if (static_cast<int>(m_clients.size()) >= m_maxConnections)
+        return static_cast<int>(QelTcpRefusal::ServerFull);
+    int fromAddress = 0;
+    for (const auto& entry : m_clients)
+        fromAddress += entry.second->Ip() == ip;
+    return fromAddress >= m_maxPerAddress ? static_cast<int>(QelTcpRefusal::AddressFull) : 0;
+}
+
+void CTcpServer::Refuse(int fd, const std::string& ip, int port, int reason)
+{
+    if (fd >= 0)
+        ::close(fd);
+    int total = 0, perAddress = 0;
+    GetConnectionLimits(total, perAddress);
+    int serverPort = 0;
+    {
+        std::lock_guard<std::mutex> info(m_infoMutex);
+        serverPort = m_port;
+    }
+    // A flood of connections must not become a flood of log lines.
+    int unlogged = 0;
+    bool logNow = false;
+    {
+        std::lock_guard<std::mutex> lock(m_refusalMutex);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastRefusalLog >= std::chrono::seconds(1)) {
+            logNow = true;
+            unlogged = m_refusedUnlogged;
+            m_refusedUnlogged = 0;
+            m_lastRefusalLog = now;
+        } else {
+            ++m_refusedUnlogged;
+        }
+    }
+    if (logNow) {
+        const char* why = reason == static_cast<int>(QelTcpRefusal::ServerFull)    ? "the server is full"
+                          : reason == static_cast<int>(QelTcpRefusal::AddressFull) ? "its address is full"
+                                                                                   : "no thread to serve it";
+        QelLog::GetInstance()->warn("QelNetBase, CTcpServer, port %d: refused a connection from %s:%d: %s (bounds: "
+                                    "%d in all, %d per address); %d more refused since the last report",
+                                    serverPort, ip.c_str(), port, why, total, perAddress, unlogged);
+    }
+    m_listener->OnClientRefused(this, ip.c_str(), port, reason);
 }
 
 CTcpServer::~CTcpServer()
@@ -99,7 +164,11 @@ int CTcpServer::Create(int port, const char* ip, bool freePort)
         m_port = port;
     }
     m_handle.set(fd);
-    EnginePool().AddSocket(this, m_ownThread);
+    if (EnginePool().AddSocket(this, m_ownThread) != 0) {
+        QelLog::GetInstance()->warn("QelNetBase, CTcpServer, port %d: no thread to serve the listening socket", port);
+        m_handle.close();
+        return -4;
+    }
     return 0;
 }
 
@@ -109,6 +178,8 @@ void CTcpServer::OnReadable()
     std::string ip;
     int port = 0;
     int id = 0;
+    int refused = -1;
+    int refusal = 0;
     {
         auto use = m_handle.useLock();
         const int fd = m_handle.get();
@@ -118,22 +189,54 @@ void CTcpServer::OnReadable()
         socklen_t len = sizeof peer;
         int accepted = ::accept4(fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
         if (accepted >= 0) {
-            id = m_nextId.fetch_add(1);
             AddressText(&peer, ip, port);
-            client = new CServerClient(this, id, accepted, ip, port);
             std::lock_guard<std::mutex> table(m_tableMutex);
-            m_clients[id] = client;
+            refusal = RefusalFor(ip);
+            if (refusal != 0) {
+                refused = accepted;
+            } else {
+                id = m_nextId.fetch_add(1);
+                client = new CServerClient(this, id, accepted, ip, port);
+                m_clients[id] = client;
+            }
         }
+    }
+    if (refusal != 0) {
+        Refuse(refused, ip, port, refusal);
+        return;
     }
     if (!client)
         return;
     m_listener->OnClientConnected(this, id, ip.c_str(), port);
     // The listener may have closed the connection (or the whole server) already: then it is gone from the table,
     // may be deleted, and is never polled. While it is in the table, the table's reference keeps it alive.
-    std::lock_guard<std::mutex> table(m_tableMutex);
-    auto it = m_clients.find(id);
-    if (it != m_clients.end())
-        EnginePool().AddSocket(it->second, m_ownThread);
+    bool unserved = false;
+    {
+        std::lock_guard<std::mutex> table(m_tableMutex);
+        auto it = m_clients.find(id);
+        unserved = it != m_clients.end() && EnginePool().AddSocket(it->second, m_ownThread) == -4;
+    }
+    if (unserved)
+        DropUnserved(id);
+}
+
+void CTcpServer::DropUnserved(int clientId)
+{
+    CServerClient* client = nullptr;
+    {
+        std::lock_guard<std::mutex> table(m_tableMutex);
+        auto it = m_clients.find(clientId);
+        if (it == m_clients.end())
+            return; // closed meanwhile by the program: nothing more is reported
+        client = it->second;
+        m_clients.erase(it);
+    }
+    const std::string ip = client->Ip();
+    const int port = client->Port();
+    client->CloseSocket();
+    client->Release(false);
+    Refuse(-1, ip, port, static_cast<int>(QelTcpRefusal::NoThread));
+    m_listener->OnClientClosed(this, clientId, ip.c_str(), port);
 }
 
 void CTcpServer::ClientData(CServerClient* client, const char* data, int len)
@@ -292,9 +395,15 @@ public:
         if (m_listener)
             m_listener->OnClientRecv(m_owner, clientId, data, len);
     }
+    void OnClientRefused(CTcpServer*, const char* ip, int port, int reason) override
+    {
+        if (IQelTcpServerRefusalListener* listener = m_refusalListener.load())
+            listener->OnClientRefused(m_owner, ip, port, static_cast<QelTcpRefusal>(reason));
+    }
 
     QelTcpServer* m_owner;
     IQelTcpServerListener* m_listener;
+    std::atomic<IQelTcpServerRefusalListener*> m_refusalListener{nullptr};
     CTcpServer* m_server;
 };
 
@@ -351,6 +460,21 @@ bool QelTcpServer::GetClientInfo(int clientId, std::string& ip, int& port)
 bool QelTcpServer::IsListening()
 {
     return m_imp->m_server->IsListening();
+}
+
+void QelTcpServer::SetConnectionLimits(int total, int perAddress)
+{
+    m_imp->m_server->SetConnectionLimits(total, perAddress);
+}
+
+void QelTcpServer::GetConnectionLimits(int& total, int& perAddress)
+{
+    m_imp->m_server->GetConnectionLimits(total, perAddress);
+}
+
+void QelTcpServer::SetRefusalListener(IQelTcpServerRefusalListener* listener)
+{
+    m_imp->m_refusalListener.store(listener);
 }
 
 } // namespace QelBase

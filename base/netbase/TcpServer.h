@@ -3,6 +3,7 @@
 #include "SockBase.h"
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,8 @@ public:
     virtual void OnClientConnected(CTcpServer* server, int clientId, const char* ip, int port) = 0;
     virtual void OnClientClosed(CTcpServer* server, int clientId, const char* ip, int port) = 0;
     virtual void OnClientData(CTcpServer* server, int clientId, const char* data, int len) = 0;
+    // reason: a QelTcpRefusal value.
+    virtual void OnClientRefused(CTcpServer* server, const char* ip, int port, int reason) = 0;
 };
 
 // One accepted connection of a CTcpServer.
@@ -60,6 +63,8 @@ public:
     bool GetServerInfo(std::string& ip, int& port);
     bool GetClientInfo(int clientId, std::string& ip, int& port);
     bool IsListening() { return m_handle.get() >= 0; }
+    void SetConnectionLimits(int total, int perAddress);
+    void GetConnectionLimits(int& total, int& perAddress);
 
     int GetSocket() override { return m_handle.get(); }
     void OnReadable() override;
@@ -72,6 +77,14 @@ protected:
     ~CTcpServer() override;
 
 private:
+    // Under m_tableMutex: 0 when one more connection from `ip` fits, else the QelTcpRefusal value.
+    int RefusalFor(const std::string& ip) const;
+    // Closes a connection refused before it was reported, logs it (at most once a second, with the count of
+    // those refused meanwhile) and tells the listener.
+    void Refuse(int fd, const std::string& ip, int port, int reason);
+    // The connection is in the listener's eyes already: it leaves the table and its close is reported.
+    void DropUnserved(int clientId);
+
     ITcpServerListener* m_listener;
     const bool m_ownThread;
     SocketHandle m_handle;
@@ -80,7 +93,12 @@ private:
     int m_port = 0;
     std::mutex m_tableMutex;
     std::unordered_map<int, CServerClient*> m_clients; // each entry holds the table's reference
+    int m_maxConnections;                              // under m_tableMutex, as the next one
+    int m_maxPerAddress;
     std::atomic<int> m_nextId{1};
+    std::mutex m_refusalMutex;
+    std::chrono::steady_clock::time_point m_lastRefusalLog{};
+    int m_refusedUnlogged = 0;
 };
 
 } // namespace QelBase

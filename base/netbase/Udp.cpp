@@ -1,6 +1,7 @@
 #include "Udp.h"
 
 #include "NetEngine.h"
+#include "QelLog.h"
 #include "QelUdp.h"
 
 #include <qelplatform/SocketUtil.h>
@@ -51,8 +52,11 @@ int CUdp::Create(const char* ip, int port, bool freePort)
         }
     }
     m_handle.set(fd);
-    if (m_listener)
-        EnginePool().AddSocket(this, m_ownThread);
+    if (m_listener && EnginePool().AddSocket(this, m_ownThread) != 0) {
+        QelLog::GetInstance()->warn("QelNetBase, CUdp, port %d: no thread to serve the socket", port);
+        m_handle.close();
+        return -3;
+    }
     return 0;
 }
 

@@ -29,8 +29,8 @@ public:
     QelTcpClient(const QelTcpClient&) = delete;
     QelTcpClient& operator=(const QelTcpClient&) = delete;
 
-    // 0 connected; -1 bad ip/port; -2 already connected; -3 no socket; -4 connect or keep-alive set-up failed
-    // or timed out. A timeout of 0 or less waits as long as the system does.
+    // 0 connected; -1 bad ip/port; -2 already connected; -3 no socket; -4 connect or keep-alive set-up failed,
+    // timed out, or no thread to serve the connection. A timeout of 0 or less waits as long as the system does.
     int Connect(const char* ip, int port, int timeoutMs);
     // The same from a local address (the system picks the port): -1 also for a bad localIp, -3 for a failed bind.
     int Connect(const char* ip, int port, const char* localIp, int timeoutMs);

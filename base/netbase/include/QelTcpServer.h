@@ -21,11 +21,32 @@ public:
     virtual void OnClientRecv(QelTcpServer* server, int clientId, const char* data, int len) = 0;
 };
 
+// Why a server closed a connection at once instead of reporting it.
+enum class QelTcpRefusal {
+    ServerFull = 1,  // the server holds as many connections as its bound allows
+    AddressFull = 2, // the peer's address holds as many as the bound per address allows
+    NoThread = 3,    // the system gave no thread to serve the connection (reported after its OnClientConnect)
+};
+
+// Hears of the connections a QelTcpServer refused, on the thread of its listening socket. Optional; not owned.
+class IQelTcpServerRefusalListener {
+public:
+    virtual void OnClientRefused(QelTcpServer* server, const char* ip, int port, QelTcpRefusal reason) = 0;
+};
+
 // One IPv4 listening socket and the connections it accepts, each known by a client id (1, 2, 3, ... never
 // reused while the object lives). Nothing throws; any operation may be called from any thread, also from
 // inside a listener call.
+//
+// A server holds a bounded number of connections, in all and from one address, so that no peer can take every
+// thread or every place from the others: a connection beyond a bound is closed at once, logged, and reported to
+// the refusal listener only. One that the system gives no thread is closed as well; since it was already
+// reported connected, the listener then hears of its close too.
 class QEL_EXPORT QelTcpServer {
 public:
+    static constexpr int kDefaultMaxConnections = 512;
+    static constexpr int kDefaultMaxPerAddress = 128;
+
     // ownThread: the listening socket and every accepted connection get a task thread of their own.
     QelTcpServer(IQelTcpServerListener* listener, bool ownThread);
     virtual ~QelTcpServer();
@@ -33,8 +54,14 @@ public:
     QelTcpServer& operator=(const QelTcpServer&) = delete;
 
     // 0 listening; -1 bad port or ip (null ip: every local address); -2 already listening; -3 no socket or bind
-    // failed; -4 listen failed. freePort ends other processes of this user that hold the port (never this one).
+    // failed; -4 listen failed, or no thread to serve the socket. freePort ends other processes of this user that
+    // hold the port (never this one).
     int Create(int port, const char* ip, bool freePort);
+    // The bounds for the connections accepted from now on (values below 1 count as 1); connections already open
+    // stay. Until set: kDefaultMaxConnections and kDefaultMaxPerAddress.
+    void SetConnectionLimits(int total, int perAddress);
+    void GetConnectionLimits(int& total, int& perAddress);
+    void SetRefusalListener(IQelTcpServerRefusalListener* listener);
     std::set<int> GetClients();
     // Stops listening and closes every connection without listener calls; true when it was listening.
     bool Close();

@@ -24,9 +24,9 @@ public:
     QelUdp(const QelUdp&) = delete;
     QelUdp& operator=(const QelUdp&) = delete;
 
-    // 0 created; -1 port below 0; -2 already created; -3 no socket or bind failed. A null ip (or one that is not
-    // an address) means every local address; ip and port both empty leave the socket unbound until its first
-    // send. freePort ends other processes of this user that hold the port (never this one).
+    // 0 created; -1 port below 0; -2 already created; -3 no socket, bind failed, or no thread to serve it. A null ip
+    // (or one that is not an address) means every local address; ip and port both empty leave the socket unbound until
+    // its first send. freePort ends other processes of this user that hold the port (never this one).
     int Create(const char* ip, int port, bool freePort);
     bool Close();
     // Bytes sent; -1 bad arguments; -2 not created; -3 send failed.

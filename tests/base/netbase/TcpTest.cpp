@@ -11,7 +11,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -135,6 +137,81 @@ public:
 };
 
 constexpr int kPort = 40100;
+
+// A blocking IPv4 peer from a chosen loopback address: what the server does with it, seen from outside.
+class RawPeer {
+public:
+    explicit RawPeer(const char* from = "127.0.0.1", int port = kPort)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &source.sin_addr);
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = htons(static_cast<uint16_t>(port));
+        target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+            ::connect(m_fd, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~RawPeer()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+
+    bool connected() const { return m_fd >= 0; }
+    // Sends `text` and reads as many bytes back: true when they are the same (an echo server served it).
+    bool echoes(const std::string& text)
+    {
+        if (m_fd < 0 || ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size()))
+            return false;
+        std::string back;
+        while (back.size() < text.size()) {
+            char buffer[256];
+            if (!readable(10s))
+                return false;
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return false;
+            back.append(buffer, static_cast<size_t>(n));
+        }
+        return back == text;
+    }
+    // True once the server has closed the connection (within 10 s).
+    bool closedByServer()
+    {
+        char buffer[256];
+        while (readable(10s)) {
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bool readable(std::chrono::milliseconds timeout)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        return ::poll(&p, 1, static_cast<int>(timeout.count())) > 0;
+    }
+    int m_fd = -1;
+};
+
+class RefusalRecorder final : public IQelTcpServerRefusalListener {
+public:
+    void OnClientRefused(QelTcpServer*, const char* ip, int, QelTcpRefusal reason) override
+    {
+        events.add("refused " + std::string(ip) + " " + std::to_string(static_cast<int>(reason)));
+    }
+    Events events;
+};
 
 class TcpTest : public ::testing::Test {
 protected:
@@ -444,6 +521,94 @@ TEST_F(TcpTest, ManyClientsShareThreadsAndAllTalk)
     }
     clients.clear(); // destroyed from this thread while the server's handlers may run
     EXPECT_TRUE(qeltest::waitUntil([&] { return server.GetClients().empty(); }, 10s));
+}
+
+TEST_F(TcpTest, ConnectionsAreBoundedInAllAndPerAddress)
+{
+    ServerListener serverEvents;
+    serverEvents.onRecv = [](QelTcpServer* server, int id, const std::string& text) {
+        server->Send(id, text.data(), static_cast<int>(text.size()));
+    };
+    RefusalRecorder refusals;
+    QelTcpServer server(&serverEvents, true);
+    int total = 0, perAddress = 0;
+    server.GetConnectionLimits(total, perAddress);
+    EXPECT_EQ(total, QelTcpServer::kDefaultMaxConnections);
+    EXPECT_EQ(perAddress, QelTcpServer::kDefaultMaxPerAddress);
+    server.SetConnectionLimits(5, 2);
+    server.SetRefusalListener(&refusals);
+    ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+
+    const int full = static_cast<int>(QelTcpRefusal::ServerFull);
+    const int addressFull = static_cast<int>(QelTcpRefusal::AddressFull);
+    struct Case {
+        const char* from;
+        int refusal; // 0: served
+    } cases[] = {
+        {"127.0.0.2", 0}, {"127.0.0.2", 0}, {"127.0.0.2", addressFull}, {"127.0.0.3", 0},
+        {"127.0.0.3", 0}, {"127.0.0.4", 0}, {"127.0.0.5", full},        {"127.0.0.2", full},
+    };
+    std::vector<std::unique_ptr<RawPeer>> served;
+    int connects = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        auto peer = std::make_unique<RawPeer>(c.from);
+        ASSERT_TRUE(peer->connected());
+        if (c.refusal == 0) {
+            EXPECT_TRUE(peer->echoes("hello"));
+            ASSERT_TRUE(serverEvents.events.waitFor("connect " + std::to_string(++connects) + " " + c.from));
+            served.push_back(std::move(peer));
+        } else {
+            EXPECT_TRUE(peer->closedByServer());
+            EXPECT_TRUE(refusals.events.waitFor("refused " + std::string(c.from) + " " + std::to_string(c.refusal)));
+        }
+    }
+    EXPECT_EQ(server.GetClients().size(), 5u) << "a refused connection is never reported as a client";
+    for (auto& peer : served)
+        EXPECT_TRUE(peer->echoes("still served"));
+
+    // A place that frees up takes the next connection from that address.
+    served.erase(served.begin());
+    ASSERT_TRUE(serverEvents.events.waitFor("close 1"));
+    RawPeer next("127.0.0.2");
+    EXPECT_TRUE(next.echoes("in again"));
+
+    // Raised bounds hold for the connections to come.
+    server.SetConnectionLimits(6, 3);
+    RawPeer third("127.0.0.2");
+    EXPECT_TRUE(third.echoes("third"));
+}
+
+TEST_F(TcpTest, AServerOutOfThreadsRefusesWhatItCannotServeAndServesOn)
+{
+    // The server may have this many threads in all; each connection takes one of its own.
+    qeltest::ChildProcess server(
+        {qeltest::binPath("../tests/netbase_thread_limited_server"), std::to_string(kPort), "24"}, {},
+        qeltest::ChildProcess::Input::Pipe);
+    ASSERT_TRUE(server.waitForOutput("ready\n", 20s)) << server.output();
+    RawPeer first;
+    ASSERT_TRUE(first.echoes("first"));
+    std::vector<std::unique_ptr<RawPeer>> served;
+    int refused = 0;
+    for (int i = 0; i < 60; ++i) {
+        auto peer = std::make_unique<RawPeer>();
+        ASSERT_TRUE(peer->connected()) << i << "\n" << server.output();
+        if (peer->echoes("x"))
+            served.push_back(std::move(peer));
+        else
+            ++refused;
+    }
+    EXPECT_GT(refused, 0) << "the limit was never reached";
+    EXPECT_TRUE(server.running()) << server.output();
+    EXPECT_NE(server.output().find("refused 127.0.0.1 3"), std::string::npos) << server.output();
+    EXPECT_TRUE(first.echoes("the first is still served"));
+
+    // Threads that come back serve new connections again.
+    served.clear();
+    EXPECT_TRUE(qeltest::waitUntil([] { return RawPeer().echoes("again"); }, 20s, 50ms));
+    server.closeInput();
+    EXPECT_TRUE(qeltest::waitUntil([&] { return !server.running(); }, 20s));
+    EXPECT_EQ(server.stop(), 0) << server.output();
 }
 
 } // namespace
