@@ -31,6 +31,17 @@ const Preset kPresets[] = {
 
 } // namespace
 
+std::string deviceVersionText(const ReaderIdentity& identity, const std::string& firmware)
+{
+    if (!identity.deviceVersion.empty())
+        return identity.deviceVersion;
+    // The main program shows the picture named by the part after the last "_": family and group key.
+    const std::string& model = identity.model;
+    const auto first = model.find('-');
+    const auto second = first == std::string::npos ? std::string::npos : model.find('-', first + 1);
+    return firmware + "_" + model.substr(0, second);
+}
+
 std::vector<std::string> readerPresets()
 {
     std::vector<std::string> names;
@@ -52,6 +63,7 @@ bool applyPreset(ReaderConfig& config, const std::string& name)
         id.deviceType = "VYK-" + family;
         id.deviceFullType = "VYK-" + family + "-" + key + "-" + sensor + "-" + p.letters;
         id.serial = "E24" + key + "000001";
+        id.deviceVersion.clear(); // follows the firmware, with this model's picture
         config.powerUp["LensType"] = p.lens;
         config.powerUp["LightChannelNum"] = std::to_string(p.lightChannels);
         config.powerUp["DeviceModelType"] = p.modelType;

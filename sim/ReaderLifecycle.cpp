@@ -82,7 +82,7 @@ void VirtualReader::Impl::initialiseMemory()
     m.setReg(reg::CurrentGateway, m_gateway);
     m.setString(reg::ManufacturerName, 32, id.manufacturer);
     m.setString(reg::ModelName, 32, id.model);
-    m.setString(reg::DeviceVersion, 32, id.deviceVersion);
+    m.setString(reg::DeviceVersion, 32, deviceVersionText(id, id.firmware));
     m.setString(reg::ManufacturerInfo, 48, id.manufacturerInfo);
     m.setString(reg::SerialNumber, 16, id.serial.substr(0, 15));
     m.setString(reg::UserDefinedName, 16, id.userName.substr(0, 16)); // a full field has no terminating NUL

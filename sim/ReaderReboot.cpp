@@ -49,9 +49,11 @@ void VirtualReader::Impl::endReboot()
         version = m_device->installedVersion();
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    // A package installed before the reboot shows its version now.
-    if (!version.empty())
+    // A package installed before the reboot shows its version now, in the features and in discovery answers alike.
+    if (!version.empty()) {
         m_memory.setStringValue(*findFeature("DeviceFirmwareVersion"), version);
+        m_memory.setString(reg::DeviceVersion, 32, deviceVersionText(m_config.identity, version));
+    }
     if (m_device)
         m_device->setSoftwareRunning(m_softwareRunning);
     m_counters = DecodeCounters{};

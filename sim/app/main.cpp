@@ -41,9 +41,9 @@ void usage(FILE* out)
                  "                         else 255.255.255.0)\n"
                  "  --gateway IP           default gateway the readers report (default 0.0.0.0)\n"
                  "  --serial-prefix TEXT   serial numbers are TEXT followed by a 6-digit index\n"
-                 "                         (default VYKSIM)\n"
+                 "                         (default: the model's, E24M05)\n"
                  "  --mac XX:XX:XX:XX:XX:XX  MAC address of the first reader; the others count up\n"
-                 "  --model TEXT           model name (default LxD2-M05)\n"
+                 "  --model TEXT           model name (default LxD2-M05-12-LQ-K5-E, the preset barcode)\n"
                  "  --user-name TEXT       user-defined name of every reader\n"
                  "  --width N --height N   image size (default 1280 x 1024)\n"
                  "  --fps RATE             frame rate while acquiring (default 10)\n"
@@ -62,7 +62,7 @@ void usage(FILE* out)
                  "  --dhcp-address IP      address a DHCP request of the first reader yields\n"
                  "  --seed N               seed of the loss/reorder/duplicate dice\n"
                  "  --preset NAME          reader model (identity, lens, lights, usage scenario), one of\n"
-                 "                         %s; its serials start with \"E\"\n"
+                 "                         %s (default barcode); its serials start with \"E\"\n"
                  "                         unless --serial-prefix says otherwise\n"
                  "  --time-scale X         the readers' procedures (auto focus, auto tune, group change,\n"
                  "                         reboot) take X times their real durations (default 1)\n"
@@ -110,7 +110,9 @@ int main(int argc, char** argv)
 {
     ReaderConfig base;
     std::vector<uint32_t> interfaces;
-    std::string netmask, serialPrefix = "VYKSIM";
+    std::string netmask;
+    // The default reader's serial without its index.
+    std::string serialPrefix = base.identity.serial.substr(0, base.identity.serial.size() - 6);
     bool prefixGiven = false;
     double count = 1;
     bool chunks = true;

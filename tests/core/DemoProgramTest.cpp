@@ -31,9 +31,10 @@ TEST(LxCoreDemo, GrabsAHundredFramesWithTheirDecodeRecords)
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
 
     // Both readers listed, the first opened, frames 1 to 100 in order, each with its records, then the close.
-    EXPECT_NE(out.find("reader VYKSIM000001, model LxD2-M05, address 127.0.0.1"), std::string::npos) << out;
-    EXPECT_NE(out.find("reader VYKSIM000002, model LxD2-M05, address 127.0.0.2"), std::string::npos) << out;
-    EXPECT_NE(out.find("opened VYKSIM000001\n"), std::string::npos) << out;
+    // The demo readers as a user first meets them: "E" serials and a model text of six parts.
+    EXPECT_NE(out.find("reader E24M05000001, model LxD2-M05-12-LQ-K5-E, address 127.0.0.1"), std::string::npos) << out;
+    EXPECT_NE(out.find("reader E24M05000002, model LxD2-M05-12-LQ-K5-E, address 127.0.0.2"), std::string::npos) << out;
+    EXPECT_NE(out.find("opened E24M05000001\n"), std::string::npos) << out;
     const std::regex frameLine(
         R"(frame (\d+): 1280x1024, decode count (\d+), ok \d+, ng \d+, trigger \d+, result ([01]), (\d+) code\(s\))");
     const std::regex codeLine(R"re(  code type \d+ roi \d+ "([^"]+)" corners( \(\d+\.\d,\d+\.\d\)){4})re");

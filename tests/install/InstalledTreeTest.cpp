@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char kSerial[] = "VYKSIM000001";
+const char kSerial[] = "E24M05000001"; // the demo reader of the installed tree
 
 bool mountEmpty(const std::string& folder)
 {

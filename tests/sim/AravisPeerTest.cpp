@@ -70,7 +70,7 @@ TEST_F(AravisPeer, StreamsWithoutErrors)
 {
     const Outputs r = stream({});
     EXPECT_NE(r.host.find("vendor name            = VYK"), std::string::npos) << r.host;
-    EXPECT_NE(r.host.find("device serial number   = VYKSIM000001"), std::string::npos) << r.host;
+    EXPECT_NE(r.host.find("device serial number   = E24M05000001"), std::string::npos) << r.host;
     EXPECT_GE(counter(r.host, "n_completed_buffers"), kSomeFrames) << r.host;
     EXPECT_EQ(counter(r.host, "n_failures"), 0) << r.host;
     EXPECT_EQ(counter(r.host, "n_missing_packets"), 0) << r.host;

@@ -69,8 +69,8 @@ TEST(GvcpDiscovery, AckCarriesTheBootstrapFieldsAtTheirOffsets)
     EXPECT_EQ(rd32(a.data() + 60), ipOf("255.0.0.0"));
     EXPECT_EQ(rd32(a.data() + 76), 0u);
     EXPECT_EQ(field(a, 80, 32), "VYK");
-    EXPECT_EQ(field(a, 112, 32), "LxD2-M05");
-    EXPECT_EQ(field(a, 144, 32), "1.0.0");
+    EXPECT_EQ(field(a, 112, 32), "LxD2-M05-12-LQ-K5-E");
+    EXPECT_EQ(field(a, 144, 32), "V1.2.3.20240101_LxD2-M05"); // the firmware version, then the model's picture
     EXPECT_EQ(field(a, 224, 16), "VYKDISC1");
     EXPECT_EQ(field(a, 240, 16), "line-33");
     EXPECT_EQ(reader.stats().discoveries, 1u);

@@ -92,6 +92,35 @@ TEST(ReaderPresetList, EveryPresetIsKnownAndAnUnknownNameIsRefused)
     EXPECT_NE(error.find("LensType"), std::string::npos) << error;
 }
 
+// The reader that starts without options is the one the README's demo and every tool of the suite meet first: it
+// must look like a real reader (the preset barcode), with one firmware version wherever it is asked.
+TEST(ReaderDefaultIdentity, IsThePresetBarcodeWithOneFirmwareVersion)
+{
+    ReaderConfig barcode;
+    ASSERT_TRUE(applyPreset(barcode, "barcode"));
+    const ReaderIdentity plain;
+    EXPECT_EQ(plain.serial, barcode.identity.serial);
+    EXPECT_EQ(plain.model, barcode.identity.model);
+    EXPECT_EQ(plain.productType, barcode.identity.productType);
+    EXPECT_EQ(plain.deviceType, barcode.identity.deviceType);
+    EXPECT_EQ(plain.deviceFullType, barcode.identity.deviceFullType);
+    EXPECT_EQ(deviceVersionText(plain, plain.firmware), deviceVersionText(barcode.identity, plain.firmware));
+
+    if (!qeltest::inPrivateNetns())
+        GTEST_SKIP() << "needs the private network namespace of the test runner";
+    ReaderConfig config;
+    config.ip = "127.0.0.2";
+    VirtualReader reader(config);
+    std::string error;
+    ASSERT_TRUE(reader.start(&error)) << error;
+    qeltest::ReaderSession session;
+    ASSERT_TRUE(session.open("E24M05000001", &error)) << error;
+    EXPECT_EQ(session.getString("DeviceModelName"), "LxD2-M05-12-LQ-K5-E");
+    EXPECT_EQ(session.getString("DeviceFirmwareVersion"), "V1.2.3.20240101");
+    // The device version of the discovery answer carries the same firmware, and names the model's picture.
+    EXPECT_EQ(session.getString("DeviceVersion"), "V1.2.3.20240101_LxD2-M05");
+}
+
 class ReaderReboot : public SessionTest {
 protected:
     void Configure(ReaderConfig& c) override

@@ -153,6 +153,8 @@ TEST_F(ReaderSsh, UpdaterSequenceInstallsAPackageThatShowsAfterTheReboot)
     std::string version;
     ASSERT_TRUE(reader->featureString("DeviceFirmwareVersion", version));
     EXPECT_EQ(version, "V2.0.1.20250301");
+    ASSERT_TRUE(reader->featureString("DeviceVersion", version));
+    EXPECT_EQ(version, "V2.0.1.20250301_LxD2-M05") << "discovery answers follow the installed version";
     // The same host key: the known-hosts entry of the first connection still fits.
     auto again = connect(reader->sshPassword());
     ASSERT_TRUE(again) << "the host key survived the reboot";

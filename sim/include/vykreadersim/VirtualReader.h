@@ -33,18 +33,22 @@
 //                              sshPassword(), devicePath(), setDeviceFailure(), setSoftwareRunning()
 namespace vykreadersim {
 
+// By default the reader of the preset "barcode": an "E" serial and a model text of six parts, as the suite's tools
+// expect of a real reader.
 struct ReaderIdentity {
     std::string manufacturer = "VYK";
-    std::string model = "LxD2-M05";
-    std::string deviceVersion = "1.0.0";
+    std::string model = "LxD2-M05-12-LQ-K5-E";
+    // The GigE Vision device version. Empty: the firmware version followed by "_" and the model's first two parts,
+    // the name of the model's picture ("V1.2.3.20240101_LxD2-M05"), kept in step with the firmware after an update.
+    std::string deviceVersion;
     std::string manufacturerInfo = "Virtual code reader";
-    std::string serial = "VYKSIM000001";
+    std::string serial = "E24M05000001";
     std::string userName; // user-defined name (DeviceUserID), at most 16 bytes (a full field has no NUL)
     std::array<uint8_t, 6> mac{0x02, 0x56, 0x59, 0x4B, 0x00, 0x01};
-    // Reader discovery answers.
+    // DeviceFirmwareVersion at power-up, also in the reader discovery answers.
     std::string firmware = "V1.2.3.20240101";
     std::string codeVersion = "1.2.3";
-    std::string productType = "LxD2";
+    std::string productType = "LxD2-M05-12-LQ-K5-E";
     std::string deviceType = "VYK-LxD2";
     std::string deviceFullType = "VYK-LxD2-M05-12-E";
     std::string chip = "SIM";
@@ -54,14 +58,14 @@ enum class XmlUrl { Zipped, Plain };
 
 // The reader's embedded system as SSH reaches it (the batch updater, image import, project transfer).
 struct DeviceSide {
-    bool ssh = false;              // a real sshd on the reader's address with the root login (needs root)
-    uint16_t sshPort = 22;         // 0: a free port
-    std::string rootPassword;      // empty: a random one (VirtualReader::sshPassword tells it)
+    bool ssh = false;               // a real sshd on the reader's address with the root login (needs root)
+    uint16_t sshPort = 22;          // 0: a free port
+    std::string rootPassword;       // empty: a random one (VirtualReader::sshPassword tells it)
     std::string rootAuthorizedKeys; // public keys the root login also accepts (authorized_keys lines)
-    std::string cpu = "rk3566";    // MachineConfiguration.xml
-    std::string projectName;       // MachineConfiguration.xml (empty: the product type)
-    std::string emmcSize = "7.3G"; // the size `df -h` shows for /dev/root
-    bool realtimeKernel = false;   // /proc/version names a real-time kernel
+    std::string cpu = "rk3566";     // MachineConfiguration.xml
+    std::string projectName;        // MachineConfiguration.xml (empty: the product type)
+    std::string emmcSize = "7.3G";  // the size `df -h` shows for /dev/root
+    bool realtimeKernel = false;    // /proc/version names a real-time kernel
 };
 
 // Firmware updates of the reader's hardware that a test can make fail.
@@ -108,6 +112,8 @@ struct ReaderConfig {
 // model type, usage scenario). False for a name that is not one of readerPresets().
 QEL_EXPORT std::vector<std::string> readerPresets();
 QEL_EXPORT bool applyPreset(ReaderConfig& config, const std::string& name);
+// The device version the reader reports with the given firmware version (see ReaderIdentity::deviceVersion).
+QEL_EXPORT std::string deviceVersionText(const ReaderIdentity& identity, const std::string& firmware);
 
 // Outcomes a test can force on the reader's procedures.
 enum class Failure {

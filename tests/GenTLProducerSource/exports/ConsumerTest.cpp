@@ -91,7 +91,7 @@ TEST_F(FakeCameraConsumerTest, EnumeratesInterfaceAndCameraAndReadsTheirDescript
 TEST_F(ReaderConsumerTest, EnumeratesTheReaderWithItsIdentity)
 {
     EXPECT_EQ(DeviceText(DEVICE_INFO_VENDOR), "VYK");
-    EXPECT_EQ(DeviceText(DEVICE_INFO_MODEL), "LxD2-M05");
+    EXPECT_EQ(DeviceText(DEVICE_INFO_MODEL), "LxD2-M05-12-LQ-K5-E");
     EXPECT_NE(DeviceText(DEVICE_INFO_DISPLAYNAME).find("VYKCONSUMER1@127.0.0.2"), std::string::npos);
 }
 
@@ -102,7 +102,7 @@ TEST_F(ReaderConsumerTest, FindsTheReaderInAProcessThatAlsoLinksGevNetLib)
     std::list<GevCameraInfo> found;
     SearchCamera(found);
     EXPECT_FALSE(found.empty());
-    EXPECT_EQ(DeviceText(DEVICE_INFO_MODEL), "LxD2-M05");
+    EXPECT_EQ(DeviceText(DEVICE_INFO_MODEL), "LxD2-M05-12-LQ-K5-E");
 }
 
 } // namespace

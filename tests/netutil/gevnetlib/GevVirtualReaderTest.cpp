@@ -50,8 +50,10 @@ TEST_F(GevVirtualReaderTest, SearchFindsTheReaderAndTheFakeCameraInOrder)
     EXPECT_EQ(vyk.ip, inet_addr("10.77.1.2"));
     EXPECT_EQ(vyk.mask, inet_addr("255.255.255.0"));
     EXPECT_EQ(vyk.gateway, inet_addr("10.77.1.254"));
-    EXPECT_EQ(text(vyk.serial, 16), "VYKSIM000001");
-    EXPECT_EQ(text(vyk.model, 32), "LxD2-M05");
+    // The demo reader's own identity: an "E" serial, a model text of six parts, its firmware in the device version.
+    EXPECT_EQ(text(vyk.serial, 16), "E24M05000001");
+    EXPECT_EQ(text(vyk.model, 32), "LxD2-M05-12-LQ-K5-E");
+    EXPECT_EQ(text(vyk.deviceVersion, 32), "V1.2.3.20240101_LxD2-M05");
     EXPECT_EQ(vyk.adapterIp & vyk.adapterMask, inet_addr("10.77.1.0"));
     const uint8_t mac[6] = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x01};
     EXPECT_EQ(std::memcmp(vyk.mac, mac, 6), 0);
@@ -65,7 +67,7 @@ TEST_F(GevVirtualReaderTest, SearchFindsTheReaderAndTheFakeCameraInOrder)
 
 TEST_F(GevVirtualReaderTest, StaticPersistentAndDhcpSettings)
 {
-    EXPECT_EQ(SetCameraIP("VYKSIM000001", "10.77.1.20", "255.255.255.0", "10.77.1.1", 1), GEV_SETIP_OK);
+    EXPECT_EQ(SetCameraIP("E24M05000001", "10.77.1.20", "255.255.255.0", "10.77.1.1", 1), GEV_SETIP_OK);
     EXPECT_EQ(reader->ip(), "10.77.1.20");
     EXPECT_EQ(reader->readRegister(0x064C), ntohl(inet_addr("10.77.1.20")));
     EXPECT_EQ(reader->readRegister(0x065C), ntohl(inet_addr("255.255.255.0")));
@@ -73,7 +75,7 @@ TEST_F(GevVirtualReaderTest, StaticPersistentAndDhcpSettings)
     EXPECT_EQ(reader->readRegister(0x0014) & 3u, 1u);
     EXPECT_EQ(reader->ccp(), 0u);
 
-    EXPECT_EQ(SetCameraIP("VYKSIM000001", "0.0.0.0", "255.255.255.0", "0.0.0.0", 0), GEV_SETIP_OK);
+    EXPECT_EQ(SetCameraIP("E24M05000001", "0.0.0.0", "255.255.255.0", "0.0.0.0", 0), GEV_SETIP_OK);
     EXPECT_EQ(reader->readRegister(0x0014) & 3u, 2u);
     // Its IP configuration starts again with DHCP on: it leaves the persistent address for its lease.
     EXPECT_TRUE(qeltest::waitUntil([&] { return reader->ip() == "10.77.1.99"; }, 20s)) << reader->ip();
@@ -89,7 +91,7 @@ TEST_F(GevVirtualReaderTest, ForceIpAckThatNeverArrivesStillChangesTheAddress)
     rule.action = vykreadersim::AckRule::Action::Late;
     rule.delayMs = 30000;
     reader->addAckRule(rule);
-    EXPECT_EQ(SetCameraIP("VYKSIM000001", "10.77.1.30", "255.255.255.0", "10.77.1.1", 1), GEV_SETIP_OK);
+    EXPECT_EQ(SetCameraIP("E24M05000001", "10.77.1.30", "255.255.255.0", "10.77.1.1", 1), GEV_SETIP_OK);
     EXPECT_EQ(reader->ip(), "10.77.1.30");
     EXPECT_EQ(reader->readRegister(0x064C), ntohl(inet_addr("10.77.1.30")));
 }

@@ -57,7 +57,10 @@ TEST_F(ScanVirtualReaderTest, ReaderIsListedOnceWithItsData)
     const auto devices = scanFor("10.77.1.2");
     ASSERT_EQ(devices.size(), 1u) << "answers on both ports and through every adapter are merged";
     const auto& d = devices.front();
-    EXPECT_EQ(d.sn, "VYKSIM000001");
+    // The demo reader's own identity, the shape the batch updater keeps: an "E" serial, a product type of six parts.
+    EXPECT_EQ(d.sn, "E24M05000001");
+    EXPECT_EQ(d.producttype, "LxD2-M05-12-LQ-K5-E");
+    EXPECT_EQ(d.firmware, "V1.2.3.20240101");
     EXPECT_EQ(d.netmask, "255.255.255.0");
     EXPECT_EQ(d.devicefulltype, "VYK-LxD2-M05-12-E");
     EXPECT_EQ(d.modelclass1, 4);

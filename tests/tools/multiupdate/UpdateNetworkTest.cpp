@@ -89,10 +89,11 @@ protected:
             readers.push_back(std::make_unique<qeltest::ChildProcess>(argv));
             ASSERT_TRUE(readers.back()->waitForOutput("ready", 30s)) << readers.back()->output();
         };
-        start({"--preset", "barcode", "--count", "2", "--interface", "10.77.1.2"}); // E24M05000001, ...02
+        // The demo readers as they start without options: E24M05000001, ...02.
+        start({"--count", "2", "--interface", "10.77.1.2"});
         start({"--preset", "ocr", "--interface", "10.77.1.10", "--busy", "--mac", "02:56:59:4B:01:01"});
         start({"--preset", "quad", "--interface", "192.168.50.7", "--mac", "02:56:59:4B:02:01"});
-        start({"--interface", "10.77.1.20", "--mac", "02:56:59:4B:03:01"}); // serial VYKSIM000001: not listed
+        start({"--serial-prefix", "VYKSIM", "--interface", "10.77.1.20", "--mac", "02:56:59:4B:03:01"}); // not listed
     }
     static void TearDownTestSuite() { readers.clear(); }
 

@@ -144,8 +144,8 @@ TEST_F(ApiOverReaders, RecordsMatchEachReaderWithOneHandlePerId)
         EXPECT_FALSE(Field(r.devId, 256).empty());
         EXPECT_EQ(g.accessStatus, '0');
         EXPECT_EQ(Field(g.manufacturerName, 32), "VYK");
-        EXPECT_EQ(Field(g.modelName, 32), "LxD2-M05");
-        EXPECT_EQ(Field(g.deviceVersion, 32), "1.0.0");
+        EXPECT_EQ(Field(g.modelName, 32), "LxD2-M05-12-LQ-K5-E");
+        EXPECT_EQ(Field(g.deviceVersion, 32), "V1.2.3.20240101_LxD2-M05");
         EXPECT_EQ(Field(g.userDefinedName, 16), n == 7 ? "line-A" : "");
         const uint8_t mac[6] = {0x02, 0x56, 0x59, 0x4B, 0x00, static_cast<uint8_t>(n)};
         EXPECT_EQ(std::memcmp(g.macAddress, mac, 6), 0);

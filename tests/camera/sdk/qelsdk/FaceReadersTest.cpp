@@ -180,7 +180,7 @@ TEST_F(FaceReaders, DeviceInformationMatchesTheReaders)
         {"serial", &QelCameraAttribute::CameraSerialNumber, kSerial2D},
         {"vendor", &QelCameraAttribute::CameraManufactureName, "VYK"},
         {"model", &QelCameraAttribute::CameraModel, "LxD2-M05"},
-        {"version", &QelCameraAttribute::CameraVersion, "1.0.0"},
+        {"version", &QelCameraAttribute::CameraVersion, "V1.2.3.20240101_LxD2-M05"},
         {"user name", &QelCameraAttribute::UserdefName, "face"},
         {"ip", &QelCameraAttribute::CameraIp, "127.0.0.7"},
         {"mac", &QelCameraAttribute::CameraMac, "02:56:59:4B:00:07"},
