@@ -3,6 +3,7 @@
 #include "RowsTestSupport.h"
 
 #include "qeltest/CoreBusListener.h"
+#include "qeltest/MessageBoxAnswer.h"
 
 #include <paramrows/CLabel.h>
 #include <paramrows/ParamPageWidgetItem.h>
@@ -67,46 +68,13 @@ inline void post(const QString& name, Device* device, QVariantMap data = {})
     LxViewer::Singleton<LxViewer::CoreEventBus>::getInstance()->post(name, data);
 }
 
-// What a box showed and how it was answered.
-struct BoxSeen {
-    bool shown = false;
-    QString title, text;
-    QStringList buttons; // the visible buttons' texts
-};
+using qeltest::BoxSeen;
 
 // Answers the next modal LxMessageBox by a click on its button of that object name ("confirmButton",
 // "cancelButton"), or runs `instead` with it; records what it showed.
 inline std::shared_ptr<BoxSeen> answerBox(const QString& button, std::function<void(QWidget*)> instead = {})
 {
-    auto seen = std::make_shared<BoxSeen>();
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, seen, button, instead] {
-        auto* box = qobject_cast<LxViewer::LxMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        seen->shown = true;
-        seen->title = box->windowTitle();
-        for (QLabel* label : box->findChildren<QLabel*>())
-            if (label->wordWrap())
-                seen->text = label->text();
-        for (const char* name : {"confirmButton", "cancelButton"}) {
-            auto* b = box->findChild<QPushButton*>(QLatin1String(name));
-            if (b && b->isVisibleTo(box))
-                seen->buttons << b->text();
-        }
-        if (instead) {
-            instead(box);
-            return;
-        }
-        auto* target = box->findChild<QPushButton*>(button);
-        ASSERT_NE(target, nullptr) << button.toStdString();
-        QTest::mouseClick(target, Qt::LeftButton);
-    });
-    timer->start();
-    return seen;
+    return qeltest::answerMessageBox(button, std::move(instead));
 }
 
 // The program's own translation of `language` ("zh_CN", ...) as the build wrote it, installed for the scope.
