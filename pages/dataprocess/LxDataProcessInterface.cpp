@@ -1,15 +1,29 @@
 #include "LxDataProcessInterface/LxDataProcessInterface.h"
 
+#include "LxDataProcessWidget.h"
+
 #include <QVBoxLayout>
 
-LxDataProcessInterface::LxDataProcessInterface(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+LxDataProcessInterface::LxDataProcessInterface(QWidget* parent) : QWidget(parent), m_page(new LxDataProcessWidget(this))
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(m_page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setLayout(layout);
+    setContentsMargins(0, 0, 0, 0);
 }
 
-LxDataProcessInterface::~LxDataProcessInterface() = default;
+LxDataProcessInterface::~LxDataProcessInterface()
+{
+    delete m_page;
+}
 
 void LxDataProcessInterface::setIDevice(Device* device)
 {
-    m_device = device;
+    m_page->setIDevice(device);
+}
+
+Device* LxDataProcessInterface::device() const
+{
+    return m_page->device();
 }

@@ -6,10 +6,11 @@
 
 #include <QWidget>
 
-class QVBoxLayout;
+class LxDataProcessWidget;
 
-// The reader's data-processing page (output formats, filters and timing), a page of the device page's solution tabs.
-// Built inside a zero-margin vertical layout; bound once to its reader right after the device page has placed it.
+// The reader's data-processing page (result filters, output settings and output formats), a page of the device
+// page's solution tabs: a thin shell around the page proper. Built without a parent, put into a layout, then bound to
+// its reader; setIDevice may be called again at any time, with the same reader or another.
 class QEL_EXPORT LxDataProcessInterface : public QWidget {
     Q_OBJECT
 public:
@@ -18,9 +19,8 @@ public:
 
     // Binds the page, and every part of it, to the reader.
     void setIDevice(Device* device);
-    Device* device() const { return m_device; }
+    Device* device() const;
 
 private:
-    QVBoxLayout* m_layout;
-    Device* m_device = nullptr;
+    LxDataProcessWidget* m_page;
 };

@@ -1,0 +1,75 @@
+#include "AsciiTableWidget.h"
+#include "ui_AsciiTableWidget.h"
+
+#include "AsciiCodes.h"
+#include "DataProcessStyle.h"
+
+#include <QHeaderView>
+#include <QTableWidgetItem>
+
+#include <algorithm>
+
+AsciiTableWidget::AsciiTableWidget(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::AsciiTableWidget>())
+{
+    ui->setupUi(this);
+    setHeaderTexts();
+    ui->tableWidget->setAlternatingRowColors(true);
+    ui->tableWidget->setStyleSheet(DataProcessStyle::asciiTableStyleSheet());
+    QHeaderView* header = ui->tableWidget->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignCenter);
+    // Built once; showing the dialog builds nothing.
+    for (int code = 0; code < 256; ++code) {
+        const int row = code % AsciiCodes::kRows;
+        const int pair = code / AsciiCodes::kRows;
+        auto* name = new QTableWidgetItem(AsciiCodes::name(code));
+        name->setTextAlignment(Qt::AlignCenter);
+        ui->tableWidget->setItem(row, 2 * pair, name);
+        auto* value = new QTableWidgetItem(AsciiCodes::value(code));
+        value->setTextAlignment(Qt::AlignCenter);
+        ui->tableWidget->setItem(row, 2 * pair + 1, value);
+    }
+    fitNameColumns();
+    connect(ui->tableWidget, &QTableWidget::cellDoubleClicked, this, &AsciiTableWidget::cellDoubleClickedSlot);
+}
+
+AsciiTableWidget::~AsciiTableWidget() = default;
+
+void AsciiTableWidget::cellDoubleClickedSlot(int row, int column)
+{
+    emit sendCharSignal(AsciiCodes::token(AsciiCodes::codeAt(row, column)));
+}
+
+void AsciiTableWidget::languageChangeSlot()
+{
+    ui->retranslateUi(this);
+    setHeaderTexts();
+    fitNameColumns();
+}
+
+void AsciiTableWidget::fitNameColumns()
+{
+    // Every name column as wide as the longest name ("<Space>") in the table's own font; the value columns share
+    // what is left.
+    QTableWidget* table = ui->tableWidget;
+    table->ensurePolished();
+    QHeaderView* header = table->horizontalHeader();
+    int width = header->defaultSectionSize();
+    for (int column = 0; column < AsciiCodes::kColumns; column += 2) {
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        table->resizeColumnToContents(column);
+        width = std::max(width, table->columnWidth(column));
+    }
+    for (int column = 0; column < AsciiCodes::kColumns; ++column) {
+        header->setSectionResizeMode(column, column % 2 == 0 ? QHeaderView::Fixed : QHeaderView::Stretch);
+        if (column % 2 == 0)
+            header->resizeSection(column, width);
+    }
+}
+
+void AsciiTableWidget::setHeaderTexts()
+{
+    QStringList headers;
+    for (int column = 0; column < AsciiCodes::kColumns; ++column)
+        headers << (column % 2 == 0 ? tr("char") : tr("value"));
+    ui->tableWidget->setHorizontalHeaderLabels(headers);
+}

@@ -1,0 +1,49 @@
+#include "DialogPlacement.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace DialogPlacement {
+
+namespace {
+
+constexpr int kBottomGap = 50;
+constexpr QPoint kOffset{120, -20};
+
+} // namespace
+
+QPoint besideCursor(const QPoint& cursor, const QSize& dialog, const QRect& screen)
+{
+    QPoint point = cursor;
+    const int room = screen.bottom() - kBottomGap - point.y();
+    if (room < dialog.height())
+        point.ry() -= dialog.height() - room;
+    point += kOffset;
+    // A dialog larger than the screen keeps its top-left corner on it.
+    const int right = std::max(screen.left(), screen.right() + 1 - dialog.width());
+    const int bottom = std::max(screen.top(), screen.bottom() + 1 - dialog.height());
+    point.setX(std::clamp(point.x(), screen.left(), right));
+    point.setY(std::clamp(point.y(), screen.top(), bottom));
+    return point;
+}
+
+QPoint besideCursor(const QSize& dialog)
+{
+    const QPoint cursor = QCursor::pos();
+    QScreen* screen = QGuiApplication::screenAt(cursor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? besideCursor(cursor, dialog, screen->geometry()) : cursor + kOffset;
+}
+
+QPoint asciiTablePosition(const QList<QRect>& screens, const QPoint& cursor)
+{
+    if (screens.size() > 1 && screens.at(1).contains(cursor))
+        return screens.at(1).topLeft();
+    return QPoint(0, 0);
+}
+
+} // namespace DialogPlacement
