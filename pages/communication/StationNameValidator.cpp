@@ -1,0 +1,24 @@
+#include "StationNameValidator.h"
+
+#include "paramrows/TextLimit.h"
+
+StationNameValidator::StationNameValidator(int maxBytes, QObject* parent) : QValidator(parent), m_maxBytes(maxBytes)
+{
+}
+
+StationNameValidator::~StationNameValidator() = default;
+
+QValidator::State StationNameValidator::validate(QString& input, int& /*pos*/) const
+{
+    if (!paramrows::fitsUtf8Limit(input, m_maxBytes))
+        return Invalid;
+    if (input.isEmpty())
+        return Intermediate;
+    const auto lower = [](ushort u) { return u >= 'a' && u <= 'z'; };
+    if (!lower(input.at(0).unicode()))
+        return Invalid;
+    for (const QChar c : input)
+        if (!lower(c.unicode()) && !(c.unicode() >= '0' && c.unicode() <= '9'))
+            return Invalid;
+    return Acceptable;
+}
