@@ -1,0 +1,100 @@
+// Every feature the communication page reads or writes, against the virtual reader's GenICam description: the
+// name as the reader spells it, and the node type wherever the page relies on one.
+#include "ChannelRules.h"
+#include "ChannelSpec.h"
+
+#include <vykreadersim/VirtualReader.h>
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+using namespace commpage;
+
+namespace {
+
+// Feature name -> element of its node ("Integer", "Boolean", "Enumeration", "StringReg", ...), and the entries of
+// each enumeration.
+struct Description {
+    QMap<QString, QString> kinds;
+    QMap<QString, QStringList> entries;
+};
+
+Description describe()
+{
+    Description d;
+    QXmlStreamReader xml(QByteArray::fromStdString(vykreadersim::VirtualReader::genicamXml()));
+    QString enumeration;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("Enumeration"))
+            enumeration.clear();
+        if (!xml.isStartElement())
+            continue;
+        const QString name = xml.attributes().value(QLatin1String("Name")).toString();
+        if (xml.name() == QLatin1String("EnumEntry")) {
+            d.entries[enumeration] << name;
+            continue;
+        }
+        if (xml.name() == QLatin1String("Enumeration"))
+            enumeration = name;
+        if (!name.isEmpty())
+            d.kinds.insert(name, xml.name().toString());
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return d;
+}
+
+QString kindOf(RowRole role)
+{
+    switch (role) {
+    case RowRole::OutputFormat:
+    case RowRole::CommandFormat:
+        return QStringLiteral("Enumeration");
+    case RowRole::Address:
+    case RowRole::StationName:
+    case RowRole::Url:
+    case RowRole::Command:
+        return QStringLiteral("StringReg");
+    case RowRole::Plain:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(CommPageFeatures, EveryFeatureOfTheChannelBlocksIsTheReadersOwn)
+{
+    const Description reader = describe();
+    ASSERT_GT(reader.kinds.size(), 100);
+    const QStringList formats = {"Format 1", "Format 2", "Format 3", "Format 4",
+                                 "Format 5", "Format 6", "Format 7", "Format 8"};
+    for (const ChannelSpec* spec : outputChannels()) {
+        SCOPED_TRACE(spec->context);
+        const QList<int> numbers = spec->enableFeature ? QList<int>{1, 2, 3, 4, 5} : QList<int>{0};
+        for (int n : numbers) {
+            if (spec->enableFeature)
+                EXPECT_EQ(reader.kinds.value(instanceFeature(spec->enableFeature, n)), "Boolean") << n;
+            for (const RowSpec& row : spec->rows) {
+                const QString name = instanceFeature(row.feature, n);
+                ASSERT_TRUE(reader.kinds.contains(name)) << name.toStdString();
+                const QString expected = kindOf(row.role);
+                if (!expected.isEmpty())
+                    EXPECT_EQ(reader.kinds.value(name), expected) << name.toStdString();
+                if (row.role == RowRole::OutputFormat)
+                    EXPECT_EQ(reader.entries.value(name), formats) << name.toStdString();
+                if (row.role == RowRole::CommandFormat)
+                    EXPECT_TRUE(reader.entries.value(name).contains("Hex")) << name.toStdString();
+            }
+        }
+        if (spec->choice) {
+            const QString feature = QString::fromUtf8(spec->choice->feature);
+            EXPECT_EQ(reader.kinds.value(feature), "Enumeration");
+            EXPECT_EQ(reader.entries.value(feature), QStringList({spec->choice->first, spec->choice->second}));
+        }
+    }
+}
