@@ -1,0 +1,138 @@
+// param_rows: the parameter rows against a virtual reader through the camera API library and the core, each action
+// timed beside a loop of exactly the reads it makes as plain core calls, in the same run:
+//   refresh  one refresh of a shown page of 40 mixed rows (Bool, Int, Float, Enum, String: access mode, value and
+//            range of each)
+// Prints one table row per action: medians over the repeats and their ratio. --delay-ms makes the reader answer
+// every control command that much later, as a real link would (loopback answers in tens of microseconds).
+//
+//   tests/support/netns-run.sh -- build/default/bin/param_rows [--repeats N] [--delay-ms D]
+
+#include "paramrows/ParamPageWidget.h"
+#include "paramrows/ParamPageWidgetItem.h"
+
+#include <lxviewercore/IDeviceManager.h>
+#include <vykreadersim/VirtualReader.h>
+
+#include "../support/BenchReader.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+LxViewer::IDeviceManager* manager()
+{
+    return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// 40 rows as the communication page has them: the five TCP server channels (ports, formats, switches, commands)
+// and a few Float rows of the acquisition.
+QStringList mixedFeatures()
+{
+    QStringList features;
+    for (int n = 1; n <= 5; ++n)
+        for (const char* pattern :
+             {"TcpServer%1Port", "TcpServer%1OutputFormat", "TcpServer%1ResponseEnable", "TcpServer%1CMDFormat",
+              "TcpServer%1RecvCMD", "TcpServer%1ResponseCMD", "TcpClient%1ServerIp"})
+            features << QString::fromLatin1(pattern).arg(n);
+    features << "Gain"
+             << "Gamma"
+             << "AcquisitionFrameRate"
+             << "Udp1TargetPort"
+             << "Udp1OutputFormat";
+    return features;
+}
+
+// What a refresh of the row asks the core, as plain calls.
+void readLikeARow(Device* device, const ParamPageWidgetItem& row)
+{
+    LxViewer::IDeviceManager* m = manager();
+    const int mode = m->getNodeAccessMode(device, row.featureName());
+    if (mode != QelCam_NodeAccessMode_WO && mode != QelCam_NodeAccessMode_RO && mode != QelCam_NodeAccessMode_RW)
+        return;
+    bool flag = false;
+    int i = 0, lo = 0, hi = 0, inc = 0;
+    float f = 0, flo = 0, fhi = 0, finc = 0;
+    QString text;
+    QList<QString> entries;
+    switch (row.nodeType()) {
+    case QelCam_NodeType_Bool:
+        m->getParamBool(device, row.featureName(), flag);
+        break;
+    case QelCam_NodeType_Int:
+        m->getParamInt(device, row.featureName(), i, lo, hi, inc);
+        break;
+    case QelCam_NodeType_Float:
+        m->getParamFloat(device, row.featureName(), f, flo, fhi, finc);
+        break;
+    case QelCam_NodeType_Enum:
+        m->getParamEnum(device, row.featureName(), text, entries);
+        break;
+    case QelCam_NodeType_String:
+        m->getParamString(device, row.featureName(), text);
+        break;
+    default:
+        break;
+    }
+}
+
+double timeMs(const std::function<void()>& action)
+{
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const benchreader::Options options = benchreader::readOptions(argc, argv, 15);
+    std::unique_ptr<vykreadersim::VirtualReader> reader;
+    Device* device = benchreader::startAndOpen("param_rows", "127.0.0.47", "ROWBENCH47", reader);
+    if (!device)
+        return 1;
+    benchreader::delayAcks(*reader, options.delayMs);
+
+    ParamPageWidget page(device, nullptr);
+    QList<ParamPageWidgetItem*> rows;
+    for (const QString& feature : mixedFeatures()) {
+        auto* row = new ParamPageWidgetItem(device, feature, feature, &page);
+        page.addItem(row);
+        rows << row;
+    }
+    page.resize(600, 1800);
+    page.show(); // the first show makes the editors and reads every row
+    QCoreApplication::processEvents();
+
+    std::vector<double> refresh, loop;
+    for (int r = 0; r < options.repeats; ++r) {
+        refresh.push_back(timeMs([&] { page.updateWidget(); }));
+        loop.push_back(timeMs([&] {
+            for (const ParamPageWidgetItem* row : rows)
+                readLikeARow(device, *row);
+        }));
+    }
+    std::printf("| action | rows | reader delay ms | page (median ms) | same reads as core calls (median ms) | ratio "
+                "| target |\n|---|---|---|---|---|---|---|\n");
+    const double x = median(refresh), y = median(loop);
+    std::printf("| refresh | %d | %d | %.2f | %.2f | %.2f | <= 1.2 |\n", int(rows.size()), options.delayMs, x, y,
+                y > 0 ? x / y : 0.0);
+    manager()->close(device);
+    return 0;
+}
