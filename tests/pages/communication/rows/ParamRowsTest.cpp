@@ -626,7 +626,9 @@ TEST(ParamRows, HostileAnswersNeitherCrashNorWrite)
         crowded.entries << qMakePair(qint64(i), QStringLiteral("E%1").arg(i));
     crowded.enumValue = 9999;
     open.reader.addFeature(crowded);
-    for (int type : {7, 8, 99}) {
+    // Types the rows do not edit; 15 is the largest value the core's enumeration can carry (the plain rules
+    // take any int, 99 included).
+    for (int type : {7, 8, 15}) {
         FeatureSpec odd;
         odd.name = QStringLiteral("TType%1").arg(type);
         odd.type = QelCamNodeType(type);
@@ -637,7 +639,7 @@ TEST(ParamRows, HostileAnswersNeitherCrashNorWrite)
     ParamPageWidgetItem* floatRow = addRow(page, "TFloat");
     ParamPageWidgetItem* enumRow = addRow(page, "TEnum");
     QList<ParamPageWidgetItem*> oddRows;
-    for (int type : {7, 8, 99})
+    for (int type : {7, 8, 15})
         oddRows << addRow(page, QStringLiteral("TType%1").arg(type));
     ASSERT_TRUE(lxtest::showAndWait(page));
 
