@@ -1,6 +1,7 @@
-// Command lines and names of the FTP server: each input is cut into lines; every line is parsed, its argument
-// resolved against a current folder and opened beneath a root that holds links pointing out of it. A name must
-// never reach anything outside the root, and a resolved path keeps its canonical form.
+// Command lines and names of the FTP server: each input is cut into lines; every line is parsed (its argument also
+// as the data address of PORT and EPRT), its argument resolved against a current folder and opened beneath a root
+// that holds links pointing out of it. A name must never reach anything outside the root, and a resolved path keeps
+// its canonical form.
 #include "FtpCommand.h"
 #include "RootFolder.h"
 #include "VirtualPath.h"
@@ -78,6 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!command)
             continue;
         if (command->verb.size() < 3 || command->verb.size() > 4)
+            std::abort();
+        // The data addresses of PORT and EPRT: a port 0 never comes out.
+        uint32_t ip = 0;
+        uint16_t port = 0;
+        if (ftpserver::parsePortArgument(command->argument, ip, port) && port == 0)
+            std::abort();
+        if (ftpserver::parseEprtArgument(command->argument, ip, port) == ftpserver::EprtResult::Ok && port == 0)
             std::abort();
         for (const char* folder : {"/", "/sub", "/sub/in"}) {
             auto path = ftpserver::resolveVirtualPath(folder, command->argument);

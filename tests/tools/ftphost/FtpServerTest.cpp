@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <netinet/in.h>
 #include <random>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -86,6 +90,9 @@ protected:
         c.user = kUser;
         c.password = kPassword;
         c.root = (served.empty() ? root.path() : served).string();
+        // Wrong logins are answered at once but for the test of the guessing delays, which sets its own.
+        c.loginDelay = 1ms;
+        c.loginDelayMax = 1ms;
         return c;
     }
     void reopen(ftpserver::FtpServerConfig c)
@@ -372,10 +379,12 @@ TEST_F(FtpServerTest, DataConnectionsOnlyWithTheClient)
 
 TEST_F(FtpServerTest, ConnectionsAreCapped)
 {
+    // Logged in: connections still waiting for their login have bounds of their own (below).
     std::vector<std::unique_ptr<FtpControl>> clients;
     auto open = [&](const std::string& source) {
         clients.push_back(std::make_unique<FtpControl>("127.0.0.1", kPort, source));
-        return clients.back()->reply().code;
+        const int code = clients.back()->reply().code;
+        return code == 220 && !clients.back()->login(kUser, kPassword) ? 530 : code;
     };
     for (int i = 0; i < 8; ++i)
         ASSERT_EQ(open("127.0.0.1"), 220) << i;
@@ -397,6 +406,152 @@ TEST_F(FtpServerTest, ConnectionsAreCapped)
         },
         10s))
         << "a place that came free is taken again";
+}
+
+TEST_F(FtpServerTest, ConnectionsThatNeverLogInCannotKeepAReaderOut)
+{
+    // Hostile peers on eight addresses hold every place without logging in; one address gets no more than its
+    // bound of such connections.
+    std::vector<std::unique_ptr<FtpControl>> silent;
+    for (int host = 2; host <= 9; ++host) {
+        const std::string source = "127.0.0." + std::to_string(host);
+        for (int i = 0; i < 4; ++i) {
+            silent.push_back(std::make_unique<FtpControl>("127.0.0.1", kPort, source));
+            ASSERT_EQ(silent.back()->reply().code, 220) << source << " " << i;
+        }
+        FtpControl fifth("127.0.0.1", kPort, source);
+        EXPECT_EQ(fifth.reply().code, 421) << "the fifth from " << source << " that has not logged in";
+    }
+
+    // A reader still gets in: the oldest connection of an address holding most places gives way.
+    qeltest::writeFile(scratch / "img.jpg", "pixels");
+    ProgramResult upload = curl({"-T", (scratch / "img.jpg").string(), kBase + "/img.jpg"});
+    EXPECT_EQ(upload.exitCode, 0) << upload.output;
+    EXPECT_EQ(qeltest::readFile(root.path() / "img.jpg"), "pixels");
+    EXPECT_EQ(silent.front()->reply().text, "421 Too many connections waiting for their login, closing this one.")
+        << "the oldest silent connection gave its place";
+    EXPECT_TRUE(silent.front()->waitForClose());
+    silent.clear();
+
+    // NOOP before the login does not keep a connection: it ends at the login time-out however busy it is.
+    auto c = config();
+    c.loginTimeout = 1s;
+    reopen(c);
+    FtpControl busy("127.0.0.1", kPort, "127.0.0.2");
+    ASSERT_EQ(busy.reply().code, 220);
+    bool closed = false;
+    for (auto end = std::chrono::steady_clock::now() + 20s; !closed && std::chrono::steady_clock::now() < end;) {
+        const FtpReply r = busy.command("NOOP");
+        EXPECT_TRUE(r.code == 530 || r.code == 421 || r.code == 0) << r.text;
+        closed = r.code == 421 || r.code == 0;
+    }
+    EXPECT_TRUE(closed) << "a connection sending NOOP without a login is closed";
+}
+
+TEST_F(FtpServerTest, PasswordGuessingIsHeldAndLockedOutPerAddress)
+{
+    auto c = config();
+    c.loginDelay = 100ms;
+    c.loginDelayMax = 400ms;
+    c.lockoutFailures = 5;
+    c.lockoutTime = 2s;
+    std::mutex logMutex;
+    std::vector<std::string> log;
+    c.log = [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        log.push_back(line);
+    };
+    reopen(c);
+    const std::string guesser = "127.0.0.2";
+    // The time a wrong password's answer takes, and its code.
+    auto guess = [&](FtpControl& control, std::chrono::milliseconds& took) {
+        EXPECT_EQ(control.command("USER " + kUser).code, 331);
+        const auto start = std::chrono::steady_clock::now();
+        const int code = control.command("PASS wrong").code;
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        return code;
+    };
+    struct Step {
+        bool reconnect;
+        int code;
+        std::chrono::milliseconds heldAtLeast;
+    } steps[] = {
+        {true, 530, 100ms},  {false, 530, 200ms}, {false, 421, 400ms}, // three on one connection end it
+        {true, 530, 400ms},                                            // the delay stays at its bound
+        {false, 421, 400ms},                                           // the fifth failure locks the address out
+    };
+    std::unique_ptr<FtpControl> control;
+    std::unique_ptr<FtpControl> waiting; // opened before the lock-out, with the right password ready
+    for (const Step& step : steps) {
+        if (step.reconnect) {
+            control = std::make_unique<FtpControl>("127.0.0.1", kPort, guesser);
+            ASSERT_EQ(control->reply().code, 220);
+        }
+        if (!waiting) {
+            waiting = std::make_unique<FtpControl>("127.0.0.1", kPort, guesser);
+            ASSERT_EQ(waiting->reply().code, 220);
+        }
+        std::chrono::milliseconds took{};
+        EXPECT_EQ(guess(*control, took), step.code);
+        EXPECT_GE(took, step.heldAtLeast);
+    }
+    EXPECT_TRUE(control->waitForClose());
+
+    // Locked out: new connections are refused and not even the right password gets in; a reader on another
+    // address is served meanwhile.
+    FtpControl refused("127.0.0.1", kPort, guesser);
+    EXPECT_EQ(refused.reply().code, 421);
+    EXPECT_EQ(waiting->command("USER " + kUser).code, 331);
+    EXPECT_EQ(waiting->command("PASS " + kPassword).code, 421);
+    qeltest::writeFile(scratch / "img.jpg", "pixels");
+    ProgramResult upload = curl({"-T", (scratch / "img.jpg").string(), kBase + "/img.jpg"});
+    EXPECT_EQ(upload.exitCode, 0) << upload.output;
+    {
+        std::lock_guard<std::mutex> lock(logMutex);
+        EXPECT_NE(std::find_if(log.begin(), log.end(),
+                               [](const std::string& line) { return line.find("locked out") != std::string::npos; }),
+                  log.end())
+            << "the lock-out is logged";
+    }
+
+    // The lock-out is short: afterwards the address logs in again.
+    EXPECT_TRUE(qeltest::waitUntil(
+        [&] {
+            FtpControl next("127.0.0.1", kPort, guesser);
+            return next.reply().code == 220 && next.login(kUser, kPassword);
+        },
+        20s, 100ms));
+}
+
+TEST_F(FtpServerTest, AFifoInTheRootIsRefusedAndTheServerKeepsServing)
+{
+    const fs::path fifo = root.path() / "pipe.jpg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // Had the server opened it and waited for a peer, this gives it one, so that the test fails rather than hangs.
+    struct Release {
+        fs::path path;
+        ~Release()
+        {
+            const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } release{fifo};
+
+    auto hostile = loggedIn();
+    for (const char* line : {"RETR pipe.jpg", "APPE pipe.jpg"}) {
+        SCOPED_TRACE(line);
+        ASSERT_EQ(hostile->command("EPSV").code, 229);
+        EXPECT_EQ(hostile->command(line).text, "550 Not a plain file.");
+    }
+    EXPECT_EQ(hostile->command("SIZE pipe.jpg").code, 550);
+
+    // A reader is served as before, and the FIFO is left as it was.
+    qeltest::writeFile(scratch / "img.jpg", "pixels");
+    ProgramResult upload = curl({"-T", (scratch / "img.jpg").string(), kBase + "/img.jpg"});
+    EXPECT_EQ(upload.exitCode, 0) << upload.output;
+    EXPECT_EQ(curl({kBase + "/img.jpg"}).output, "pixels");
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(FtpServerTest, IdleSessionsEnd)

@@ -1,6 +1,8 @@
 #include "FtpCommand.h"
 
-#include <cstdint>
+#include <qelplatform/Adapters.h>
+
+#include <arpa/inet.h>
 
 namespace ftpserver {
 
@@ -66,6 +68,66 @@ bool isValidUtf8(std::string_view text)
         i += length;
     }
     return true;
+}
+
+std::string upperAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+bool parsePortArgument(const std::string& text, uint32_t& ip, uint16_t& port)
+{
+    unsigned values[6];
+    size_t pos = 0;
+    for (int i = 0; i < 6; ++i) {
+        size_t start = pos;
+        unsigned value = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - start < 3)
+            value = value * 10 + static_cast<unsigned>(text[pos++] - '0');
+        if (pos == start || value > 255)
+            return false;
+        values[i] = value;
+        if (i < 5) {
+            if (pos >= text.size() || text[pos] != ',')
+                return false;
+            ++pos;
+        }
+    }
+    if (pos != text.size())
+        return false;
+    ip = htonl((values[0] << 24) | (values[1] << 16) | (values[2] << 8) | values[3]);
+    port = static_cast<uint16_t>((values[4] << 8) | values[5]);
+    return port != 0;
+}
+
+EprtResult parseEprtArgument(const std::string& text, uint32_t& ip, uint16_t& port)
+{
+    if (text.size() < 7 || text[0] < 33 || text[0] > 126)
+        return EprtResult::Syntax;
+    const char d = text[0];
+    size_t a = text.find(d, 1), b = a == std::string::npos ? a : text.find(d, a + 1),
+           c = b == std::string::npos ? b : text.find(d, b + 1);
+    if (c == std::string::npos || c + 1 != text.size())
+        return EprtResult::Syntax;
+    if (text.substr(1, a - 1) != "1")
+        return EprtResult::Protocol;
+    const std::string address = text.substr(a + 1, b - a - 1), portText = text.substr(b + 1, c - b - 1);
+    if (!qelplatform::parseIpv4(address.c_str(), ip) || portText.empty() || portText.size() > 5)
+        return EprtResult::Syntax;
+    unsigned long value = 0;
+    for (char ch : portText) {
+        if (ch < '0' || ch > '9')
+            return EprtResult::Syntax;
+        value = value * 10 + static_cast<unsigned long>(ch - '0');
+    }
+    if (value == 0 || value > 65535)
+        return EprtResult::Syntax;
+    port = static_cast<uint16_t>(value);
+    return EprtResult::Ok;
 }
 
 } // namespace ftpserver

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/eventfd.h>
@@ -37,7 +38,11 @@ public:
 
 private:
     void run();
-    void acceptClients(SteadyClock::time_point now, std::vector<std::unique_ptr<FtpSession>>& sessions);
+    void acceptClients(SteadyClock::time_point now, std::vector<std::unique_ptr<FtpSession>>& sessions,
+                       LoginThrottle& throttle);
+    // Null when a connection from the address may be served (making room when needed), else the refusal to send.
+    const char* admit(uint32_t peerIp, std::vector<std::unique_ptr<FtpSession>>& sessions,
+                      const LoginThrottle& throttle, SteadyClock::time_point now);
     void log(const std::string& text) const
     {
         if (config.log)
@@ -52,7 +57,10 @@ int FtpServer::Impl::start(FtpServerConfig newConfig)
     uint32_t ip = 0;
     if (!qelplatform::parseIpv4(newConfig.ip.c_str(), ip) || newConfig.user.empty() || newConfig.password.empty() ||
         newConfig.root.empty() || newConfig.maxClients < 1 || newConfig.maxClientsPerPeer < 1 ||
-        newConfig.transferBufferSize < 4096 || newConfig.idleTimeout.count() <= 0 || newConfig.closeGrace.count() < 0)
+        newConfig.maxLoginsPendingPerPeer < 1 || newConfig.transferBufferSize < 4096 ||
+        newConfig.idleTimeout.count() <= 0 || newConfig.loginTimeout.count() <= 0 || newConfig.closeGrace.count() < 0 ||
+        newConfig.loginDelay.count() < 0 || newConfig.loginDelayMax < newConfig.loginDelay ||
+        newConfig.lockoutFailures < 1 || newConfig.lockoutTime.count() < 0)
         return FtpInvalidArgument;
     config = std::move(newConfig);
 
@@ -112,7 +120,8 @@ int FtpServer::Impl::stop()
     return 0;
 }
 
-void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std::unique_ptr<FtpSession>>& sessions)
+void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std::unique_ptr<FtpSession>>& sessions,
+                                    LoginThrottle& throttle)
 {
     while (true) {
         sockaddr_in peer{};
@@ -121,26 +130,71 @@ void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std
         if (fd < 0)
             return;
         const uint32_t peerIp = peer.sin_addr.s_addr;
-        const auto fromPeer = std::count_if(sessions.begin(), sessions.end(), [peerIp](const auto& s) {
-            return !s->finished() && s->peerIp() == peerIp;
-        });
-        const auto open = std::count_if(sessions.begin(), sessions.end(), [](const auto& s) { return !s->finished(); });
-        if (open >= config.maxClients || fromPeer >= config.maxClientsPerPeer) {
-            static const char busy[] = "421 Too many connections, try again later.\r\n";
-            (void)!::send(fd, busy, sizeof busy - 1, MSG_NOSIGNAL);
+        const char* refusal = admit(peerIp, sessions, throttle, now);
+        if (refusal) {
+            (void)!::send(fd, refusal, std::strlen(refusal), MSG_NOSIGNAL);
             ::close(fd);
-            log("connection from " + qelplatform::ipToString(peerIp) + " refused: too many connections");
             continue;
         }
         sockaddr_in local{};
         length = sizeof local;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
-        sessions.push_back(std::make_unique<FtpSession>(fd, peerIp, local.sin_addr.s_addr, config, nextId++, now));
+        sessions.push_back(
+            std::make_unique<FtpSession>(fd, peerIp, local.sin_addr.s_addr, config, throttle, nextId++, now));
     }
+}
+
+const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<FtpSession>>& sessions,
+                                   const LoginThrottle& throttle, SteadyClock::time_point now)
+{
+    // A locked-out address is not logged per connection: its lock-out was logged when it began.
+    if (throttle.lockedOut(peerIp, now))
+        return "421 Too many failed logins from this address, try again later.\r\n";
+    int open = 0, fromPeer = 0, pendingFromPeer = 0;
+    std::map<uint32_t, int> pendingByPeer;
+    for (const auto& s : sessions) {
+        if (s->finished())
+            continue;
+        ++open;
+        fromPeer += s->peerIp() == peerIp;
+        if (!s->loggedIn()) {
+            pendingFromPeer += s->peerIp() == peerIp;
+            ++pendingByPeer[s->peerIp()];
+        }
+    }
+    const std::string from = qelplatform::ipToString(peerIp);
+    if (fromPeer >= config.maxClientsPerPeer || pendingFromPeer >= config.maxLoginsPendingPerPeer) {
+        log("connection from " + from + " refused: too many connections from that address");
+        return "421 Too many connections from your address, try again later.\r\n";
+    }
+    if (open < config.maxClients)
+        return nullptr;
+    // Every place is taken. A connection that has not logged in yet gives way, taken from the address that holds
+    // most of them, the oldest first, so connections that never log in cannot keep a reader out.
+    FtpSession* victim = nullptr;
+    int victimCount = 0;
+    for (const auto& s : sessions) {
+        if (s->finished() || s->loggedIn() || s->peerIp() == peerIp)
+            continue;
+        const int count = pendingByPeer[s->peerIp()];
+        if (count > victimCount) { // sessions are in the order they came: the first of an address is its oldest
+            victim = s.get();
+            victimCount = count;
+        }
+    }
+    if (!victim) {
+        log("connection from " + from + " refused: too many connections");
+        return "421 Too many connections, try again later.\r\n";
+    }
+    log("connection " + std::to_string(victim->id()) + " from " + qelplatform::ipToString(victim->peerIp()) +
+        " gives its place to one from " + from + ": it has not logged in");
+    victim->abort("421 Too many connections waiting for their login, closing this one.");
+    return nullptr;
 }
 
 void FtpServer::Impl::run()
 {
+    LoginThrottle throttle(config);
     std::vector<std::unique_ptr<FtpSession>> sessions;
     std::vector<pollfd> fds;
     bool stopping = false;
@@ -165,7 +219,7 @@ void FtpServer::Impl::run()
 
         auto next = stopping ? graceEnd : SteadyClock::time_point::max();
         for (auto& session : sessions)
-            next = std::min(next, session->checkIdle(now));
+            next = std::min(next, session->tick(now));
         fds.clear();
         fds.push_back({wake, POLLIN, 0});
         if (listener >= 0)
@@ -193,7 +247,7 @@ void FtpServer::Impl::run()
         for (size_t i = 0; i < sessionCount; ++i)
             sessions[i]->handle(fds, now);
         if (listener >= 0 && fds[1].revents)
-            acceptClients(now, sessions);
+            acceptClients(now, sessions, throttle);
     }
     sessions.clear();
     if (listener >= 0) {

@@ -4,6 +4,7 @@
 
 #include "DirectoryListing.h"
 #include "FtpCommand.h"
+#include "LoginThrottle.h"
 #include "RootFolder.h"
 
 #include <array>
@@ -12,21 +13,32 @@
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace ftpserver {
 
 using SteadyClock = std::chrono::steady_clock;
 
+inline void closeFd(int& fd)
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
 // One control connection and its data connection, driven by the server thread's poll loop. The session owns
 // every descriptor it opens; all memory it holds is fixed in size: a 512-byte command line, a bounded reply
-// queue, and one transfer buffer.
+// queue, and one transfer buffer. Its work is spread by concern: the control connection, the login and the
+// command dispatch (FtpSession.cpp), the commands on files and folders (FtpFileCommands.cpp), and the data
+// connection with its transfers (FtpDataTransfer.cpp).
 class FtpSession {
 public:
     static constexpr size_t kMaxLine = 512;
 
-    FtpSession(int controlFd, uint32_t peerIp, uint32_t localIp, const FtpServerConfig& config, uint64_t id,
-               SteadyClock::time_point now);
+    FtpSession(int controlFd, uint32_t peerIp, uint32_t localIp, const FtpServerConfig& config, LoginThrottle& throttle,
+               uint64_t id, SteadyClock::time_point now);
     ~FtpSession();
     FtpSession(const FtpSession&) = delete;
     FtpSession& operator=(const FtpSession&) = delete;
@@ -34,8 +46,9 @@ public:
     // Appends the descriptors to watch; handle() takes the same vector back after poll.
     void addPollFds(std::vector<pollfd>& fds);
     void handle(const std::vector<pollfd>& fds, SteadyClock::time_point now);
-    // Ends an idle session; returns when the session next needs a look.
-    SteadyClock::time_point checkIdle(SteadyClock::time_point now);
+    // Hands over an answer held back after a failed login once its time has come, and ends a session that did
+    // not log in within the login time-out or stayed idle too long; returns when the session next needs a look.
+    SteadyClock::time_point tick(SteadyClock::time_point now);
 
     // The server is closing: a session without a transfer says so and ends; one with a transfer ends after it.
     void beginShutdown();
@@ -43,13 +56,19 @@ public:
     void abort(const char* reply);
 
     bool finished() const { return m_control < 0; }
+    bool loggedIn() const { return m_loggedIn; }
     uint32_t peerIp() const { return m_peerIp; }
+    uint64_t id() const { return m_id; }
 
 private:
     enum class TransferKind { None, Store, Append, Retrieve, List, NameList };
 
     void log(const std::string& text) const;
     void reply(const std::string& text);
+    // Sends the reply at `until`; commands wait until then, and the connection closes after it when `close`.
+    void holdReply(SteadyClock::time_point until, std::string text, bool close);
+    void releaseHeldReply();
+    void closeWhenDone();
     void flushReplies();
     void readControl();
     void processLines();
@@ -74,6 +93,8 @@ private:
     void modificationTime(const std::string& argument);
     // fstat of a client path, links beneath the root followed; 0 or -errno.
     int statFollowing(const std::string& path, struct stat& st) const;
+    // The reply for a failed file system call.
+    static std::string failureReply(int error);
 
     // Data connection and transfer.
     bool haveDataRoute() const;
@@ -89,11 +110,20 @@ private:
     void resetTransfer();
 
     const FtpServerConfig& m_config;
+    LoginThrottle& m_throttle;
     const uint64_t m_id;
     int m_control;
     const uint32_t m_peerIp;
     const uint32_t m_localIp;
+    SteadyClock::time_point m_now; // of the poll turn being handled
     SteadyClock::time_point m_lastActivity;
+    const SteadyClock::time_point m_loginDeadline;
+
+    // An answer held back after a failed login.
+    bool m_held = false;
+    SteadyClock::time_point m_heldUntil;
+    std::string m_heldReply;
+    bool m_heldClose = false;
 
     std::array<char, kMaxLine> m_line{};
     size_t m_lineLength = 0;

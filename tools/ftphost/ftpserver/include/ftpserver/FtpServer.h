@@ -20,7 +20,21 @@ struct FtpServerConfig {
     std::string root;     // the served folder; nothing outside it can be reached
     int maxClients = 32;
     int maxClientsPerPeer = 8;
+    // Connections of one address that have not logged in yet. When every place is taken, the oldest connection
+    // not logged in of the address holding most of them gives its place to a newcomer from another address, so
+    // connections that never log in cannot keep a reader out.
+    int maxLoginsPendingPerPeer = 4;
+    // A connection must log in within this; nothing it sends before extends it.
+    std::chrono::milliseconds loginTimeout{30000};
     std::chrono::milliseconds idleTimeout{300000};
+    // Password guessing: each failed login of an address holds its answer for a delay that doubles with that
+    // address's failures (from loginDelay up to loginDelayMax); after lockoutFailures failures the address is
+    // locked out for lockoutTime (its connections refused, its logins answered 421). Other addresses are never
+    // held; a login that succeeds forgets the address's failures.
+    std::chrono::milliseconds loginDelay{250};
+    std::chrono::milliseconds loginDelayMax{4000};
+    int lockoutFailures = 10;
+    std::chrono::milliseconds lockoutTime{60000};
     std::chrono::milliseconds closeGrace{2000}; // transfers in flight may finish within this after close()
     size_t transferBufferSize = 256 * 1024;     // per session, taken at its first transfer
     // Event lines (connections, logins, transfers, refusals), called on the server's thread.

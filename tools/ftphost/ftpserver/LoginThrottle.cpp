@@ -1,0 +1,60 @@
+#include "LoginThrottle.h"
+
+#include "ftpserver/FtpServer.h"
+
+#include <algorithm>
+
+namespace ftpserver {
+
+LoginThrottle::LoginThrottle(const FtpServerConfig& config) : m_config(config)
+{
+}
+
+bool LoginThrottle::lockedOut(uint32_t ip, Clock::time_point now) const
+{
+    const auto it = m_records.find(ip);
+    return it != m_records.end() && now < it->second.lockedUntil;
+}
+
+LoginThrottle::Clock::duration LoginThrottle::failed(uint32_t ip, Clock::time_point now, bool& lockedNow)
+{
+    forgetOld(now);
+    Record& record = m_records[ip];
+    record.failures += 1;
+    record.lastFailure = now;
+    lockedNow = record.failures >= m_config.lockoutFailures;
+    const int doublings = std::min(record.failures - 1, 20);
+    const Clock::duration delay =
+        std::min<Clock::duration>(m_config.loginDelay * (1LL << doublings), m_config.loginDelayMax);
+    if (lockedNow) {
+        // The count starts again once the lock-out is over.
+        record.failures = 0;
+        record.lockedUntil = now + m_config.lockoutTime;
+    }
+    if (m_records.size() > kMaxAddresses) {
+        const auto oldest = std::min_element(m_records.begin(), m_records.end(), [](const auto& a, const auto& b) {
+            return a.second.lastFailure < b.second.lastFailure;
+        });
+        m_records.erase(oldest);
+    }
+    return delay;
+}
+
+void LoginThrottle::succeeded(uint32_t ip)
+{
+    m_records.erase(ip);
+}
+
+void LoginThrottle::forgetOld(Clock::time_point now)
+{
+    // Failures are remembered for one lock-out time after the last of them; a lock-out for as long as it runs.
+    for (auto it = m_records.begin(); it != m_records.end();) {
+        const Record& r = it->second;
+        if (now >= r.lockedUntil && now - r.lastFailure >= m_config.lockoutTime)
+            it = m_records.erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace ftpserver

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <unordered_map>
+
+namespace ftpserver {
+
+struct FtpServerConfig;
+
+// Failed logins per client address, shared by the sessions of one server (all on the server's thread). It only
+// says how long an answer is held and whether an address is locked out; the sessions hold their answers without
+// blocking the thread, so a guessing address never slows any other.
+class LoginThrottle {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit LoginThrottle(const FtpServerConfig& config);
+
+    bool lockedOut(uint32_t ip, Clock::time_point now) const;
+    // Records a failed login; returns how long its answer is held. `lockedNow` is set when this failure locked
+    // the address out.
+    Clock::duration failed(uint32_t ip, Clock::time_point now, bool& lockedNow);
+    void succeeded(uint32_t ip);
+
+    // Addresses remembered at most; beyond it the one whose last failure is oldest is forgotten.
+    static constexpr size_t kMaxAddresses = 4096;
+
+private:
+    struct Record {
+        int failures = 0;
+        Clock::time_point lastFailure;
+        Clock::time_point lockedUntil;
+    };
+    void forgetOld(Clock::time_point now);
+
+    const FtpServerConfig& m_config;
+    std::unordered_map<uint32_t, Record> m_records;
+};
+
+} // namespace ftpserver
