@@ -34,7 +34,14 @@ bool jsonParse(const std::string& text, Json::Value& out, std::string& error)
     Json::CharReaderBuilder::strictMode(&b.settings_);
     b["stackLimit"] = 64;
     std::unique_ptr<Json::CharReader> reader(b.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &out, &error);
+    // jsoncpp reports some failures (nesting beyond the stack limit among them) by throwing: they are failures of
+    // the file like any other.
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &out, &error);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
 }
 
 // One member of the archive, unpacked within the bound.
@@ -67,9 +74,7 @@ bool member(zip_t* archive, const char* name, std::string& out, std::string& err
     return true;
 }
 
-} // namespace
-
-bool parse(const uint8_t* data, std::size_t size, ProjectFile& out, std::string& error)
+bool parseBytes(const uint8_t* data, std::size_t size, ProjectFile& out, std::string& error)
 {
     if (size > kMaxFileBytes) {
         error = "the file is too large";
@@ -128,7 +133,22 @@ bool parse(const uint8_t* data, std::size_t size, ProjectFile& out, std::string&
     return true;
 }
 
-std::vector<uint8_t> serialize(const ProjectFile& file)
+} // namespace
+
+bool parse(const uint8_t* data, std::size_t size, ProjectFile& out, std::string& error)
+{
+    // Whatever jsoncpp throws is a file it cannot read, never the caller's end.
+    try {
+        return parseBytes(data, size, out, error);
+    } catch (const std::exception& e) {
+        error = std::string("the file cannot be read: ") + e.what();
+        return false;
+    }
+}
+
+namespace {
+
+std::vector<uint8_t> pack(const ProjectFile& file)
 {
     Json::Value manifest(Json::objectValue);
     manifest["format"] = kFormat;
@@ -176,9 +196,21 @@ std::vector<uint8_t> serialize(const ProjectFile& file)
     return out;
 }
 
+} // namespace
+
+std::vector<uint8_t> serialize(const ProjectFile& file)
+{
+    try {
+        return pack(file);
+    } catch (const std::exception&) {
+        return {}; // jsoncpp throws on values it cannot write; the caller sees a file that cannot be packed
+    }
+}
+
 bool readFile(const std::string& path, ProjectFile& out, std::string& error)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    // Non-blocking until it is known to be a plain file: opening a FIFO would wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         error = path + ": " + std::strerror(errno);
         return false;

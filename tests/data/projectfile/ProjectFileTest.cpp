@@ -8,8 +8,15 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace projectfile;
 
@@ -36,6 +43,12 @@ std::vector<uint8_t> zipOf(const std::map<std::string, std::string>& members)
     zip_source_free(buffer);
     zip_error_fini(&ze);
     return out;
+}
+
+// `depth` arrays, one inside the other.
+std::string nested(int depth)
+{
+    return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
 }
 
 const std::string kManifest =
@@ -95,6 +108,10 @@ TEST(ProjectFile, RefusesWhatIsNotAWholeFile)
          "name"},
         {"member too large",
          zipOf({{"manifest.json", kManifest}, {"values.json", std::string(kMaxMemberBytes + 1, ' ')}}), "too large"},
+        {"values nested deeper than the reader goes",
+         zipOf({{"manifest.json", kManifest}, {"values.json", "{\"a\":" + nested(100) + "}"}}), "values"},
+        {"manifest nested deeper than the reader goes",
+         zipOf({{"manifest.json", "{\"a\":" + nested(65) + "}"}, {"values.json", values}}), "manifest"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,6 +124,37 @@ TEST(ProjectFile, RefusesWhatIsNotAWholeFile)
     std::string error;
     const auto good = zipOf({{"manifest.json", kManifest}, {"values.json", values}, {"notes.txt", "more"}});
     EXPECT_TRUE(parse(good.data(), good.size(), out, error)) << error;
+}
+
+TEST(ProjectFile, AFifoInPlaceOfTheFileIsRefusedAtOnce)
+{
+    qeltest::TempDir dir("lxp");
+    const std::string path = (dir / "pipe.lxp").string();
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    // Had the read waited for a writer, this one comes after a while, so that the test fails rather than hangs.
+    std::mutex mutex;
+    std::condition_variable done;
+    bool returned = false, released = false;
+    std::thread writer([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!done.wait_for(lock, std::chrono::seconds(10), [&] { return returned; })) {
+            released = true;
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    ProjectFile out;
+    std::string error;
+    EXPECT_FALSE(readFile(path, out, error));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        returned = true;
+    }
+    done.notify_all();
+    writer.join();
+    EXPECT_FALSE(released) << "the read waited on the FIFO";
+    EXPECT_NE(error.find("not a project file"), std::string::npos) << error;
 }
 
 } // namespace

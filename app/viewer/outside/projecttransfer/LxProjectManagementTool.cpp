@@ -2,6 +2,8 @@
 
 #include "outside/projecttransfer/SshProjectTransport.h"
 
+#include <exception>
+
 LxProjectManagementTool* LxProjectManagementTool::getInstance()
 {
     static LxProjectManagementTool* tool = [] {
@@ -54,7 +56,12 @@ int LxProjectManagementTool::downloadProject(const char* dirPath, const char* de
     const std::shared_ptr<ProjectTransport> via = transport();
     if (!via || !dirPath || !deviceIp)
         return ProjectTransferCode::NoTransport;
-    return via->download(QString::fromUtf8(dirPath), QString::fromUtf8(deviceIp), [this](int v) { report(v); });
+    // A transfer always ends with a code: whatever a layer below throws is a transfer that broke off.
+    try {
+        return via->download(QString::fromUtf8(dirPath), QString::fromUtf8(deviceIp), [this](int v) { report(v); });
+    } catch (const std::exception&) {
+        return ProjectTransferCode::Transfer;
+    }
 }
 
 int LxProjectManagementTool::uploadProject(const char* filePath, const char* deviceIp)
@@ -62,5 +69,9 @@ int LxProjectManagementTool::uploadProject(const char* filePath, const char* dev
     const std::shared_ptr<ProjectTransport> via = transport();
     if (!via || !filePath || !deviceIp)
         return ProjectTransferCode::NoTransport;
-    return via->upload(QString::fromUtf8(filePath), QString::fromUtf8(deviceIp), [this](int v) { report(v); });
+    try {
+        return via->upload(QString::fromUtf8(filePath), QString::fromUtf8(deviceIp), [this](int v) { report(v); });
+    } catch (const std::exception&) {
+        return ProjectTransferCode::Transfer;
+    }
 }

@@ -48,6 +48,12 @@ struct Session {
     }
 };
 
+// A local file of ours, removed when the transfer ends, whichever way.
+struct PartFile {
+    QString path;
+    ~PartFile() { QFile::remove(path); }
+};
+
 } // namespace
 
 SshProjectTransport::Settings SshProjectTransport::settingsFromFile()
@@ -66,7 +72,9 @@ SshProjectTransport::Settings SshProjectTransport::settingsFromFile()
     return s;
 }
 
-SshProjectTransport::SshProjectTransport(Settings settings) : m_settings(std::move(settings)) {}
+SshProjectTransport::SshProjectTransport(Settings settings) : m_settings(std::move(settings))
+{
+}
 
 SshProjectTransport::~SshProjectTransport()
 {
@@ -256,20 +264,17 @@ int SshProjectTransport::download(const QString& dirPath, const QString& deviceI
         return Code::Transfer;
     progress(20);
     session.ssh.setTransferProgress(byteProgress(progress, 20, 90));
-    // Fetched beside the target under a name of ours; it takes its own name only once it is whole and checked.
+    // Fetched beside the target under a name of ours; it takes its own name only once it is whole and checked (by
+    // a link), and the name of ours goes however the download ends.
     const QString part = remoteName(folder.absolutePath(), "part");
-    const auto dropPart = [&] { QFile::remove(part); };
-    if (!session.ssh.get(remote, part, QSsh::SftpSkipExisting, m_settings.stepTimeoutMs)) {
-        dropPart();
+    const PartFile partFile{part};
+    if (!session.ssh.get(remote, part, QSsh::SftpSkipExisting, m_settings.stepTimeoutMs))
         return Code::Transfer;
-    }
     session.ssh.setTransferProgress(nullptr);
     projectfile::ProjectFile file;
     std::string error;
-    if (!projectfile::readFile(QFile::encodeName(part).toStdString(), file, error)) {
-        dropPart();
+    if (!projectfile::readFile(QFile::encodeName(part).toStdString(), file, error))
         return Code::NotProjectFile;
-    }
     const QString name = projecttransfer::exportFileName(QString::fromStdString(file.manifest.name), 0);
     // link() never replaces: a file that appeared meanwhile keeps its name and the next free one is taken.
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -277,14 +282,12 @@ int SshProjectTransport::download(const QString& dirPath, const QString& deviceI
         if (target.isEmpty())
             break;
         if (::link(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0) {
-            dropPart();
             progress(100);
             return 0;
         }
         if (errno != EEXIST)
             break;
     }
-    dropPart();
     return Code::LocalFile;
 }
 

@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -26,11 +27,9 @@ public:
 
     int download(const QString& dir, const QString& ip, const std::function<void(int)>& progress) override
     {
-        return run(QStringLiteral("download %1 index %2 from %3")
-                       .arg(dir)
-                       .arg(m_reader.value("PMEditIndex").toInt())
-                       .arg(ip),
-                   progress);
+        return run(
+            QStringLiteral("download %1 index %2 from %3").arg(dir).arg(m_reader.value("PMEditIndex").toInt()).arg(ip),
+            progress);
     }
     int upload(const QString& file, const QString& ip, const std::function<void(int)>& progress) override
     {
@@ -69,16 +68,17 @@ public:
     std::condition_variable changed;
     QStringList calls;
     QList<int> codes;
-    bool hold = false;  // the next call waits until abort
-    bool gated = false; // calls wait until the gate opens
+    bool hold = false;      // the next call waits until abort
+    bool throwNext = false; // the next call throws, as a layer below may
+    bool gated = false;     // calls wait until the gate opens
     bool gateOpen = false;
     bool holding = false;
     bool aborted = false;
     bool askPassword = false;
     bool passwordGiven = false;
     int forgotten = 0;
-    QString lockedKey;       // a key file whose passphrase is needed
-    QString passphrase;      // the one given for the run
+    QString lockedKey;        // a key file whose passphrase is needed
+    QString passphrase;       // the one given for the run
     bool keysRefused = false; // each call without a password asks it and waits for the answer (or abort)
     bool answered = false;
     std::function<void(const QString&)> asker;
@@ -102,6 +102,10 @@ private:
         }
         calls << call;
         progress(50);
+        if (throwNext) {
+            throwNext = false;
+            throw std::runtime_error("the layer below failed");
+        }
         if (hold) {
             holding = true;
             changed.notify_all();
@@ -142,12 +146,12 @@ struct Transfers {
             password = QStringLiteral("secret");
             return true;
         };
-        logged = QObject::connect(LxViewer::Singleton<LxViewer::ILogger>::getInstance(),
-                                  &LxViewer::ILogger::loggerUpdateEx,
-                                  [this](IDevice, LxViewer::LoggerType, const QString& message) {
-                                      std::lock_guard<std::mutex> lock(logMutex);
-                                      errors << message;
-                                  });
+        logged =
+            QObject::connect(LxViewer::Singleton<LxViewer::ILogger>::getInstance(), &LxViewer::ILogger::loggerUpdateEx,
+                             [this](IDevice, LxViewer::LoggerType, const QString& message) {
+                                 std::lock_guard<std::mutex> lock(logMutex);
+                                 errors << message;
+                             });
     }
     QStringList loggedErrors()
     {
@@ -203,9 +207,9 @@ TEST(ProjectTransfer, ExportOfTheSelectedRows)
     });
     QMetaObject::invokeMethod(p.page, "onExportButtonClicked");
     EXPECT_EQ(t.asked, QStringList({"Export Project /start"}));
-    EXPECT_EQ(t.transport->calls, QStringList({"download /exports index 1 from 127.0.0.1",
-                                               "download /exports index 3 from 127.0.0.1",
-                                               "download /exports index 5 from 127.0.0.1"}));
+    EXPECT_EQ(t.transport->calls,
+              QStringList({"download /exports index 1 from 127.0.0.1", "download /exports index 3 from 127.0.0.1",
+                           "download /exports index 5 from 127.0.0.1"}));
     waitForTips(p.page, 3);
     EXPECT_EQ(tips(p.page), QStringList({"Export success", "Export success", "Export success"}));
     EXPECT_EQ(lastProjectFolder(), "/exports");
@@ -227,6 +231,21 @@ TEST(ProjectTransfer, AFailedDownloadIsLoggedAndTheNextRuns)
     waitForTips(p.page, 2);
     EXPECT_EQ(tips(p.page), QStringList({"Export failed", "Export success"}));
     EXPECT_TRUE(t.loggedErrors().contains("DownloadProject failed, ret = 7"));
+}
+
+TEST(ProjectTransfer, ATransferThatThrowsEndsAsAFailureAndTheNextRuns)
+{
+    Page p(named({"A", "B", "C"}), 2);
+    p.show();
+    Transfers t(p.reader);
+    t.transport->throwNext = true;
+    p.check(0, true);
+    p.check(2, true);
+    QMetaObject::invokeMethod(p.page, "onExportButtonClicked");
+    EXPECT_EQ(t.transport->calls.size(), 2);
+    waitForTips(p.page, 2);
+    EXPECT_EQ(tips(p.page), QStringList({"Export failed", "Export success"}));
+    EXPECT_TRUE(t.loggedErrors().contains("DownloadProject failed, ret = 6"));
 }
 
 TEST(ProjectTransfer, AFailedIndexWriteSkipsTheDownload)
@@ -255,7 +274,8 @@ TEST(ProjectTransfer, ExportOfOneRowAndImportStartWhereTheLastDialogEnded)
     p.reader.clearLog();
     p.page->form()->importButton->click();
     EXPECT_EQ(t.asked.last(), "Import Project /one LXP(*.lxp)");
-    EXPECT_EQ(t.transport->calls.mid(1), QStringList({"upload /in/x.lxp to 127.0.0.1", "upload /in/y.lxp to 127.0.0.1"}));
+    EXPECT_EQ(t.transport->calls.mid(1),
+              QStringList({"upload /in/x.lxp to 127.0.0.1", "upload /in/y.lxp to 127.0.0.1"}));
     EXPECT_EQ(p.calls().count("getInt PMQuantity"), 1) << "refreshed once, after the dialog";
     EXPECT_EQ(lastProjectFolder(), "/in");
     waitForTips(p.page, 3);

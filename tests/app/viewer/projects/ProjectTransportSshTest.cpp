@@ -112,8 +112,14 @@ protected:
         QDir().mkpath(out);
     }
 
-    int download() { return transport->download(out, ip, [&](int v) { progress << v; }); }
-    int upload(const QString& file) { return transport->upload(file, ip, [&](int v) { progress << v; }); }
+    int download()
+    {
+        return transport->download(out, ip, [&](int v) { progress << v; });
+    }
+    int upload(const QString& file)
+    {
+        return transport->upload(file, ip, [&](int v) { progress << v; });
+    }
     QStringList files() const { return QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
     const QString ip = QStringLiteral("127.0.0.2");
@@ -191,6 +197,35 @@ TEST_F(ProjectTransportSsh, ForeignFilesAreRefusedUnsent)
         EXPECT_EQ(transport->upload(file, "127.0.0.9", [](int) {}), Code::NotProjectFile) << file.toStdString();
     EXPECT_EQ(transport->upload(out + "/none.lxp", ip, [](int) {}), Code::LocalFile);
     EXPECT_EQ(session.getInt("PMQuantity"), before);
+}
+
+TEST_F(ProjectTransportSsh, AnExportNestedTooDeeplyIsRefusedAndLeavesNothing)
+{
+    // A reader whose export hands over a file of our format whose values nest deeper than the reader of the format
+    // goes.
+    projectfile::ProjectFile deep;
+    deep.manifest.name = "deep";
+    deep.manifest.model = "LxD2";
+    Json::Value* inner = &deep.values["features"];
+    for (int i = 0; i < 100; ++i)
+        inner = &(*inner)["a"];
+    *inner = 1;
+    const std::vector<uint8_t> bytes = projectfile::serialize(deep);
+    ASSERT_FALSE(bytes.empty());
+    vykreadersim::DeviceSshd::Options options;
+    options.address = "127.0.0.3";
+    vykreadersim::DeviceSshd hostile(options);
+    hostile.writeDeviceFile("/root/deep.lxp", std::string(bytes.begin(), bytes.end()));
+    hostile.addDeviceCommand("vyk_project", "cp /root/deep.lxp \"$2\" && echo ok exported deep\n");
+    std::string error;
+    ASSERT_TRUE(hostile.start(&error)) << error;
+
+    SshProjectTransport::Settings s = settings;
+    s.port = hostile.port();
+    SshProjectTransport toHostile(s);
+    toHostile.setPassword("127.0.0.3", QString::fromStdString(hostile.password()));
+    EXPECT_EQ(toHostile.download(out, "127.0.0.3", [](int) {}), Code::NotProjectFile);
+    EXPECT_TRUE(files().isEmpty()) << "no part file is left: " << files().join(' ').toStdString();
 }
 
 TEST_F(ProjectTransportSsh, WrongPasswordChangedHostKeyAndAStoppedReader)
