@@ -22,9 +22,9 @@ FwStatus worse(FwStatus a, FwStatus b)
 // Makes the system's firewall follow the store. A backend that holds entries from an earlier run keeps covering
 // its ports while they are wanted and takes them back when not; the active backend opens what nobody covers. The
 // store's record of held entries is brought up to date also when something fails, so a later run can finish it.
-FwStatus applyPorts(StoreContent& content)
+FwStatus applyPorts(StoreContent& content, const ProgramPortTable& ports)
 {
-    const PortSet wanted = wantedPorts(content);
+    const PortSet wanted = wantedPorts(content, ports);
     std::map<std::string, std::vector<AppliedPort>> held;
     PortSet covered;
     for (const AppliedPort& port : content.applied) {
@@ -69,7 +69,7 @@ FwStatus applyPorts(StoreContent& content)
 
 } // namespace
 
-PortSet wantedPorts(const StoreContent& content)
+PortSet wantedPorts(const StoreContent& content, const ProgramPortTable& table)
 {
     PortSet wanted;
     for (const FirewallRule& rule : content.rules) {
@@ -77,14 +77,14 @@ PortSet wantedPorts(const StoreContent& content)
             continue;
         if (rule.protocol != kProtocolTcp && rule.protocol != kProtocolUdp)
             continue;
-        const ProgramPorts ports = programPorts(rule.applicationName);
+        const ProgramPorts ports = table.ports(rule.applicationName);
         for (int port : ports.forProtocol(rule.protocol))
             wanted.insert({port, rule.protocol});
     }
     for (const AuthorizedApplication& app : content.authorizedApplications) {
         if (!app.enabled)
             continue;
-        const ProgramPorts ports = programPorts(app.processImageFileName);
+        const ProgramPorts ports = table.ports(app.processImageFileName);
         for (int protocol : {kProtocolTcp, kProtocolUdp}) {
             for (int port : ports.forProtocol(protocol))
                 wanted.insert({port, protocol});
@@ -93,7 +93,8 @@ PortSet wantedPorts(const StoreContent& content)
     return wanted;
 }
 
-FirewallPolicy::FirewallPolicy(RuleStore store) : m_store(std::move(store))
+FirewallPolicy::FirewallPolicy(RuleStore store, ProgramPortTable ports)
+    : m_store(std::move(store)), m_ports(std::move(ports))
 {
 }
 
@@ -120,18 +121,18 @@ FwStatus FirewallPolicy::addRule(const FirewallRule& rule)
     return m_store.update([&](StoreContent& content, bool& writeAnyway) {
         if (!mayChangeFirewall())
             return FwStatus::AccessDenied;
-        if (!programPorts(rule.applicationName).known)
+        if (!m_ports.ports(rule.applicationName).known)
             trace("[INFO] - %s rule recorded only: no ports known for this program.", protocolName(rule.protocol));
         StoreContent next = content;
         next.rules.push_back(rule);
-        const FwStatus status = applyPorts(next);
+        const FwStatus status = applyPorts(next, m_ports);
         if (status == FwStatus::Ok) {
             content = std::move(next);
             return status;
         }
         // Take back what this rule may have opened; the rule itself is not added.
         content.applied = next.applied;
-        applyPorts(content);
+        applyPorts(content, m_ports);
         writeAnyway = true;
         return status;
     });
@@ -149,11 +150,12 @@ FwStatus FirewallPolicy::removeRules(const std::string& name)
         // The rules go even when taking a port back fails; the store keeps that port as held, so a later run
         // takes it back.
         writeAnyway = true;
-        return applyPorts(content);
+        return applyPorts(content, m_ports);
     });
 }
 
-FirewallProfile::FirewallProfile(RuleStore store) : m_store(std::move(store))
+FirewallProfile::FirewallProfile(RuleStore store, ProgramPortTable ports)
+    : m_store(std::move(store)), m_ports(std::move(ports))
 {
 }
 
@@ -187,7 +189,7 @@ FwStatus FirewallProfile::removeAuthorizedApplication(const std::string& path)
             return FwStatus::Ok;
         apps.erase(end, apps.end());
         writeAnyway = true;
-        return applyPorts(content);
+        return applyPorts(content, m_ports);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "FirewallTypes.h"
 #include "PortBackend.h"
+#include "ProgramPorts.h"
 #include "RuleStore.h"
 
 #include <string>
@@ -14,7 +15,7 @@ namespace fwrule {
 // CAP_NET_ADMIN and answers AccessDenied without it.
 class FirewallPolicy {
 public:
-    explicit FirewallPolicy(RuleStore store);
+    FirewallPolicy(RuleStore store, ProgramPortTable ports);
 
     // The rules in the order their enumerator walks them.
     FwStatus rules(std::vector<FirewallRule>& rules) const;
@@ -26,12 +27,13 @@ public:
 
 private:
     RuleStore m_store;
+    ProgramPortTable m_ports;
 };
 
 // The current profile and its authorized applications.
 class FirewallProfile {
 public:
-    explicit FirewallProfile(RuleStore store);
+    FirewallProfile(RuleStore store, ProgramPortTable ports);
 
     // The entry whose image file name equals the path exactly; `found` false when there is none.
     FwStatus authorizedApplication(const std::string& path, AuthorizedApplication& app, bool& found) const;
@@ -40,9 +42,10 @@ public:
 
 private:
     RuleStore m_store;
+    ProgramPortTable m_ports;
 };
 
 // What the enabled rules and authorized applications of a store want open, as ports per protocol.
-PortSet wantedPorts(const StoreContent& content);
+PortSet wantedPorts(const StoreContent& content, const ProgramPortTable& ports);
 
 } // namespace fwrule

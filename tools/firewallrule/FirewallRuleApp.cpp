@@ -31,9 +31,16 @@ bool prepareTexts(const std::string& path, const std::string& name, std::string&
     return true;
 }
 
+// Read once for the run, before the store's lock is taken (see ProgramPortTable).
+const ProgramPortTable& systemPorts()
+{
+    static const ProgramPortTable table = ProgramPortTable::fromSystem();
+    return table;
+}
+
 FirewallPolicy makePolicy()
 {
-    return FirewallPolicy(RuleStore(RuleStore::defaultFolder()));
+    return FirewallPolicy(RuleStore(RuleStore::defaultFolder()), systemPorts());
 }
 
 } // namespace
@@ -74,7 +81,7 @@ std::string universalName(const std::string& path)
 
 FwStatus getFirewallProfile(std::unique_ptr<FirewallProfile>& profile)
 {
-    profile = std::make_unique<FirewallProfile>(RuleStore(RuleStore::defaultFolder()));
+    profile = std::make_unique<FirewallProfile>(RuleStore(RuleStore::defaultFolder()), systemPorts());
     return FwStatus::Ok;
 }
 

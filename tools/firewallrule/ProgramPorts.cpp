@@ -1,17 +1,19 @@
 #include "ProgramPorts.h"
 
 #include "FirewallTypes.h"
+#include "Trace.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fwrule {
 
 namespace {
-
-constexpr int kFtpDefaultPort = 2121;
 
 std::string baseName(const std::string& path)
 {
@@ -36,6 +38,41 @@ std::string invokingUserHome()
     return {};
 }
 
+// The whole file when it is a plain file of a size it may have; false (traced) otherwise.
+bool readSettingsFile(const std::string& path, std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            trace("[ERROR] - Ftp settings not read (%d); port %d is used.", errno, kFtpDefaultPort);
+        return false;
+    }
+    struct stat st {};
+    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFtpSettingsBytes;
+    if (!plain) {
+        ::close(fd);
+        trace("[ERROR] - Ftp settings are no plain file of up to %ld bytes; port %d is used.", kMaxFtpSettingsBytes,
+              kFtpDefaultPort);
+        return false;
+    }
+    char buffer[4096];
+    while (text.size() <= static_cast<std::size_t>(kMaxFtpSettingsBytes)) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    // A file that grew while it was read is not one to trust either.
+    if (text.size() > static_cast<std::size_t>(kMaxFtpSettingsBytes)) {
+        trace("[ERROR] - Ftp settings larger than %ld bytes; port %d is used.", kMaxFtpSettingsBytes, kFtpDefaultPort);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const std::vector<int>& ProgramPorts::forProtocol(int protocol) const
@@ -43,7 +80,12 @@ const std::vector<int>& ProgramPorts::forProtocol(int protocol) const
     return protocol == kProtocolUdp ? udp : tcp;
 }
 
-ProgramPorts programPorts(const std::string& applicationPath)
+ProgramPortTable ProgramPortTable::fromSystem()
+{
+    return ProgramPortTable(ftpListeningPort(ftpSettingsFile()));
+}
+
+ProgramPorts ProgramPortTable::ports(const std::string& applicationPath) const
 {
     const std::string name = baseName(applicationPath);
     ProgramPorts ports;
@@ -55,14 +97,17 @@ ProgramPorts programPorts(const std::string& applicationPath)
         ports.tcp = {1355};
     } else if (name == "Ftp Host Tool" || name == "FtpHostTool") {
         ports.known = true;
-        ports.tcp = {ftpListeningPort(ftpSettingsFile())};
+        ports.tcp = {m_ftpPort};
     }
     return ports;
 }
 
 int ftpListeningPort(const std::string& settingsFile)
 {
-    std::ifstream in(settingsFile);
+    std::string text;
+    if (!readSettingsFile(settingsFile, text))
+        return kFtpDefaultPort;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
@@ -73,7 +118,14 @@ int ftpListeningPort(const std::string& settingsFile)
         if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
             return kFtpDefaultPort;
         const int port = std::stoi(value);
-        return (port >= 1 && port <= 65535) ? port : kFtpDefaultPort;
+        if (port < 1 || port > 65535)
+            return kFtpDefaultPort;
+        if (port < 1024) {
+            trace("[ERROR] - Ftp settings name port %d, below 1024: not opened; port %d is used.", port,
+                  kFtpDefaultPort);
+            return kFtpDefaultPort;
+        }
+        return port;
     }
     return kFtpDefaultPort;
 }

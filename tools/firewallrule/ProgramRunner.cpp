@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,12 +25,40 @@ void closeFd(int& fd)
     fd = -1;
 }
 
+// This process's environment with PATH replaced by the fixed folders.
+std::vector<std::string> childEnvironment()
+{
+    std::string path = "PATH=";
+    for (const char* folder : kProgramFolders)
+        path += std::string(path.size() > 5 ? ":" : "") + folder;
+    std::vector<std::string> variables{path};
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::strncmp(*entry, "PATH=", 5) != 0)
+            variables.emplace_back(*entry);
+    }
+    return variables;
+}
+
 } // namespace
+
+std::string findProgram(const std::string& name)
+{
+    if (name.empty() || name.find('/') != std::string::npos)
+        return name;
+    for (const char* folder : kProgramFolders) {
+        const std::string candidate = std::string(folder) + "/" + name;
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
 
 ProgramResult runProgram(const std::vector<std::string>& argv, const std::string& input, int timeoutMs)
 {
     ProgramResult result;
-    if (argv.empty())
+    const std::string program = argv.empty() ? std::string() : findProgram(argv[0]);
+    if (program.empty())
         return result;
     // A program that ends before reading all of its input must not take this process down with SIGPIPE.
     static std::once_flag ignorePipe;
@@ -51,8 +81,13 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const std::string
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    const std::vector<std::string> environment = childEnvironment();
+    std::vector<char*> variables;
+    for (const std::string& variable : environment)
+        variables.push_back(const_cast<char*>(variable.c_str()));
+    variables.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), variables.data());
     posix_spawn_file_actions_destroy(&actions);
     closeFd(in[0]);
     closeFd(out[1]);

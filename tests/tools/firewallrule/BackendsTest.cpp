@@ -3,9 +3,13 @@
 #include "FirewallRuleFixture.h"
 #include "PortBackend.h"
 
+#include "ProgramPorts.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 
 using fwrule::kProtocolTcp;
 using fwrule::kProtocolUdp;
@@ -118,6 +122,49 @@ TEST_F(BackendsTest, NftablesTableFollowsTheStoreAndLeavesOtherTablesAlone)
     EXPECT_TRUE(storeContent().rules.empty());
     EXPECT_TRUE(storeContent().applied.empty());
     EXPECT_EQ(nft({"list", "ruleset"}), other);
+}
+
+TEST_F(BackendsTest, AHostileFtpSettingsFileOpensNoOtherPort)
+{
+    // The file is the invoking user's; the program reads it as root.
+    const std::filesystem::path file = m_configFolder + "/FtpHostTool/FtpServerConfig.ini";
+    std::filesystem::create_directories(file.parent_path());
+    struct Case {
+        const char* label;
+        std::function<void()> make;
+        int port;
+    };
+    const std::string big = "Auto=false\n" + std::string(fwrule::kMaxFtpSettingsBytes, '#') + "\nPort=2221\n";
+    const Case cases[] = {
+        {"plain", [&] { qeltest::writeFile(file, "IP=127.0.0.1\nPort=2221\n"); }, 2221},
+        {"a well-known port", [&] { qeltest::writeFile(file, "Port=22\n"); }, 2121},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); }, 2121},
+        {"a link to an endless device", [&] { std::filesystem::create_symlink("/dev/zero", file); }, 2121},
+        {"a file beyond the bound", [&] { qeltest::writeFile(file, big); }, 2121},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove(file);
+        c.make();
+        const Run added = run({kFtp + "&FtpRule"});
+        EXPECT_EQ(added.exitCode, 0) << "the run ended";
+        EXPECT_TRUE(added.has("[INFO] - Application is addedin to the firewall."));
+        const std::string table = nft({"list", "table", "inet", "firewallruleapp"});
+        EXPECT_NE(table.find("tcp dport " + std::to_string(c.port) + " accept"), std::string::npos) << table;
+        EXPECT_EQ(run({kFtp + "&FtpRule&remove"}).exitCode, 0);
+        EXPECT_EQ(nft({"list", "ruleset"}), "");
+    }
+}
+
+TEST_F(BackendsTest, ToolsComeFromTheSystemNeverFromTheCallersPath)
+{
+    const std::string called = (*m_dir / "called").string();
+    addToPath("nft", "#!/bin/sh\necho \"$*\" >> '" + called + "'\nexit 1\n");
+    addToPath("ufw", "#!/bin/sh\necho \"$*\" >> '" + called + "'\necho 'Status: active'\n");
+    const Run result = run({kCsv + "&CsvRule"});
+    EXPECT_TRUE(result.has("[INFO] - Application is addedin to the firewall."));
+    EXPECT_NE(nft({"list", "table", "inet", "firewallruleapp"}).find("tcp dport 1355 accept"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(called)) << qeltest::readFile(called);
 }
 
 TEST_F(BackendsTest, FirewalldOpensRuntimeAndPermanentAndTakesBackOnlyItsOwn)

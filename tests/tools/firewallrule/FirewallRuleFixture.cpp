@@ -26,16 +26,11 @@ void FirewallRuleFixture::SetUp()
     ::chmod(m_dir->path().c_str(), 0755);
     m_storeFolder = (*m_dir / "store").string();
     m_binFolder = (*m_dir / "bin").string();
+    m_toolFolder = (*m_dir / "tools").string();
     m_configFolder = (*m_dir / "config").string();
     fs::create_directories(m_binFolder);
     fs::create_directories(m_configFolder);
-    for (const char* candidate : {"/usr/sbin/nft", "/sbin/nft", "/usr/bin/nft"}) {
-        if (fs::exists(candidate)) {
-            fs::create_symlink(candidate, fs::path(m_binFolder) / "nft");
-            break;
-        }
-    }
-    ASSERT_TRUE(fs::exists(fs::path(m_binFolder) / "nft")) << "nftables is not installed";
+    ASSERT_FALSE(fwrule::findProgram("nft").empty()) << "nftables is not installed";
     ::setenv("PATH", m_binFolder.c_str(), 1);
     ::setenv("FIREWALLRULEAPP_STORE", m_storeFolder.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", m_configFolder.c_str(), 1);
@@ -55,7 +50,17 @@ void FirewallRuleFixture::TearDown()
 FirewallRuleFixture::Run FirewallRuleFixture::run(const std::vector<std::string>& arguments,
                                                   const std::vector<std::string>& launcher)
 {
-    std::vector<std::string> argv = launcher;
+    std::vector<std::string> argv;
+    if (fs::exists(m_toolFolder))
+        argv = {"unshare",
+                "--mount",
+                "--propagation",
+                "private",
+                "sh",
+                "-c",
+                "mount --bind '" + m_toolFolder + "' /usr/local/sbin && exec \"$@\"",
+                "sh"};
+    argv.insert(argv.end(), launcher.begin(), launcher.end());
     argv.push_back(qeltest::binPath("FirewallRuleApp"));
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const fwrule::ProgramResult result = fwrule::runProgram(argv);
@@ -110,12 +115,26 @@ void FirewallRuleFixture::startPrivateBus()
     ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
 }
 
-void FirewallRuleFixture::addTool(const std::string& name, const std::string& script)
+namespace {
+
+void writeScript(const fs::path& file, const std::string& script)
 {
-    const fs::path file = fs::path(m_binFolder) / name;
+    fs::create_directories(file.parent_path());
     qeltest::writeFile(file, script);
     fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
+}
+
+} // namespace
+
+void FirewallRuleFixture::addTool(const std::string& name, const std::string& script)
+{
+    writeScript(fs::path(m_toolFolder) / name, script);
+}
+
+void FirewallRuleFixture::addToPath(const std::string& name, const std::string& script)
+{
+    writeScript(fs::path(m_binFolder) / name, script);
 }
 
 fwrule::FirewallRule makeRule(const std::string& path, const std::string& name, int protocol, bool enabled)

@@ -13,8 +13,9 @@
 #include <vector>
 
 // Runs FirewallRuleApp as a program in the test's own network namespace, with a store in a temporary folder, a
-// PATH that holds only nft (and the stand-ins a test adds) and a system bus address that leads nowhere unless a test
-// starts its own bus: nothing reaches the host's firewall, bus or rules.
+// PATH of the caller's that holds nothing (the program looks for its tools only in the system's folders) and a
+// system bus address that leads nowhere unless a test starts its own bus: nothing reaches the host's firewall, bus
+// or rules.
 class FirewallRuleFixture : public ::testing::Test {
 protected:
     struct Run {
@@ -38,12 +39,16 @@ protected:
 
     // Starts a private bus and makes it the program's system bus.
     void startPrivateBus();
-    // A shell script stand-in on the program's PATH.
+    // A shell script stand-in among the system's programs: the runs see it in /usr/local/sbin, a folder of the
+    // test's own mounted there in a mount namespace of each run's own.
     void addTool(const std::string& name, const std::string& script);
+    // A shell script on the caller's PATH.
+    void addToPath(const std::string& name, const std::string& script);
 
     std::unique_ptr<qeltest::TempDir> m_dir;
     std::string m_storeFolder;
-    std::string m_binFolder;
+    std::string m_binFolder;  // the caller's PATH
+    std::string m_toolFolder; // the stand-ins among the system's programs
     std::string m_configFolder;
     std::unique_ptr<qeltest::ChildProcess> m_bus;
 };
