@@ -1,4 +1,5 @@
 #include "internal/XmlModel.h"
+#include "internal/XmlEncoding.h"
 
 #include <genapi/GCBase.h>
 
@@ -446,6 +447,7 @@ int XmlModel::indexOf(const std::string& name) const
 
 XmlModel parseXmlModel(const char* text, size_t size)
 {
+    checkXmlEncoding(text, size);
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed =
         doc.load_buffer(text, size, pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);

@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include <cstring>
+#include <ostream>
 
 using namespace GenApi;
 using genapitest::describe;
@@ -69,11 +70,25 @@ std::string nestedGroups(int depth)
     return describe(open + close);
 }
 
+// The description declaring another encoding.
+std::string declared(const std::string& encoding, const std::string& nodes)
+{
+    std::string xml = describe(nodes);
+    const std::string utf8 = "encoding=\"utf-8\"";
+    return xml.replace(xml.find(utf8), utf8.size(), "encoding=\"" + encoding + "\"");
+}
+
 struct BadInput {
     const char* name;
     std::string bytes;
     bool zipped;
 };
+
+// A failure names the case, not the bytes of the parameter.
+void PrintTo(const BadInput& input, std::ostream* out)
+{
+    *out << input.name;
+}
 
 class RefusedDescriptions : public ::testing::TestWithParam<BadInput> {};
 
@@ -97,25 +112,59 @@ TEST_P(RefusedDescriptions, RaiseAGenICamExceptionAndLoadNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedDescriptions,
-    ::testing::Values(BadInput{"Truncated", describe(kSmall).substr(0, 300), false},
-                      BadInput{"NotXml", "this is no description", false}, BadInput{"Empty", "", false},
-                      BadInput{"DocumentType",
-                               "<?xml version=\"1.0\"?><!DOCTYPE RegisterDescription [<!ENTITY a \"aaaa\">]>"
-                               "<RegisterDescription>&a;</RegisterDescription>",
-                               false},
-                      BadInput{"WrongRoot", "<Camera><Integer Name=\"A\"><Value>1</Value></Integer></Camera>", false},
-                      BadInput{"DuplicateNames", describe(std::string(kSmall) + kSmall), false},
-                      BadInput{"PrefixedNode", describe("<x:IntSwissKnife xmlns:x=\"urn:x\" Name=\"L\"/>"), false},
-                      BadInput{"DeepGroups", nestedGroups(300), false},
-                      BadInput{"NestedNode",
-                               describe("<IntReg Name=\"R\"><Length>4</Length><IntSwissKnife Name=\"Loop\">"
-                                        "<pVariable Name=\"A\">Loop</pVariable><Formula>A</Formula></IntSwissKnife>"
-                                        "</IntReg>"),
-                               false},
-                      BadInput{"ZipWithoutXml", makeZip({{"a.txt", "x"}, {"b.txt", "y"}}), true},
-                      BadInput{"NotAZip", describe(kSmall), true},
-                      BadInput{"ZipOfGarbage", makeZip({{"Device.xml", "<<<"}}), true}),
+    ::testing::Values(
+        BadInput{"Truncated", describe(kSmall).substr(0, 300), false},
+        BadInput{"NotXml", "this is no description", false}, BadInput{"Empty", "", false},
+        BadInput{"DocumentType",
+                 "<?xml version=\"1.0\"?><!DOCTYPE RegisterDescription [<!ENTITY a \"aaaa\">]>"
+                 "<RegisterDescription>&a;</RegisterDescription>",
+                 false},
+        BadInput{"WrongRoot", "<Camera><Integer Name=\"A\"><Value>1</Value></Integer></Camera>", false},
+        BadInput{"DuplicateNames", describe(std::string(kSmall) + kSmall), false},
+        BadInput{"PrefixedNode", describe("<x:IntSwissKnife xmlns:x=\"urn:x\" Name=\"L\"/>"), false},
+        BadInput{"DeepGroups", nestedGroups(300), false},
+        BadInput{"NestedNode",
+                 describe("<IntReg Name=\"R\"><Length>4</Length><IntSwissKnife Name=\"Loop\">"
+                          "<pVariable Name=\"A\">Loop</pVariable><Formula>A</Formula></IntSwissKnife>"
+                          "</IntReg>"),
+                 false},
+        // Read as UTF-8 the value names "W\xFF", no node; the engine's reader stops at the bad byte
+        // and keeps "W": a node that is its own value.
+        BadInput{"SelfReferenceHiddenByAnEncoding",
+                 declared("UTF-7", "<Integer Name=\"W\"><pValue>W\xFF</pValue></Integer>"), false},
+        BadInput{"BytesThatAreNoUtf8", describe("<Integer Name=\"W\xFF\"><pValue>W</pValue></Integer>"), false},
+        BadInput{"OverlongUtf8", describe("<Integer Name=\"W\xC1\x81\"><Value>1</Value></Integer>"), false},
+        BadInput{"AsciiWithAHighByte", declared("US-ASCII", "<Integer Name=\"W\xE9\"/>"), false},
+        BadInput{"Utf16Mark", "\xFF\xFE<\0R\0", false},
+        BadInput{"ZipWithoutXml", makeZip({{"a.txt", "x"}, {"b.txt", "y"}}), true},
+        BadInput{"NotAZip", describe(kSmall), true}, BadInput{"ZipOfGarbage", makeZip({{"Device.xml", "<<<"}}), true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Load, EncodingsBothReadersReadAlikeLoad)
+{
+    struct Case {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"ISO-8859-1", declared("ISO-8859-1", "<Integer Name=\"Gain\"><ToolTip>Verst\xE4rkung</ToolTip>"
+                                              "<Value>1</Value></Integer>")},
+        {"latin1", declared("latin1", "<Integer Name=\"Gain\"><ToolTip>Verst\xE4rkung</ToolTip>"
+                                      "<Value>1</Value></Integer>")},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + describe("<Integer Name=\"Gain\"><ToolTip>Verst\xC3\xA4rkung</ToolTip>"
+                                                          "<Value>1</Value></Integer>")},
+        {"US-ASCII", declared("US-ASCII", "<Integer Name=\"Gain\"><ToolTip>Verstaerkung</ToolTip>"
+                                          "<Value>1</Value></Integer>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNodeMapRef ref;
+        ASSERT_NO_THROW(ref._LoadXMLFromString(c.xml));
+        INode* gain = ref._GetNode("Gain");
+        ASSERT_NE(gain, nullptr);
+        EXPECT_STREQ(gain->GetToolTip().c_str(),
+                     std::string(c.name) == "US-ASCII" ? "Verstaerkung" : "Verst\xC3\xA4rkung");
+    }
+}
 
 TEST(Load, ASecondLoadIsALogicalError)
 {
