@@ -3,7 +3,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QRegularExpression>
 
 namespace multiupdate {
 namespace {
@@ -124,11 +123,13 @@ PackageHeader scan(QIODevice& device)
 
 QString cleanHeaderValue(const QByteArray& raw)
 {
-    static const QRegularExpression space(QStringLiteral("\\s"));
-    QString value = QString::fromUtf8(raw);
-    value.remove(space);
-    value.remove(QLatin1Char('\r'));
-    value.remove(QLatin1Char('\n'));
+    // Every white space goes, Unicode's as well (U+0085, U+00A0, U+3000, ...) as QChar::isSpace tells them;
+    // QRegularExpression's \s would know only ASCII's.
+    QString value;
+    for (const QChar c : QString::fromUtf8(raw)) {
+        if (!c.isSpace())
+            value.append(c);
+    }
     if (value.startsWith(QLatin1Char('"')))
         value.remove(0, 1);
     if (value.endsWith(QLatin1Char('"')))

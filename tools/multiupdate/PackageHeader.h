@@ -24,7 +24,8 @@ PackageHeader readPackageHeader(const QString& path);
 // The same over bytes already in memory (fuzzing, tests).
 PackageHeader readPackageHeader(const QByteArray& bytes);
 
-// A header value as the package writes it: every white space removed, then one double quote at each end.
+// A header value as the package writes it: every white space removed (Unicode's too, QChar::isSpace), then one
+// double quote at each end.
 QString cleanHeaderValue(const QByteArray& raw);
 
 } // namespace multiupdate

@@ -33,9 +33,11 @@ QString versionPictureName(const QString& deviceVersion)
 {
     const QString part = deviceVersion.split(QLatin1Char('_')).last();
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9._-]+$"));
-    if (!allowed.match(part).hasMatch() || part.contains(QLatin1String("..")))
+    // The rule holds for the whole name: a part ending in "." would make "..png".
+    const QString name = part + QStringLiteral(".png");
+    if (!allowed.match(part).hasMatch() || name.contains(QLatin1String("..")))
         return QString();
-    return part + QStringLiteral(".png");
+    return name;
 }
 
 QString macText(const uint8_t (&mac)[6])

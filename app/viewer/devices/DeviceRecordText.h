@@ -24,7 +24,8 @@ template <std::size_t N> QString fieldText(const char (&field)[N], int maxBytes 
 QString cutUtf8(const QString& text, int maxBytes);
 
 // The file name of the model picture for a device-version text: its last part after "_" (the whole text without
-// one) and ".png"; empty when that part is empty, holds anything but letters, digits, ".", "_" and "-", or "..".
+// one) and ".png"; empty when that part is empty or holds anything but letters, digits, ".", "_" and "-", or when
+// the name would hold "..".
 QString versionPictureName(const QString& deviceVersion);
 
 // Six MAC bytes as "00:0A:1B:FF:20:3C".

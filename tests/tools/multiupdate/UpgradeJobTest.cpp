@@ -60,6 +60,15 @@ TEST(PackageHeaderTest, LinesTable)
                  {&PackageHeader::imageWidth, "1280"},
                  {&PackageHeader::imageHeight, "null"}},
                 true, false)},
+        {"unicode white space (NEL, no-break, ideographic) goes too",
+         "ImageWidth=\xc2\x85"
+         "1280\nImageHeight=\xc2\xa0"
+         "960\xe3\x80\x80\ndeviceType=\"Lx\xe2\x80\x83"
+         "D2\"\n",
+         header({{&PackageHeader::imageWidth, "1280"},
+                 {&PackageHeader::imageHeight, "960"},
+                 {&PackageHeader::deviceType, "LxD2"}},
+                false, false)},
         {"last line without line feed", "platform=a\ndeviceType=b",
          header({{&PackageHeader::platform, "a"}, {&PackageHeader::deviceType, "b"}}, false, false)},
     };
