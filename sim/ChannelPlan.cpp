@@ -168,13 +168,18 @@ std::vector<CommandAction> actionsIn(const ChannelRoles& roles, CommandStream& r
 ChannelPlan planChannels(const DeviceMemory& m, uint16_t csvPort)
 {
     ChannelPlan plan;
-    const bool hold = featureEntry(m, "InputTriggerMode") != "None";
-    const std::string source = hold ? featureEntry(m, "InputTriggerSource") : std::string();
+    // Any input trigger mode but "None" waits for the source's triggers: "Single" takes one frame per trigger,
+    // "Hold" runs from a trigger until its stop conditions end it.
+    const std::string inputMode = featureEntry(m, "InputTriggerMode");
+    const bool triggered = inputMode != "None";
+    const bool hold = inputMode == "Hold";
+    const std::string source = triggered ? featureEntry(m, "InputTriggerSource") : std::string();
     plan.triggerSource = source;
 
     // Capture.
     CaptureControl::Settings& c = plan.capture;
     c.mode = hold                                     ? CaptureControl::Mode::Hold
+             : triggered                              ? CaptureControl::Mode::PerTrigger
              : featureEntry(m, "TriggerMode") == "On" ? CaptureControl::Mode::PerTrigger
                                                       : CaptureControl::Mode::FreeRun;
     c.frameRate = m.floatValue(need("AcquisitionFrameRate"));

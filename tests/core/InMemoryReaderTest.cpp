@@ -55,7 +55,7 @@ TEST(InMemoryReader, StandsBehindTheDeviceManagerWithTheVirtualReadersFeatures)
         QList<QString> entries;
         ASSERT_EQ(manager()->getParamEnum(device, "InputTriggerMode", mode, entries), 0);
         EXPECT_EQ(mode, "None");
-        EXPECT_EQ(entries, QList<QString>({"None", "Hold"}));
+        EXPECT_EQ(entries, QList<QString>({"None", "Single", "Hold"}));
         EXPECT_EQ(manager()->getNodeAccessMode(device, "Height"), QelCam_NodeAccessMode_RO);
         EXPECT_EQ(manager()->getNodeType(device, "PMSave"), QelCam_NodeType_Cmd);
     }

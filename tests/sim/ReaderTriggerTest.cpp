@@ -292,4 +292,25 @@ TEST_F(ReaderSoftwareTrigger, StartsAHoldThroughTheProducer)
     session.stopGrab();
 }
 
+TEST_F(ReaderSoftwareTrigger, SingleTakesOneFramePerTriggerWhateverTheStopConditions)
+{
+    // A hold's stop condition, set while it is offered: it does not bind this mode.
+    ASSERT_TRUE(session.setEnum("InputTriggerMode", "Hold"));
+    ASSERT_TRUE(session.setInt("TriggerStopConfig1FrameCount", 3));
+    ASSERT_TRUE(session.setEnum("InputTriggerMode", "Single"));
+    ASSERT_TRUE(session.setEnum("InputTriggerSource", "SoftwareTrigger"));
+    std::string error;
+    ASSERT_TRUE(session.startGrab(4, &error)) << error;
+    for (uint32_t trigger = 1; trigger <= 2; ++trigger) {
+        ASSERT_TRUE(session.execute("InputSoftwareTrigger"));
+        auto f = session.nextFrame(20s);
+        ASSERT_TRUE(f);
+        ASSERT_EQ(f->general.size(), 256u);
+        EXPECT_EQ(qeltest::ReaderFrame::u32(f->general, 48), trigger) << "trigger number";
+        EXPECT_EQ(qeltest::ReaderFrame::u32(f->general, 52), trigger) << "image number: one frame per trigger";
+    }
+    EXPECT_EQ(reader->triggerCount(), 2u);
+    session.stopGrab();
+}
+
 } // namespace
