@@ -6,21 +6,21 @@
 
 #include <QWidget>
 
-class QVBoxLayout;
+class LxCodeQualityWidget;
 
-// The reader's code-quality page (grading switches and grade thresholds), a page of the device page's solution tabs.
-// Built inside a zero-margin vertical layout; bound once to its reader right after the device page has placed it.
+// The reader's code-quality page: whether, and by which standard, the reader grades the print quality of the 1D,
+// QR and Data Matrix codes it reads, which grading parameters it evaluates and their grade thresholds. A page of
+// the device page's solution tabs, filling its tab edge to edge; bound to its reader right after it was placed.
 class QEL_EXPORT LxCodeQualityInterface : public QWidget {
     Q_OBJECT
 public:
     explicit LxCodeQualityInterface(QWidget* parent = nullptr);
     ~LxCodeQualityInterface() override;
 
-    // Binds the page, and every part of it, to the reader.
+    // Binds the page, and every part of it, to the reader and loads it from the reader.
     void setIDevice(Device* device);
-    Device* device() const { return m_device; }
+    Device* device() const;
 
 private:
-    QVBoxLayout* m_layout;
-    Device* m_device = nullptr;
+    LxCodeQualityWidget* m_frame;
 };
