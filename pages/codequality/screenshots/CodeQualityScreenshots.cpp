@@ -1,4 +1,5 @@
-// The code-quality page with a standard chosen in each block, and its threshold popup for a five-level parameter
+// The code-quality page with a standard chosen in each block (Module Fill's level button held while its popup
+// shows), and its threshold popup for a five-level parameter
 // (1D Decode, changed on the reader) and for SAE AS 9132 Module Fill, over an in-memory reader with the virtual
 // reader's features.
 #include "LxCodeQualityInterface/LxCodeQualityInterface.h"
@@ -11,6 +12,7 @@
 #include <qeltest/InMemoryReader.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScrollArea>
 
 namespace {
@@ -34,6 +36,8 @@ void codeQualityPage(Device* device, qeltest::InMemoryReader& reader)
     for (int round = 0; round < 5; ++round)
         QCoreApplication::processEvents();
     page.resize(520, contents->sizeHint().height());
+    // Module Fill's thresholds open in the popup: its level button shows so.
+    page.findChild<QPushButton*>(QStringLiteral("pushButton_55"))->setChecked(true);
     qel::saveScreenshot(page, QStringLiteral("LxCodeQualityInterface"));
 }
 

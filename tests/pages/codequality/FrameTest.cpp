@@ -13,6 +13,7 @@
 #include <LxCommonGUI/LxBlockWidget.h>
 #include <lxviewercore/CoreEventBus.h>
 
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -237,4 +240,66 @@ TEST(CodeQualityPage, LeavesNothingBehindWhenDeleted)
     bus()->post(QStringLiteral("LanguageChanged"), {});
     EXPECT_TRUE(r.reader.calls().isEmpty());
     EXPECT_EQ(bus()->getRegisteredEventsName(), before);
+}
+
+// What each user action and each load costs in reader calls, on a reader at its defaults with a standard chosen in
+// every block: the page's reads run on the GUI thread, so a storm of them would freeze the window.
+TEST(CodeQualityPage, EachActionMakesItsCountOfReaderCalls)
+{
+    OpenReader r;
+    for (const QString& mode : kModes)
+        r.reader.setValue(mode, 1);
+    Page page;
+    page.shell->resize(600, 900);
+    page.shell->show();
+    ScoreWidget* popup = page.frame->scoreWidget();
+    const struct {
+        const char* action;
+        std::function<void()> act;
+        int reads, writes;
+    } cases[] = {
+        {"bind", [&] { page.shell->setIDevice(r.device); }, 172, 0},
+        {"grab start", [&] { manager()->startGrab(r.device, QelCam_GrabStrategy_OneByOne); }, 172, 0},
+        {"grab stop", [&] { manager()->stopGrab(r.device); }, 172, 0},
+        {"QR standard chosen", [&] { child<QComboBox>(page.frame, "comboBox_2")->setCurrentIndex(2); }, 46, 5},
+        {"Data Matrix standard chosen", [&] { child<QComboBox>(page.frame, "comboBox_3")->setCurrentIndex(3); }, 8, 6},
+        {"1D standard chosen", [&] { child<QComboBox>(page.frame, "comboBox")->setCurrentIndex(0); }, 0, 2},
+        {"parameter switched", [&] { enableBox(page.frame, 36)->click(); }, 0, 1},
+        {"select all", [&] { box(page.frame, "checkBox_33")->click(); }, 0, 1},
+        {"level button", [&] { levelButton(page.frame, 53)->click(); }, 2, 0},
+        {"threshold edited", [&] { child<QDoubleSpinBox>(popup, "doubleSpinBox")->setValue(0.3); }, 2, 1},
+        {"parameter restored", [&] { button(popup, "pushButton_sub1")->click(); }, 2, 2},
+        // The user turns to the page: the restore-all judgement ends at the first threshold off its default (the
+        // sixth of eight).
+        {"popup hidden",
+         [&] {
+             r.reader.setValue("DMcodeQualityAS9132AngularDistortionF", 6.0);
+             page.shell->activateWindow();
+             EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }));
+         },
+         6, 0},
+        {"restore all",
+         [&] {
+             const NextMessageBox confirm(true);
+             button(page.frame, "pushButton_51")->click();
+         },
+         8, 8},
+        {"language change", [&] { bus()->post(QStringLiteral("LanguageChanged"), {}); }, 0, 0},
+    };
+    for (const auto& c : cases) {
+        r.reader.clearLog();
+        c.act();
+        QCoreApplication::processEvents();
+        const QList<qeltest::InMemoryReader::Call> calls = r.reader.calls();
+        const auto count = [&](const char* prefix) {
+            return int(std::count_if(calls.begin(), calls.end(), [prefix](const qeltest::InMemoryReader::Call& call) {
+                return call.op.startsWith(QLatin1String(prefix));
+            }));
+        };
+        QStringList trace;
+        for (const auto& call : calls)
+            trace << call.op + QLatin1Char(' ') + call.name;
+        EXPECT_EQ(count("get"), c.reads) << c.action << "\n" << trace.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(count("set"), c.writes) << c.action;
+    }
 }
