@@ -1,24 +1,22 @@
 #pragma once
 
 // What the code-quality page's widget tests share: an in-memory reader opened through the core's device manager,
-// the calls the page made on it, the page's controls by their form names, and answers to its confirmation box.
+// the calls the page made on it, the page's controls by their form names (the confirmation boxes are answered with
+// qeltest::answerMessageBox).
 
 #include <lxviewercore/IDeviceManager.h>
 #include <lxviewercore/ILogger.h>
 #include <qeltest/InMemoryReader.h>
-
-#include <LxCommonGUI/LxMessageBox.h>
+#include <qeltest/MessageBoxAnswer.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <ostream>
 
 // Readable failure messages.
@@ -112,34 +110,6 @@ inline QCheckBox* enableBox(QWidget* page, int id)
 {
     return box(page, QStringLiteral("checkBox_%1").arg(id));
 }
-
-// Presses Confirm (or Cancel) of the next confirmation box once its loop runs, for as long as it lives; `whileOpen`
-// runs first, with the box open.
-class NextMessageBox {
-public:
-    explicit NextMessageBox(bool confirm, std::function<void()> whileOpen = {})
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, confirm, whileOpen] {
-            auto* box = qobject_cast<LxViewer::LxMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            m_timer.stop();
-            ++m_seen;
-            if (whileOpen)
-                whileOpen();
-            QTest::mouseClick(box->findChild<QPushButton*>(confirm ? QStringLiteral("confirmButton")
-                                                                   : QStringLiteral("cancelButton")),
-                              Qt::LeftButton);
-        });
-        m_timer.start();
-    }
-    int seen() const { return m_seen; }
-
-private:
-    QTimer m_timer;
-    int m_seen = 0;
-};
 
 // The log lines shown while it lives.
 struct ShownLog {

@@ -280,8 +280,9 @@ TEST(CodeQualityPage, EachActionMakesItsCountOfReaderCalls)
          6, 0},
         {"restore all",
          [&] {
-             const NextMessageBox confirm(true);
+             const auto confirmed = qeltest::answerMessageBox(QStringLiteral("confirmButton"));
              button(page.frame, "pushButton_51")->click();
+             EXPECT_TRUE(confirmed->shown);
          },
          8, 8},
         {"language change", [&] { bus()->post(QStringLiteral("LanguageChanged"), {}); }, 0, 0},

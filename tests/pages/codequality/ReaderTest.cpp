@@ -2,13 +2,12 @@
 // device manager and the camera API library. On a fresh reader a chosen standard is at its defaults, and its grade
 // block comes in the next records; "Not Enable" takes it out again. Grabbing, started and stopped on a worker thread
 // as the main program does, locks the grading modes: the page disables its combos and panels, and frees them after.
-#include "CodeQualityTestSupport.h"
-
 #include "LxCodeQualityInterface/LxCodeQualityInterface.h"
 
 #include <lxviewercore/DisplayInfo.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <qeltest/CoreReaderFixture.h>
+#include <qeltest/MessageBoxAnswer.h>
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -221,9 +220,9 @@ TEST_F(CodeQualityOverReader, ThresholdsChangedInThePopupAreRestoredOnTheReader)
     QPushButton* restore = button("pushButton_51");
     ASSERT_TRUE(restore->isEnabled());
 
-    const cqtest::NextMessageBox confirm(true);
+    const auto confirmed = qeltest::answerMessageBox(QStringLiteral("confirmButton"));
     restore->click();
-    EXPECT_EQ(confirm.seen(), 1);
+    EXPECT_TRUE(confirmed->shown);
     ASSERT_TRUE(reader->featureFloat("DMcodeQualityAS9132ModuleFillF", written));
     EXPECT_NEAR(written, 1.05, 1e-6);
     EXPECT_EQ(restore->text(), QStringLiteral("Already set default"));

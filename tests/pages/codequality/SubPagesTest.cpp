@@ -357,19 +357,19 @@ TEST(GradingSubPages, RestoreAllWritesItsStandardAfterAConfirmation)
             ASSERT_TRUE(restore->isEnabled()) << s.restore.toStdString();
             EXPECT_EQ(restore->text(), QStringLiteral("Restore all to default"));
 
-            {
-                const NextMessageBox cancel(false);
-                restore->click();
-                EXPECT_EQ(cancel.seen(), 1);
-            }
+            const auto cancelled = qeltest::answerMessageBox(QStringLiteral("cancelButton"));
+            restore->click();
+            ASSERT_TRUE(cancelled->shown);
+            EXPECT_EQ(cancelled->title, QStringLiteral("Info"));
+            EXPECT_EQ(cancelled->text,
+                      QStringLiteral("All sub-item level settings will be restored. Do you want to continue?"));
+            EXPECT_EQ(cancelled->buttons, QStringList({"Confirm", "Cancel"}));
             EXPECT_TRUE(p.r.writeAttempts().isEmpty()) << "cancelled";
             EXPECT_TRUE(restore->isEnabled());
 
-            {
-                const NextMessageBox confirm(true);
-                restore->click();
-                EXPECT_EQ(confirm.seen(), 1);
-            }
+            const auto confirmed = qeltest::answerMessageBox(QStringLiteral("confirmButton"));
+            restore->click();
+            ASSERT_TRUE(confirmed->shown);
             const QStringList writes = p.r.writeAttempts();
             EXPECT_EQ(writes.size(), s.thresholds) << s.restore.toStdString();
             for (const QString& w : writes)
@@ -384,8 +384,9 @@ TEST(GradingSubPages, RestoreAllWritesItsStandardAfterAConfirmation)
             p.page->scoreHideRefresh(s.ids.first());
             ASSERT_TRUE(restore->isEnabled());
             ShownLog log;
-            const NextMessageBox confirm(true);
+            const auto refused = qeltest::answerMessageBox(QStringLiteral("confirmButton"));
             restore->click();
+            ASSERT_TRUE(refused->shown);
             EXPECT_EQ(restore->text(), QStringLiteral("Restore all to default")) << s.restore.toStdString();
             EXPECT_TRUE(restore->isEnabled());
             ASSERT_EQ(log.lines.size(), 1);
@@ -397,9 +398,9 @@ TEST(GradingSubPages, RestoreAllWritesItsStandardAfterAConfirmation)
         reader.setValue("BarcodeQualityEnableMode", 1);
         reader.setValue("BarcodeQuality15416DefectsF", 0.5);
     });
-    const NextMessageBox confirm(true);
+    const auto confirmed = qeltest::answerMessageBox(QStringLiteral("confirmButton"));
     button(p.page.get(), QStringLiteral("pushButton"))->click();
-    ASSERT_EQ(confirm.seen(), 1);
+    ASSERT_TRUE(confirmed->shown);
     const QStringList writes = p.r.writeAttempts();
     ASSERT_EQ(writes.size(), 29);
     EXPECT_EQ(writes.first(), QStringLiteral("BarcodeQuality15416DecodeA=3.45"));
@@ -417,9 +418,12 @@ TEST(GradingSubPages, APageGoneDuringTheConfirmationWritesNothing)
     QPointer<SubQrWidget> page = new SubQrWidget;
     page->setIDevice(r.device);
     r.reader.clearLog();
-    const NextMessageBox confirm(true, [&] { delete page.data(); });
+    const auto confirmed = qeltest::answerMessageBox({}, [&](QWidget* box) {
+        delete page.data();
+        QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    });
     button(page, QStringLiteral("pushButton_33"))->click();
-    EXPECT_EQ(confirm.seen(), 1);
+    EXPECT_TRUE(confirmed->shown);
     EXPECT_TRUE(page.isNull());
     EXPECT_TRUE(r.reader.writes().isEmpty());
 }
