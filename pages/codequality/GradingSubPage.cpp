@@ -6,12 +6,17 @@
 
 #include <LxCommonGUI/LxMessageBox.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace codequality {
 
@@ -25,6 +30,24 @@ template <class T> T* formChild(QWidget* page, const QByteArray& name)
     return child;
 }
 
+// The form's combo width, or wider where the longest standard's name would be cut in it (the combo keeps its frame and
+// arrow at the right and elides what does not fit in its text field).
+void fitComboToItems(QComboBox* combo)
+{
+    constexpr int kFormWidth = 140;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.rect = QRect(0, 0, kFormWidth, combo->height());
+    // The text field less the margins the combo's painting leaves in it.
+    const int field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 12;
+    const QFontMetrics metrics(QApplication::font());
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    combo->setFixedWidth(std::max(kFormWidth, kFormWidth - field + widest + 1));
+}
+
 } // namespace
 
 GradingSubPage::GradingSubPage(const GradingPageDef& def, QWidget* parent) : QWidget(parent), m_def(def)
@@ -36,6 +59,7 @@ GradingSubPage::~GradingSubPage() = default;
 void GradingSubPage::bindForm()
 {
     m_combo = formChild<QComboBox>(this, m_def.comboBox);
+    fitComboToItems(m_combo);
     m_panels.reserve(m_def.panels.size());
     for (const GradingPanelDef& def : m_def.panels) {
         Panel panel{&def,
@@ -127,6 +151,7 @@ void GradingSubPage::languageChangeSlot()
         retranslateForm();
         m_combo->setCurrentIndex(index);
     }
+    fitComboToItems(m_combo);
     // The form's text suits an enabled button only.
     for (Panel& panel : m_panels)
         panel.restoreButton->setText(

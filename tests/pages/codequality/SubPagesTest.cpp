@@ -12,6 +12,8 @@
 #include <QCursor>
 #include <QLabel>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -168,8 +170,17 @@ TEST(GradingSubPages, FormsCarryTheNamesSizesAndItems)
             items << combo->itemText(i);
         EXPECT_EQ(items, c.items) << c.name;
         EXPECT_EQ(combo->currentIndex(), 0) << c.name;
-        EXPECT_EQ(combo->minimumSize(), QSize(140, 25));
-        EXPECT_EQ(combo->maximumSize(), QSize(140, 25));
+        // 140 x 25, wider only where a standard's name would be cut.
+        EXPECT_EQ(combo->minimumSize(), combo->maximumSize());
+        EXPECT_EQ(combo->maximumHeight(), 25);
+        EXPECT_GE(combo->maximumWidth(), 140);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.rect = QRect(QPoint(), combo->maximumSize());
+        const int field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        for (const QString& item : c.items)
+            EXPECT_LE(QFontMetrics(QApplication::font()).horizontalAdvance(item), field - 12) << item.toStdString();
         for (const StandardCase& s : c.standards) {
             EXPECT_TRUE(child(page.get(), s.panel)->isHidden()) << c.name << ": panels start hidden";
             QCheckBox* head = box(page.get(), s.selectAll);
