@@ -186,7 +186,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "server did not start\n");
         return 1;
     }
-    const fs::path root = home.path().toStdString();
+    const fs::path root = home.path().toStdString() + "/CsvResults"; // the tool's own folder, its root by default
     std::vector<double> large, perElement, reopen, kept;
     std::printf("%d readers x %d rows\nround  tool/large writes  tool/one write per row  append+reopen  append\n",
                 readers, rows);

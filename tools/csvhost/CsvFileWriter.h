@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CsvClientConfig.h"
+#include "CsvPathPolicy.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,13 +23,18 @@ QByteArray dataRow(const QStringList& values);
 
 struct CsvWriteResult {
     bool opened = false;
-    int rows = 0;  // data rows handed to the file
-    QString error; // why the open failed, or why a write after it did
+    bool outside = false; // the folder or the file leads outside the target's base (a link, a magic link)
+    bool noBase = false;  // the base folder is missing (or is no folder)
+    int rows = 0;         // data rows handed to the file
+    QString error;        // why the open failed, or why a write after it did
 };
 
-// Makes the folder (all levels) and appends the rows of the records that carry something. The file is opened
-// (and made) also when none does.
-CsvWriteResult appendCsvRecords(const QString& folder, const QString& filePath, const QList<CsvRecord>& records,
+// Makes the target's folder levels below its base (the base too when `makeBase`, a folder of the tool's own) and
+// appends the rows of the records that carry something, each level and the file opened by the kernel beneath the
+// base. Only a regular file is written (a FIFO or a device in its place is refused without waiting). Writers of
+// the same file, in this process or another, take turns by a lock on the file, so a header goes only into a file
+// that was empty. The file is opened (and made) also when no record carries anything.
+CsvWriteResult appendCsvRecords(const CsvTarget& target, bool makeBase, const QList<CsvRecord>& records,
                                 const QMap<QString, QString>& headerNames);
 
 } // namespace csvhost

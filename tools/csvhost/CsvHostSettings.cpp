@@ -31,7 +31,7 @@ QStringList catalogues()
 
 CsvHostSettings defaultCsvHostSettings()
 {
-    return {QStringLiteral("false"), QString(), QDir::homePath()};
+    return {QStringLiteral("false"), QString(), defaultCsvRoot()};
 }
 
 bool readCsvConfig(const QString& path, CsvHostSettings& s)
@@ -50,16 +50,21 @@ bool writeCsvConfig(const QString& path, const CsvHostSettings& s)
     return lxtool::OrderedIni::write(path, {{"Auto", s.autoStart}, {"IP", s.ip}, {"CsvRoot", s.csvRoot}});
 }
 
+QString defaultCsvRoot()
+{
+    return QDir::homePath() + QStringLiteral("/CsvResults");
+}
+
 QString effectiveCsvRoot(const QString& stored)
 {
     if (QDir::isAbsolutePath(stored))
         return QDir::cleanPath(stored);
-    return QDir::homePath();
+    return defaultCsvRoot();
 }
 
 QString fallbackCsvFolder()
 {
-    return QDir::homePath() + QStringLiteral("/CsvResults");
+    return defaultCsvRoot();
 }
 
 } // namespace csvhost

@@ -1,6 +1,6 @@
 #include "CsvPathPolicy.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QRegularExpression>
 
 namespace csvhost {
@@ -15,15 +15,60 @@ bool isControl(QChar c)
     return u < 0x20 || (u >= 0x7F && u <= 0x9F);
 }
 
-QString parentOf(const QString& path)
+// The levels of a '/'-separated path with "." gone and ".." taken back; false when ".." climbs above the start or
+// a level holds a control character.
+bool levelsOf(const QString& path, QStringList& levels)
 {
-    const int slash = path.lastIndexOf('/');
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    for (const QString& part : path.split('/', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (levels.isEmpty())
+                return false;
+            levels.removeLast();
+            continue;
+        }
+        for (QChar c : part) {
+            if (isControl(c))
+                return false;
+        }
+        levels << part;
+    }
+    return true;
 }
 
-bool inside(const QString& path, const QString& root)
+enum class Placement { Below, Outside, TooDeep };
+
+// The levels of `folder` below `root`.
+Placement foldersBelow(const QString& root, QString folder, QStringList& levels)
 {
-    return path == root || root == QLatin1String("/") || path.startsWith(root + '/');
+    static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:"));
+    if (folder.toUtf8().size() > kMaxFolderBytes)
+        return Placement::TooDeep;
+    folder.replace('\\', '/');
+    if (folder.startsWith(QLatin1String("//")) || driveLetter.match(folder).hasMatch())
+        return Placement::Outside;
+    QStringList wanted, rootLevels;
+    if (!levelsOf(folder, wanted))
+        return Placement::Outside;
+    if (folder.startsWith('/')) {
+        if (!levelsOf(root, rootLevels) || wanted.size() < rootLevels.size() ||
+            wanted.mid(0, rootLevels.size()) != rootLevels)
+            return Placement::Outside;
+        wanted = wanted.mid(rootLevels.size());
+    }
+    if (wanted.size() > kMaxFolderDepth)
+        return Placement::TooDeep;
+    levels = wanted;
+    return Placement::Below;
+}
+
+QString joined(const QString& base, const QStringList& levels, const QString& name)
+{
+    QString path = base;
+    for (const QString& level : levels)
+        path += '/' + level;
+    return path + '/' + name;
 }
 
 } // namespace
@@ -50,66 +95,45 @@ QString safeFileStem(const QString& csvFileName)
     return stem;
 }
 
-QString csvFileName(const CsvParameter& parameter, const QDate& date)
+QString csvFileName(const CsvClientConfig& record, const QDate& date)
 {
-    QString name = safeFileStem(parameter.csvFileName);
-    if (parameter.Isdate)
-        name += '_' + date.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString day = '_' + date.toString(QStringLiteral("yyyy-MM-dd"));
+    QString name = safeFileStem(record.csvParameter.csvFileName);
+    if (name.isEmpty()) {
+        name = safeFileStem(record.SN);
+        return (name.isEmpty() ? QStringLiteral("result") : name) + day + QStringLiteral(".csv");
+    }
+    if (record.csvParameter.Isdate)
+        name += day;
     return name + QStringLiteral(".csv");
 }
 
-bool resolvesInside(const QString& root, const QString& path, QString* resolved)
+CsvTarget csvTarget(const CsvClientConfig& record, const QString& root, const QString& fallback, const QDate& date)
 {
-    const QString realRoot = QFileInfo(root).canonicalFilePath();
-    if (realRoot.isEmpty() || !path.startsWith('/'))
-        return false;
-    QString current = QStringLiteral("/");
-    for (const QString& part : path.split('/', Qt::SkipEmptyParts)) {
-        if (part == QLatin1String("."))
-            continue;
-        if (part == QLatin1String("..")) {
-            current = parentOf(current);
-            continue;
-        }
-        const QString next = current == QLatin1String("/") ? '/' + part : current + '/' + part;
-        const QFileInfo info(next);
-        if (info.isSymLink() || info.exists()) {
-            current = info.canonicalFilePath();
-            if (current.isEmpty())
-                return false; // a link to nowhere: where it would lead cannot be checked
-        } else {
-            current = next;
-        }
+    CsvTarget target;
+    target.fileName = csvFileName(record, date);
+    const QString& folder = record.csvParameter.csvFilePath;
+    const QString cleanRoot = QDir::cleanPath(root);
+    const Placement placement = folder.isEmpty() ? Placement::Outside : foldersBelow(cleanRoot, folder, target.folder);
+    if (placement == Placement::Below) {
+        target.base = cleanRoot;
+    } else {
+        target.refused = !folder.isEmpty();
+        target.tooDeep = placement == Placement::TooDeep;
+        target.base = fallback;
     }
-    if (resolved)
-        *resolved = current;
-    return inside(current, realRoot);
+    target.filePath = joined(target.base, target.folder, target.fileName);
+    return target;
 }
 
-CsvTarget csvTarget(const CsvParameter& parameter, const QString& root, const QString& fallback, const QDate& date)
+CsvTarget fallbackTarget(const CsvTarget& target, const QString& fallback)
 {
-    const QString name = csvFileName(parameter, date);
-    CsvTarget target;
-    QString folder = parameter.csvFilePath;
-    folder.replace('\\', '/');
-    static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:"));
-    bool allowed = false;
-    if (!folder.isEmpty() && !folder.startsWith(QLatin1String("//")) && !driveLetter.match(folder).hasMatch()) {
-        const QString wanted = folder.startsWith('/') ? folder : root + '/' + folder;
-        QString resolvedFolder, resolvedFile;
-        // The file itself may be a link out of the root as well.
-        allowed = resolvesInside(root, wanted, &resolvedFolder) &&
-                  resolvesInside(root, resolvedFolder + '/' + name, &resolvedFile);
-        if (allowed) {
-            target.folder = resolvedFolder;
-            target.filePath = resolvedFile;
-            return target;
-        }
-    }
-    target.refused = !folder.isEmpty();
-    target.folder = fallback;
-    target.filePath = fallback + '/' + name;
-    return target;
+    CsvTarget moved;
+    moved.base = fallback;
+    moved.fileName = target.fileName;
+    moved.filePath = joined(fallback, {}, target.fileName);
+    moved.refused = true;
+    return moved;
 }
 
 } // namespace csvhost

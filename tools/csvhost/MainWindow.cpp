@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
 #include <mutex>
 #include <unistd.h>
 
@@ -50,6 +51,15 @@ const char* const kOverflow = QT_TRANSLATE_NOOP(
     "MainWindow", "A reader sent more than 1 MiB without completing an element and was disconnected.");
 const char* const kPathRefused =
     QT_TRANSLATE_NOOP("MainWindow", "The CSV folder \"%1\" lies outside %2; the rows go to %3.");
+const char* const kPathTooDeep =
+    QT_TRANSLATE_NOOP("MainWindow", "The CSV folder \"%1\" has more than %2 levels or %3 bytes; the rows go to %4.");
+const char* const kAddressFull = QT_TRANSLATE_NOOP(
+    "MainWindow", "A connection from %1 was refused: %2 connections from that address are open already.");
+const char* const kNoThread =
+    QT_TRANSLATE_NOOP("MainWindow", "A connection from %1 was refused: the system has no thread left to serve it.");
+const char* const kOverdue =
+    QT_TRANSLATE_NOOP("MainWindow", "A connection from %1 completed no element within %2 s and was closed.");
+const char* const kUnreadable = QT_TRANSLATE_NOOP("MainWindow", "Results that could not be read were not written: %1.");
 
 // The keys of the readers' result records that have a column heading of their own.
 const char* const kHeaderKeys[] = {
@@ -118,7 +128,11 @@ MainWindow::MainWindow(QWidget* parent)
     connect(this, &MainWindow::parseDeviceInformation, this, &MainWindow::onParseDeviceInformation,
             Qt::QueuedConnection);
     connect(this, &MainWindow::apppendTextBrowser, this, &MainWindow::onApppendTextBrowser, Qt::QueuedConnection);
+    connect(this, &MainWindow::clientsChanged, this, &MainWindow::updateClientTable, Qt::QueuedConnection);
     fillHeaderNames();
+    idleTimer = new QTimer(this);
+    connect(idleTimer, &QTimer::timeout, this, &MainWindow::closeOverdueClients);
+    setElementTimeout(m_elementTimeout);
 
     autoStartRead();
     lxtool::writeLog("[MainWindow]:MainWindow end ... ");
@@ -138,6 +152,14 @@ void MainWindow::setLanguageByArgument(const QString& argument)
 {
     if (argument == "0" || argument == "1" || argument == "2")
         on_comboBox_activated(argument.toInt());
+}
+
+void MainWindow::setElementTimeout(std::chrono::milliseconds timeout)
+{
+    m_elementTimeout = timeout;
+    // Looked at a few times per time-out, and at least once a second: overdue connections go soon after it passes.
+    const qint64 period = std::clamp<qint64>(timeout.count() / 4, 20, 1000);
+    idleTimer->setInterval(static_cast<int>(period));
 }
 
 bool MainWindow::isRunning()
@@ -309,11 +331,14 @@ void MainWindow::startServer()
     if (!csvhost::readCsvConfig(csvhost::csvConfigPath(), settings))
         settings = csvhost::defaultCsvHostSettings();
     auto* server = new QelBase::QelTcpServer(this, true);
+    server->SetConnectionLimits(csvhost::kMaxClients, csvhost::kMaxClientsPerAddress);
+    server->SetRefusalListener(this);
     {
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
         tcpServer = server;
         m_csvRoot = csvhost::effectiveCsvRoot(settings.csvRoot);
         m_fallbackFolder = csvhost::fallbackCsvFolder();
+        m_makeRoot = m_csvRoot == csvhost::defaultCsvRoot();
     }
     // "127.0.0.1" stands for every local address; peers are checked as they connect.
     const QByteArray address = host.toUtf8();
@@ -329,6 +354,7 @@ void MainWindow::startServer()
         return;
     }
     showState(true);
+    idleTimer->start();
     onApppendTextBrowser(logLine(translated(kCreated)));
 }
 
@@ -343,7 +369,10 @@ void MainWindow::stopServer()
         clientIds.clear();
         clientIps.clear();
         clientStreams.clear();
+        outsideReported.clear();
     }
+    if (idleTimer)
+        idleTimer->stop();
     if (server) {
         server->Close();
         delete server; // waits for the handlers still running
@@ -406,7 +435,8 @@ void MainWindow::updateClientTable()
     clientModel->removeRows(0, clientModel->rowCount());
     const QDate today = m_clock();
     for (const CsvClientConfig& record : clientConfigs) {
-        const csvhost::CsvTarget target = csvhost::csvTarget(record.csvParameter, m_csvRoot, m_fallbackFolder, today);
+        // Texts only: whatever a reader names, showing it touches no file.
+        const csvhost::CsvTarget target = csvhost::csvTarget(record, m_csvRoot, m_fallbackFolder, today);
         clientModel->appendRow(
             {new QStandardItem(record.IP), new QStandardItem(record.SN), new QStandardItem(target.filePath)});
     }
@@ -423,20 +453,42 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
             return; // a server being stopped
         qelplatform::debugOutputF("[MainWindow]:OnClientConnect client connect info : %p %d %d %d",
                                   static_cast<void*>(server), clientId, int(clientIds.size()), int(clientIps.size()));
+        // The server itself bounds the connections in all and per address (OnClientRefused).
         if (!csvhost::isLocalPeer(ip, qelplatform::listAdapters())) {
             refusal = translated(kNotLocal).arg(QString::fromUtf8(ip));
-        } else if (clientIds.size() >= csvhost::kMaxClients) {
-            refusal = translated(kTooMany).arg(QString::fromUtf8(ip)).arg(csvhost::kMaxClients);
         } else if (!clientIds.contains(clientId)) {
             clientIds.append(clientId);
             clientIps.insert(clientId, QString::fromUtf8(ip));
-            clientStreams.emplace(clientId, csvhost::CsvStreamAssembler());
+            clientStreams.emplace(clientId, ClientStream());
         }
     }
     if (!refusal.isEmpty()) {
         server->CloseClient(clientId);
         emit apppendTextBrowser(logLine(refusal));
     }
+}
+
+void MainWindow::OnClientRefused(QelBase::QelTcpServer* server, const char* ip, int, QelBase::QelTcpRefusal reason)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(clientMutex);
+        if (server != tcpServer)
+            return;
+    }
+    const QString address = QString::fromUtf8(ip ? ip : "");
+    QString line;
+    switch (reason) {
+    case QelBase::QelTcpRefusal::ServerFull:
+        line = translated(kTooMany).arg(address).arg(csvhost::kMaxClients);
+        break;
+    case QelBase::QelTcpRefusal::AddressFull:
+        line = translated(kAddressFull).arg(address).arg(csvhost::kMaxClientsPerAddress);
+        break;
+    case QelBase::QelTcpRefusal::NoThread:
+        line = translated(kNoThread).arg(address);
+        break;
+    }
+    emit apppendTextBrowser(logLine(line));
 }
 
 void MainWindow::OnClientClose(QelBase::QelTcpServer* server, int clientId, const char*, int)
@@ -465,6 +517,8 @@ void MainWindow::removeClient(int clientId, bool announce)
     clientIds.removeAll(clientId);
     clientIps.remove(clientId);
     clientStreams.erase(clientId);
+    outsideReported.erase(clientId);
+    emit clientsChanged();
 }
 
 CsvClientConfig MainWindow::recordOf(int clientId) const
@@ -487,34 +541,85 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
         const auto stream = clientStreams.find(clientId);
         if (stream == clientStreams.end())
             return; // refused, or forgotten by a stop
-        overflow = !stream->second.feed(data, len, elements);
+        ClientStream& client = stream->second;
+        overflow = !client.assembler.feed(data, len, elements);
+        const bool pending = client.assembler.pendingSize() > 0;
+        if (!elements.empty() || (pending && !client.owesElement)) {
+            // An element came, or the next one began: its time runs from now.
+            client.owesElement = pending;
+            client.owedSince = std::chrono::steady_clock::now();
+        }
     }
     // Elements in stream order: a csvInfo registers before the rows that follow it are written.
     QList<CsvRecord> rows;
+    int unreadable = 0;
     for (const csvhost::CsvElement& element : elements) {
         if (element.kind == csvhost::CsvElement::Kind::Info) {
             onSaveCsv(server, clientId, rows);
             rows.clear();
             registerClient(server, clientId, element.text);
-        } else {
-            CsvRecord record;
-            csvhost::parseCsvData(element.text, record);
-            rows << record;
+            continue;
         }
+        CsvRecord record;
+        // What a broken element held is no result: a row of it would put wrong values under the headings.
+        if (csvhost::parseCsvData(element.text, record))
+            rows << record;
+        else
+            ++unreadable;
     }
     onSaveCsv(server, clientId, rows);
-    if (overflow) {
-        QString serialNumber;
-        {
-            std::lock_guard<std::recursive_mutex> lock(clientMutex);
-            if (server != tcpServer)
-                return;
-            serialNumber = recordOf(clientId).SN;
+    QString serialNumber;
+    if (unreadable > 0 || overflow) {
+        std::lock_guard<std::recursive_mutex> lock(clientMutex);
+        if (server != tcpServer)
+            return;
+        serialNumber = recordOf(clientId).SN;
+        if (overflow)
             removeClient(clientId, false);
-        }
+    }
+    if (unreadable > 0) {
+        QelLog::GetInstance()->debug("[MainWindow]:OnClientRecv %d unreadable csvData elements from client %d",
+                                     unreadable, clientId);
+        emit apppendTextBrowser(logLine(translated(kUnreadable).arg(unreadable), serialNumber));
+    }
+    if (overflow) {
         server->CloseClient(clientId);
         emit apppendTextBrowser(logLine(translated(kOverflow), serialNumber));
     }
+}
+
+void MainWindow::closeOverdueClients()
+{
+    QelBase::QelTcpServer* server = nullptr;
+    std::vector<std::pair<int, QString>> overdue; // client id, the log line
+    {
+        std::lock_guard<std::recursive_mutex> lock(clientMutex);
+        server = tcpServer;
+        if (!server)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& [clientId, stream] : clientStreams) {
+            if (!stream.owesElement || now - stream.owedSince < m_elementTimeout)
+                continue;
+            const QString line = translated(kOverdue)
+                                     .arg(clientIps.value(clientId))
+                                     .arg(std::chrono::duration<double>(m_elementTimeout).count());
+            const QString serialNumber = recordOf(clientId).SN;
+            overdue.emplace_back(clientId, serialNumber.isEmpty() ? logLine(line) : logLine(line, serialNumber));
+        }
+        for (const auto& entry : overdue)
+            removeClient(entry.first, false);
+    }
+    // The registry has let them go: a handler that still runs for one of them finds nothing.
+    for (const auto& [clientId, line] : overdue) {
+        server->CloseClient(clientId);
+        onApppendTextBrowser(line);
+    }
+}
+
+bool MainWindow::mayMakeBase(const QString& base) const
+{
+    return base == m_fallbackFolder || (m_makeRoot && base == m_csvRoot);
 }
 
 void MainWindow::registerClient(QelBase::QelTcpServer* server, int clientId, const QString& text)
@@ -538,10 +643,18 @@ void MainWindow::registerClient(QelBase::QelTcpServer* server, int clientId, con
         }
         if (!replaced)
             clientConfigs.append(record);
-        const csvhost::CsvTarget target =
-            csvhost::csvTarget(record.csvParameter, m_csvRoot, m_fallbackFolder, m_clock());
-        if (target.refused)
-            refusal = translated(kPathRefused).arg(record.csvParameter.csvFilePath, m_csvRoot, target.folder);
+        outsideReported.erase(clientId);
+        const csvhost::CsvTarget target = csvhost::csvTarget(record, m_csvRoot, m_fallbackFolder, m_clock());
+        const QString& folder = record.csvParameter.csvFilePath;
+        if (target.tooDeep) {
+            refusal = translated(kPathTooDeep)
+                          .arg(folder)
+                          .arg(csvhost::kMaxFolderDepth)
+                          .arg(csvhost::kMaxFolderBytes)
+                          .arg(target.base);
+        } else if (target.refused) {
+            refusal = translated(kPathRefused).arg(folder, m_csvRoot, target.base);
+        }
     }
     emit parseDeviceInformation(clientId, record.SN);
     if (!refusal.isEmpty())
@@ -558,16 +671,41 @@ void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QL
 {
     if (records.isEmpty())
         return;
-    std::lock_guard<std::recursive_mutex> lock(clientMutex);
     const int thread = static_cast<int>(::gettid());
     const int process = static_cast<int>(::getpid());
     QelLog::GetInstance()->debug("[MainWindow]:onSaveCsv currentThreadId : %d, CurrentProcessId : %d", thread, process);
-    if (server != tcpServer || !clientIds.contains(clientId))
-        return; // forgotten meanwhile, by a stop for instance
-    const CsvClientConfig record = recordOf(clientId);
-    const csvhost::CsvTarget target = csvhost::csvTarget(record.csvParameter, m_csvRoot, m_fallbackFolder, m_clock());
-    const csvhost::CsvWriteResult result =
-        csvhost::appendCsvRecords(target.folder, target.filePath, records, headerNames);
+    csvhost::CsvTarget target;
+    QMap<QString, QString> headings;
+    QString fallback;
+    bool makeBase = false;
+    QString serialNumber;
+    {
+        std::lock_guard<std::recursive_mutex> lock(clientMutex);
+        if (server != tcpServer || !clientIds.contains(clientId))
+            return; // forgotten meanwhile, by a stop for instance
+        const CsvClientConfig record = recordOf(clientId);
+        serialNumber = record.SN;
+        target = csvhost::csvTarget(record, m_csvRoot, m_fallbackFolder, m_clock());
+        headings = headerNames;
+        fallback = m_fallbackFolder;
+        makeBase = mayMakeBase(target.base);
+    }
+    // The files of one reader are written on its own thread, outside the lock that serves the others.
+    csvhost::CsvWriteResult result = csvhost::appendCsvRecords(target, makeBase, records, headings);
+    if (!result.opened && (result.outside || result.noBase) && target.base != fallback) {
+        // Found only by opening: a link in the folder leads outside the root, or the root is gone.
+        bool report = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(clientMutex);
+            report = outsideReported.insert(clientId).second;
+        }
+        if (report) {
+            const QString folder = target.folder.isEmpty() ? target.base : target.base + '/' + target.folder.join('/');
+            emit apppendTextBrowser(logLine(translated(kPathRefused).arg(folder, target.base, fallback), serialNumber));
+        }
+        target = csvhost::fallbackTarget(target, fallback);
+        result = csvhost::appendCsvRecords(target, true, records, headings);
+    }
     if (result.opened) {
         if (!result.error.isEmpty())
             QelLog::GetInstance()->debug("[MainWindow]:onSaveCsv write error: %s", qPrintable(result.error));

@@ -2,6 +2,7 @@
 
 #include "CsvClientConfig.h"
 #include "CsvStreamAssembler.h"
+#include "PeerPolicy.h"
 
 #include <QelTcpServer.h>
 
@@ -11,13 +12,16 @@
 #include <QMap>
 #include <QSystemTrayIcon>
 
+#include <chrono>
 #include <functional>
+#include <set>
 #include <map>
 #include <mutex>
 #include <string>
 
 class QAction;
 class QMenu;
+class QTimer;
 class QStandardItemModel;
 class QTranslator;
 
@@ -30,8 +34,12 @@ class MainWindow;
 //
 // The server calls the listener operations on its network threads, one per connection. Each connection has its
 // own stream of undecoded bytes; a csvInfo registers its reader on that thread before any later csvData of it is
-// written, so rows always meet their reader's record. Widgets are reached only by the two queued signals.
-class MainWindow : public QMainWindow, public QelBase::IQelTcpServerListener {
+// written, so rows always meet their reader's record. Widgets are reached only by queued signals. The registry is
+// held under clientMutex only for moments: files are written outside it, so a slow disk or a deep folder of one
+// reader never holds up the others, the window or a stop.
+class MainWindow : public QMainWindow,
+                   public QelBase::IQelTcpServerListener,
+                   public QelBase::IQelTcpServerRefusalListener {
     Q_OBJECT
 
 public:
@@ -45,6 +53,8 @@ public:
     void setServerPort(int port) { m_serverPort = port; }
     void setClock(std::function<QDate()> clock) { m_clock = std::move(clock); }
     void setExitHandler(std::function<void(int)> exit) { m_exit = std::move(exit); }
+    // How long a connection may take to complete an element (kElementTimeoutMs).
+    void setElementTimeout(std::chrono::milliseconds timeout);
 
     bool isRunning();
     QList<CsvClientConfig> registeredClients();
@@ -54,12 +64,17 @@ public:
     void OnClientConnect(QelBase::QelTcpServer* server, int clientId, const char* ip, int port) override;
     void OnClientClose(QelBase::QelTcpServer* server, int clientId, const char* ip, int port) override;
     void OnClientRecv(QelBase::QelTcpServer* server, int clientId, const char* data, int len) override;
+    // IQelTcpServerRefusalListener, on the server's listening thread.
+    void OnClientRefused(QelBase::QelTcpServer* server, const char* ip, int port,
+                         QelBase::QelTcpRefusal reason) override;
 
 signals:
     // A reader registered (its serial number): the log line and the rebuild of the client table.
     void parseDeviceInformation(int clientid, QString data);
     // A finished log-view line from a network thread.
     void apppendTextBrowser(QString warning);
+    // The registry lost a client: the client table is rebuilt.
+    void clientsChanged();
 
 public slots:
     void on_activatedTrayIcon(QSystemTrayIcon::ActivationReason reason);
@@ -94,6 +109,10 @@ private:
     // Under clientMutex: forgets a client and its record; `announce` queues the "Client disconnects." line.
     void removeClient(int clientId, bool announce);
     CsvClientConfig recordOf(int clientId) const;
+    // Closes the connections whose element is overdue (GUI thread, by idleTimer).
+    void closeOverdueClients();
+    // Whether the writer may make `base` when it is missing: only the tool's own folders.
+    bool mayMakeBase(const QString& base) const;
     static QString logLine(const QString& message);
     static QString logLine(const QString& message, const QString& serialNumber);
 
@@ -111,12 +130,25 @@ private:
     QelBase::QelTcpServer* tcpServer = nullptr;
     QList<int> clientIds;
     QMap<int, QString> clientIps;
-    std::map<int, csvhost::CsvStreamAssembler> clientStreams;
+    // A client's undecoded bytes, and since when it owes a complete element (none owed once it has completed one
+    // and nothing of the next has come).
+    struct ClientStream {
+        csvhost::CsvStreamAssembler assembler;
+        bool owesElement = true;
+        std::chrono::steady_clock::time_point owedSince = std::chrono::steady_clock::now();
+    };
+    std::map<int, ClientStream> clientStreams;
+    // Clients whose folder was found to lead outside the root, already said in the log (until they register again).
+    std::set<int> outsideReported;
     QMap<QString, QString> headerNames;
 
     // Under clientMutex: where files may go, fixed at each start.
     QString m_csvRoot;
     QString m_fallbackFolder;
+    bool m_makeRoot = false;
+
+    QTimer* idleTimer = nullptr;
+    std::chrono::milliseconds m_elementTimeout{csvhost::kElementTimeoutMs};
 
     int m_serverPort = 1355;
     std::function<QDate()> m_clock;

@@ -1,6 +1,7 @@
 // Csv Host Tool's server with fake readers pushing over TCP in a network namespace: the worked example in any
-// chunking, eight readers at once, readers that vanish mid-element, folders below the root, refused peers, an
-// element that never ends, a file that cannot be opened, and stopping or quitting while readers push.
+// chunking, eight readers at once, readers that vanish mid-element, folders below the root (and one thousands of
+// levels deep), the tool's own folder, refused peers, connections that complete nothing, results that cannot be
+// read, an element that never ends, a file that cannot be opened, and stopping or quitting while readers push.
 #include "CsvWindowFixture.h"
 
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -182,15 +184,15 @@ TEST_F(CsvPushTest, EightReadersAtOnceEachFileGetsExactlyItsRows)
         std::string expected = kHeader;
         for (int n = 0; n < kRows; ++n)
             expected += rowLine(i, n);
-        EXPECT_TRUE(waitForFile(home("r" + std::to_string(i) + "/reader.csv"), expected)) << "reader " << i;
+        EXPECT_TRUE(waitForFile(ownFolder("r" + std::to_string(i) + "/reader.csv"), expected)) << "reader " << i;
     }
     EXPECT_TRUE(waitFor([&] { return clientTable()->rowCount() == kReaders; }));
     QStringList serials;
     for (int row = 0; row < kReaders; ++row) {
         serials << cell(row, 1);
         EXPECT_EQ(cell(row, 0), QString("127.0.0.%1").arg(cell(row, 1).mid(1).toInt() + 2));
-        EXPECT_EQ(cell(row, 2),
-                  QString::fromStdString(home(cell(row, 1).replace('R', 'r').toStdString() + "/reader.csv").string()));
+        EXPECT_EQ(cell(row, 2), QString::fromStdString(
+                                    ownFolder(cell(row, 1).replace('R', 'r').toStdString() + "/reader.csv").string()));
     }
     EXPECT_EQ(serials, QStringList({"R7", "R6", "R5", "R4", "R3", "R2", "R1", "R0"})) << "in the order of registration";
 }
@@ -211,8 +213,8 @@ TEST_F(CsvPushTest, AReaderThatVanishesMidElementLeavesNothingBehind)
     // Another reader's stream is its own: the rest of A's element ends nothing in it.
     FakeReader b;
     ASSERT_TRUE(b.send(csvInfo("B", "b", "fileB") + row.substr(half) + rowText(1, 7)));
-    EXPECT_TRUE(waitForFile(home("b/fileB.csv"), kHeader + rowLine(1, 7)));
-    EXPECT_FALSE(fs::exists(home("a"))) << "no file from half an element";
+    EXPECT_TRUE(waitForFile(ownFolder("b/fileB.csv"), kHeader + rowLine(1, 7)));
+    EXPECT_FALSE(fs::exists(ownFolder("a"))) << "no file from half an element";
 
     // Rows of a reader that never introduced itself go to the undated default file.
     FakeReader c;
@@ -220,47 +222,125 @@ TEST_F(CsvPushTest, AReaderThatVanishesMidElementLeavesNothingBehind)
     EXPECT_TRUE(waitForFile(home("CsvResults/result.csv"), kHeader + rowLine(2, 0)));
     // Introducing itself later moves its rows; introducing itself again moves them once more.
     ASSERT_TRUE(c.send(csvInfo("C", "c", "first") + rowText(2, 1) + csvInfo("C", "c", "second") + rowText(2, 2)));
-    EXPECT_TRUE(waitForFile(home("c/first.csv"), kHeader + rowLine(2, 1)));
-    EXPECT_TRUE(waitForFile(home("c/second.csv"), kHeader + rowLine(2, 2)));
+    EXPECT_TRUE(waitForFile(ownFolder("c/first.csv"), kHeader + rowLine(2, 1)));
+    EXPECT_TRUE(waitForFile(ownFolder("c/second.csv"), kHeader + rowLine(2, 2)));
 }
 
 TEST_F(CsvPushTest, FoldersLieBelowTheRootTheUserSet)
 {
     const fs::path root = world / "data" / "csv";
+    const fs::path outside = world / "data" / "private";
     fs::create_directories(root);
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, root / "linkout");
     fs::create_directories(config(""));
     qeltest::writeFile(config("CsvConfig.ini"), "Auto=false\nIP=\nCsvRoot=" + root.string() + "\n");
     open();
     startServer();
+    const std::string deep = "a/b/c/d/e/f/g/h/i";
+    enum Refusal { None, Outside, TooDeep };
     struct Case {
         const char* serial;
         std::string folder;
         bool dated;
         fs::path file;
-        bool refused;
+        Refusal refusal;
+        std::string name = {};        // the serial when empty
+        std::string shownFolder = {}; // in the log line; the folder when empty
     } cases[] = {
-        {"S1", "sub", false, root / "sub" / "S1.csv", false},
-        {"S2", "", true, home("CsvResults/S2_2026-03-05.csv"), false},
-        {"S3", (root / "abs").string(), false, root / "abs" / "S3.csv", false},
-        {"S4", "../../home", false, home("CsvResults/S4.csv"), true},
-        {"S5", "C:\\results", false, home("CsvResults/S5.csv"), true},
-        {"S6", home().string(), false, home("CsvResults/S6.csv"), true},
+        {"S1", "sub", false, root / "sub" / "S1.csv", None},
+        {"S2", "", true, ownFolder("S2_2026-03-05.csv"), None},
+        {"S3", (root / "abs").string(), false, root / "abs" / "S3.csv", None},
+        {"S4", "../../home", false, ownFolder("S4.csv"), Outside},
+        {"S5", "C:\\results", false, ownFolder("S5.csv"), Outside},
+        {"S6", home().string(), false, ownFolder("S6.csv"), Outside},
+        // Found only when the folder is opened: the link leads out of the root.
+        {"S7", "linkout", false, ownFolder("S7.csv"), Outside, {}, (root / "linkout").string()},
+        {"S8", deep, false, ownFolder("S8.csv"), TooDeep},
+        // A reader that names no file gets its serial and the date.
+        {"E2401", "sub", false, root / "sub" / "E2401_2026-03-05.csv", None, " "},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
         FakeReader reader;
-        ASSERT_TRUE(reader.send(csvInfo(c.serial, c.folder, c.serial, c.dated) + rowText(0, 0)));
-        EXPECT_TRUE(waitForFile(c.file, kHeader + rowLine(0, 0))) << c.serial;
-        if (c.refused) {
-            EXPECT_TRUE(waitForLog(QString("The CSV folder \"%1\" lies outside %2; the rows go to %3.(%4)")
-                                       .arg(QString::fromStdString(c.folder), QString::fromStdString(root.string()),
-                                            QString::fromStdString(home("CsvResults").string()), c.serial)))
-                << c.serial << "\n"
-                << logView().toStdString();
+        const std::string name = c.name.empty() ? c.serial : c.name == " " ? std::string() : c.name;
+        ASSERT_TRUE(reader.send(csvInfo(c.serial, c.folder, name, c.dated) + rowText(0, 0)));
+        EXPECT_TRUE(waitForFile(c.file, kHeader + rowLine(0, 0)));
+        const QString shown = QString::fromStdString(c.shownFolder.empty() ? c.folder : c.shownFolder);
+        QString line;
+        if (c.refusal == Outside) {
+            line = QString("The CSV folder \"%1\" lies outside %2; the rows go to %3.(%4)")
+                       .arg(shown, QString::fromStdString(root.string()), QString::fromStdString(ownFolder().string()),
+                            c.serial);
+        } else if (c.refusal == TooDeep) {
+            line = QString("The CSV folder \"%1\" has more than 8 levels or 255 bytes; the rows go to %2.(%3)")
+                       .arg(shown, QString::fromStdString(ownFolder().string()), c.serial);
         }
+        if (!line.isEmpty())
+            EXPECT_TRUE(waitForLog(line)) << logView().toStdString();
     }
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_FALSE(fs::exists(root / "a")) << "nothing of a folder too deep is made";
 }
 
-TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitAreRefused)
+TEST_F(CsvPushTest, AFolderOfThousandsOfLevelsIsRefusedWhileOtherReadersAreServed)
+{
+    open();
+    startServer();
+    std::string deep;
+    for (int i = 0; i < 2000; ++i)
+        deep += "d/";
+    FakeReader other;
+    ASSERT_TRUE(other.send(csvInfo("OTHER", "o", "o")));
+    // Its folder again and again, each time with a row.
+    FakeReader hostile;
+    std::string burst;
+    for (int n = 0; n < 20; ++n)
+        burst += csvInfo("DEEP", deep, "deep") + rowText(0, n);
+    ASSERT_TRUE(hostile.send(burst));
+    ASSERT_TRUE(other.send(rowText(1, 0)));
+    EXPECT_TRUE(waitForFile(ownFolder("o/o.csv"), kHeader + rowLine(1, 0)));
+    std::string hostileRows = kHeader;
+    for (int n = 0; n < 20; ++n)
+        hostileRows += rowLine(0, n);
+    EXPECT_TRUE(waitForFile(ownFolder("deep.csv"), hostileRows));
+    EXPECT_TRUE(
+        waitForLog(QString("The CSV folder \"%1\" has more than 8 levels or 255 bytes; the rows go to %2.(DEEP)")
+                       .arg(QString::fromStdString(deep), QString::fromStdString(ownFolder().string()))));
+    EXPECT_FALSE(fs::exists(ownFolder("d")));
+    EXPECT_TRUE(waitFor([&] { return clientTable()->rowCount() == 2; }));
+}
+
+TEST_F(CsvPushTest, WithNoRootSetReadersStayInTheToolsOwnFolder)
+{
+    fs::create_directories(home("Documents"));
+    qeltest::writeFile(home("Documents/budget.csv"), "mine\r\n");
+    open();
+    startServer();
+    EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), "Auto=false\nIP=\nCsvRoot=" + ownFolder().string() + "\n");
+    struct Case {
+        std::string folder;
+        fs::path file;
+    } cases[] = {
+        {"Documents", ownFolder("Documents/budget.csv")},
+        {"../Documents", ownFolder("budget.csv")},
+        {home("Documents").string(), ownFolder("budget.csv")},
+        {".config/autostart", ownFolder(".config/autostart/budget.csv")},
+    };
+    std::map<fs::path, std::string> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        FakeReader reader;
+        ASSERT_TRUE(reader.send(csvInfo("HOME", c.folder, "budget") + rowText(0, 0)));
+        std::string& text = expected[c.file];
+        text += text.empty() ? kHeader + rowLine(0, 0) : rowLine(0, 0);
+        EXPECT_TRUE(waitForFile(c.file, text));
+    }
+    EXPECT_EQ(qeltest::readFile(home("Documents/budget.csv")), "mine\r\n");
+    EXPECT_FALSE(fs::exists(home(".config/autostart")));
+}
+
+TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitsAreRefused)
 {
     // A second namespace behind the veth pair, with an address on the server's subnet and one outside every subnet
     // of the server's adapters.
@@ -270,6 +350,7 @@ TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitAreRefused)
                     "ip route add 10.88.0.0/24 dev qveth1a"));
     ASSERT_TRUE(qeltest::waitForLinkUp("qveth1a"));
     open();
+    window->setElementTimeout(std::chrono::minutes(10)); // the silent connections below stay
     w<QComboBox>("comboBox_2")->setCurrentText("127.0.0.1");
     startServer();
 
@@ -280,26 +361,86 @@ TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitAreRefused)
     EXPECT_TRUE(waitForLog("A connection from 10.88.0.2 was refused: it does not come from a local network."));
     FakeReader near("10.77.1.1", "10.77.1.2", 1355, "peer");
     ASSERT_TRUE(near.send(csvInfo("NEAR", "near", "near") + rowText(0, 0)));
-    EXPECT_TRUE(waitForFile(home("near/near.csv"), kHeader + rowLine(0, 0)));
+    EXPECT_TRUE(waitForFile(ownFolder("near/near.csv"), kHeader + rowLine(0, 0)));
     EXPECT_TRUE(waitFor([&] { return cell(0, 0) == "10.77.1.2"; }));
 
-    // One at a time: the listening socket's backlog holds five.
+    // One at a time (the listening socket's backlog holds five), eight from each address.
     std::vector<std::unique_ptr<FakeReader>> readers;
-    while (readers.size() < 63) {
-        readers.push_back(std::make_unique<FakeReader>());
+    auto connectFrom = [&](const std::string& source) {
+        readers.push_back(std::make_unique<FakeReader>("127.0.0.1", source));
         ASSERT_TRUE(readers.back()->connected());
         ASSERT_TRUE(waitFor([&] { return window->connectedClients() == int(readers.size()) + 1; }));
-    }
-    FakeReader tooMany;
+    };
+    for (int i = 0; i < 8; ++i)
+        connectFrom("127.0.0.1");
+    FakeReader ninth;
+    ASSERT_TRUE(ninth.connected());
+    EXPECT_TRUE(ninth.closedByCollector());
+    EXPECT_TRUE(waitForLog("A connection from 127.0.0.1 was refused: 8 connections from that address are open "
+                           "already."));
+    while (readers.size() < 63)
+        connectFrom("127.0.1." + std::to_string(readers.size() / 8));
+    FakeReader tooMany("127.0.0.1", "127.0.2.1");
     ASSERT_TRUE(tooMany.connected());
     EXPECT_TRUE(tooMany.closedByCollector());
-    EXPECT_TRUE(waitForLog("A connection from 127.0.0.1 was refused: 64 readers are connected already."));
+    EXPECT_TRUE(waitForLog("A connection from 127.0.2.1 was refused: 64 readers are connected already."));
     // A place frees up when a reader leaves.
     readers.pop_back();
     ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 63; }));
-    FakeReader next;
+    FakeReader next("127.0.0.1", "127.0.2.1");
     ASSERT_TRUE(next.send(csvInfo("NEXT", "next", "next") + rowText(0, 1)));
-    EXPECT_TRUE(waitForFile(home("next/next.csv"), kHeader + rowLine(0, 1)));
+    EXPECT_TRUE(waitForFile(ownFolder("next/next.csv"), kHeader + rowLine(0, 1)));
+    EXPECT_TRUE(near.send(rowText(0, 2)));
+    EXPECT_TRUE(waitForFile(ownFolder("near/near.csv"), kHeader + rowLine(0, 0) + rowLine(0, 2)));
+}
+
+TEST_F(CsvPushTest, ConnectionsThatCompleteNoElementInTimeAreClosedAndReadersGetIn)
+{
+    open();
+    window->setElementTimeout(std::chrono::seconds(1));
+    startServer();
+    // A reader that introduced itself may stay silent as long as it likes.
+    FakeReader reader;
+    ASSERT_TRUE(reader.send(csvInfo("QUIET", "quiet", "quiet")));
+    ASSERT_TRUE(waitForLog("There are new client connections.(QUIET)"));
+    // Peers that hold the places of their address: silent ones, and one that begins an element and never ends it.
+    std::vector<std::unique_ptr<FakeReader>> silent;
+    for (int i = 0; i < 7; ++i) {
+        silent.push_back(std::make_unique<FakeReader>("127.0.0.1", "127.0.0.9"));
+        ASSERT_TRUE(silent.back()->connected());
+    }
+    FakeReader halfway("127.0.0.1", "127.0.0.9");
+    ASSERT_TRUE(halfway.send(csvInfo("HALF", "half", "half") + "<csvData Version='1'>\n<KeyName>"));
+    ASSERT_TRUE(waitForLog("There are new client connections.(HALF)"));
+    for (auto& peer : silent)
+        EXPECT_TRUE(closedWhileServed(*peer));
+    EXPECT_TRUE(closedWhileServed(halfway));
+    EXPECT_TRUE(waitForLog("A connection from 127.0.0.9 completed no element within 1 s and was closed."));
+    EXPECT_TRUE(waitForLog("A connection from 127.0.0.9 completed no element within 1 s and was closed.(HALF)"));
+    EXPECT_FALSE(fs::exists(ownFolder("half/half.csv")));
+
+    // The places are free again, and the quiet reader was kept.
+    FakeReader back("127.0.0.1", "127.0.0.9");
+    ASSERT_TRUE(back.send(csvInfo("BACK", "back", "back") + rowText(0, 0)));
+    EXPECT_TRUE(waitForFile(ownFolder("back/back.csv"), kHeader + rowLine(0, 0)));
+    ASSERT_TRUE(reader.send(rowText(1, 0)));
+    EXPECT_TRUE(waitForFile(ownFolder("quiet/quiet.csv"), kHeader + rowLine(1, 0)));
+    EXPECT_FALSE(logView().contains("was closed.(QUIET)"));
+}
+
+TEST_F(CsvPushTest, AResultThatCannotBeReadWritesNothingAndIsLogged)
+{
+    open();
+    startServer();
+    const std::string broken = "<csvData Version='1'>\n"
+                               "<KeyName><item value='CodeString'/><item value='TriggerNumber'/></KeyName>\n"
+                               "<SendText><item value='half read'/><item value=</SendText>\n"
+                               "</csvData>\n";
+    FakeReader reader;
+    ASSERT_TRUE(reader.send(csvInfo("BROKEN", "broken", "broken") + broken));
+    EXPECT_TRUE(waitForLog("Results that could not be read were not written: 1.(BROKEN)"));
+    ASSERT_TRUE(reader.send(rowText(0, 1)));
+    EXPECT_TRUE(waitForFile(ownFolder("broken/broken.csv"), kHeader + rowLine(0, 1)));
 }
 
 TEST_F(CsvPushTest, AnElementThatNeverEndsClosesItsReaderOnly)
@@ -317,22 +458,22 @@ TEST_F(CsvPushTest, AnElementThatNeverEndsClosesItsReaderOnly)
     EXPECT_TRUE(
         waitForLog("A reader sent more than 1 MiB without completing an element and was disconnected.(ENDLESS)"));
     ASSERT_TRUE(other.send(rowText(0, 0)));
-    EXPECT_TRUE(waitForFile(home("o/o.csv"), kHeader + rowLine(0, 0)));
-    EXPECT_FALSE(fs::exists(home("e/e.csv")));
+    EXPECT_TRUE(waitForFile(ownFolder("o/o.csv"), kHeader + rowLine(0, 0)));
+    EXPECT_FALSE(fs::exists(ownFolder("e/e.csv")));
 }
 
 TEST_F(CsvPushTest, AFileThatCannotBeOpenedIsReportedAndLaterRowsAreTriedAgain)
 {
     open();
     startServer();
-    fs::create_directories(home("locked/locked.csv")); // a folder in the file's place
+    fs::create_directories(ownFolder("locked/locked.csv")); // a folder in the file's place
     FakeReader reader;
     ASSERT_TRUE(reader.send(csvInfo("L", "locked", "locked") + rowText(0, 0)));
     EXPECT_TRUE(waitForLog("The target file failed to open, please check whether the file is occupied by other "
                            "programs."));
-    fs::remove(home("locked/locked.csv"));
+    fs::remove(ownFolder("locked/locked.csv"));
     ASSERT_TRUE(reader.send(rowText(0, 1)));
-    EXPECT_TRUE(waitForFile(home("locked/locked.csv"), kHeader + rowLine(0, 1)));
+    EXPECT_TRUE(waitForFile(ownFolder("locked/locked.csv"), kHeader + rowLine(0, 1)));
 }
 
 TEST_F(CsvPushTest, StoppingOrQuittingWhileReadersPush)
@@ -349,14 +490,14 @@ TEST_F(CsvPushTest, StoppingOrQuittingWhileReadersPush)
         EXPECT_EQ(clientTable()->rowCount(), 0);
     }
     for (int i = 0; i < 8; ++i)
-        expectWholeRows(home("flood/f" + std::to_string(i) + ".csv"), i);
+        expectWholeRows(ownFolder("flood/f" + std::to_string(i) + ".csv"), i);
 
     // Started again, the server serves afresh.
     startServer();
     {
         FakeReader reader;
         ASSERT_TRUE(reader.send(csvInfo("AGAIN", "again", "again") + rowText(0, 0)));
-        EXPECT_TRUE(waitForFile(home("again/again.csv"), kHeader + rowLine(0, 0)));
+        EXPECT_TRUE(waitForFile(ownFolder("again/again.csv"), kHeader + rowLine(0, 0)));
     }
 
     // Quit from the tray while readers push: the server stops before the program ends.

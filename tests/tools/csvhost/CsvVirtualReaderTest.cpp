@@ -48,7 +48,7 @@ TEST_F(CsvVirtualReaderTest, EnabledFieldsLandInTheNamedFileDated)
     // One cycle reads three codes: a row for each. The quality grade is a field the reader always sends.
     reader->ioEdge(true);
     reader->ioEdge(false);
-    const fs::path file = home("results/line&<V>_2026-03-05.csv");
+    const fs::path file = ownFolder("results/line&<V>_2026-03-05.csv");
     EXPECT_EQ(cell(0, 2).toStdString(), file.string());
     EXPECT_TRUE(waitForFile(file,
                             "\"DectionResult\",\"CodeString\",\"CodeType\",\"QualityGrade\",\"TriggerNumber\",\r\n"

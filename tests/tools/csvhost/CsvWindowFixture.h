@@ -41,6 +41,16 @@ protected:
     QString cell(int row, int column) { return clientTable()->index(row, column).data().toString(); }
 
     std::filesystem::path home(const std::string& relative = {}) const { return world / "home" / relative; }
+    // The tool's own folder: the root of the readers' folders while no other is set, and the fallback.
+    std::filesystem::path ownFolder(const std::string& relative = {}) const
+    {
+        return relative.empty() ? home("CsvResults") : home("CsvResults") / relative;
+    }
+    // Waits, serving the window meanwhile, until the collector has closed the reader's connection.
+    bool closedWhileServed(FakeReader& reader)
+    {
+        return waitFor([&] { return reader.closedByCollector(std::chrono::milliseconds(0)); });
+    }
     std::filesystem::path config(const std::string& name) const { return world / "config" / "CsvHostTool" / name; }
     std::string fileText(const std::filesystem::path& file) const
     {

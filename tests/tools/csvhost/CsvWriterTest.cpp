@@ -1,5 +1,6 @@
 // The rows of a reader's CSV file and where the file may go: the worked example byte for byte, header and blank
-// rules, cells a spreadsheet would misread, a file that cannot be opened, and the folders a reader may choose.
+// rules, cells a spreadsheet would misread, a file that cannot be opened, writers that share a file, the folders a
+// reader may choose and the names its file gets.
 #include "CsvFileWriter.h"
 #include "CsvPathPolicy.h"
 
@@ -9,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -29,16 +34,27 @@ CsvRecord row(const QStringList& keys, const QStringList& values)
     return {keys, values};
 }
 
+// The file `name` right in `base`.
+CsvTarget inFolder(const fs::path& base, const std::string& name)
+{
+    CsvTarget target;
+    target.base = q(base);
+    target.fileName = QString::fromStdString(name);
+    target.filePath = q(base / name);
+    return target;
+}
+
 class CsvWriterTest : public ::testing::Test {
 protected:
     std::string write(const QList<CsvRecord>& records, const QMap<QString, QString>& headings = kEnglish)
     {
-        const CsvWriteResult result = appendCsvRecords(q(dir.path()), q(file), records, headings);
+        const CsvWriteResult result = appendCsvRecords(target, false, records, headings);
         EXPECT_TRUE(result.opened) << result.error.toStdString();
         return qeltest::readFile(file);
     }
     qeltest::TempDir dir{"csvwriter"};
     fs::path file = dir / "lineA_2026-03-05.csv";
+    CsvTarget target = inFolder(dir.path(), "lineA_2026-03-05.csv");
 };
 
 TEST_F(CsvWriterTest, TheWorkedExampleByteForByte)
@@ -89,17 +105,54 @@ TEST_F(CsvWriterTest, CellsKeepTheirValueWhateverItHolds)
 TEST_F(CsvWriterTest, AFileThatCannotBeOpenedSaysWhy)
 {
     fs::create_directories(file); // a folder in the file's place fails for every user
-    CsvWriteResult result = appendCsvRecords(q(dir.path()), q(file), {row({"a"}, {"b"})}, kEnglish);
+    CsvWriteResult result = appendCsvRecords(target, false, {row({"a"}, {"b"})}, kEnglish);
     EXPECT_FALSE(result.opened);
     EXPECT_FALSE(result.error.isEmpty());
+    fs::remove(file);
+
+    // A FIFO in the file's place, with or without a reader at its other end: refused at once, nothing waits and
+    // nothing goes into it.
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    result = appendCsvRecords(target, false, {row({"a"}, {"b"})}, kEnglish);
+    EXPECT_FALSE(result.opened);
+    EXPECT_FALSE(result.error.isEmpty());
+    const int fifoReader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifoReader, 0);
+    result = appendCsvRecords(target, false, {row({"a"}, {"b"})}, kEnglish);
+    EXPECT_FALSE(result.opened);
+    EXPECT_EQ(result.error, "not a regular file");
+    char byte;
+    EXPECT_EQ(::read(fifoReader, &byte, 1), 0);
+    ::close(fifoReader);
     fs::remove(file);
 
     if (geteuid() != 0) {
         qeltest::writeFile(file, "");
         fs::permissions(file, fs::perms::owner_read);
-        result = appendCsvRecords(q(dir.path()), q(file), {row({"a"}, {"b"})}, kEnglish);
+        result = appendCsvRecords(target, false, {row({"a"}, {"b"})}, kEnglish);
         EXPECT_FALSE(result.opened) << "read-only";
     }
+}
+
+TEST_F(CsvWriterTest, WritersOfOneFileTakeTurnsAndOnlyTheFirstWritesTheHeader)
+{
+    constexpr int kWriters = 8, kRows = 50;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int n = 0; n < kRows; ++n)
+                appendCsvRecords(target, false, {row({"CodeString"}, {QString("w%1 n%2").arg(w).arg(n)})}, kEnglish);
+        });
+    }
+    for (std::thread& t : writers)
+        t.join();
+    const std::string text = qeltest::readFile(file);
+    EXPECT_EQ(text.rfind("\"CodeString\",\r\n", 0), 0u);
+    size_t headers = 0;
+    for (size_t at = text.find("CodeString"); at != std::string::npos; at = text.find("CodeString", at + 1))
+        ++headers;
+    EXPECT_EQ(headers, 1u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), kWriters * kRows + 1);
 }
 
 TEST(CsvPathPolicy, FoldersStayBelowTheRoot)
@@ -111,62 +164,90 @@ TEST(CsvPathPolicy, FoldersStayBelowTheRoot)
     fs::create_directories(root / "sub");
     fs::create_directories(outside);
     fs::create_directory_symlink(outside, root / "linkout");
-    fs::create_directory_symlink(root / "sub", root / "linkin");
+    fs::create_directory_symlink("sub", root / "linkin");
+    // Links that name their target by an absolute path are judged outside even when it lies inside: the kernel
+    // resolves every level beneath the root and takes no absolute step.
+    fs::create_directory_symlink(root / "sub", root / "abslinkin");
     fs::create_directory_symlink(world / "nowhere", root / "dangling");
     fs::create_symlink(outside / "stolen.csv", root / "sub" / "trap.csv");
     fs::create_directory_symlink(root, world / "rootlink");
     const QDate date(2026, 3, 5);
+    const std::string deep8 = "d/d/d/d/d/d/d/d", deep9 = deep8 + "/d";
 
     struct Case {
-        const char* folder;
-        std::string expected; // below `root`, or "" for the fallback
-        bool refused;
+        std::string folder;
+        const char* lands; // below `root`, or "" for the fallback
+        bool refused;      // by the rules on the texts
+        bool outside;      // found when opening
         const char* name = "lineA";
     } cases[] = {
-        {"", "", false},
-        {"sub", "sub", false},
-        {"new/deeper", "new/deeper", false},
-        {"sub\\deeper", "sub/deeper", false},
-        {"sub/../other", "other", false},
-        {"./sub/.", "sub", false},
-        {"..", "", true},
-        {"../outside", "", true},
-        {"sub/../../outside", "", true},
-        {"nothere/../../outside", "", true},
-        {"linkin", "sub", false},
-        {"linkout", "", true},
-        {"linkout/x", "", true},
-        {"linkin/../..", "", true},
-        {"dangling", "", true},
-        {"sub", "", true, "trap"},
-        {"C:\\results", "", true},
-        {"d:/results", "", true},
-        {"\\\\server\\share", "", true},
-        {"//server/share", "", true},
-        {"/etc", "", true},
+        {"", "", false, false},
+        {"sub", "sub", false, false},
+        {"new/deeper", "new/deeper", false, false},
+        {"sub\\deeper", "sub/deeper", false, false},
+        {"sub/../other", "other", false, false},
+        {"./sub/.", "sub", false, false},
+        {deep8, "d/d/d/d/d/d/d/d", false, false},
+        {deep9, "", true, false},
+        {std::string(256, 'a'), "", true, false},
+        {"..", "", true, false},
+        {"../outside", "", true, false},
+        {"sub/../../outside", "", true, false},
+        {"nothere/../../outside", "", true, false},
+        {"linkin", "sub", false, false},
+        {"linkin/../..", "", true, false},
+        {"abslinkin", "", false, true},
+        {"linkout", "", false, true},
+        {"linkout/x", "", false, true},
+        {"dangling", "", false, true},
+        {"sub", "", false, true, "trap"},
+        {"sub\ttab", "", true, false},
+        {"C:\\results", "", true, false},
+        {"d:/results", "", true, false},
+        {"\\\\server\\share", "", true, false},
+        {"//server/share", "", true, false},
+        {"/etc", "", true, false},
+        {(root / "sub").string(), "sub", false, false},
+        {(root / "sub" / ".." / ".." / "outside").string(), "", true, false},
+        // The same folder through another name of the root is not recognised as below it.
+        {(world / "rootlink" / "sub").string(), "", true, false},
     };
     for (const Case& c : cases) {
-        CsvParameter p;
-        p.csvFilePath = c.folder;
-        p.csvFileName = c.name;
-        const CsvTarget target = csvTarget(p, q(root), q(fallback), date);
+        SCOPED_TRACE(c.folder);
+        CsvClientConfig record;
+        record.csvParameter.csvFilePath = QString::fromStdString(c.folder);
+        record.csvParameter.csvFileName = c.name;
+        const CsvTarget target = csvTarget(record, q(root), q(fallback), date);
         const std::string name = std::string(c.name) + ".csv";
-        const fs::path folder = c.refused || !*c.folder ? fallback : fs::path(root.string() + "/" + c.expected);
-        EXPECT_EQ(target.refused, c.refused) << c.folder;
-        EXPECT_EQ(target.folder, q(folder)) << c.folder;
-        EXPECT_EQ(target.filePath, q(folder / name)) << c.folder;
+        EXPECT_EQ(target.refused, c.refused);
+        EXPECT_EQ(target.tooDeep, c.refused && (c.folder == deep9 || c.folder.size() > 255));
+        const CsvWriteResult result = appendCsvRecords(target, true, {row({"k"}, {"v"})}, kEnglish);
+        EXPECT_EQ(result.outside, c.outside) << result.error.toStdString();
+        EXPECT_EQ(result.opened, !c.outside);
+        if (!c.outside) {
+            const fs::path landed = c.refused || c.folder.empty() ? fallback / name : root / c.lands / name;
+            EXPECT_EQ(fs::canonical(target.filePath.toStdString()), fs::canonical(landed));
+            EXPECT_EQ(qeltest::readFile(landed), "\"\",\r\n\"v\",\r\n");
+            fs::remove(landed);
+        }
     }
+    EXPECT_TRUE(fs::is_empty(outside)) << "nothing was made or written outside the root";
+    EXPECT_FALSE(fs::exists(world / "nowhere"));
 
-    // Absolute folders inside the root pass, also through a link to the root; the root may itself be a link.
-    CsvParameter p;
-    p.csvFilePath = q(root / "sub");
-    EXPECT_EQ(csvTarget(p, q(root), q(fallback), date).folder, q(root / "sub"));
-    p.csvFilePath = q(world / "rootlink" / "sub");
-    EXPECT_EQ(csvTarget(p, q(root), q(fallback), date).folder, q(root / "sub"));
-    p.csvFilePath = "sub";
-    EXPECT_EQ(csvTarget(p, q(world / "rootlink"), q(fallback), date).folder, q(root / "sub"));
-    p.csvFilePath = "x";
-    EXPECT_TRUE(csvTarget(p, q(world / "missing-root"), q(fallback), date).refused) << "a root that does not exist";
+    // The root may itself be a link; a root that is missing is not made (a drive not mounted, say).
+    CsvClientConfig record;
+    record.csvParameter.csvFilePath = "sub";
+    CsvTarget target = csvTarget(record, q(world / "rootlink"), q(fallback), date);
+    EXPECT_TRUE(appendCsvRecords(target, false, {row({"k"}, {"v"})}, kEnglish).opened);
+    EXPECT_TRUE(fs::exists(root / "sub" / "result.csv"));
+    target = csvTarget(record, q(world / "missing-root"), q(fallback), date);
+    const CsvWriteResult missing = appendCsvRecords(target, false, {row({"k"}, {"v"})}, kEnglish);
+    EXPECT_TRUE(missing.noBase);
+    EXPECT_FALSE(missing.opened);
+    EXPECT_FALSE(fs::exists(world / "missing-root"));
+    const CsvTarget moved = fallbackTarget(target, q(fallback));
+    EXPECT_EQ(moved.filePath, q(fallback / "result.csv"));
+    EXPECT_TRUE(appendCsvRecords(moved, true, {row({"k"}, {"v"})}, kEnglish).opened);
 }
 
 TEST(CsvPathPolicy, FileNamesAreOneSafeComponent)
@@ -175,11 +256,16 @@ TEST(CsvPathPolicy, FileNamesAreOneSafeComponent)
         QString name;
         bool dated;
         QString file;
+        QString serial = "E2401";
     } cases[] = {
         {"lineA", true, "lineA_2026-03-05.csv"},
         {"lineA", false, "lineA.csv"},
-        {"", false, ".csv"},
-        {"", true, "_2026-03-05.csv"},
+        // No name: the reader's serial and the date, never a hidden ".csv".
+        {"", false, "E2401_2026-03-05.csv"},
+        {"", true, "E2401_2026-03-05.csv"},
+        {"\t\n", false, "E2401_2026-03-05.csv"},
+        {"", false, "result_2026-03-05.csv", ""},
+        {"", false, "E_24_01_2026-03-05.csv", "E/24\\01"},
         {"a/b\\c", false, "a_b_c.csv"},
         {"../../etc/passwd", false, ".._.._etc_passwd.csv"},
         {"..", false, "...csv"},
@@ -190,10 +276,11 @@ TEST(CsvPathPolicy, FileNamesAreOneSafeComponent)
          QString(124, 'a') + QString::fromUtf8("\xF0\x9F\x93\xA6") + ".csv"},
     };
     for (const Case& c : cases) {
-        CsvParameter p;
-        p.csvFileName = c.name;
-        p.Isdate = c.dated;
-        EXPECT_EQ(csvFileName(p, QDate(2026, 3, 5)), c.file) << c.name.toStdString();
+        CsvClientConfig record;
+        record.SN = c.serial;
+        record.csvParameter.csvFileName = c.name;
+        record.csvParameter.Isdate = c.dated;
+        EXPECT_EQ(csvFileName(record, QDate(2026, 3, 5)), c.file) << c.name.toStdString();
     }
 }
 

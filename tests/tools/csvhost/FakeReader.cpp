@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace csvtest {
@@ -116,11 +117,12 @@ bool FakeReader::closedByCollector(std::chrono::milliseconds limit)
     while (m_fd >= 0) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
         pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+        if (::poll(&p, 1, static_cast<int>(std::max<long>(0, left.count()))) <= 0) {
+            if (left.count() <= 0)
+                return false;
             continue;
+        }
         char buffer[256];
         const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))

@@ -23,7 +23,7 @@ public:
     bool send(const std::string& bytes);
     // Sends the bytes in pieces of random length (1 to 64), each on its own segment.
     bool sendInPieces(const std::string& bytes, std::mt19937& random);
-    // Waits until the collector closes the connection; false when it stays open for `limit`.
+    // Waits until the collector closes the connection; false when it stays open for `limit` (0: only looks).
     bool closedByCollector(std::chrono::milliseconds limit = std::chrono::seconds(20));
     void close();
     // Ends the connection from this side while another thread may be blocked in a send.

@@ -46,7 +46,7 @@ protected:
         }
         return texts;
     }
-    const std::string homeText = (world / "home").string();
+    const std::string rootText = (world / "home" / "CsvResults").string();
     void retranslate() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange); }
     // The box has no text: only its indicator takes a click.
     void clickAutoStart()
@@ -67,7 +67,7 @@ TEST_F(MainWindowTest, FirstStartIsStoppedAndWritesItsFiles)
     EXPECT_EQ(window.size(), QSize(820, 693));
     EXPECT_TRUE(shownStopped());
     EXPECT_EQ(qeltest::readFile(config("LxCsvHostTool.ini")), "DeviceDisplay=0");
-    EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), "Auto=false\nIP=\nCsvRoot=" + homeText + "\n");
+    EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), "Auto=false\nIP=\nCsvRoot=" + rootText + "\n");
     EXPECT_FALSE(w<QAbstractButton>("auto_checkBox")->isChecked());
     QStringList addresses;
     for (int i = 0; i < w<QComboBox>("comboBox_2")->count(); ++i)
@@ -119,10 +119,10 @@ TEST_F(MainWindowTest, StartAndStopShowTheirStateAndForgetTheReaders)
     ASSERT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; }));
     EXPECT_EQ(cell(0, 0), "127.0.0.1");
 
-    // A reader that leaves stays in the table until the next registration.
+    // A reader that leaves goes from the table of connected devices.
     again.close();
     ASSERT_TRUE(waitForLog("Client disconnects.(alpha)"));
-    EXPECT_EQ(clientTable()->rowCount(), 1);
+    EXPECT_TRUE(waitFor([&] { return clientTable()->rowCount() == 0; }));
 
     // "Clear Log" empties the view only.
     click("pushButton_2");
@@ -201,7 +201,7 @@ TEST_F(MainWindowTest, TheAutoStartBoxWritesTheFileAndTheLogonEntry)
     open();
     w<QComboBox>("comboBox_2")->setCurrentText("10.77.1.1");
     clickAutoStart();
-    EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), "Auto=true\nIP=10.77.1.1\nCsvRoot=" + homeText + "\n");
+    EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), "Auto=true\nIP=10.77.1.1\nCsvRoot=" + rootText + "\n");
     const std::string entry = qeltest::readFile(qelplatform::autostartEntryPath(program));
     EXPECT_NE(
         entry.find("\nExec=" + qelplatform::desktopExecArgument(QCoreApplication::applicationFilePath().toStdString()) +
@@ -213,10 +213,10 @@ TEST_F(MainWindowTest, TheAutoStartBoxWritesTheFileAndTheLogonEntry)
     // Changing the address later stores nothing; clearing the box empties the address and removes the entry.
     w<QComboBox>("comboBox_2")->setCurrentText("10.77.1.2");
     clickAutoStart();
-    EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), "Auto=false\nIP=\nCsvRoot=" + homeText + "\n");
+    EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), "Auto=false\nIP=\nCsvRoot=" + rootText + "\n");
     EXPECT_FALSE(qelplatform::autostartExists(program));
     clickAutoStart();
-    EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), "Auto=true\nIP=10.77.1.2\nCsvRoot=" + homeText + "\n");
+    EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), "Auto=true\nIP=10.77.1.2\nCsvRoot=" + rootText + "\n");
 }
 
 TEST_F(MainWindowTest, LanguagesChangeTheFormTheTableTheTrayAndTheHeadings)
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, LanguagesChangeTheFormTheTableTheTrayAndTheHeadings)
     FakeReader reader;
     ASSERT_TRUE(
         reader.send(csvInfo("T", "t", "t") + csvData({"CodeString", "DecodingScore", "Other"}, {"a", "9", "b"})));
-    EXPECT_TRUE(waitForFile(home("t/t.csv"), "\"條碼內容\",\"讀碼評分\",\"\",\r\n\"a\",\"9\",\"b\",\r\n"));
+    EXPECT_TRUE(waitForFile(ownFolder("t/t.csv"), "\"條碼內容\",\"讀碼評分\",\"\",\r\n\"a\",\"9\",\"b\",\r\n"));
     EXPECT_TRUE(waitForLog(QString::fromUtf8("有新的客戶端連接。(T)")));
 
     // Arguments other than 0, 1 and 2 change nothing; the same choice again is stored again.

@@ -187,6 +187,26 @@
         <source>The CSV folder &quot;%1&quot; lies outside %2; the rows go to %3.</source>
         <translation>CSV 文件夹“%1”不在 %2 之内；数据行写入 %3。</translation>
     </message>
+    <message>
+        <source>The CSV folder &quot;%1&quot; has more than %2 levels or %3 bytes; the rows go to %4.</source>
+        <translation>CSV 文件夹“%1”超过 %2 层或 %3 字节；数据行写入 %4。</translation>
+    </message>
+    <message>
+        <source>A connection from %1 was refused: %2 connections from that address are open already.</source>
+        <translation>已拒绝来自 %1 的连接：该地址已有 %2 个连接。</translation>
+    </message>
+    <message>
+        <source>A connection from %1 was refused: the system has no thread left to serve it.</source>
+        <translation>已拒绝来自 %1 的连接：系统已无可用线程为其服务。</translation>
+    </message>
+    <message>
+        <source>A connection from %1 completed no element within %2 s and was closed.</source>
+        <translation>来自 %1 的连接在 %2 秒内未发送完整的元素，已关闭。</translation>
+    </message>
+    <message>
+        <source>Results that could not be read were not written: %1.</source>
+        <translation>无法读取的结果未写入：%1。</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

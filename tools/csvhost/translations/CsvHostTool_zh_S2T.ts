@@ -187,6 +187,26 @@
         <source>The CSV folder &quot;%1&quot; lies outside %2; the rows go to %3.</source>
         <translation>CSV 文件夾「%1」不在 %2 之內；數據行寫入 %3。</translation>
     </message>
+    <message>
+        <source>The CSV folder &quot;%1&quot; has more than %2 levels or %3 bytes; the rows go to %4.</source>
+        <translation>CSV 文件夾「%1」超過 %2 層或 %3 字節；數據行寫入 %4。</translation>
+    </message>
+    <message>
+        <source>A connection from %1 was refused: %2 connections from that address are open already.</source>
+        <translation>已拒絕來自 %1 的連接：該地址已有 %2 個連接。</translation>
+    </message>
+    <message>
+        <source>A connection from %1 was refused: the system has no thread left to serve it.</source>
+        <translation>已拒絕來自 %1 的連接：系統已無可用線程為其服務。</translation>
+    </message>
+    <message>
+        <source>A connection from %1 completed no element within %2 s and was closed.</source>
+        <translation>來自 %1 的連接在 %2 秒內未發送完整的元素，已關閉。</translation>
+    </message>
+    <message>
+        <source>Results that could not be read were not written: %1.</source>
+        <translation>無法讀取的結果未寫入：%1。</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
