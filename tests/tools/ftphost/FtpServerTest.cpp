@@ -110,6 +110,9 @@ protected:
 
     qeltest::TempDir root{"ftproot"};
     qeltest::TempDir scratch{"ftpscratch"};
+    // The server's event lines, for the tests that install the log; the server logs until it is closed.
+    std::mutex logMutex;
+    std::vector<std::string> logLines;
     ftpserver::FtpServer server;
 };
 
@@ -455,11 +458,9 @@ TEST_F(FtpServerTest, PasswordGuessingIsHeldAndLockedOutPerAddress)
     c.loginDelayMax = 400ms;
     c.lockoutFailures = 5;
     c.lockoutTime = 2s;
-    std::mutex logMutex;
-    std::vector<std::string> log;
-    c.log = [&](const std::string& line) {
+    c.log = [this](const std::string& line) {
         std::lock_guard<std::mutex> lock(logMutex);
-        log.push_back(line);
+        logLines.push_back(line);
     };
     reopen(c);
     const std::string guesser = "127.0.0.2";
@@ -508,9 +509,9 @@ TEST_F(FtpServerTest, PasswordGuessingIsHeldAndLockedOutPerAddress)
     EXPECT_EQ(upload.exitCode, 0) << upload.output;
     {
         std::lock_guard<std::mutex> lock(logMutex);
-        EXPECT_NE(std::find_if(log.begin(), log.end(),
+        EXPECT_NE(std::find_if(logLines.begin(), logLines.end(),
                                [](const std::string& line) { return line.find("locked out") != std::string::npos; }),
-                  log.end())
+                  logLines.end())
             << "the lock-out is logged";
     }
 
