@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QFileDialog>
+#include <qelgui/SaveFileDialog.h>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QLabel>
@@ -37,7 +37,7 @@ QString enumName(const QMetaEnum& meta, int value)
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), m_clock(systemProbeClock()),
       m_saveDialog([](QWidget* owner, const QString& title, const QString& proposed, const QString& filter) {
-          return QFileDialog::getSaveFileName(owner, title, proposed, filter);
+          return qelgui::getSaveFileName(owner, title, proposed, filter);
       })
 {
     ui->setupUi(this);

@@ -10,7 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
+#include <qelgui/SaveFileDialog.h>
 
 namespace {
 
@@ -25,7 +25,7 @@ QString& rememberedExportPath()
 
 QString DeviceWidget::chooseExportFile(const QString& start)
 {
-    return QFileDialog::getSaveFileName(this, tr("Save"), start, tr("CSV (*.csv)"));
+    return qelgui::getSaveFileName(this, tr("Save"), start, tr("CSV (*.csv)"));
 }
 
 void DeviceWidget::writeResultCsv(QIODevice& out)

@@ -15,7 +15,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
+#include <qelgui/SaveFileDialog.h>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -234,8 +234,8 @@ void LoggerWidget::onClearBtnClicked()
 
 QString LoggerWidget::chooseSaveFile()
 {
-    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save"), QStringLiteral("./log.csv"),
-                                        QStringLiteral("CSV File (*.csv)"));
+    return qelgui::getSaveFileName(nullptr, QStringLiteral("Save"), QStringLiteral("./log.csv"),
+                                   QStringLiteral("CSV File (*.csv)"));
 }
 
 void LoggerWidget::onSaveButtonClicked()

@@ -1,5 +1,7 @@
 #include "devicepage/SaveImageNames.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 QString saveImageFileName(const SaveNameRule& rule, int saveMode, const QString& savePath, const QDateTime& now, int n)
@@ -26,4 +28,23 @@ QString saveImageFileName(const SaveNameRule& rule, int saveMode, const QString&
 int saveImageLevel(int quality)
 {
     return std::clamp(10 - quality / 10, 0, 10);
+}
+
+QString saveFailureReason(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("no file name");
+    const QFileInfo file(name);
+    static const QStringList formats = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                        QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff")};
+    if (!formats.contains(file.suffix().toLower()))
+        return QStringLiteral("the name has no image extension (bmp, jpg, png or tif)");
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("the folder %1 does not exist").arg(folder.filePath());
+    if (!folder.isWritable())
+        return QStringLiteral("the folder %1 is not writable").arg(folder.filePath());
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file exists and may not be replaced");
+    return QStringLiteral("the image could not be encoded or written (is the disk full?)");
 }

@@ -17,3 +17,8 @@ QString saveImageFileName(const SaveNameRule& rule, int saveMode, const QString&
 
 // Save level of the image writer for an "ImageQuality" of 1 to 100: 10 - quality / 10, within 0..10.
 int saveImageLevel(int quality);
+
+// Why the image writer could not write this file, for the log: a name without an image format (the writer knows
+// the format by the extension: bmp, jpg, jpeg, png, tif, tiff), a folder that is missing or not writable, a file
+// that may not be replaced, else the writing itself (the disk full, for instance).
+QString saveFailureReason(const QString& name);

@@ -202,7 +202,7 @@ void SaveImageTool::saveAction()
             ++written;
         } else if (!failureLogged) {
             failureLogged = true;
-            logger->error(QStringLiteral("Save image failed: %1").arg(name), true);
+            logger->error(QStringLiteral("Save image failed: %1: %2").arg(name, saveFailureReason(name)), true);
         }
         lastName = name;
         m_totalCount = std::uint32_t(++m_dealCount);

@@ -18,6 +18,7 @@
 #include <qeldata/QelPoint.h>
 #include <qeldata/QelROI.h>
 #include <qeldata/QelVar.h>
+#include <qelgui/SaveFileDialog.h>
 #include <qelimagewnd/TuvImageWnd.h>
 
 #include <QApplication>
@@ -996,8 +997,8 @@ void Image2DWnd::onRoiShowButtonClicked()
 
 QString Image2DWnd::chooseSaveFile()
 {
-    return QFileDialog::getSaveFileName(this, tr("Save File"), QStringLiteral("image"), tr("Bitmap (*.bmp);;Jpg (*.jpg)"),
-                                        nullptr, QFileDialog::DontUseNativeDialog);
+    return qelgui::getSaveFileName(this, tr("Save File"), QStringLiteral("image"), tr("Bitmap (*.bmp);;Jpg (*.jpg)"),
+                                   QFileDialog::DontUseNativeDialog);
 }
 
 QString Image2DWnd::chooseSeriesFolder()

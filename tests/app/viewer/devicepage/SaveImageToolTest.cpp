@@ -9,6 +9,7 @@
 #include "qeltest/TempDir.h"
 
 #include <lxviewercore/IConfigurationManager.h>
+#include <lxviewercore/ILogger.h>
 #include <lxviewercore/Singleton.h>
 
 #include <QDir>
@@ -189,6 +190,10 @@ TEST_F(SaveImage, FailedWritesAreReported)
     qeltest::TempDir dir;
     const QelImage frame = sceneImage(64, 48);
     Tool t;
+    // The log says why, as the user reads it in the log view.
+    QStringList logged;
+    QObject::connect(Singleton<LxViewer::ILogger>::getInstance(), &LxViewer::ILogger::loggerUpdate, &t.receiver,
+                     [&logged](LxViewer::LoggerType, const QString& text) { logged << text; });
     // A single save into a folder that does not exist.
     const QString missing = QString::fromStdString((dir.path() / "missing" / "image.bmp").string());
     t.tool->setSavePath(missing);
@@ -198,12 +203,16 @@ TEST_F(SaveImage, FailedWritesAreReported)
     ASSERT_TRUE(t.waitFinished());
     EXPECT_EQ(t.finished.at(0).at(0).toBool(), false);
     EXPECT_EQ(t.finished.at(0).at(1).toString(), missing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged.size() == 1; }, 20000));
+    EXPECT_TRUE(logged.last().contains(QStringLiteral("does not exist"))) << logged.last().toStdString();
     // An extension the writer does not know.
     t.tool->setSavePath(QString::fromStdString((dir.path() / "image.xyz").string()));
     t.tool->addImage(frame);
     t.start();
     ASSERT_TRUE(t.waitFinished(2));
     EXPECT_EQ(t.finished.at(1).at(0).toBool(), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged.size() == 2; }, 20000));
+    EXPECT_TRUE(logged.last().contains(QStringLiteral("no image extension"))) << logged.last().toStdString();
     // A series whose every write fails ends unsuccessful too.
     t.tool->setSavePath(QString::fromStdString((dir.path() / "missing").string()));
     t.tool->setSaveMode(1);

@@ -8,8 +8,10 @@
 #include <qeldata/QelPoint.h>
 
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -338,6 +340,34 @@ TEST_F(ImageViewSaving, SingleSaveWritesTheShownFrame)
     chosen->file.clear();
     view->btnSingleSave->click();
     EXPECT_EQ(written(dir.path() + QStringLiteral("/sub")).size(), 1);
+}
+
+// The file dialog as the user meets it: the proposed name "image" accepted as it stands, with the Bitmap filter
+// chosen, saves image.bmp (the dialog adds its filter's extension).
+TEST_F(ImageViewSaving, TheProposedNameSavesWithTheChosenFiltersExtension)
+{
+    setting("ImagePathAuto", false);
+    frame(70);
+    auto* timer = new QTimer(view);
+    timer->setInterval(5);
+    const QString folder = dir.path();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, folder] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        EXPECT_EQ(name->text(), QStringLiteral("image"));
+        EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("Bitmap (*.bmp)"));
+        dialog->setDirectory(folder);
+        name->setText(QStringLiteral("image"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    timer->start();
+    view->btnSingleSave->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return written(dir.path()).size() == 1; }, 20000));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"image.bmp"}));
+    EXPECT_EQ(written(dir.path()), QList<int>({70}));
 }
 
 TEST_F(ImageViewSaving, HostileTitlesStayInsideTheChosenFolder)
