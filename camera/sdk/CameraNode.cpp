@@ -1,6 +1,7 @@
 #include "CameraNode.h"
 
 #include "LogicCamera.h"
+#include "NodeValueNarrowing.h"
 
 #include <QelCamDefines.h>
 
@@ -38,14 +39,14 @@ int32_t CameraNode::GetInt(int32_t* value, int32_t* min, int32_t* max, int32_t* 
     if (m_type != QelCam_NodeType_Float)
         return QelCam_ErrNodeTypeMismatch;
     float v = 0, lo = 0, hi = 0, step = 0;
-    const int32_t code = m_camera->GetFloatValue(m_cameraName, m_kind, &v, &lo, &hi, &step);
-    *value = static_cast<int32_t>(v);
-    if (min)
-        *min = static_cast<int32_t>(lo);
-    if (max)
-        *max = static_cast<int32_t>(hi);
-    if (inc)
-        *inc = static_cast<int32_t>(step);
+    int32_t code = m_camera->GetFloatValue(m_cameraName, m_kind, &v, &lo, &hi, &step);
+    bool numbers = TruncatedInt32(v, *value);
+    int32_t scratch;
+    numbers &= TruncatedInt32(lo, min ? *min : scratch);
+    numbers &= TruncatedInt32(hi, max ? *max : scratch);
+    numbers &= TruncatedInt32(step, inc ? *inc : scratch);
+    if (code == 0 && !numbers)
+        code = QelCam_ErrParameter; // a NaN has no integer to stand for it
     return code;
 }
 
@@ -141,8 +142,12 @@ int32_t CameraNode::SetInt(int32_t value)
 
 int32_t CameraNode::SetFloat(float value)
 {
-    if (m_type == QelCam_NodeType_Int)
-        return m_camera->SetIntValue(m_cameraName, m_kind, static_cast<int32_t>(value));
+    if (m_type == QelCam_NodeType_Int) {
+        int32_t whole;
+        if (!TruncatedInt32(value, whole))
+            return QelCam_ErrParameter;
+        return m_camera->SetIntValue(m_cameraName, m_kind, whole);
+    }
     if (m_type == QelCam_NodeType_Float)
         return m_camera->SetFloatValue(m_cameraName, m_kind, value);
     return QelCam_ErrNodeTypeMismatch;

@@ -3,6 +3,8 @@
 
 #include "PhysicCamera.h"
 
+#include "NodeValueNarrowing.h"
+
 #include <QelCamDefines.h>
 #include <genapi/GenApi.h>
 
@@ -197,13 +199,13 @@ int32_t PhysicCamera::GetIntValue(const std::string& name, int32_t kind, int32_t
         }))
         return QelCam_ErrOperationException;
     if (value)
-        *value = static_cast<int32_t>(v);
+        *value = SaturatedInt32(v);
     if (min)
-        *min = static_cast<int32_t>(lo);
+        *min = SaturatedInt32(lo);
     if (max)
-        *max = static_cast<int32_t>(hi);
+        *max = SaturatedInt32(hi);
     if (inc)
-        *inc = static_cast<int32_t>(step);
+        *inc = SaturatedInt32(step);
     return 0;
 }
 
@@ -220,13 +222,13 @@ int32_t PhysicCamera::GetFloatValue(const std::string& name, int32_t kind, float
     const double v = p->GetValue(false, false), lo = p->GetMin(), hi = p->GetMax();
     const double step = p->HasInc() && p->GetIncMode() == fixedIncrement ? p->GetInc() : 1.0;
     if (value)
-        *value = static_cast<float>(v);
+        *value = SaturatedFloat(v);
     if (min)
-        *min = static_cast<float>(lo);
+        *min = SaturatedFloat(lo);
     if (max)
-        *max = static_cast<float>(hi);
+        *max = SaturatedFloat(hi);
     if (inc)
-        *inc = static_cast<float>(step);
+        *inc = SaturatedFloat(step);
     return 0;
 }
 

@@ -9,6 +9,8 @@
 #include <qeltest/TempDir.h>
 
 #include <atomic>
+#include <cfloat>
+#include <cmath>
 #include <condition_variable>
 #include <fstream>
 #include <set>
@@ -303,6 +305,63 @@ TEST_F(MockObjects, NodeWrappersByType)
     QELSDK::QelNode bound;
     EXPECT_EQ(camera->GetNode(nullptr, &bound, 0), 100100002);
     EXPECT_EQ(camera->GetNode("Step", nullptr, 0), 100100002);
+}
+
+// Values the node handles' 32-bit integers and single-precision floats cannot hold: an open float range (+-DBL_MAX,
+// as many cameras give), a register holding 1e300 or NaN, an unsigned 32-bit register. Each reads as the nearest value
+// the handle holds; a NaN has none and is refused, both ways.
+TEST_F(MockObjects, NodeValuesBeyondTheHandleTypesSaturate)
+{
+    const std::string nodes =
+        CameraNodesWithout(WithRoot({"Width", "Height", "PixelFormat", "PayloadSize", "TLParamsLocked",
+                                     "AcquisitionStart", "AcquisitionStop", "Open", "Huge", "NotANumber", "Count"},
+                                    "")) +
+        FloatReg("Open", "0x400") + FloatReg("Huge", "0x408") + FloatReg("NotANumber", "0x410") +
+        IntReg("Count", "0x418");
+    Json::Value d = device("NARROW0", "SN2", "U3V");
+    d["xml"] = mockcti::describe(nodes);
+    d["registers"]["0x400"] = HexDouble(-2.9);
+    d["registers"]["0x408"] = HexDouble(1e300);
+    d["registers"]["0x410"] = HexDouble(std::nan(""));
+    d["registers"]["0x418"] = mockcti::hexLE32(0xFFFFFFFF);
+    Make(script("U3V", {d}));
+    ASSERT_EQ(camera->Open(nullptr), 0);
+
+    constexpr int32_t lowest = INT32_MIN, highest = INT32_MAX;
+    const struct {
+        const char* node;
+        int32_t code, value, min, max;
+    } asInts[] = {
+        {"Open", 0, -2, lowest, highest},
+        {"Huge", 0, highest, lowest, highest},
+        {"NotANumber", 100100002, 0, lowest, highest},
+        {"Count", 0, highest, 0, highest},
+    };
+    for (const auto& c : asInts) {
+        int32_t value = 7, min = 7, max = 7, inc = 7;
+        EXPECT_EQ(Node(c.node)->GetInt(&value, &min, &max, &inc), c.code) << c.node;
+        EXPECT_EQ(value, c.value) << c.node;
+        EXPECT_EQ(min, c.min) << c.node;
+        EXPECT_EQ(max, c.max) << c.node;
+        EXPECT_EQ(inc, 1) << c.node;
+    }
+
+    float value = 0, min = 0, max = 0;
+    EXPECT_EQ(Node("Open")->GetFloat(&value, &min, &max), 0);
+    EXPECT_EQ(min, -FLT_MAX);
+    EXPECT_EQ(max, FLT_MAX);
+    EXPECT_EQ(Node("Huge")->GetFloat(&value), 0);
+    EXPECT_EQ(value, FLT_MAX);
+
+    const struct {
+        float written;
+        int32_t code;
+        uint32_t held;
+    } toInt[] = {{std::nanf(""), 100100002, 0xFFFFFFFF}, {3e9f, 0, 0x7FFFFFFF}, {7.9f, 0, 7}};
+    for (const auto& w : toInt) {
+        EXPECT_EQ(Node("Count")->SetFloat(w.written), w.code) << w.written;
+        EXPECT_EQ(ReadRegister(0x418), w.held) << w.written;
+    }
 }
 
 TEST_F(MockObjects, WritesSnapAndNamesFallBack)
