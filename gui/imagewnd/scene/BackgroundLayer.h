@@ -45,7 +45,12 @@ public:
 
     // Hand-over of a background to be shown now: the image becomes the source (pixels shared) and its display
     // picture waits for showBackground, replacing one not yet shown; in FitWindow mode the zoom ratio becomes
-    // the fit. False, changing nothing, for an image the display conversion cannot show.
+    // the fit. False, changing nothing, for an image the display conversion cannot show (an empty one included).
+    // Nothing changes so that the picture on screen, the source the read-out and drawing use and the image a save
+    // reads (getBackground) stay one and the same: emptying the source would leave a picture on screen that can
+    // neither be read out, drawn on nor saved. The facade refuses empty images itself; one reaches the layer only
+    // from the frame (an unreadable file opened from its tool bar, an image handed over by address), and the
+    // picture shown before then stays fully usable.
     bool setBackground(const QelImage& image);
     // The same for the run display: no fit, and no scene or view touched (any thread).
     bool setRunBackground(const QelImage& image);

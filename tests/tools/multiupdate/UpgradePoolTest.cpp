@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <future>
+#include <memory>
 
 using namespace multiupdate;
 using namespace updatetest;
@@ -97,7 +101,22 @@ TEST(ThreadPoolTest, EightTasksSixAtOnceInOrderAndDrained)
 
 TEST(ThreadPoolTest, NeverStartedPoolGoesAtOnce)
 {
-    ThreadPool pool;
+    // No worker ever takes what was queued: the destruction waits for nobody, runs nothing and frees what the
+    // tasks held. It runs apart so that a hang fails here rather than at the test program's time-out.
+    std::weak_ptr<int> captured;
+    std::atomic<bool> ran{false};
+    auto gone = std::async(std::launch::async, [&ran, &captured] {
+        const auto held = std::make_shared<int>(0);
+        captured = held;
+        ThreadPool pool;
+        pool.push([&ran, held] { ran = true; });
+    });
+    if (gone.wait_for(60s) != std::future_status::ready) {
+        ADD_FAILURE() << "destroying a pool that was never started does not return";
+        std::abort(); // the hung destruction cannot be joined
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(captured.expired()) << "the queued task still holds its captures";
 }
 
 // The member form binds copies: the caller's values may go at once.
