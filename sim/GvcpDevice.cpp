@@ -327,7 +327,8 @@ GvcpReply GvcpDevice::handle(const uint8_t* data, std::size_t length, Endpoint s
             break;
         }
     } else if (pendingMs > 0) {
-        pendingMs = std::max<uint32_t>(1, static_cast<uint32_t>(pendingMs * m_setup.timeScale));
+        if (!m_hooks.realTimeWorkStarted())
+            pendingMs = std::max<uint32_t>(1, static_cast<uint32_t>(pendingMs * m_setup.timeScale));
         reply.delivery = GvcpReply::Delivery::Pending;
         reply.delayMs = pendingMs;
         reply.pendingMs = pendingMs;

@@ -31,6 +31,9 @@ public:
     virtual uint16_t checkWrite(const FeatureDef& /*feature*/) { return 0; }
     // Before a host read: values that change by themselves (a clock) are brought up to date.
     virtual void beforeRead(uint32_t /*address*/, uint32_t /*length*/) {}
+    // The write just handled started work that takes real time (a login on a server): its PENDING_ACK times are
+    // not scaled for a fast reader, or a host would be left only a few tens of milliseconds between announcements.
+    virtual bool realTimeWorkStarted() { return false; }
     // The privilege was released or dropped: acquisition stops, channels close.
     virtual void controlLost() = 0;
     virtual uint64_t timestampTicks() = 0;
@@ -67,7 +70,7 @@ public:
         uint16_t versionMajor = 2;
         uint16_t versionMinor = 0;
         uint32_t maxPacketSize = 9000;
-        double timeScale = 1.0; // of the slow features' PENDING_ACK times (fault rules keep theirs)
+        double timeScale = 1.0; // of the slow features' PENDING_ACK times (fault rules and real work keep theirs)
     };
 
     GvcpDevice(DeviceMemory& memory, DeviceHooks& hooks, Setup setup);

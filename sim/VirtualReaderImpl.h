@@ -57,6 +57,7 @@ public:
     void controlLost() override;
     uint64_t timestampTicks() override;
     void resetTimestamp() override { m_epoch = Clock::now().time_since_epoch().count(); }
+    bool realTimeWorkStarted() override { return m_startedJob != 0; }
 
     bool applyAddress(uint32_t ip, uint32_t mask, uint32_t gateway, std::string& error);
     void sshFollows(uint32_t ip); // without the lock

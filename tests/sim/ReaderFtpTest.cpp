@@ -1,9 +1,11 @@
 // The reader's FTP upload against a real FTP server (pyftpdlib): images named by the file-name rule into the folders
 // the flags ask for, in the chosen format, by send condition and storage strategy, the FTP save-image command, a
 // hostile rule kept to one safe name in the upload folder; the connection test through the producer (a real login,
-// answered late) with the right and a wrong password and without a server; uploads that fail and back off.
+// answered late) with the right and a wrong password and without a server, announced with its real time; uploads
+// that fail and back off.
 
 #include "ChannelFixture.h"
+#include "GvcpClient.h"
 #include "SessionFixture.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -170,6 +172,31 @@ TEST_F(ReaderFtp, FailedUploadsBackOff)
         20s));
     EXPECT_EQ(reader->channelStats().ftpUploads, 0u);
     EXPECT_TRUE(filesIn(root->path()).empty());
+}
+
+// The connection test waits for a real login, however fast the reader's procedures run: its acknowledge is announced
+// with the feature's own time (1.5 s), not a time scaled down to tens of milliseconds, which a host loses on the
+// first hiccup of a loaded machine.
+TEST_F(ReaderFtp, ConnectionTestAnnouncesItsRealTime)
+{
+    GvcpClient host("127.0.0.2");
+    ASSERT_EQ(host.writeReg(gev::reg::Ccp, 2), 0);
+    Bytes write;
+    be32(write, reader->featureAddress("FtpConnectTest"));
+    be32(write, 1);
+    const uint16_t id = host.nextId();
+    host.send(GvcpClient::command(gev::WriteRegCmd, write, id));
+    const auto pending = host.waitAck(id, 5s, true);
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->code, gev::PendingAck);
+    ASSERT_EQ(pending->payload.size(), 4u);
+    EXPECT_EQ(rd16(pending->payload.data() + 2), 1500);
+    const auto done = host.waitAck(id, 20s);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->status, 0);
+    int64_t result = 0;
+    ASSERT_TRUE(reader->featureInt("FtpConnectTestResult", result));
+    EXPECT_EQ(result, 1);
 }
 
 // The connection test as the communication page runs it: a command answered late, the result read after it.
