@@ -1,15 +1,40 @@
 #include "LxCommunicationConfigWdg/LxCommunicationConfigWdg.h"
 
+#include "LxCommunicationConfigWdgImpl.h"
+
 #include <QVBoxLayout>
 
-LxCommunicationConfigWdg::LxCommunicationConfigWdg(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+class LxCommunicationConfigWdgPrivate {
+public:
+    LxCommunicationConfigWdgImpl* impl = nullptr;
+    Device* device = nullptr;
+};
+
+LxCommunicationConfigWdg::LxCommunicationConfigWdg(QWidget* parent)
+    : QWidget(parent), d(new LxCommunicationConfigWdgPrivate)
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    d->impl = new LxCommunicationConfigWdgImpl(parent);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(d->impl);
 }
 
 LxCommunicationConfigWdg::~LxCommunicationConfigWdg() = default;
 
 void LxCommunicationConfigWdg::setLxDevice(Device* device)
 {
-    m_device = device;
+    if (d->device)
+        return;
+    d->device = device;
+    d->impl->setLxDevice(device);
+}
+
+Device* LxCommunicationConfigWdg::device() const
+{
+    return d->device;
+}
+
+LxCommunicationConfigWdgImpl* LxCommunicationConfigWdg::impl() const
+{
+    return d->impl;
 }

@@ -4,23 +4,27 @@
 
 #include <qel/Export.h>
 
+#include <QScopedPointer>
 #include <QWidget>
 
-class QVBoxLayout;
+class LxCommunicationConfigWdgPrivate;
+class LxCommunicationConfigWdgImpl;
 
-// The reader's communication settings page (output channels and their protocols), a page of the device page's solution
-// tabs. Built inside a zero-margin vertical layout; bound once to its reader right after the device page has placed it.
+// The reader's communication settings page (output channels and their protocols), a page of the device page's
+// solution tabs. Built inside a zero-margin vertical layout; bound once to its reader right after the device page
+// has placed it.
 class QEL_EXPORT LxCommunicationConfigWdg : public QWidget {
     Q_OBJECT
 public:
     explicit LxCommunicationConfigWdg(QWidget* parent = nullptr);
     ~LxCommunicationConfigWdg() override;
 
-    // Binds the page, and every part of it, to the reader.
+    // Binds the page, and every part of it, to the reader; once only.
     void setLxDevice(Device* device);
-    Device* device() const { return m_device; }
+    Device* device() const;
+    // The page inside the shell (for the program's tests and pictures).
+    LxCommunicationConfigWdgImpl* impl() const;
 
 private:
-    QVBoxLayout* m_layout;
-    Device* m_device = nullptr;
+    QScopedPointer<LxCommunicationConfigWdgPrivate> d;
 };

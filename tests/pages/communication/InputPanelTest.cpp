@@ -1,0 +1,111 @@
+// The trigger input forms that the page places nowhere, over an in-memory reader: loading writes nothing, the
+// format is told from the stored lengths, and a hexadecimal command is stored padded with its length in bytes.
+#include "CommPageTestSupport.h"
+
+#include "LxCommunicationInputWdg.h"
+#include "TriggerTcpServerConfigWdg.h"
+
+#include "GuiTestSupport.h"
+
+#include "ui_LxCommunicationInputWdg.h"
+#include "ui_TriggerTcpServerConfigWdg.h"
+
+#include <QWheelEvent>
+
+using namespace commtest;
+using qeltest::FeatureSpec;
+
+namespace {
+
+// The features these forms read as numbers and strings, which the trigger page's reader keeps otherwise.
+void addInputFeatures(OpenReader& open)
+{
+    for (const char* name : {"TriggerTcpServerStartCMDLen", "TriggerTcpServerFtpStorageImageCMDLen", "InputTriggerMode",
+                             "InputTriggerSource", "InputTriggerDelay"}) {
+        FeatureSpec spec;
+        spec.name = name;
+        open.reader.addFeature(spec);
+    }
+    for (const char* name : {"TriggerTcpServerFtpStorageImageCMD"})
+        open.add(name, QelCam_NodeType_String);
+    for (const char* name : {"TriggerCMDFuzzyMatching", "InputTrigeerCache", "InputTriggerEnable"})
+        open.add(name, QelCam_NodeType_Bool);
+}
+
+} // namespace
+
+TEST(TriggerInputPanels, LoadingWritesNothingAndTellsTheFormatFromTheLengths)
+{
+    const struct {
+        int length;
+        const char* command;
+        int format;
+        const char* shown;
+    } cases[] = {{2, "0A0B", 1, "0A0B"}, {4, "0A0B", 0, "0A0B"}, {0, "0A0B", 0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        OpenReader open;
+        addInputFeatures(open);
+        open.reader.setValue("TriggerTcpServerStartCMDLen", c.length);
+        open.reader.setValue("TriggerTcpServerStartCMD", c.command);
+        open.reader.setValue("InputTriggerMode", 1);
+        open.reader.setValue("TriggerCMDFuzzyMatching", true);
+        open.reader.clearLog();
+        LxCommunicationInputWdg input(nullptr);
+        input.setLxDevice(open.device);
+        Ui::TriggerTcpServerConfigWdg* form = input.commandPanel()->form();
+        EXPECT_EQ(form->CmdFormat_comboBox->currentIndex(), c.format);
+        EXPECT_EQ(form->StartTriggerCmd_lineEdit->text(), QString(c.shown));
+        EXPECT_TRUE(form->gridWidget->getIsToggled());
+        EXPECT_EQ(input.form()->TriggerMode_comboBox->currentIndex(), 1);
+        EXPECT_TRUE(open.reader.writes().isEmpty());
+    }
+}
+
+TEST(TriggerInputPanels, HexCommandsArePaddedAndStoredWithTheirLength)
+{
+    OpenReader open;
+    addInputFeatures(open);
+    LxCommunicationInputWdg input(nullptr);
+    input.setLxDevice(open.device);
+    ASSERT_TRUE(lxtest::showAndWait(input));
+    Ui::TriggerTcpServerConfigWdg* form = input.commandPanel()->form();
+    open.reader.clearLog();
+
+    form->CmdFormat_comboBox->setCurrentIndex(1);
+    EXPECT_EQ(open.reader.writes(),
+              QStringList({"TriggerTcpServerStartCMDLen=0", "TriggerTcpServerFtpStorageImageCMDLen=0"}));
+    const QValidator* hex = form->StartTriggerCmd_lineEdit->validator();
+    ASSERT_NE(hex, nullptr);
+    open.reader.clearLog();
+    QTest::keyClicks(form->StartTriggerCmd_lineEdit, "AxBC");
+    EXPECT_EQ(form->StartTriggerCmd_lineEdit->text(), "ABC");
+    QTest::keyClick(form->StartTriggerCmd_lineEdit, Qt::Key_Return);
+    EXPECT_EQ(open.reader.writes(), QStringList({"TriggerTcpServerStartCMD=ABC0", "TriggerTcpServerStartCMDLen=2"}));
+    EXPECT_EQ(form->StartTriggerCmd_lineEdit->text(), "ABC") << "the editor keeps what was typed";
+
+    // Back and forth: one validator per line edit, set and taken away, never made anew.
+    form->CmdFormat_comboBox->setCurrentIndex(0);
+    EXPECT_EQ(form->StartTriggerCmd_lineEdit->validator(), nullptr);
+    form->CmdFormat_comboBox->setCurrentIndex(1);
+    EXPECT_EQ(form->StartTriggerCmd_lineEdit->validator(), hex);
+    open.reader.clearLog();
+    form->CmdFormat_comboBox->setCurrentIndex(0);
+    QTest::keyClicks(form->StartTriggerCmd_lineEdit, "ABC");
+    QTest::keyClick(form->StartTriggerCmd_lineEdit, Qt::Key_Return);
+    EXPECT_EQ(open.reader.writes().mid(2),
+              QStringList({"TriggerTcpServerStartCMD=ABC", "TriggerTcpServerStartCMDLen=3"}));
+
+    // The plain combo boxes ignore the wheel.
+    const int before = form->CmdFormat_comboBox->currentIndex();
+    lxtest::wheel(form->CmdFormat_comboBox, QPoint(5, 5), QPoint(0, -120));
+    EXPECT_EQ(form->CmdFormat_comboBox->currentIndex(), before);
+
+    // The mode writes the enable and the trigger mode, not the mode number for "Null".
+    input.form()->TriggerMode_comboBox->setCurrentIndex(1);
+    EXPECT_EQ(open.reader.writes().mid(open.reader.writes().size() - 3),
+              QStringList({"InputTriggerEnable=1", "InputTriggerMode=1", "TriggerMode=On"}));
+    open.reader.clearLog();
+    input.form()->TriggerMode_comboBox->setCurrentIndex(0);
+    EXPECT_EQ(open.reader.writes(), QStringList({"InputTriggerEnable=0", "TriggerMode=Off"}));
+}
