@@ -124,7 +124,7 @@ TEST(FtpBlock, TheConnectionTestRunsOffTheGuiThreadAndShowsItsAnswer)
         if (c.commandFails)
             ftp.open.reader.failWrites("FtpConnectTest", qeltest::ReaderCode::NotWritable);
         ftp.open.reader.clearLog();
-        QTest::mouseClick(ftp.page->testButton(), Qt::LeftButton);
+        ftp.page->testButton()->click();
         EXPECT_FALSE(ftp.page->testButton()->isEnabled()) << "the button waits for the answer";
         ASSERT_TRUE(shown.wait(10000));
         shown.clear();
