@@ -344,6 +344,7 @@ void FtpSubWdg::refreshImageNameRule()
     {
         const QSignalBlocker blocker(m_imageNameRuleEdit);
         m_imageNameRuleEdit->setText(rule);
+        m_imageNameRuleEdit->setCursorPosition(0); // the rule's beginning in sight
     }
     updateFileNamePreview();
 }
@@ -361,6 +362,7 @@ void FtpSubWdg::onImageNameFormatButtonClicked()
     if (dialog->exec() == QDialog::Accepted) {
         const QString rule = dialog->nameRule();
         m_imageNameRuleEdit->setText(rule);
+        m_imageNameRuleEdit->setCursorPosition(0);
         updateFileNamePreview();
         devices()->setParamString(device(), QStringLiteral("FtpImageNameRule"), rule);
     }

@@ -1,15 +1,27 @@
 // The communication page's output channel blocks, each in a typical state, over an in-memory reader with the
 // virtual reader's features.
+#include "CSVOutputOptionWdg.h"
+#include "CSVSubWdg.h"
 #include "ChannelSpec.h"
+#include "FtpNameRule.h"
+#include "FtpSubWdg.h"
+#include "LxCommunicationInputWdg.h"
+#include "PageRules.h"
+#include "TriggerTcpServerConfigWdg.h"
 #include "ChannelSubPage.h"
 #include "ProtocolContainer.h"
 
 #include "qel/Screenshot.h"
 
+#include <LxCommonGUI/LxBlockWidget.h>
+#include <LxCommunicationConfigWdg/LxCommunicationConfigWdg.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <qeltest/InMemoryReader.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QVariant>
 
 #include <memory>
@@ -72,6 +84,21 @@ void setValues(qeltest::InMemoryReader& reader)
         {"EIPInputDataSize", 32},
         {"EIPOutputDataSize", 64},
         {"HttpURL", "192.168.1.20:8080/result?line=3"},
+        {"FtpEnable", true},
+        {"FtpServerIp", "192.168.1.100"},
+        {"FtpUserName", "line3"},
+        {"FtpImageNameRule", "<triggerTime>_<IncrementalIndex>_<DetectionResult>"},
+        {"FtpDeviceID", true},
+        {"TriggerNumber", true},
+        {"ROIFrame", true},
+        {"CSVServerIP", "192.168.1.100"},
+        {"CSVSavePath", "/data/results"},
+        {"CSVFileName", "line3"},
+        {"CodeStringEnable", true},
+        {"CodeTypeEnable", true},
+        {"DetectionResultEnable", true},
+        {"SerialPortOutEnable", true},
+        {"HttpEnable", true},
     };
     for (const auto& [name, value] : values)
         reader.setValue(QString::fromUtf8(name), value);
@@ -87,6 +114,63 @@ void shoot(ProtocolContainer& block, Device* device, const QString& name)
     QCoreApplication::processEvents();
     block.resize(600, block.sizeHint().height());
     qel::saveScreenshot(block, name);
+}
+
+// The whole page with a few sections on, and the dialogs and panels of its blocks.
+void pageAndDialogs(Device* device)
+{
+    LxCommunicationConfigWdg page;
+    page.setLxDevice(device);
+    page.resize(640, 1400);
+    page.show();
+    QCoreApplication::processEvents();
+    if (auto* servers = page.findChild<LxViewer::LxBlockWidget*>())
+        servers->setExpanded(true);      // the first section: TCP Server
+    for (int pass = 0; pass < 5; ++pass) // the section follows its contents' layout, one pass at a time
+        QCoreApplication::processEvents();
+    qel::saveScreenshot(page, QStringLiteral("LxCommunicationConfigWdg"));
+
+    const QDateTime clock(QDate(2026, 12, 18), QTime(9, 30, 15, 250));
+    FtpSubWdg ftp(device, nullptr);
+    ftp.setClock([clock] { return clock; });
+    ftp.resize(600, 100);
+    ftp.show();
+    QCoreApplication::processEvents();
+    ftp.resize(600, ftp.sizeHint().height());
+    qel::saveScreenshot(ftp, QStringLiteral("FtpSubWdg"));
+    // The folder popup, drawn on its own.
+    ftp.onFolderFormatButtonClicked();
+    QCoreApplication::processEvents();
+    if (QWidget* popup = ftp.findChild<QWidget*>(QStringLiteral("folderFormatPopup"))) {
+        popup->adjustSize();
+        qel::saveScreenshot(*popup, QStringLiteral("FtpFolderFormatPopup"));
+        popup->close();
+    }
+
+    FtpNameRule rule(nullptr);
+    rule.resize(530, 360);
+    rule.setNameRule(QStringLiteral("IMG_<currentTime>_<DetectionResult>"));
+    qel::saveScreenshot(rule, QStringLiteral("FtpNameRule"));
+    rule.ruleEdit()->setPlainText(QStringLiteral("IMG/<currentTime>"));
+    rule.saveButton()->click();
+    qel::saveScreenshot(rule, QStringLiteral("FtpNameRule_refused"));
+
+    CSVSubWdg csv(device, nullptr);
+    csv.resize(600, 330);
+    qel::saveScreenshot(csv, QStringLiteral("CSVSubWdg"));
+    CSVOutputOptionWdg options(nullptr);
+    options.resize(530, 360);
+    options.setOutputOptions(csv.outputOptions());
+    qel::saveScreenshot(options, QStringLiteral("CSVOutputOptionWdg"));
+
+    LxCommunicationInputWdg input(nullptr);
+    input.setLxDevice(device);
+    input.resize(460, 420);
+    qel::saveScreenshot(input, QStringLiteral("LxCommunicationInputWdg"));
+    TriggerTcpServerConfigWdg command(nullptr);
+    command.setLxDevice(device);
+    command.resize(460, 230);
+    qel::saveScreenshot(command, QStringLiteral("TriggerTcpServerConfigWdg"));
 }
 
 } // namespace
@@ -119,5 +203,6 @@ void qel::renderScreenshots()
         SinglePageContainer block(*spec, nullptr);
         shoot(block, device, QString::fromUtf8(name));
     }
+    pageAndDialogs(device);
     devices()->close(device);
 }

@@ -172,6 +172,20 @@ TEST(CommPageShell, SectionsFollowTheEnablesAndTheLockTheAccessMode)
     EXPECT_TRUE(servers->isExpanded());
 }
 
+TEST(CommPageShell, ASectionGrowsWithTheInstancesAdded)
+{
+    ShownPage shown([](qeltest::InMemoryReader& reader) { reader.setValue("TcpServer1Enable", true); });
+    LxViewer::LxBlockWidget* servers = shown.section(Section::TcpServer);
+    servers->setExpanded(true);
+    QWidget* contents = shown.impl->container(Section::TcpServer);
+    QTRY_COMPARE(servers->height(), 58 + contents->sizeHint().height());
+    const int one = servers->height();
+    emit servers->addButtonClicked();
+    EXPECT_EQ(shown.open.reader.writes(), QStringList({"TcpServer2Enable=1"}));
+    QTRY_COMPARE(servers->height(), 58 + contents->sizeHint().height());
+    EXPECT_GT(servers->height(), one + 200) << "the second channel's rows in sight, not under the next section";
+}
+
 TEST(CommPageShell, TheGrabSignalLocksAndUnlocks)
 {
     ShownPage shown([](qeltest::InMemoryReader& reader) { reader.setValue("TcpServer1Enable", true); });
