@@ -2,14 +2,23 @@
 // timed beside a loop of exactly the reads it makes as plain core calls, in the same run:
 //   refresh  one refresh of a shown page of 40 mixed rows (Bool, Int, Float, Enum, String: access mode, value and
 //            range of each)
+//   show     the communication page shown again with all twelve sections on and open: every visible row read,
+//            with the switch panel's enables, each channel's output format and the lock (its GVCP commands counted
+//            too); beside one read of each visible row (a custom row: the features its editors show)
 // Prints one table row per action: medians over the repeats and their ratio. --delay-ms makes the reader answer
 // every control command that much later, as a real link would (loopback answers in tens of microseconds).
 //
 //   tests/support/netns-run.sh -- build/default/bin/param_rows [--repeats N] [--delay-ms D]
 
+#include "ChannelSubPage.h"
+#include "LxCommunicationConfigWdgImpl.h"
+#include "PageRules.h"
+
 #include "paramrows/ParamPageWidget.h"
 #include "paramrows/ParamPageWidgetItem.h"
 
+#include <LxCommonGUI/LxBlockWidget.h>
+#include <LxCommunicationConfigWdg/LxCommunicationConfigWdg.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <vykreadersim/VirtualReader.h>
 
@@ -87,6 +96,34 @@ void readLikeARow(Device* device, const ParamPageWidgetItem& row)
     }
 }
 
+// What a refresh of a custom row asks the core, as plain calls: the features its editors show.
+void readLikeACustomRow(Device* device, const ParamPageWidgetItem& row)
+{
+    LxViewer::IDeviceManager* m = manager();
+    bool flag = false;
+    int i = 0, lo = 0, hi = 0, inc = 0;
+    QString text;
+    QList<QString> entries;
+    if (auto* channel = qobject_cast<const commpage::ChannelSubPage*>(row.parentWidget());
+        channel && channel->spec().choice) {
+        m->getParamEnum(device, QString::fromUtf8(channel->spec().choice->feature), text, entries);
+        return;
+    }
+    const QString name = row.displayName();
+    if (name == QLatin1String("Image Quality"))
+        m->getParamInt(device, QStringLiteral("FtpImageQuality"), i, lo, hi, inc);
+    for (const char* feature : {"ROIFrame", "Result"})
+        if (name == QLatin1String("Image rendering"))
+            m->getParamBool(device, QString::fromUtf8(feature), flag);
+    for (const char* feature : {"FtpDeviceID", "FtpGenerateTimestamp", "TriggerNumber"})
+        if (name == QLatin1String("Folder creation format"))
+            m->getParamBool(device, QString::fromUtf8(feature), flag);
+    if (name == QLatin1String("File Naming Convention"))
+        m->getParamString(device, QStringLiteral("FtpImageNameRule"), text);
+    if (name == QLatin1String("File storage path"))
+        m->getParamString(device, QStringLiteral("CSVSavePath"), text);
+}
+
 double timeMs(const std::function<void()>& action)
 {
     QElapsedTimer timer;
@@ -128,11 +165,46 @@ int main(int argc, char** argv)
                 readLikeARow(device, *row);
         }));
     }
+    page.hide();
+
+    // The whole page with every section on and open.
+    for (const commpage::SectionInfo& info : commpage::sections())
+        if (info.enableFeature)
+            manager()->setParamBool(device, QString::fromUtf8(info.enableFeature), true);
+    manager()->setParamBool(device, QStringLiteral("ModbusRTUEnable"), false); // the serial line takes one of the two
+    LxCommunicationConfigWdg communication;
+    communication.setLxDevice(device);
+    communication.resize(700, 1000);
+    communication.show();
+    QCoreApplication::processEvents();
+    for (const commpage::SectionInfo& info : commpage::sections())
+        communication.impl()->sectionWidget(info.section)->setExpanded(true);
+    QCoreApplication::processEvents();
+    QList<const ParamPageWidgetItem*> visible;
+    for (const ParamPageWidgetItem* row : communication.findChildren<ParamPageWidgetItem*>())
+        if (row->isVisible())
+            visible << row;
+    std::vector<double> show, reads;
+    std::vector<double> commands;
+    for (int r = 0; r < options.repeats; ++r) {
+        communication.hide();
+        const uint64_t before = reader->stats().gvcpCommands;
+        show.push_back(timeMs([&] { communication.show(); }));
+        commands.push_back(double(reader->stats().gvcpCommands - before));
+        reads.push_back(timeMs([&] {
+            for (const ParamPageWidgetItem* row : visible)
+                row->isCustom() ? readLikeACustomRow(device, *row) : readLikeARow(device, *row);
+        }));
+    }
+
     std::printf("| action | rows | reader delay ms | page (median ms) | same reads as core calls (median ms) | ratio "
                 "| target |\n|---|---|---|---|---|---|---|\n");
     const double x = median(refresh), y = median(loop);
     std::printf("| refresh | %d | %d | %.2f | %.2f | %.2f | <= 1.2 |\n", int(rows.size()), options.delayMs, x, y,
                 y > 0 ? x / y : 0.0);
+    const double s = median(show), t = median(reads);
+    std::printf("| show, 12 sections (%.0f GVCP commands) | %d | %d | %.2f | %.2f | %.2f | <= 1.3 |\n",
+                median(commands), int(visible.size()), options.delayMs, s, t, t > 0 ? s / t : 0.0);
     manager()->close(device);
     return 0;
 }

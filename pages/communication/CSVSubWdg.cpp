@@ -91,10 +91,10 @@ CSVSubWdg::CSVSubWdg(Device* device, QWidget* parent)
         "QPushButton:pressed {    border: 1px solid rgba(75, 210, 149, 100%);    border-radius: 4px;}"));
     optionPanel->layout()->addWidget(m_optionButton);
     connect(m_optionButton, &QPushButton::clicked, this, &CSVSubWdg::onOptionButtonClicked);
-    auto* optionRow =
-        new ParamPageWidgetItem(rowLabel(QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Output option")), optionPanel, this);
-    optionRow->setUpdateFunc([this] { refreshOutputOptions(); });
-    addItem(optionRow);
+    // The sixteen flags are read when the dialog opens, the only place they show: a refresh of the block need not
+    // ask them.
+    addItem(new ParamPageWidgetItem(rowLabel(QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Output option")), optionPanel,
+                                    this));
 }
 
 CSVSubWdg::~CSVSubWdg() = default;
@@ -130,6 +130,7 @@ void CSVSubWdg::onSavePathButtonClicked()
 
 void CSVSubWdg::onOptionButtonClicked()
 {
+    refreshOutputOptions();
     auto* dialog = new CSVOutputOptionWdg(this);
     dialog->resize(530, 360);
     dialog->setOutputOptions(m_outputOptions);

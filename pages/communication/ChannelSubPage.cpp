@@ -131,6 +131,11 @@ void ChannelSubPage::onCMDFormatRefresh()
     QString format;
     QList<QString> entries;
     devices()->getParamEnum(device(), m_cmdFormatItem->featureName(), format, entries);
+    applyCommandValidator(format);
+}
+
+void ChannelSubPage::applyCommandValidator(const QString& format)
+{
     QValidator* validator = paramrows::commandValidatorFor(format, m_hexValidator, m_byteLengthValidator);
     for (const auto& entry : m_rows)
         if (entry.second == RowRole::Command)
@@ -154,8 +159,14 @@ void ChannelSubPage::setValidators()
             break;
         }
     }
-    if (m_cmdFormatItem && m_cmdFormatItem->isVisibleTo(this))
-        onCMDFormatRefresh();
+    if (m_cmdFormatItem && m_cmdFormatItem->isVisibleTo(this)) {
+        // The row has just read the format; ask again only when it could not.
+        const QString format = m_cmdFormatItem->readEntry();
+        if (format.isEmpty())
+            onCMDFormatRefresh();
+        else
+            applyCommandValidator(format);
+    }
 }
 
 void ChannelSubPage::showEvent(QShowEvent* event)
@@ -163,7 +174,12 @@ void ChannelSubPage::showEvent(QShowEvent* event)
     // Re-reads every row first: validators take effect only on editors that exist.
     ParamPageWidget::showEvent(event);
     setValidators();
-    readOutputFormat();
+    // The format row has just read the value, unless it is hidden or its read failed.
+    const QString format = m_outputFormatItem ? m_outputFormatItem->readEntry() : QString();
+    if (format.isEmpty())
+        readOutputFormat();
+    else
+        m_currentOutputFormat = format;
 }
 
 void ChannelSubPage::retitle()

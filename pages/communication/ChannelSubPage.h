@@ -60,6 +60,7 @@ protected:
 private:
     QString feature(const char* pattern) const;
     void readOutputFormat();
+    void applyCommandValidator(const QString& format);
     void setValidators();
     void retitle();
 

@@ -76,6 +76,12 @@ QCheckBox* CommunicationMethodSwitchWdgImpl::box(int id) const
     }
 }
 
+bool CommunicationMethodSwitchWdgImpl::protocolOn(int id) const
+{
+    const QCheckBox* checkBox = box(id);
+    return checkBox && checkBox->isChecked();
+}
+
 QAbstractButton* CommunicationMethodSwitchWdgImpl::expandButton() const
 {
     return ui->Expand_pushButton;

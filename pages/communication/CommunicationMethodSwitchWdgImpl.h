@@ -23,6 +23,9 @@ public:
     // The box of protocol `id` (1 to 12), or null.
     QCheckBox* box(int id) const;
     QAbstractButton* expandButton() const;
+    // Whether protocol `id` was on at the panel's last refresh (off when its enable could not be read, and for a
+    // serial protocol the reader does not offer).
+    bool protocolOn(int id) const;
 
 signals:
     // The user switched protocol `id` on or off.

@@ -174,13 +174,11 @@ commpage::ProtocolContainer* LxCommunicationConfigWdgImpl::container(Section sec
 
 void LxCommunicationConfigWdgImpl::showEvent(QShowEvent* event)
 {
-    for (const Entry& entry : m_entries) {
-        if (!entry.info->enableFeature)
-            continue;
-        bool enabled = false; // a feature that cannot be read counts as off
-        devices()->getParamBool(m_device, QString::fromUtf8(entry.info->enableFeature), enabled);
-        entry.block->setVisible(enabled);
-    }
+    // The switch panel, shown just before this page, has read every enable: a section shows while its protocol is
+    // on (an enable that could not be read counts as off).
+    for (const Entry& entry : m_entries)
+        if (entry.info->enableFeature)
+            entry.block->setVisible(m_switchPanel->protocolOn(entry.info->switchId));
     // The pages just shown have read their rows: the lock needs no second reading.
     applyLock(commpage::lockedByAccessMode(devices()->getNodeAccessMode(m_device, QStringLiteral("TcpServer1Port"))));
     QWidget::showEvent(event);

@@ -189,6 +189,7 @@ void ParamPageWidgetItem::updateItem()
     }
     if (m_nodeType == QelCam_NodeType_Unknown)
         retryNodeType();
+    m_readEntry.clear();
     const paramrows::RowState state = paramrows::rowStateFor(devices()->getNodeAccessMode(m_device, m_featureName));
     if (!state.shown) {
         setHidden(true);
@@ -249,6 +250,7 @@ void ParamPageWidgetItem::loadValue()
         if (combo && devices()->getParamEnum(m_device, m_featureName, current, entries) == 0) {
             if (entries.size() > paramrows::kMaxEntries)
                 entries.erase(entries.begin() + paramrows::kMaxEntries, entries.end());
+            m_readEntry = current;
             const QSignalBlocker blocker(combo);
             combo->setProperty(kValueList, QStringList(entries));
             combo->clear();

@@ -64,6 +64,9 @@ public:
     // The node type the reader reported when the editor was made (QelCamNodeType; 0 before).
     int nodeType() const { return m_nodeType; }
     bool isCustom() const { return m_custom; }
+    // The raw entry an Enum row read at its last refresh; empty when that refresh read none (row hidden, read
+    // failed, not an Enum row). Lets a page use the value its row has just read instead of asking again.
+    QString readEntry() const { return m_readEntry; }
 
 signals:
     // After every write the row made (whatever the reader answered).
@@ -105,6 +108,7 @@ private:
     QColor m_normalColor{Qt::white};
     int m_nodeType = 0;
     bool m_custom = false;
+    QString m_readEntry;
     std::function<bool()> m_checkFunc;
     std::function<void()> m_updateFunc;
     // The spin box value the row last put into its editor: leaving the editor writes only a value the user
