@@ -16,9 +16,11 @@
 #include <qeldata/QelPointArray.h>
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QThreadPool>
 #include <QVector>
 
@@ -38,9 +40,9 @@ SnapshotDriver::SnapshotDriver(VykLxViewer* window, const Options& options) : m_
     });
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
-        const char* const stages[] = {"no reader was found",     "the reader did not open",
-                                      "no frames with codes came", "the reader did not stop",
-                                      "no frames came on the second run", "the program did not close"};
+        const char* const stages[] = {
+            "no reader was found",     "the reader did not open",          "no frames with codes came",
+            "the reader did not stop", "no frames came on the second run", "the program did not close"};
         fail(QString::fromLatin1(stages[static_cast<int>(m_stage)]) +
              QStringLiteral(" within %1 s").arg(m_options.timeoutSeconds));
         QCoreApplication::exit(1);
@@ -82,7 +84,29 @@ void SnapshotDriver::onStatus(IDevice device, int status)
     const QString expected = deviceTabText(deviceManager->getDeviceInfo(device));
     if (m_window->tabBar()->count() != 1 || m_window->tabBar()->tabText(0) != expected)
         fail(QStringLiteral("the opened reader has no tab \"%1\"").arg(expected));
+    if (!m_options.smoke)
+        saveCommunicationTab();
     run();
+}
+
+// The device page's "CommConfig" tab on the reader just opened, in a picture beside the main one (FILE-CommConfig.png).
+void SnapshotDriver::saveCommunicationTab()
+{
+    DeviceWidget* page = m_window->managerWidget()->deviceWidgetMap.value(m_device);
+    auto* tabs = page ? page->findChild<QTabWidget*>(QStringLiteral("solutionTabWidget")) : nullptr;
+    if (!tabs)
+        return;
+    tabs->setCurrentIndex(5);
+    // The page is made when its tab is first shown, and shows on the next passes of the event loop.
+    for (int pass = 0; pass < 10; ++pass)
+        QApplication::processEvents();
+    QString path = m_options.output;
+    path.replace(QRegularExpression(QStringLiteral("\\.png$")), QString());
+    path += QStringLiteral("-CommConfig.png");
+    if (m_window->grab().save(path, "PNG"))
+        std::fprintf(stderr, "vyklxviewer_snapshot: the communication tab in %s\n", qPrintable(path));
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
 }
 
 void SnapshotDriver::run()

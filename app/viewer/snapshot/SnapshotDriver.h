@@ -36,6 +36,7 @@ private:
     void onFrame(IDevice device, QSharedPointer<QelImage> image, GeneralDisplayInfo general,
                  QList<DecodeDisplayInfo> codes);
     void run();
+    void saveCommunicationTab();
     void afterFirstRun();
     void setResultCount();
     // The page's outlines over the image are exactly the given codes' corners.
