@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -236,4 +237,15 @@ TEST(FtpBlock, ALanguageChangeRelabelsTheBlock)
         EXPECT_EQ(ftp.page->roiCheckBox()->text(), "ROI") << "kept as built";
     }
     EXPECT_TRUE(ftp.open.reader.writes().isEmpty());
+}
+
+TEST(FtpBlock, AClosedPageDropsTheTestsAnswer)
+{
+    ShownFtp ftp;
+    ftp.open.reader.setValue("FtpConnectTestResult", true);
+    ftp.page->testButton()->click();
+    ftp.page.reset(); // closed while the reader is still asked
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
+    EXPECT_TRUE(ftp.open.calls().contains("execute FtpConnectTest"));
 }
