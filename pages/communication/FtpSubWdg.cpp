@@ -223,9 +223,12 @@ FtpSubWdg::FtpSubWdg(Device* device, QWidget* parent)
 
 FtpSubWdg::~FtpSubWdg()
 {
-    // A test still running keeps its thread; its answer finds no page.
-    if (m_testWatcher)
-        m_testWatcher->disconnect(this);
+    // Closing the page takes the focus from its editors, which would end their editing into a page that is half
+    // gone: a password typed and not yet written goes now, and no editor reaches this page afterwards. A test
+    // still running keeps its thread; its answer finds no page.
+    writePassword();
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 QWidget* FtpSubWdg::panel(bool margins)

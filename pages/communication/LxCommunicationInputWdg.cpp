@@ -55,6 +55,9 @@ LxCommunicationInputWdg::LxCommunicationInputWdg(QWidget* parent) : QWidget(pare
 
 LxCommunicationInputWdg::~LxCommunicationInputWdg()
 {
+    // Closing the form takes the focus from its editors: their end of editing must not reach a half-gone form.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
     delete ui;
 }
 

@@ -47,6 +47,9 @@ TriggerTcpServerConfigWdg::TriggerTcpServerConfigWdg(QWidget* parent)
 
 TriggerTcpServerConfigWdg::~TriggerTcpServerConfigWdg()
 {
+    // Closing the form takes the focus from its editors: their end of editing must not reach a half-gone form.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
     delete ui;
 }
 

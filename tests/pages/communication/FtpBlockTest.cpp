@@ -249,3 +249,14 @@ TEST(FtpBlock, AClosedPageDropsTheTestsAnswer)
     QApplication::processEvents();
     EXPECT_TRUE(ftp.open.calls().contains("execute FtpConnectTest"));
 }
+
+TEST(FtpBlock, ClosingThePageWhileAPasswordIsTypedWritesIt)
+{
+    ShownFtp ftp;
+    QLineEdit* password = ftp.page->passwordEdit();
+    password->setFocus();
+    QTRY_VERIFY(password->hasFocus());
+    QTest::keyClicks(password, "typed");
+    ftp.page.reset(); // the field loses the focus on the way
+    EXPECT_EQ(ftp.open.reader.writes(), QStringList({"FtpPassword=typed"}));
+}
