@@ -105,8 +105,8 @@ void readLikeACustomRow(Device* device, const ParamPageWidgetItem& row)
     QString text;
     QList<QString> entries;
     if (auto* channel = qobject_cast<const commpage::ChannelSubPage*>(row.parentWidget());
-        channel && channel->spec().choice) {
-        m->getParamEnum(device, QString::fromUtf8(channel->spec().choice->feature), text, entries);
+        channel && channel->definition().choice) {
+        m->getParamEnum(device, QString::fromUtf8(channel->definition().choice->feature), text, entries);
         return;
     }
     const QString name = row.displayName();

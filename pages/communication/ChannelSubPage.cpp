@@ -26,9 +26,9 @@ LxViewer::IDeviceManager* devices()
     return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
 }
 
-bool hasRole(const ChannelSpec& spec, RowRole role)
+bool hasRole(const ChannelDefinition& definition, RowRole role)
 {
-    for (const RowSpec& row : spec.rows)
+    for (const RowDefinition& row : definition.rows)
         if (row.role == role)
             return true;
     return false;
@@ -36,22 +36,22 @@ bool hasRole(const ChannelSpec& spec, RowRole role)
 
 } // namespace
 
-ChannelSubPage::ChannelSubPage(const ChannelSpec& spec, int number, Device* device, QWidget* parent)
-    : ParamPageWidget(device, parent), m_spec(spec), m_number(number)
+ChannelSubPage::ChannelSubPage(const ChannelDefinition& definition, int number, Device* device, QWidget* parent)
+    : ParamPageWidget(device, parent), m_definition(definition), m_number(number)
 {
-    if (hasRole(spec, RowRole::Command)) {
+    if (hasRole(definition, RowRole::Command)) {
         m_hexValidator = new HexValidator(kCommandBytes, this);
         m_byteLengthValidator = new ByteLengthValidator(kCommandBytes, this);
     }
-    if (hasRole(spec, RowRole::Address))
+    if (hasRole(definition, RowRole::Address))
         m_ipValidator = new IpValidator(kAddressBytes, this);
-    if (hasRole(spec, RowRole::StationName))
+    if (hasRole(definition, RowRole::StationName))
         m_stationNameValidator = new StationNameValidator(kStationNameBytes, this);
-    if (hasRole(spec, RowRole::Url))
+    if (hasRole(definition, RowRole::Url))
         m_urlValidator = new UrlValidator(kUrlBytes, this);
 
     QList<QWidget*> rows;
-    if (spec.title) {
+    if (definition.title) {
         m_title = new LxViewer::LxMultiCheckTitleWidget(this);
         m_title->setCheckBoxVisible(false);
         m_title->setDeleteButtonVisible(number != 1);
@@ -60,11 +60,11 @@ ChannelSubPage::ChannelSubPage(const ChannelSpec& spec, int number, Device* devi
         retitle();
         rows << m_title;
     }
-    if (spec.choice) {
-        m_choice = new ChoiceRow(*spec.choice, spec.context, device, this);
+    if (definition.choice) {
+        m_choice = new ChoiceRow(*definition.choice, definition.context, device, this);
         rows << m_choice->row();
     }
-    for (const RowSpec& r : spec.rows) {
+    for (const RowDefinition& r : definition.rows) {
         auto* row = new ParamPageWidgetItem(device, QString::fromUtf8(r.label), feature(r.feature), this);
         // Connected before addItem: the page's own handler runs before the re-read of every row.
         if (r.role == RowRole::OutputFormat) {
@@ -185,7 +185,8 @@ void ChannelSubPage::showEvent(QShowEvent* event)
 void ChannelSubPage::retitle()
 {
     if (m_title)
-        m_title->setText(QCoreApplication::translate(m_spec.context, m_spec.title) + QString::number(m_number));
+        m_title->setText(QCoreApplication::translate(m_definition.context, m_definition.title) +
+                         QString::number(m_number));
 }
 
 void ChannelSubPage::changeEvent(QEvent* event)

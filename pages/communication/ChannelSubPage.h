@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChannelSpec.h"
+#include "ChannelDefinition.h"
 
 #include "paramrows/ParamPageWidget.h"
 
@@ -28,11 +28,11 @@ class ChannelSubPage : public ParamPageWidget {
     Q_OBJECT
 public:
     // `number` 1 to 5 for an instance page, 0 for the single page of a channel.
-    ChannelSubPage(const ChannelSpec& spec, int number, Device* device, QWidget* parent);
+    ChannelSubPage(const ChannelDefinition& definition, int number, Device* device, QWidget* parent);
     ~ChannelSubPage() override;
 
     int instanceNumber() const { return m_number; }
-    const ChannelSpec& spec() const { return m_spec; }
+    const ChannelDefinition& definition() const { return m_definition; }
     // The row of a feature (its name with the instance number in), or null.
     ParamPageWidgetItem* rowOf(const QString& feature) const;
     ParamPageWidgetItem* outputFormatItem() const { return m_outputFormatItem; }
@@ -64,7 +64,7 @@ private:
     void setValidators();
     void retitle();
 
-    const ChannelSpec& m_spec;
+    const ChannelDefinition& m_definition;
     int m_number;
     LxViewer::LxMultiCheckTitleWidget* m_title = nullptr;
     ChoiceRow* m_choice = nullptr;

@@ -1,7 +1,7 @@
 #include "ChoiceRow.h"
 
 #include "ChannelRules.h"
-#include "ChannelSpec.h"
+#include "ChannelDefinition.h"
 
 #include "paramrows/ParamPageWidget.h"
 #include "paramrows/ParamPageWidgetItem.h"
@@ -24,23 +24,23 @@ LxViewer::IDeviceManager* devices()
 
 } // namespace
 
-ChoiceRow::ChoiceRow(const ChoiceSpec& spec, const char* context, Device* device, ParamPageWidget* page)
-    : QObject(page), m_spec(spec), m_context(context), m_device(device), m_page(page)
+ChoiceRow::ChoiceRow(const ChoiceDefinition& definition, const char* context, Device* device, ParamPageWidget* page)
+    : QObject(page), m_definition(definition), m_context(context), m_device(device), m_page(page)
 {
     // Both buttons share one parent, which makes them exclusive.
     auto* editor = new QWidget(page);
     auto* layout = new QHBoxLayout(editor);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_first = new LxViewer::LxRadioButton(text(spec.first), editor);
-    m_second = new LxViewer::LxRadioButton(text(spec.second), editor);
+    m_first = new LxViewer::LxRadioButton(text(definition.first), editor);
+    m_second = new LxViewer::LxRadioButton(text(definition.second), editor);
     m_first->setObjectName(QStringLiteral("choiceFirstButton"));
     m_second->setObjectName(QStringLiteral("choiceSecondButton"));
     layout->addWidget(m_first);
     layout->addWidget(m_second);
     layout->addStretch();
-    connect(m_first, &QRadioButton::clicked, this, [this] { write(m_spec.first); });
-    connect(m_second, &QRadioButton::clicked, this, [this] { write(m_spec.second); });
-    m_row = new ParamPageWidgetItem(QString::fromUtf8(spec.label), editor, page);
+    connect(m_first, &QRadioButton::clicked, this, [this] { write(m_definition.first); });
+    connect(m_second, &QRadioButton::clicked, this, [this] { write(m_definition.second); });
+    m_row = new ParamPageWidgetItem(QString::fromUtf8(definition.label), editor, page);
     m_row->setUpdateFunc([this] { read(); });
 }
 
@@ -51,7 +51,7 @@ QString ChoiceRow::text(const char* source) const
 
 void ChoiceRow::write(const char* entry)
 {
-    devices()->setParamEnum(m_device, QString::fromUtf8(m_spec.feature), QString::fromUtf8(entry));
+    devices()->setParamEnum(m_device, QString::fromUtf8(m_definition.feature), QString::fromUtf8(entry));
     m_page->updateWidget();
 }
 
@@ -59,21 +59,21 @@ void ChoiceRow::read()
 {
     QString value;
     QList<QString> entries;
-    devices()->getParamEnum(m_device, QString::fromUtf8(m_spec.feature), value, entries);
+    devices()->getParamEnum(m_device, QString::fromUtf8(m_definition.feature), value, entries);
     const QSignalBlocker first(m_first);
     const QSignalBlocker second(m_second);
-    const bool isFirst = choiceIsFirst(value, QString::fromUtf8(m_spec.first));
+    const bool isFirst = choiceIsFirst(value, QString::fromUtf8(m_definition.first));
     (isFirst ? m_first : m_second)->setChecked(true);
 }
 
 void ChoiceRow::retranslate()
 {
-    if (!m_spec.retranslated)
+    if (!m_definition.retranslated)
         return;
     const QSignalBlocker first(m_first);
     const QSignalBlocker second(m_second);
-    m_first->setText(text(m_spec.first));
-    m_second->setText(text(m_spec.second));
+    m_first->setText(text(m_definition.first));
+    m_second->setText(text(m_definition.second));
 }
 
 } // namespace commpage

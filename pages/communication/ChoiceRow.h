@@ -11,7 +11,7 @@ class QRadioButton;
 
 namespace commpage {
 
-struct ChoiceSpec;
+struct ChoiceDefinition;
 
 // A row of two radio buttons over one enumeration feature: a click (also on the button already checked) writes
 // that button's entry and re-reads the page; each re-read checks the first button only for the first entry.
@@ -20,7 +20,7 @@ class ChoiceRow : public QObject {
     Q_OBJECT
 public:
     // `context` translates the button texts.
-    ChoiceRow(const ChoiceSpec& spec, const char* context, Device* device, ParamPageWidget* page);
+    ChoiceRow(const ChoiceDefinition& definition, const char* context, Device* device, ParamPageWidget* page);
 
     ParamPageWidgetItem* row() const { return m_row; }
     QRadioButton* firstButton() const { return m_first; }
@@ -33,7 +33,7 @@ private:
     void read();
     QString text(const char* source) const;
 
-    const ChoiceSpec& m_spec;
+    const ChoiceDefinition& m_definition;
     const char* m_context;
     Device* m_device;
     ParamPageWidget* m_page;

@@ -1,7 +1,7 @@
 #include "LxCommunicationConfigWdgImpl.h"
 
 #include "CSVSubWdg.h"
-#include "ChannelSpec.h"
+#include "ChannelDefinition.h"
 #include "CommunicationMethodSwitchWdgImpl.h"
 #include "FtpSubWdg.h"
 #include "ProtocolContainer.h"

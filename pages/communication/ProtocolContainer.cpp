@@ -1,7 +1,7 @@
 #include "ProtocolContainer.h"
 
 #include "ChannelRules.h"
-#include "ChannelSpec.h"
+#include "ChannelDefinition.h"
 #include "ChannelSubPage.h"
 
 #include <lxviewercore/IDeviceManager.h>
@@ -27,7 +27,8 @@ ProtocolContainer::ProtocolContainer(QWidget* parent) : QWidget(parent), m_grid(
 
 ProtocolContainer::~ProtocolContainer() = default;
 
-InstanceContainer::InstanceContainer(const ChannelSpec& spec, QWidget* parent) : ProtocolContainer(parent), m_spec(spec)
+InstanceContainer::InstanceContainer(const ChannelDefinition& definition, QWidget* parent)
+    : ProtocolContainer(parent), m_definition(definition)
 {
 }
 
@@ -35,7 +36,7 @@ InstanceContainer::~InstanceContainer() = default;
 
 QString InstanceContainer::enableFeature(int number) const
 {
-    return instanceFeature(QString::fromUtf8(m_spec.enableFeature), number);
+    return instanceFeature(QString::fromUtf8(m_definition.enableFeature), number);
 }
 
 void InstanceContainer::setLxDevice(Device* device)
@@ -44,7 +45,7 @@ void InstanceContainer::setLxDevice(Device* device)
         return;
     m_device = device;
     for (int number = 1; number <= kInstances; ++number) {
-        auto* page = new ChannelSubPage(m_spec, number, device, this);
+        auto* page = new ChannelSubPage(m_definition, number, device, this);
         page->hide();
         connect(page, &ChannelSubPage::deleteRequested, this, [this, page] { remove(page); });
         grid()->addWidget(page, number - 1, 0);
@@ -98,9 +99,10 @@ SinglePageContainer::SinglePageContainer(PageFactory factory, QWidget* parent)
 {
 }
 
-SinglePageContainer::SinglePageContainer(const ChannelSpec& spec, QWidget* parent)
+SinglePageContainer::SinglePageContainer(const ChannelDefinition& definition, QWidget* parent)
     : SinglePageContainer(
-          [&spec](Device* device, QWidget* owner) { return new ChannelSubPage(spec, 0, device, owner); }, parent)
+          [&definition](Device* device, QWidget* owner) { return new ChannelSubPage(definition, 0, device, owner); },
+          parent)
 {
 }
 

@@ -12,7 +12,7 @@ class QGridLayout;
 
 namespace commpage {
 
-struct ChannelSpec;
+struct ChannelDefinition;
 class ChannelSubPage;
 
 // The contents of one section of the communication page: builds its page or pages once it is given the reader,
@@ -49,7 +49,7 @@ class InstanceContainer : public ProtocolContainer {
 public:
     static constexpr int kInstances = 5;
 
-    InstanceContainer(const ChannelSpec& spec, QWidget* parent);
+    InstanceContainer(const ChannelDefinition& definition, QWidget* parent);
     ~InstanceContainer() override;
 
     void setLxDevice(Device* device) override;
@@ -67,7 +67,7 @@ private:
     void remove(ChannelSubPage* page);
     QString enableFeature(int number) const;
 
-    const ChannelSpec& m_spec;
+    const ChannelDefinition& m_definition;
     std::vector<ChannelSubPage*> m_pages;
 };
 
@@ -79,7 +79,7 @@ public:
 
     explicit SinglePageContainer(PageFactory factory, QWidget* parent);
     // The single page of an output channel.
-    SinglePageContainer(const ChannelSpec& spec, QWidget* parent);
+    SinglePageContainer(const ChannelDefinition& definition, QWidget* parent);
     ~SinglePageContainer() override;
 
     void setLxDevice(Device* device) override;

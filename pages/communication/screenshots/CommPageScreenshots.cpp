@@ -2,7 +2,7 @@
 // virtual reader's features.
 #include "CSVOutputOptionWdg.h"
 #include "CSVSubWdg.h"
-#include "ChannelSpec.h"
+#include "ChannelDefinition.h"
 #include "FtpNameRule.h"
 #include "FtpSubWdg.h"
 #include "LxCommunicationInputWdg.h"
@@ -183,13 +183,13 @@ void qel::renderScreenshots()
     if (!device || devices()->open(device) != 0)
         return;
     setValues(reader);
-    const std::vector<std::pair<const ChannelSpec*, const char*>> instances = {
+    const std::vector<std::pair<const ChannelDefinition*, const char*>> instances = {
         {&tcpServerChannel(), "TcpServerWdg"}, {&tcpClientChannel(), "TcpClientWdg"}, {&udpChannel(), "UdpWdg"}};
-    for (const auto& [spec, name] : instances) {
-        InstanceContainer block(*spec, nullptr);
+    for (const auto& [definition, name] : instances) {
+        InstanceContainer block(*definition, nullptr);
         shoot(block, device, QString::fromUtf8(name));
     }
-    const std::vector<std::pair<const ChannelSpec*, const char*>> singles = {
+    const std::vector<std::pair<const ChannelDefinition*, const char*>> singles = {
         {&serialPortChannel(), "SerialPortWdg"},
         {&modbusRtuChannel(), "ModbusComWdg"},
         {&modbusTcpChannel(), "ModbusTcpWdg"},
@@ -199,8 +199,8 @@ void qel::renderScreenshots()
         {&eipChannel(), "EIPWdg"},
         {&httpChannel(), "HttpWdg"},
     };
-    for (const auto& [spec, name] : singles) {
-        SinglePageContainer block(*spec, nullptr);
+    for (const auto& [definition, name] : singles) {
+        SinglePageContainer block(*definition, nullptr);
         shoot(block, device, QString::fromUtf8(name));
     }
     pageAndDialogs(device);

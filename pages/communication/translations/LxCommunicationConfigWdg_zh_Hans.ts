@@ -118,7 +118,7 @@
     </message>
     <message>
         <location filename="../CSVSubWdg.cpp" line="86"/>
-        <location filename="../CSVSubWdg.cpp" line="155"/>
+        <location filename="../CSVSubWdg.cpp" line="156"/>
         <source>Edit</source>
         <translation>编辑</translation>
     </message>
@@ -206,12 +206,12 @@
         <translation>Modbus-RTU</translation>
     </message>
     <message>
-        <location filename="../CommunicationMethodSwitchWdgImpl.cpp" line="139"/>
+        <location filename="../CommunicationMethodSwitchWdgImpl.cpp" line="145"/>
         <source>Collapse All</source>
         <translation>全部收起</translation>
     </message>
     <message>
-        <location filename="../CommunicationMethodSwitchWdgImpl.cpp" line="139"/>
+        <location filename="../CommunicationMethodSwitchWdgImpl.cpp" line="145"/>
         <source>Expand All</source>
         <translation>全部展开</translation>
     </message>
@@ -219,12 +219,12 @@
 <context>
     <name>FinsSubWdg</name>
     <message>
-        <location filename="../ChannelSpec.cpp" line="22"/>
+        <location filename="../ChannelDefinition.cpp" line="22"/>
         <source>TCP</source>
         <translation>TCP</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="22"/>
+        <location filename="../ChannelDefinition.cpp" line="22"/>
         <source>UDP</source>
         <translation>UDP</translation>
     </message>
@@ -314,7 +314,7 @@
     <message>
         <location filename="../FtpNameRule.cpp" line="110"/>
         <source>Outside its tokens the rule holds one of &lt; &gt; : &quot; | ? *.</source>
-        <translation>规则在标记之外含有 &lt; &gt; : " | ? * 之一。</translation>
+        <translation>规则在标记之外含有 &lt; &gt; : &quot; | ? * 之一。</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.cpp" line="113"/>
@@ -330,69 +330,69 @@
         <translation>ROI</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="248"/>
+        <location filename="../FtpSubWdg.cpp" line="251"/>
         <source>Open</source>
         <translation>打开</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="249"/>
-        <location filename="../FtpSubWdg.cpp" line="398"/>
+        <location filename="../FtpSubWdg.cpp" line="252"/>
+        <location filename="../FtpSubWdg.cpp" line="403"/>
         <source>Normal</source>
         <translation>正常</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="249"/>
-        <location filename="../FtpSubWdg.cpp" line="398"/>
+        <location filename="../FtpSubWdg.cpp" line="252"/>
+        <location filename="../FtpSubWdg.cpp" line="403"/>
         <source>Exception</source>
         <translation>异常</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="251"/>
+        <location filename="../FtpSubWdg.cpp" line="254"/>
         <source>Excute</source>
         <translation>执行</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="253"/>
+        <location filename="../FtpSubWdg.cpp" line="256"/>
         <source>Result</source>
         <translation>结果</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="254"/>
+        <location filename="../FtpSubWdg.cpp" line="257"/>
         <source>File Name Preview</source>
         <translation>文件名预览</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="255"/>
+        <location filename="../FtpSubWdg.cpp" line="258"/>
         <source>(unchanged)</source>
         <translation>（未更改）</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="315"/>
+        <location filename="../FtpSubWdg.cpp" line="318"/>
         <source>DeviceID</source>
         <translation>设备ID</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="315"/>
+        <location filename="../FtpSubWdg.cpp" line="318"/>
         <source>GenerateTime</source>
         <translation>生成时间</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="315"/>
+        <location filename="../FtpSubWdg.cpp" line="318"/>
         <source>TriggerNumber</source>
         <translation>触发序号</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="324"/>
+        <location filename="../FtpSubWdg.cpp" line="327"/>
         <source>Device ID</source>
         <translation>设备ID</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="324"/>
+        <location filename="../FtpSubWdg.cpp" line="327"/>
         <source>Generate Time</source>
         <translation>生成时间</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="324"/>
+        <location filename="../FtpSubWdg.cpp" line="327"/>
         <source>Trigger number</source>
         <translation>触发序号</translation>
     </message>
@@ -541,12 +541,12 @@
 <context>
     <name>MCSubWdg</name>
     <message>
-        <location filename="../ChannelSpec.cpp" line="24"/>
+        <location filename="../ChannelDefinition.cpp" line="24"/>
         <source>TCP</source>
         <translation>TCP</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="24"/>
+        <location filename="../ChannelDefinition.cpp" line="24"/>
         <source>UDP</source>
         <translation>UDP</translation>
     </message>
@@ -554,12 +554,12 @@
 <context>
     <name>ModbusComSubWdg</name>
     <message>
-        <location filename="../ChannelSpec.cpp" line="15"/>
+        <location filename="../ChannelDefinition.cpp" line="15"/>
         <source>Master</source>
         <translation>主站</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="16"/>
+        <location filename="../ChannelDefinition.cpp" line="16"/>
         <source>Slave</source>
         <translation>从站</translation>
     </message>
@@ -567,12 +567,12 @@
 <context>
     <name>ModbusTcpSubWdg</name>
     <message>
-        <location filename="../ChannelSpec.cpp" line="18"/>
+        <location filename="../ChannelDefinition.cpp" line="18"/>
         <source>Master</source>
         <translation>主站</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="19"/>
+        <location filename="../ChannelDefinition.cpp" line="19"/>
         <source>Slave</source>
         <translation>从站</translation>
     </message>
@@ -585,223 +585,223 @@
         <translation>执行</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="14"/>
-        <location filename="../ChannelSpec.cpp" line="17"/>
+        <location filename="../ChannelDefinition.cpp" line="14"/>
+        <location filename="../ChannelDefinition.cpp" line="17"/>
         <source>Mode</source>
         <translation>模式</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="21"/>
-        <location filename="../ChannelSpec.cpp" line="23"/>
+        <location filename="../ChannelDefinition.cpp" line="21"/>
+        <location filename="../ChannelDefinition.cpp" line="23"/>
         <source>Protocol</source>
         <translation>协议</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="35"/>
+        <location filename="../ChannelDefinition.cpp" line="35"/>
         <source>TCP Port</source>
         <translation>TCP端口</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="36"/>
-        <location filename="../ChannelSpec.cpp" line="53"/>
-        <location filename="../ChannelSpec.cpp" line="70"/>
-        <location filename="../ChannelSpec.cpp" line="86"/>
-        <location filename="../ChannelSpec.cpp" line="102"/>
-        <location filename="../ChannelSpec.cpp" line="122"/>
+        <location filename="../ChannelDefinition.cpp" line="36"/>
+        <location filename="../ChannelDefinition.cpp" line="53"/>
+        <location filename="../ChannelDefinition.cpp" line="70"/>
+        <location filename="../ChannelDefinition.cpp" line="86"/>
+        <location filename="../ChannelDefinition.cpp" line="102"/>
+        <location filename="../ChannelDefinition.cpp" line="122"/>
         <source>Output data format</source>
         <translation>输出数据格式</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="37"/>
+        <location filename="../ChannelDefinition.cpp" line="37"/>
         <source>Command Feedback</source>
         <translation>指令反馈</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="38"/>
-        <location filename="../ChannelSpec.cpp" line="55"/>
+        <location filename="../ChannelDefinition.cpp" line="38"/>
+        <location filename="../ChannelDefinition.cpp" line="55"/>
         <source>Command Format</source>
         <translation>指令格式</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="39"/>
+        <location filename="../ChannelDefinition.cpp" line="39"/>
         <source>Command Character</source>
         <translation>指令字符</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="40"/>
+        <location filename="../ChannelDefinition.cpp" line="40"/>
         <source>Response Character</source>
         <translation>响应字符</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="51"/>
-        <location filename="../ChannelSpec.cpp" line="138"/>
-        <location filename="../ChannelSpec.cpp" line="156"/>
+        <location filename="../ChannelDefinition.cpp" line="51"/>
+        <location filename="../ChannelDefinition.cpp" line="138"/>
+        <location filename="../ChannelDefinition.cpp" line="156"/>
         <location filename="../FtpSubWdg.cpp" line="79"/>
         <source>Server IP</source>
         <translation>服务器IP</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="52"/>
-        <location filename="../ChannelSpec.cpp" line="120"/>
-        <location filename="../ChannelSpec.cpp" line="121"/>
-        <location filename="../ChannelSpec.cpp" line="139"/>
-        <location filename="../ChannelSpec.cpp" line="157"/>
+        <location filename="../ChannelDefinition.cpp" line="52"/>
+        <location filename="../ChannelDefinition.cpp" line="120"/>
+        <location filename="../ChannelDefinition.cpp" line="121"/>
+        <location filename="../ChannelDefinition.cpp" line="139"/>
+        <location filename="../ChannelDefinition.cpp" line="157"/>
         <source>Port</source>
         <translation>端口</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="54"/>
+        <location filename="../ChannelDefinition.cpp" line="54"/>
         <source>KeepAlive Enable</source>
         <translation>保活使能</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="56"/>
+        <location filename="../ChannelDefinition.cpp" line="56"/>
         <source>Heartbeat Command</source>
         <translation>心跳指令</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="57"/>
+        <location filename="../ChannelDefinition.cpp" line="57"/>
         <source>KeepAlive Interval(ms)</source>
         <translation>保活间隔(ms)</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="68"/>
+        <location filename="../ChannelDefinition.cpp" line="68"/>
         <source>Target IP</source>
         <translation>目标IP</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="69"/>
+        <location filename="../ChannelDefinition.cpp" line="69"/>
         <source>Target Port</source>
         <translation>目标端口</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="81"/>
-        <location filename="../ChannelSpec.cpp" line="97"/>
+        <location filename="../ChannelDefinition.cpp" line="81"/>
+        <location filename="../ChannelDefinition.cpp" line="97"/>
         <source>Baud Rate</source>
         <translation>波特率</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="82"/>
-        <location filename="../ChannelSpec.cpp" line="98"/>
+        <location filename="../ChannelDefinition.cpp" line="82"/>
+        <location filename="../ChannelDefinition.cpp" line="98"/>
         <source>Flow Control</source>
         <translation>流控</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="83"/>
-        <location filename="../ChannelSpec.cpp" line="99"/>
+        <location filename="../ChannelDefinition.cpp" line="83"/>
+        <location filename="../ChannelDefinition.cpp" line="99"/>
         <source>Stop Bit</source>
         <translation>停止位</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="84"/>
-        <location filename="../ChannelSpec.cpp" line="100"/>
+        <location filename="../ChannelDefinition.cpp" line="84"/>
+        <location filename="../ChannelDefinition.cpp" line="100"/>
         <source>Parity Bit</source>
         <translation>校验位</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="85"/>
-        <location filename="../ChannelSpec.cpp" line="101"/>
+        <location filename="../ChannelDefinition.cpp" line="85"/>
+        <location filename="../ChannelDefinition.cpp" line="101"/>
         <source>Data Bit</source>
         <translation>数据位</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="103"/>
-        <location filename="../ChannelSpec.cpp" line="123"/>
+        <location filename="../ChannelDefinition.cpp" line="103"/>
+        <location filename="../ChannelDefinition.cpp" line="123"/>
         <source>Response Time(ms)</source>
         <translation>响应时间(ms)</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="104"/>
-        <location filename="../ChannelSpec.cpp" line="124"/>
+        <location filename="../ChannelDefinition.cpp" line="104"/>
+        <location filename="../ChannelDefinition.cpp" line="124"/>
         <source>Retry Count</source>
         <translation>重试次数</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="105"/>
-        <location filename="../ChannelSpec.cpp" line="125"/>
+        <location filename="../ChannelDefinition.cpp" line="105"/>
+        <location filename="../ChannelDefinition.cpp" line="125"/>
         <source>Slave ID</source>
         <translation>从站ID</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="106"/>
-        <location filename="../ChannelSpec.cpp" line="126"/>
-        <location filename="../ChannelSpec.cpp" line="141"/>
-        <location filename="../ChannelSpec.cpp" line="159"/>
+        <location filename="../ChannelDefinition.cpp" line="106"/>
+        <location filename="../ChannelDefinition.cpp" line="126"/>
+        <location filename="../ChannelDefinition.cpp" line="141"/>
+        <location filename="../ChannelDefinition.cpp" line="159"/>
         <source>Start Address</source>
         <translation>起始地址</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="107"/>
-        <location filename="../ChannelSpec.cpp" line="127"/>
-        <location filename="../ChannelSpec.cpp" line="143"/>
-        <location filename="../ChannelSpec.cpp" line="161"/>
-        <location filename="../ChannelSpec.cpp" line="175"/>
-        <location filename="../ChannelSpec.cpp" line="190"/>
+        <location filename="../ChannelDefinition.cpp" line="107"/>
+        <location filename="../ChannelDefinition.cpp" line="127"/>
+        <location filename="../ChannelDefinition.cpp" line="143"/>
+        <location filename="../ChannelDefinition.cpp" line="161"/>
+        <location filename="../ChannelDefinition.cpp" line="175"/>
+        <location filename="../ChannelDefinition.cpp" line="190"/>
         <source>Byte Swap the Result</source>
         <translation>结果字节交换</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="119"/>
+        <location filename="../ChannelDefinition.cpp" line="119"/>
         <source>ServerIP</source>
         <translation>服务器IP</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="140"/>
-        <location filename="../ChannelSpec.cpp" line="158"/>
-        <location filename="../ChannelSpec.cpp" line="173"/>
-        <location filename="../ChannelSpec.cpp" line="189"/>
-        <location filename="../ChannelSpec.cpp" line="202"/>
+        <location filename="../ChannelDefinition.cpp" line="140"/>
+        <location filename="../ChannelDefinition.cpp" line="158"/>
+        <location filename="../ChannelDefinition.cpp" line="173"/>
+        <location filename="../ChannelDefinition.cpp" line="189"/>
+        <location filename="../ChannelDefinition.cpp" line="202"/>
         <source>Output Data Format</source>
         <translation>输出数据格式</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="142"/>
-        <location filename="../ChannelSpec.cpp" line="160"/>
+        <location filename="../ChannelDefinition.cpp" line="142"/>
+        <location filename="../ChannelDefinition.cpp" line="160"/>
         <source>Result Size(Byte)</source>
         <translation>结果大小(字节)</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="154"/>
+        <location filename="../ChannelDefinition.cpp" line="154"/>
         <source>Master Station Model</source>
         <translation>主站型号</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="155"/>
+        <location filename="../ChannelDefinition.cpp" line="155"/>
         <source>Data Format</source>
         <translation>数据格式</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="172"/>
+        <location filename="../ChannelDefinition.cpp" line="172"/>
         <source>Name of Station</source>
         <translation>站名</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="174"/>
+        <location filename="../ChannelDefinition.cpp" line="174"/>
         <source>Result Size</source>
         <translation>结果大小</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="176"/>
+        <location filename="../ChannelDefinition.cpp" line="176"/>
         <source>Result Module Size</source>
         <translation>结果模块大小</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="187"/>
+        <location filename="../ChannelDefinition.cpp" line="187"/>
         <source>Input Data Size(Byte)</source>
         <translation>输入数据大小(字节)</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="188"/>
+        <location filename="../ChannelDefinition.cpp" line="188"/>
         <source>Output Data Size(Byte)</source>
         <translation>输出数据大小(字节)</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="201"/>
+        <location filename="../ChannelDefinition.cpp" line="201"/>
         <source>HTTP URL</source>
         <translation>HTTP地址</translation>
     </message>
     <message>
-        <location filename="../ChannelSpec.cpp" line="203"/>
+        <location filename="../ChannelDefinition.cpp" line="203"/>
         <source>Content Type</source>
         <translation>内容类型</translation>
     </message>
@@ -916,7 +916,7 @@
         <translation>输出策略</translation>
     </message>
     <message>
-        <location filename="../CSVSubWdg.cpp" line="95"/>
+        <location filename="../CSVSubWdg.cpp" line="96"/>
         <source>Output option</source>
         <translation>输出选项</translation>
     </message>
@@ -999,7 +999,7 @@
 <context>
     <name>TcpClientSubWdg</name>
     <message>
-        <location filename="../ChannelSpec.cpp" line="48"/>
+        <location filename="../ChannelDefinition.cpp" line="48"/>
         <source>TCP Client </source>
         <translation>TCP客户端 </translation>
     </message>
@@ -1007,7 +1007,7 @@
 <context>
     <name>TcpServerSubWdg</name>
     <message>
-        <location filename="../ChannelSpec.cpp" line="32"/>
+        <location filename="../ChannelDefinition.cpp" line="32"/>
         <source>TCP Server </source>
         <translation>TCP服务器 </translation>
     </message>
@@ -1063,7 +1063,7 @@
 <context>
     <name>UdpSubWdg</name>
     <message>
-        <location filename="../ChannelSpec.cpp" line="65"/>
+        <location filename="../ChannelDefinition.cpp" line="65"/>
         <source>UDP </source>
         <translation>UDP </translation>
     </message>

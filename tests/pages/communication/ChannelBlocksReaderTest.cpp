@@ -7,7 +7,7 @@
 #include "CommPageTestSupport.h"
 
 #include "ChannelRules.h"
-#include "ChannelSpec.h"
+#include "ChannelDefinition.h"
 #include "ChoiceRow.h"
 
 #include "ChannelFixture.h"
@@ -131,13 +131,13 @@ protected:
         CoreReaderTest::TearDown();
     }
 
-    ProtocolContainer* shown(const ChannelSpec& spec)
+    ProtocolContainer* shown(const ChannelDefinition& definition)
     {
         std::unique_ptr<ProtocolContainer> block;
-        if (spec.enableFeature)
-            block = std::make_unique<InstanceContainer>(spec, nullptr);
+        if (definition.enableFeature)
+            block = std::make_unique<InstanceContainer>(definition, nullptr);
         else
-            block = std::make_unique<SinglePageContainer>(spec, nullptr);
+            block = std::make_unique<SinglePageContainer>(definition, nullptr);
         block->setLxDevice(device);
         block->resize(600, 1400);
         EXPECT_TRUE(lxtest::showAndWait(*block));

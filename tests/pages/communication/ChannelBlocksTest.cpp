@@ -4,7 +4,7 @@
 #include "CommPageTestSupport.h"
 
 #include "ChannelRules.h"
-#include "ChannelSpec.h"
+#include "ChannelDefinition.h"
 #include "ChoiceRow.h"
 #include "StationNameValidator.h"
 #include "UrlValidator.h"
@@ -32,13 +32,13 @@ using namespace commpage;
 namespace {
 
 // A container of a block, bound to the reader and shown, as the page's section shows it.
-std::unique_ptr<ProtocolContainer> shownBlock(const ChannelSpec& spec, Device* device)
+std::unique_ptr<ProtocolContainer> shownBlock(const ChannelDefinition& definition, Device* device)
 {
     std::unique_ptr<ProtocolContainer> block;
-    if (spec.enableFeature)
-        block = std::make_unique<InstanceContainer>(spec, nullptr);
+    if (definition.enableFeature)
+        block = std::make_unique<InstanceContainer>(definition, nullptr);
     else
-        block = std::make_unique<SinglePageContainer>(spec, nullptr);
+        block = std::make_unique<SinglePageContainer>(definition, nullptr);
     block->setLxDevice(device);
     block->resize(600, 800);
     EXPECT_TRUE(lxtest::showAndWait(*block));
@@ -73,20 +73,20 @@ std::vector<bool> flagsWithout(int format)
 TEST(ChannelBlocks, EveryBlockShowsItsRowsInOrder)
 {
     OpenReader open;
-    for (const ChannelSpec* spec : outputChannels()) {
-        SCOPED_TRACE(spec->context);
-        if (spec->enableFeature)
-            open.reader.setValue(instanceFeature(spec->enableFeature, 1), true);
-        auto block = shownBlock(*spec, open.device);
+    for (const ChannelDefinition* definition : outputChannels()) {
+        SCOPED_TRACE(definition->context);
+        if (definition->enableFeature)
+            open.reader.setValue(instanceFeature(definition->enableFeature, 1), true);
+        auto block = shownBlock(*definition, open.device);
         ChannelSubPage* page = pageOf(*block);
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(page->isVisible());
         QStringList expected;
-        for (const RowSpec& row : spec->rows)
+        for (const RowDefinition& row : definition->rows)
             expected << instanceFeature(row.feature, page->instanceNumber());
         EXPECT_EQ(rowFeatures(*page), expected);
-        EXPECT_EQ(page->items().first() == page->titleWidget(), spec->title != nullptr);
-        if (spec->choice) {
+        EXPECT_EQ(page->items().first() == page->titleWidget(), definition->title != nullptr);
+        if (definition->choice) {
             ASSERT_NE(page->choiceRow(), nullptr);
             EXPECT_FALSE(page->choiceRow()->row()->isHidden()) << "a choice row is always shown";
         }
@@ -191,7 +191,7 @@ TEST(ChannelBlocks, ValidatorsArePutOnAfterTheShow)
 {
     OpenReader open;
     const struct {
-        const ChannelSpec& spec;
+        const ChannelDefinition& definition;
         const char* feature;
         bool (*fits)(const QValidator*);
     } cases[] = {
@@ -210,7 +210,7 @@ TEST(ChannelBlocks, ValidatorsArePutOnAfterTheShow)
     open.reader.setValue("ModbusTCPRole", "Master");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.feature);
-        auto block = shownBlock(c.spec, open.device);
+        auto block = shownBlock(c.definition, open.device);
         auto* edit = editorOf<QLineEdit>(pageOf(*block)->rowOf(c.feature));
         ASSERT_NE(edit, nullptr);
         EXPECT_TRUE(c.fits(edit->validator()));

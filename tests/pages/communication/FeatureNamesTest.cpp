@@ -1,7 +1,7 @@
 // Every feature the communication page reads or writes, against the virtual reader's GenICam description: the
 // name as the reader spells it, and the node type wherever the page relies on one.
 #include "ChannelRules.h"
-#include "ChannelSpec.h"
+#include "ChannelDefinition.h"
 
 #include <vykreadersim/VirtualReader.h>
 
@@ -73,13 +73,13 @@ TEST(CommPageFeatures, EveryFeatureOfTheChannelBlocksIsTheReadersOwn)
     ASSERT_GT(reader.kinds.size(), 100);
     const QStringList formats = {"Format 1", "Format 2", "Format 3", "Format 4",
                                  "Format 5", "Format 6", "Format 7", "Format 8"};
-    for (const ChannelSpec* spec : outputChannels()) {
-        SCOPED_TRACE(spec->context);
-        const QList<int> numbers = spec->enableFeature ? QList<int>{1, 2, 3, 4, 5} : QList<int>{0};
+    for (const ChannelDefinition* definition : outputChannels()) {
+        SCOPED_TRACE(definition->context);
+        const QList<int> numbers = definition->enableFeature ? QList<int>{1, 2, 3, 4, 5} : QList<int>{0};
         for (int n : numbers) {
-            if (spec->enableFeature)
-                EXPECT_EQ(reader.kinds.value(instanceFeature(spec->enableFeature, n)), "Boolean") << n;
-            for (const RowSpec& row : spec->rows) {
+            if (definition->enableFeature)
+                EXPECT_EQ(reader.kinds.value(instanceFeature(definition->enableFeature, n)), "Boolean") << n;
+            for (const RowDefinition& row : definition->rows) {
                 const QString name = instanceFeature(row.feature, n);
                 ASSERT_TRUE(reader.kinds.contains(name)) << name.toStdString();
                 const QString expected = kindOf(row.role);
@@ -91,10 +91,11 @@ TEST(CommPageFeatures, EveryFeatureOfTheChannelBlocksIsTheReadersOwn)
                     EXPECT_TRUE(reader.entries.value(name).contains("Hex")) << name.toStdString();
             }
         }
-        if (spec->choice) {
-            const QString feature = QString::fromUtf8(spec->choice->feature);
+        if (definition->choice) {
+            const QString feature = QString::fromUtf8(definition->choice->feature);
             EXPECT_EQ(reader.kinds.value(feature), "Enumeration");
-            EXPECT_EQ(reader.entries.value(feature), QStringList({spec->choice->first, spec->choice->second}));
+            EXPECT_EQ(reader.entries.value(feature),
+                      QStringList({definition->choice->first, definition->choice->second}));
         }
     }
 }

@@ -22,9 +22,9 @@ void addInputFeatures(OpenReader& open)
 {
     for (const char* name : {"TriggerTcpServerStartCMDLen", "TriggerTcpServerFtpStorageImageCMDLen", "InputTriggerMode",
                              "InputTriggerSource", "InputTriggerDelay"}) {
-        FeatureSpec spec;
-        spec.name = name;
-        open.reader.addFeature(spec);
+        FeatureSpec feature;
+        feature.name = name;
+        open.reader.addFeature(feature);
     }
     for (const char* name : {"TriggerTcpServerFtpStorageImageCMD"})
         open.add(name, QelCam_NodeType_String);

@@ -1,4 +1,4 @@
-#include "ChannelSpec.h"
+#include "ChannelDefinition.h"
 
 #include <QtGlobal>
 
@@ -11,23 +11,24 @@ namespace {
 constexpr RowRole Format = RowRole::OutputFormat;
 constexpr RowRole Address = RowRole::Address;
 
-const ChoiceSpec kModbusRtuRole{QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Mode"), "ModbusRTURole",
-                                QT_TRANSLATE_NOOP("ModbusComSubWdg", "Master"),
-                                QT_TRANSLATE_NOOP("ModbusComSubWdg", "Slave"), true};
-const ChoiceSpec kModbusTcpRole{QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Mode"), "ModbusTCPRole",
-                                QT_TRANSLATE_NOOP("ModbusTcpSubWdg", "Master"),
-                                QT_TRANSLATE_NOOP("ModbusTcpSubWdg", "Slave"), true};
+const ChoiceDefinition kModbusRtuRole{QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Mode"), "ModbusRTURole",
+                                      QT_TRANSLATE_NOOP("ModbusComSubWdg", "Master"),
+                                      QT_TRANSLATE_NOOP("ModbusComSubWdg", "Slave"), true};
+const ChoiceDefinition kModbusTcpRole{QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Mode"), "ModbusTCPRole",
+                                      QT_TRANSLATE_NOOP("ModbusTcpSubWdg", "Master"),
+                                      QT_TRANSLATE_NOOP("ModbusTcpSubWdg", "Slave"), true};
 // The transports keep the texts they were built with: "TCP" and "UDP" read the same in every language.
-const ChoiceSpec kFinsTransport{QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Protocol"), "FinsCommType",
-                                QT_TRANSLATE_NOOP("FinsSubWdg", "TCP"), QT_TRANSLATE_NOOP("FinsSubWdg", "UDP"), false};
-const ChoiceSpec kMcTransport{QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Protocol"), "MCCommType",
-                              QT_TRANSLATE_NOOP("MCSubWdg", "TCP"), QT_TRANSLATE_NOOP("MCSubWdg", "UDP"), false};
+const ChoiceDefinition kFinsTransport{QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Protocol"), "FinsCommType",
+                                      QT_TRANSLATE_NOOP("FinsSubWdg", "TCP"), QT_TRANSLATE_NOOP("FinsSubWdg", "UDP"),
+                                      false};
+const ChoiceDefinition kMcTransport{QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Protocol"), "MCCommType",
+                                    QT_TRANSLATE_NOOP("MCSubWdg", "TCP"), QT_TRANSLATE_NOOP("MCSubWdg", "UDP"), false};
 
 } // namespace
 
-const ChannelSpec& tcpServerChannel()
+const ChannelDefinition& tcpServerChannel()
 {
-    static const ChannelSpec spec{
+    static const ChannelDefinition definition{
         "TcpServerSubWdg",
         QT_TRANSLATE_NOOP("TcpServerSubWdg", "TCP Server "),
         "TcpServer%1Enable",
@@ -38,12 +39,12 @@ const ChannelSpec& tcpServerChannel()
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Command Format"), "TcpServer%1CMDFormat", RowRole::CommandFormat},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Command Character"), "TcpServer%1RecvCMD", RowRole::Command},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Response Character"), "TcpServer%1ResponseCMD", RowRole::Command}}};
-    return spec;
+    return definition;
 }
 
-const ChannelSpec& tcpClientChannel()
+const ChannelDefinition& tcpClientChannel()
 {
-    static const ChannelSpec spec{
+    static const ChannelDefinition definition{
         "TcpClientSubWdg",
         QT_TRANSLATE_NOOP("TcpClientSubWdg", "TCP Client "),
         "TcpClient%1Enable",
@@ -55,12 +56,12 @@ const ChannelSpec& tcpClientChannel()
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Command Format"), "TcpClient%1CMDFormat", RowRole::CommandFormat},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Heartbeat Command"), "TcpClient%1HeartBeatCMD", RowRole::Command},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "KeepAlive Interval(ms)"), "TcpClient%1HeartBeatInterval"}}};
-    return spec;
+    return definition;
 }
 
-const ChannelSpec& udpChannel()
+const ChannelDefinition& udpChannel()
 {
-    static const ChannelSpec spec{
+    static const ChannelDefinition definition{
         "UdpSubWdg",
         QT_TRANSLATE_NOOP("UdpSubWdg", "UDP "),
         "Udp%1Enable",
@@ -68,12 +69,12 @@ const ChannelSpec& udpChannel()
         {{QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Target IP"), "Udp%1TargetIp", Address},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Target Port"), "Udp%1TargetPort"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Output data format"), "Udp%1OutputFormat", Format}}};
-    return spec;
+    return definition;
 }
 
-const ChannelSpec& serialPortChannel()
+const ChannelDefinition& serialPortChannel()
 {
-    static const ChannelSpec spec{
+    static const ChannelDefinition definition{
         "SerialPortSubWdg",
         nullptr,
         nullptr,
@@ -84,12 +85,12 @@ const ChannelSpec& serialPortChannel()
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Parity Bit"), "SerialPortParitybit"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Data Bit"), "SerialPortDatabit"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Output data format"), "SerialPortOutputFormat", Format}}};
-    return spec;
+    return definition;
 }
 
-const ChannelSpec& modbusRtuChannel()
+const ChannelDefinition& modbusRtuChannel()
 {
-    static const ChannelSpec spec{
+    static const ChannelDefinition definition{
         "ModbusComSubWdg",
         nullptr,
         nullptr,
@@ -105,13 +106,13 @@ const ChannelSpec& modbusRtuChannel()
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Slave ID"), "ModbusRTUSlaveID"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Start Address"), "ModbusRTUStartAddr"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Byte Swap the Result"), "ModbusRTUByteSwap"}}};
-    return spec;
+    return definition;
 }
 
-const ChannelSpec& modbusTcpChannel()
+const ChannelDefinition& modbusTcpChannel()
 {
     // The two "Port" rows are told apart by the reader: one is offered for each role.
-    static const ChannelSpec spec{
+    static const ChannelDefinition definition{
         "ModbusTcpSubWdg",
         nullptr,
         nullptr,
@@ -125,12 +126,12 @@ const ChannelSpec& modbusTcpChannel()
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Slave ID"), "ModbusTCPSlaveID"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Start Address"), "ModbusTCPStartAddr"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Byte Swap the Result"), "ModbusTCPByteSwap"}}};
-    return spec;
+    return definition;
 }
 
-const ChannelSpec& finsChannel()
+const ChannelDefinition& finsChannel()
 {
-    static const ChannelSpec spec{
+    static const ChannelDefinition definition{
         "FinsSubWdg",
         nullptr,
         nullptr,
@@ -141,12 +142,12 @@ const ChannelSpec& finsChannel()
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Start Address"), "FinsStartAddr"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Result Size(Byte)"), "FinsResultSize"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Byte Swap the Result"), "FinsByteSwap"}}};
-    return spec;
+    return definition;
 }
 
-const ChannelSpec& mcChannel()
+const ChannelDefinition& mcChannel()
 {
-    static const ChannelSpec spec{
+    static const ChannelDefinition definition{
         "MCSubWdg",
         nullptr,
         nullptr,
@@ -159,12 +160,12 @@ const ChannelSpec& mcChannel()
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Start Address"), "MCStartAddr"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Result Size(Byte)"), "MCResultSize"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Byte Swap the Result"), "MCByteSwap"}}};
-    return spec;
+    return definition;
 }
 
-const ChannelSpec& profinetChannel()
+const ChannelDefinition& profinetChannel()
 {
-    static const ChannelSpec spec{
+    static const ChannelDefinition definition{
         "ProfinetSubWdg",
         nullptr,
         nullptr,
@@ -174,12 +175,12 @@ const ChannelSpec& profinetChannel()
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Result Size"), "ProfinetResultSize"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Byte Swap the Result"), "ProfinetByteSwap"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Result Module Size"), "ProfinetResultModuleSize"}}};
-    return spec;
+    return definition;
 }
 
-const ChannelSpec& eipChannel()
+const ChannelDefinition& eipChannel()
 {
-    static const ChannelSpec spec{
+    static const ChannelDefinition definition{
         "EIPSubWdg",
         nullptr,
         nullptr,
@@ -188,12 +189,12 @@ const ChannelSpec& eipChannel()
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Output Data Size(Byte)"), "EIPOutputDataSize"},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Output Data Format"), "EIPOutputDataFormat", Format},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Byte Swap the Result"), "EIPByteSwapEnable"}}};
-    return spec;
+    return definition;
 }
 
-const ChannelSpec& httpChannel()
+const ChannelDefinition& httpChannel()
 {
-    static const ChannelSpec spec{
+    static const ChannelDefinition definition{
         "HttpSubWdg",
         nullptr,
         nullptr,
@@ -201,10 +202,10 @@ const ChannelSpec& httpChannel()
         {{QT_TRANSLATE_NOOP("ParamPageWidgetItem", "HTTP URL"), "HttpURL", RowRole::Url},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Output Data Format"), "HttpOutputFormat", Format},
          {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Content Type"), "HttpContentType"}}};
-    return spec;
+    return definition;
 }
 
-std::vector<const ChannelSpec*> outputChannels()
+std::vector<const ChannelDefinition*> outputChannels()
 {
     return {&tcpServerChannel(), &tcpClientChannel(), &udpChannel(),  &serialPortChannel(),
             &modbusRtuChannel(), &modbusTcpChannel(), &finsChannel(), &mcChannel(),

@@ -18,14 +18,14 @@ enum class RowRole {
     Command,       // a command text: HexValidator or ByteLengthValidator
 };
 
-struct RowSpec {
+struct RowDefinition {
     const char* label;
     const char* feature;
     RowRole role = RowRole::Plain;
 };
 
 // A row of two radio buttons writing the entry of the button clicked; always shown, first row of its page.
-struct ChoiceSpec {
+struct ChoiceDefinition {
     const char* label;
     const char* feature;
     const char* first;  // entry and text of the first button
@@ -33,28 +33,28 @@ struct ChoiceSpec {
     bool retranslated;  // whether the button texts follow a language change
 };
 
-struct ChannelSpec {
+struct ChannelDefinition {
     const char* context;                 // translation context of the page's title and choice texts
     const char* title = nullptr;         // instance pages: the title before the number ("TCP Server ")
     const char* enableFeature = nullptr; // instance pages: the enable of an instance ("TcpServer%1Enable")
-    const ChoiceSpec* choice = nullptr;
-    std::vector<RowSpec> rows;
+    const ChoiceDefinition* choice = nullptr;
+    std::vector<RowDefinition> rows;
 };
 
 // The eleven output channels.
-const ChannelSpec& tcpServerChannel();
-const ChannelSpec& tcpClientChannel();
-const ChannelSpec& udpChannel();
-const ChannelSpec& serialPortChannel();
-const ChannelSpec& modbusRtuChannel();
-const ChannelSpec& modbusTcpChannel();
-const ChannelSpec& finsChannel();
-const ChannelSpec& mcChannel();
-const ChannelSpec& profinetChannel();
-const ChannelSpec& eipChannel();
-const ChannelSpec& httpChannel();
+const ChannelDefinition& tcpServerChannel();
+const ChannelDefinition& tcpClientChannel();
+const ChannelDefinition& udpChannel();
+const ChannelDefinition& serialPortChannel();
+const ChannelDefinition& modbusRtuChannel();
+const ChannelDefinition& modbusTcpChannel();
+const ChannelDefinition& finsChannel();
+const ChannelDefinition& mcChannel();
+const ChannelDefinition& profinetChannel();
+const ChannelDefinition& eipChannel();
+const ChannelDefinition& httpChannel();
 // All eleven, in the order above.
-std::vector<const ChannelSpec*> outputChannels();
+std::vector<const ChannelDefinition*> outputChannels();
 
 // Byte limits of the reader's texts.
 constexpr int kCommandBytes = 128;
