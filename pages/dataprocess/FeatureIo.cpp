@@ -52,6 +52,11 @@ long writeEnum(Device* device, const QString& feature, const QString& entry)
     return result;
 }
 
+QString formatFeature(const char* pattern, int format)
+{
+    return QString::fromLatin1(pattern).arg(format, 2, 10, QLatin1Char('0'));
+}
+
 bool isSemiconductor(Device* device)
 {
     QString current;

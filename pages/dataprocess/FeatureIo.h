@@ -22,6 +22,10 @@ long writeEnum(Device* device, const QString& feature, const QString& entry);
 // Logs a refused write (a result other than 0) of a bound reader; 0 and a null device log nothing.
 void logRefusal(Device* device, const QString& feature, long result);
 
+// A feature of output format N (1 to 8), whose name carries N as two digits: formatFeature("EditFormat_%1_Visible", 3)
+// is "EditFormat_03_Visible".
+QString formatFeature(const char* pattern, int format);
+
 // The current entry of the reader's usage scenario is "Semiconductor" (a failed read is not).
 bool isSemiconductor(Device* device);
 

@@ -2,6 +2,11 @@
 
 #include "FormatEditWidget.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
 FormatEditInterface::FormatEditInterface(QWidget* parent)
     : DeferredCloseDialog(parent), m_editor(new FormatEditWidget(this))
 {
@@ -31,6 +36,12 @@ void FormatEditInterface::showEvent(QShowEvent* event)
 {
     LxViewer::LxBaseWidget::showEvent(event);
     fitToContents();
+    // Grown for its texts after it was placed: still whole on its screen.
+    if (QScreen* screen = QGuiApplication::screenAt(geometry().center())) {
+        const QRect area = screen->geometry();
+        move(std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - width())),
+             std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+    }
 }
 
 FormatEditInterface::~FormatEditInterface()

@@ -21,12 +21,6 @@
 
 namespace {
 
-// The features of format N carry N as two digits: "EditInsert_03_TextType".
-QString featureOf(const char* pattern, int index)
-{
-    return QString::fromLatin1(pattern).arg(index, 2, 10, QLatin1Char('0'));
-}
-
 constexpr int kCloseDelayMs = 50;
 
 } // namespace
@@ -169,7 +163,7 @@ void FormatEditWidget::setFormatIndex(int index)
 
     LxViewer::IDeviceManager* manager = FeatureIo::manager();
     int type = 0, min = 0, max = 0, inc = 0;
-    manager->getParamInt(m_device, featureOf("EditInsert_%1_TextType", index), type, min, max, inc);
+    manager->getParamInt(m_device, FeatureIo::formatFeature("EditInsert_%1_TextType", index), type, min, max, inc);
     if (type >= 0 && type < ui->comboBox->count()) {
         const QSignalBlocker blocker(ui->comboBox);
         ui->comboBox->setCurrentIndex(type);
@@ -179,7 +173,7 @@ void FormatEditWidget::setFormatIndex(int index)
                                                         {"EditInsert_%1_EndContent", ui->lineEdit_3}};
     for (const auto& [feature, edit] : texts) {
         QString value;
-        manager->getParamString(m_device, featureOf(feature, index), value);
+        manager->getParamString(m_device, FeatureIo::formatFeature(feature, index), value);
         const QSignalBlocker blocker(edit);
         edit->setText(value);
     }
@@ -188,7 +182,7 @@ void FormatEditWidget::setFormatIndex(int index)
                                                                           {"EditSend_%1_EmptyEnable", ui->widget_15}};
     for (const auto& [feature, toggle] : switches) {
         bool value = false;
-        manager->getParamBool(m_device, featureOf(feature, index), value);
+        manager->getParamBool(m_device, FeatureIo::formatFeature(feature, index), value);
         const QSignalBlocker blocker(toggle);
         toggle->setIsToggled(value);
     }
@@ -197,12 +191,15 @@ void FormatEditWidget::setFormatIndex(int index)
 void FormatEditWidget::writeInsertSettings()
 {
     const int n = m_formatIndex;
-    FeatureIo::writeInt(m_device, featureOf("EditInsert_%1_TextType", n), ui->comboBox->currentIndex());
-    FeatureIo::writeString(m_device, featureOf("EditInsert_%1_StartContent", n), ui->lineEdit_2->text());
-    FeatureIo::writeString(m_device, featureOf("EditInsert_%1_EndContent", n), ui->lineEdit_3->text());
-    FeatureIo::writeBool(m_device, featureOf("EditInsert_%1_EndEnter", n), ui->widget_13->getIsToggled());
-    FeatureIo::writeBool(m_device, featureOf("EditInsert_%1_EndLineFeed", n), ui->widget_14->getIsToggled());
-    FeatureIo::writeBool(m_device, featureOf("EditSend_%1_EmptyEnable", n), ui->widget_15->getIsToggled());
+    FeatureIo::writeInt(m_device, FeatureIo::formatFeature("EditInsert_%1_TextType", n), ui->comboBox->currentIndex());
+    FeatureIo::writeString(m_device, FeatureIo::formatFeature("EditInsert_%1_StartContent", n), ui->lineEdit_2->text());
+    FeatureIo::writeString(m_device, FeatureIo::formatFeature("EditInsert_%1_EndContent", n), ui->lineEdit_3->text());
+    FeatureIo::writeBool(m_device, FeatureIo::formatFeature("EditInsert_%1_EndEnter", n),
+                         ui->widget_13->getIsToggled());
+    FeatureIo::writeBool(m_device, FeatureIo::formatFeature("EditInsert_%1_EndLineFeed", n),
+                         ui->widget_14->getIsToggled());
+    FeatureIo::writeBool(m_device, FeatureIo::formatFeature("EditSend_%1_EmptyEnable", n),
+                         ui->widget_15->getIsToggled());
 }
 
 void FormatEditWidget::on_pushButtonA_clicked()

@@ -2,8 +2,12 @@
 #include "ui_LxDataProcessWidget.h"
 
 #include "FormatEditInterface.h"
-#include "PlaceholderBlocks.h"
 #include "RegularExpressInterface.h"
+#include "SubDataFormatWidget.h"
+#include "SubFirstWidget.h"
+#include "SubOutputWidget.h"
+#include "SubRepeatWidget.h"
+#include "SubStringFilterWidget.h"
 
 #include <lxviewercore/CoreEvent.h>
 #include <lxviewercore/CoreEventBus.h>

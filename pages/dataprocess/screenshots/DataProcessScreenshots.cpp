@@ -8,6 +8,7 @@
 #include "LxDataProcessWidget.h"
 #include "RegularExpressInterface.h"
 
+#include <LxCommonGUI/LxBlockWidget.h>
 #include <LxDataProcessInterface/LxDataProcessInterface.h>
 #include <lxviewercore/IDeviceManager.h>
 
@@ -35,6 +36,12 @@ void renderPage(Device* device)
     tabs->setCurrentIndex(0);
     settle();
     qel::saveScreenshot(page, QStringLiteral("LxDataProcessInterface"));
+    // The string filter's block opened too (it starts closed).
+    page.findChild<LxViewer::LxBlockWidget*>(QStringLiteral("frame"))->setExpanded(true);
+    page.resize(460, 1200);
+    settle();
+    qel::saveScreenshot(page, QStringLiteral("LxDataProcessInterface_StringFilter"));
+    page.resize(460, 900);
     tabs->setCurrentIndex(1);
     settle();
     qel::saveScreenshot(page, QStringLiteral("LxDataProcessInterface_DataEdit"));
@@ -79,6 +86,13 @@ void qel::renderScreenshots()
     reader.setValue(QStringLiteral("FilterStringRegularExpressContent"), QStringLiteral("^[A-Z]{2}\\d{6}$"));
     reader.setValue(QStringLiteral("FilterThresholdEnable"), true);
     reader.setValue(QStringLiteral("FilterThresholdCount"), 3);
+    reader.setValue(QStringLiteral("FilterStringOnlyNumber"), true);
+    reader.setValue(QStringLiteral("FilterStringMaxiLenth"), 20);
+    reader.setValue(QStringLiteral("FilterStringMiniLenth"), 4);
+    reader.setValue(QStringLiteral("FilterStringStartWithContent"), QStringLiteral("LOT"));
+    reader.setValue(QStringLiteral("FilterOrientationEnable"), true);
+    reader.setValue(QStringLiteral("FilterOrientationAllowOffset"), 15);
+    reader.setValue(QStringLiteral("EditOnebyoneSendEnable"), true);
     renderPage(device);
     renderDialogs(device);
     LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance()->close(device);

@@ -298,4 +298,399 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>SubDataFormatWidget</name>
+    <message>
+        <source>SubDataFormatWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format 6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format 7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format 8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP Server 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP Server 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP Server 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP Server 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP Server 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP Client 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP Client 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP Client 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP Client 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP Client 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDP 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDP 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDP 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDP 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDP 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modbus-TCP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modbus-RTU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Profinet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fins</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HTTP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RS-232</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ethernet/IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The space is full and cannot add more.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>format </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>has been communication </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>used. After deletion, the format of this communication will revert to Format 1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SubFirstWidget</name>
+    <message>
+        <source>SubFirstWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read count threshold</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SubOutputWidget</name>
+    <message>
+        <source>SubOutputWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROI Asending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROI Descending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center Point X Asending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center Point X Descending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center Point Y Asending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Center Point Y Descending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code Result Value Asending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code Result Value Descending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unread completion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROI unread completion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DecodeCount completion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DecodeCount NG completion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sort rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unread completion mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unread completion content</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instant output enable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One by one enable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One by one Period</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SubRepeatWidget</name>
+    <message>
+        <source>SubRepeatWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Single frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mult frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Enable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove repeated code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History frame filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prevent repeated reading time(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orientation filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Init orientation(Degree)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow orientation offset(Degree)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SubStringFilterWidget</name>
+    <message>
+        <source>SubStringFilterWidget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Regular express filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simple filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only letter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specified String</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>c:letter, d:digit, s:symbol  a:any, -:only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quick filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Barcode length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Value range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start with the specified string</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End with the specified string</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contains the specified string</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No contains the specified string</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Case sensitive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter format</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

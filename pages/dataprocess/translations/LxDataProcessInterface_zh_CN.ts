@@ -298,4 +298,399 @@
         <translation>未能检查正则表达式：LxRegexCheck 无法启动。</translation>
     </message>
 </context>
+<context>
+    <name>SubDataFormatWidget</name>
+    <message>
+        <source>SubDataFormatWidget</source>
+        <translation>SubDataFormatWidget</translation>
+    </message>
+    <message>
+        <source>Format 1</source>
+        <translation>格式1</translation>
+    </message>
+    <message>
+        <source>Format config</source>
+        <translation>格式配置</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Format preview</source>
+        <translation>格式预览</translation>
+    </message>
+    <message>
+        <source>Format 2</source>
+        <translation>格式2</translation>
+    </message>
+    <message>
+        <source>Format 3</source>
+        <translation>格式3</translation>
+    </message>
+    <message>
+        <source>Format 4</source>
+        <translation>格式4</translation>
+    </message>
+    <message>
+        <source>Format 5</source>
+        <translation>格式5</translation>
+    </message>
+    <message>
+        <source>Format 6</source>
+        <translation>格式6</translation>
+    </message>
+    <message>
+        <source>Format 7</source>
+        <translation>格式7</translation>
+    </message>
+    <message>
+        <source>Format 8</source>
+        <translation>格式8</translation>
+    </message>
+    <message>
+        <source>TCP Server 1</source>
+        <translation>TCP服务端1</translation>
+    </message>
+    <message>
+        <source>TCP Server 2</source>
+        <translation>TCP服务端2</translation>
+    </message>
+    <message>
+        <source>TCP Server 3</source>
+        <translation>TCP服务端3</translation>
+    </message>
+    <message>
+        <source>TCP Server 4</source>
+        <translation>TCP服务端4</translation>
+    </message>
+    <message>
+        <source>TCP Server 5</source>
+        <translation>TCP服务端5</translation>
+    </message>
+    <message>
+        <source>TCP Client 1</source>
+        <translation>TCP客户端1</translation>
+    </message>
+    <message>
+        <source>TCP Client 2</source>
+        <translation>TCP客户端2</translation>
+    </message>
+    <message>
+        <source>TCP Client 3</source>
+        <translation>TCP客户端3</translation>
+    </message>
+    <message>
+        <source>TCP Client 4</source>
+        <translation>TCP客户端4</translation>
+    </message>
+    <message>
+        <source>TCP Client 5</source>
+        <translation>TCP客户端5</translation>
+    </message>
+    <message>
+        <source>UDP 1</source>
+        <translation>UDP1</translation>
+    </message>
+    <message>
+        <source>UDP 2</source>
+        <translation>UDP2</translation>
+    </message>
+    <message>
+        <source>UDP 3</source>
+        <translation>UDP3</translation>
+    </message>
+    <message>
+        <source>UDP 4</source>
+        <translation>UDP4</translation>
+    </message>
+    <message>
+        <source>UDP 5</source>
+        <translation>UDP5</translation>
+    </message>
+    <message>
+        <source>Modbus-TCP</source>
+        <translation>Modbus-TCP</translation>
+    </message>
+    <message>
+        <source>Modbus-RTU</source>
+        <translation>Modbus-RTU</translation>
+    </message>
+    <message>
+        <source>Profinet</source>
+        <translation>Profinet</translation>
+    </message>
+    <message>
+        <source>Fins</source>
+        <translation>Fins</translation>
+    </message>
+    <message>
+        <source>MC</source>
+        <translation>MC</translation>
+    </message>
+    <message>
+        <source>HTTP</source>
+        <translation>HTTP</translation>
+    </message>
+    <message>
+        <source>RS-232</source>
+        <translation>RS-232</translation>
+    </message>
+    <message>
+        <source>Ethernet/IP</source>
+        <translation>Ethernet/IP</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The space is full and cannot add more.</source>
+        <translation>格式已满，无法继续添加。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>format </source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>has been communication </source>
+        <translation>已被通信</translation>
+    </message>
+    <message>
+        <source>used. After deletion, the format of this communication will revert to Format 1.</source>
+        <translation>使用。删除后，这些通信的输出格式将恢复为格式1。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>SubFirstWidget</name>
+    <message>
+        <source>SubFirstWidget</source>
+        <translation>SubFirstWidget</translation>
+    </message>
+    <message>
+        <source>Read count threshold</source>
+        <translation>读码次数阈值</translation>
+    </message>
+</context>
+<context>
+    <name>SubOutputWidget</name>
+    <message>
+        <source>SubOutputWidget</source>
+        <translation>SubOutputWidget</translation>
+    </message>
+    <message>
+        <source>ROI Asending</source>
+        <translation>ROI升序</translation>
+    </message>
+    <message>
+        <source>ROI Descending</source>
+        <translation>ROI降序</translation>
+    </message>
+    <message>
+        <source>Center Point X Asending</source>
+        <translation>中心点X升序</translation>
+    </message>
+    <message>
+        <source>Center Point X Descending</source>
+        <translation>中心点X降序</translation>
+    </message>
+    <message>
+        <source>Center Point Y Asending</source>
+        <translation>中心点Y升序</translation>
+    </message>
+    <message>
+        <source>Center Point Y Descending</source>
+        <translation>中心点Y降序</translation>
+    </message>
+    <message>
+        <source>Code Result Value Asending</source>
+        <translation>条码内容升序</translation>
+    </message>
+    <message>
+        <source>Code Result Value Descending</source>
+        <translation>条码内容降序</translation>
+    </message>
+    <message>
+        <source>Unread completion</source>
+        <translation>未读补全</translation>
+    </message>
+    <message>
+        <source>ROI unread completion</source>
+        <translation>ROI未读补全</translation>
+    </message>
+    <message>
+        <source>DecodeCount completion</source>
+        <translation>解码数量补全</translation>
+    </message>
+    <message>
+        <source>DecodeCount NG completion</source>
+        <translation>解码数量NG补全</translation>
+    </message>
+    <message>
+        <source>Sort rule</source>
+        <translation>排序规则</translation>
+    </message>
+    <message>
+        <source>Unread completion mode</source>
+        <translation>未读补全模式</translation>
+    </message>
+    <message>
+        <source>Unread completion content</source>
+        <translation>未读补全内容</translation>
+    </message>
+    <message>
+        <source>Instant output enable</source>
+        <translation>即时输出</translation>
+    </message>
+    <message>
+        <source>One by one enable</source>
+        <translation>逐条发送</translation>
+    </message>
+    <message>
+        <source>One by one Period</source>
+        <translation>逐条发送间隔</translation>
+    </message>
+</context>
+<context>
+    <name>SubRepeatWidget</name>
+    <message>
+        <source>SubRepeatWidget</source>
+        <translation>SubRepeatWidget</translation>
+    </message>
+    <message>
+        <source>Single frame</source>
+        <translation>单帧</translation>
+    </message>
+    <message>
+        <source>Mult frame</source>
+        <translation>多帧</translation>
+    </message>
+    <message>
+        <source>Not Enable</source>
+        <translation>不启用</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Remove repeated code</source>
+        <translation>去除重复条码</translation>
+    </message>
+    <message>
+        <source>History frame filter</source>
+        <translation>历史帧过滤</translation>
+    </message>
+    <message>
+        <source>Prevent repeated reading time(ms)</source>
+        <translation>防重复读取时间(ms)</translation>
+    </message>
+    <message>
+        <source>Orientation filter</source>
+        <translation>角度过滤</translation>
+    </message>
+    <message>
+        <source>Init orientation(Degree)</source>
+        <translation>初始角度(度)</translation>
+    </message>
+    <message>
+        <source>Allow orientation offset(Degree)</source>
+        <translation>允许角度偏差(度)</translation>
+    </message>
+</context>
+<context>
+    <name>SubStringFilterWidget</name>
+    <message>
+        <source>SubStringFilterWidget</source>
+        <translation>SubStringFilterWidget</translation>
+    </message>
+    <message>
+        <source>Normal filter</source>
+        <translation>常规过滤</translation>
+    </message>
+    <message>
+        <source>Regular express filter</source>
+        <translation>正则表达式过滤</translation>
+    </message>
+    <message>
+        <source>Simple filter</source>
+        <translation>简易过滤</translation>
+    </message>
+    <message>
+        <source>Only number</source>
+        <translation>仅数字</translation>
+    </message>
+    <message>
+        <source>Only letter</source>
+        <translation>仅字母</translation>
+    </message>
+    <message>
+        <source>Specified String</source>
+        <translation>指定字符串</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>c:letter, d:digit, s:symbol  a:any, -:only</source>
+        <translation>c:字母, d:数字, s:符号  a:任意, -:仅</translation>
+    </message>
+    <message>
+        <source>Filter rule</source>
+        <translation>过滤规则</translation>
+    </message>
+    <message>
+        <source>Quick filter</source>
+        <translation>快速过滤</translation>
+    </message>
+    <message>
+        <source>Barcode length</source>
+        <translation>条码长度</translation>
+    </message>
+    <message>
+        <source>Value range</source>
+        <translation>数值范围</translation>
+    </message>
+    <message>
+        <source>Start with the specified string</source>
+        <translation>以指定字符串开头</translation>
+    </message>
+    <message>
+        <source>End with the specified string</source>
+        <translation>以指定字符串结尾</translation>
+    </message>
+    <message>
+        <source>Contains the specified string</source>
+        <translation>包含指定字符串</translation>
+    </message>
+    <message>
+        <source>No contains the specified string</source>
+        <translation>不包含指定字符串</translation>
+    </message>
+    <message>
+        <source>Case sensitive</source>
+        <translation>区分大小写</translation>
+    </message>
+    <message>
+        <source>Format config</source>
+        <translation>格式配置</translation>
+    </message>
+    <message>
+        <source>Filter format</source>
+        <translation>过滤格式</translation>
+    </message>
+</context>
 </TS>

@@ -14,6 +14,7 @@
 #include <LxDataProcessInterface/LxDataProcessInterface.h>
 
 #include <QLayout>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTranslator>
 
@@ -21,7 +22,8 @@ namespace {
 
 using dptest::post;
 
-const QString kExpression = QStringLiteral("FilterStringRegularExpressContent");
+const char* const kExpressionName = "FilterStringRegularExpressContent";
+const QString kExpression = QLatin1String(kExpressionName);
 
 class DataProcessPage : public dptest::ReaderTest {
 protected:
@@ -76,9 +78,15 @@ TEST_F(DataProcessPage, BuildsTwoTabsOfBlocksAndBindsNothingUntilToldTo)
     shell.setIDevice(device);
     EXPECT_EQ(shell.device(), device);
     EXPECT_EQ(expressionReads(), 1);
-    shell.setIDevice(device); // again: reloads again
+    const int bindReads = reader->calls().size();
+    shell.setIDevice(device); // again: reloads again, the same reads, and adds no connection
     EXPECT_EQ(expressionReads(), 2);
+    EXPECT_EQ(reader->calls().size(), 2 * bindReads);
     EXPECT_TRUE(reader->writes().isEmpty());
+    reader->clearLog();
+    emit dptest::manager()->deviceGrabStatusUpdate(device, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(callsOn(QStringLiteral("FilterThresholdCount")).size(), 1);
 }
 
 TEST_F(DataProcessPage, TwoPagesHeedOnlyTheirOwnReader)
@@ -104,12 +112,24 @@ TEST_F(DataProcessPage, TwoPagesHeedOnlyTheirOwnReader)
     EXPECT_EQ(expressionReads(), 1);
     EXPECT_FALSE(second.calls().isEmpty());
 
-    // Grab status reaches the blocks of the reader's own page only (the dialogs are not told).
+    // Grab status reaches the blocks of the reader's own page only (the dialogs are not told): the blocks that
+    // reload on it read their features again.
     reader->clearLog();
     second.clearLog();
     emit dptest::manager()->deviceGrabStatusUpdate(other, 1);
     QApplication::processEvents();
-    EXPECT_EQ(expressionReads(), 0);
+    EXPECT_TRUE(reader->calls().isEmpty());
+    const auto touched = [&second](const char* feature) {
+        for (const qeltest::InMemoryReader::Call& call : second.calls())
+            if (call.name == QLatin1String(feature))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(touched("FilterThresholdCount")); // the read-count block reloads
+    EXPECT_TRUE(touched("EditSortRule"));         // so does the output block
+    for (const char* unmoved : {"FilterHistoryCount", "FilterRule", "EditFormat_02_Visible", kExpressionName})
+        EXPECT_FALSE(touched(unmoved)) << unmoved;
+    EXPECT_TRUE(second.writes().isEmpty());
     dptest::manager()->close(other);
 }
 
@@ -148,6 +168,30 @@ TEST_F(DataProcessPage, ALanguageChangeRetranslatesTabsBlocksAndDialogs)
     EXPECT_NE(block(page, "frame_3")->getTitleText(), QStringLiteral("Data output format"));
     EXPECT_NE(page.formatEditInterface()->windowTitle(), QStringLiteral("Format Edit"));
     EXPECT_NE(page.regularExpressInterface()->windowTitle(), QStringLiteral("Regular Express"));
+    EXPECT_TRUE(reader->writes().isEmpty());
+}
+
+TEST_F(DataProcessPage, TheStringFiltersEditButtonOpensTheExpressionDialogWithTheStoredExpression)
+{
+    reader->setValue(QStringLiteral("FilterRule"), 1);
+    reader->setValue(kExpression, QStringLiteral("^[0-9]+$"));
+    LxDataProcessWidget page;
+    page.show();
+    page.setIDevice(device);
+    auto* stringFilter = block(page, "frame");
+    stringFilter->setExpanded(true);
+    reader->setValue(kExpression, QStringLiteral("^[A-Z]+$")); // changed since the bind: the dialog reloads
+    RegularExpressInterface* dialog = page.regularExpressInterface();
+    QString shownText;
+    dptest::whenShown(dialog, [&] {
+        shownText = dialog->findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit"))->toPlainText();
+        QTest::mouseClick(dptest::titleCloseButton(*dialog), Qt::LeftButton);
+    });
+    auto* edit = page.findChild<QPushButton*>(QStringLiteral("pushButton_7"));
+    ASSERT_TRUE(edit->isVisibleTo(&page));
+    edit->click();
+    EXPECT_EQ(shownText, QStringLiteral("^[A-Z]+$"));
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(reader->writes().isEmpty());
 }
 

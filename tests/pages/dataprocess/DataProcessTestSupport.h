@@ -4,6 +4,8 @@
 
 #include "DialogTestSupport.h"
 
+#include "qeltest/CoreBusListener.h"
+
 #include "qeltest/InMemoryReader.h"
 
 namespace dptest {
