@@ -3,7 +3,7 @@
 // are taken once from an in-memory reader with the virtual reader's features (the same set-up), so the plain loop
 // makes exactly the calls the page makes. Actions: "first bind" (setIDevice on a page just made and shown: the first
 // show of what the reader's settings reveal included), "bind again" (the same on the bound page, as a reload of the
-// reader's user set does), and for pages that follow the grab status
+// reader's user set does), a page's own further actions on the bound page, and for pages that follow the grab status
 // "grab start" and "grab stop" (the page's reaction to the queued status of a grab started or stopped on a worker
 // thread, as the main program does, timed from its delivery on the GUI thread to its end; the plain calls are made
 // in the same place, on a toggle while no page lives). Prints one table row per
@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -101,6 +102,7 @@ void replay(Device* device, const Calls& calls)
 
 struct Recorded {
     Calls bind, grabStart, grabStop;
+    std::vector<Calls> actions;
 };
 
 // The calls of each action, from an in-memory reader in the same state.
@@ -117,6 +119,11 @@ Recorded record(const PageReloadCase& c)
     reader.clearLog();
     c.bind(page.get(), device);
     r.bind = featureCalls(reader.calls());
+    for (const PageReloadCase::Action& action : c.actions) {
+        reader.clearLog();
+        action.run(page.get(), device);
+        r.actions.push_back(featureCalls(reader.calls()));
+    }
     if (c.followsGrab) {
         // The in-memory reader tells the status on the calling thread: the page reacts at once.
         reader.clearLog();
@@ -222,18 +229,31 @@ int main(int argc, char** argv)
         Row again{c.page, QStringLiteral("bind again"), &calls.bind, {}, {}};
         Row start{c.page, QStringLiteral("grab start"), &calls.grabStart, {}, {}};
         Row stop{c.page, QStringLiteral("grab stop"), &calls.grabStop, {}, {}};
-        const auto timeBind = [&](Row& row, bool pageFirst) {
+        std::vector<Row> actions;
+        for (std::size_t a = 0; a < c.actions.size(); ++a)
+            actions.push_back({c.page, c.actions[a].name, &calls.actions[a], {}, {}});
+        // The page's action and its plain calls, taking turns at going first.
+        const auto timeTurns = [&](Row& row, const std::function<void()>& run, const Calls& plain, bool pageFirst) {
             for (int turn = 0; turn < 2; ++turn) {
                 QElapsedTimer t;
                 t.start();
                 if ((turn == 0) == pageFirst) {
-                    c.bind(page.get(), device);
+                    run();
                     row.timed.push_back(t.nsecsElapsed() / 1e6);
                 } else {
-                    replay(device, calls.bind);
+                    replay(device, plain);
                     row.loop.push_back(t.nsecsElapsed() / 1e6);
                 }
             }
+        };
+        const auto timeBind = [&](Row& row, bool pageFirst) {
+            timeTurns(
+                row, [&] { c.bind(page.get(), device); }, calls.bind, pageFirst);
+        };
+        const auto timeActions = [&](bool pageFirst) {
+            for (std::size_t a = 0; a < c.actions.size(); ++a)
+                timeTurns(
+                    actions[a], [&] { c.actions[a].run(page.get(), device); }, calls.actions[a], pageFirst);
         };
         const auto pageToggles = [&] {
             start.timed.push_back(reaction.toggle(device, true));
@@ -250,6 +270,7 @@ int main(int argc, char** argv)
             timeBind(first, pageFirst);
             QCoreApplication::processEvents();
             timeBind(again, pageFirst);
+            timeActions(pageFirst);
             if (c.followsGrab) {
                 if (pageFirst) {
                     pageToggles();
@@ -267,6 +288,8 @@ int main(int argc, char** argv)
         }
         rows.push_back(std::move(first));
         rows.push_back(std::move(again));
+        for (Row& action : actions)
+            rows.push_back(std::move(action));
         if (c.followsGrab) {
             rows.push_back(std::move(start));
             rows.push_back(std::move(stop));

@@ -25,6 +25,12 @@ struct PageReloadCase {
     std::function<void(QWidget* page, Device* device)> bind;
     // Whether the page loads again on every grab start and stop of its reader (rows "grab start", "grab stop").
     bool followsGrab = false;
+    // Further actions of the bound page, each a row of its own beside its calls made plainly.
+    struct Action {
+        QString name;
+        std::function<void(QWidget* page, Device* device)> run;
+    };
+    std::vector<Action> actions = {};
 };
 
 inline std::vector<PageReloadCase>& registeredCases()

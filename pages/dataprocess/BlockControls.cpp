@@ -33,6 +33,8 @@ void loadLineEdit(Device* device, const QString& feature, QLineEdit* control)
 {
     QString value;
     FeatureIo::manager()->getParamString(device, feature, value);
+    if (control->text() == value)
+        return;
     const QSignalBlocker blocker(control);
     control->setText(value);
 }
@@ -42,7 +44,7 @@ void loadSpinBox(Device* device, const QString& feature, QSpinBox* control)
     int value = 0, min = 0, max = 0, inc = 0;
     const long result = FeatureIo::manager()->getParamInt(device, feature, value, min, max, inc);
     const QSignalBlocker blocker(control);
-    if (result == 0 && min <= max)
+    if (result == 0 && min <= max && (min != control->minimum() || max != control->maximum()))
         control->setRange(min, max);
     control->setValue(result == 0 ? value : 0);
 }

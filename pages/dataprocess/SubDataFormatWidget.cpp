@@ -46,7 +46,7 @@ void SubDataFormatWidget::reload()
     LxViewer::IDeviceManager* manager = FeatureIo::manager();
     QString text;
     manager->getParamString(m_device, FeatureIo::formatFeature("EditFormat_%1_Content", 1), text);
-    row(1).preview->setPlainText(text);
+    showPreview(1, text);
     // A hidden row keeps its old preview: a later add clears it.
     for (int format = 2; format <= 8; ++format) {
         bool visible = false;
@@ -58,8 +58,16 @@ void SubDataFormatWidget::reload()
         row(format).container->show();
         text.clear();
         manager->getParamString(m_device, FeatureIo::formatFeature("EditFormat_%1_Content", format), text);
-        row(format).preview->setPlainText(text);
+        showPreview(format, text);
     }
+}
+
+void SubDataFormatWidget::showPreview(int format, const QString& text)
+{
+    // A reload mostly finds the texts unchanged; laying a text out again costs more than the read.
+    QPlainTextEdit* preview = row(format).preview;
+    if (preview->toPlainText() != text)
+        preview->setPlainText(text);
 }
 
 void SubDataFormatWidget::add_format_clicked()
@@ -98,7 +106,7 @@ void SubDataFormatWidget::strFormatChangeSlot(int iIndex, QString strFormat)
     if (iIndex < 1 || iIndex > 8)
         return;
     FeatureIo::writeString(m_device, FeatureIo::formatFeature("EditFormat_%1_Content", iIndex), strFormat);
-    row(iIndex).preview->setPlainText(strFormat);
+    showPreview(iIndex, strFormat);
 }
 
 void SubDataFormatWidget::editFormat(int format)

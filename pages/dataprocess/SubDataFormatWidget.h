@@ -65,6 +65,7 @@ private:
         QPlainTextEdit* preview;
     };
     void reload();
+    void showPreview(int format, const QString& text);
     void editFormat(int format);
     void deleteFormat(int format);
     bool confirmFormatDelete(int format, const QString& usage);

@@ -129,7 +129,7 @@ void SubStringFilterWidget::loadRange(const QString& minimum, const QString& max
     int high = 0, ignoredMin = 0, ignoredMax = 0;
     manager->getParamInt(m_device, maximum, high, ignoredMin, ignoredMax, inc);
     const QSignalBlocker blocker(control);
-    if (rangeRead)
+    if (rangeRead && (min != control->min() || max != control->max()))
         control->setRange(min, max); // ignored unless min < max
     // The ends stay ordered: the one that moves away from the other goes first.
     if (low > control->rightValue()) {
