@@ -85,6 +85,10 @@ void devicePage()
         cacheCount->setValue(4);
         page.findChild<QTabWidget*>(QStringLiteral("resultTabWidget"))->setCurrentIndex(1);
         qel::saveScreenshot(page, QStringLiteral("DeviceWidget_ImageCache"));
+        // The data-processing page in its solution tab.
+        page.findChild<QTabWidget*>(QStringLiteral("solutionTabWidget"))->setCurrentIndex(4);
+        qel::saveScreenshot(page, QStringLiteral("DeviceWidget_DataProcess"));
+        page.findChild<QTabWidget*>(QStringLiteral("solutionTabWidget"))->setCurrentIndex(0);
         page.showFeaturePage();
         qel::saveScreenshot(page, QStringLiteral("DeviceWidget_AllAttribute"));
     }
