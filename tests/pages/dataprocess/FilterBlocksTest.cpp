@@ -112,6 +112,15 @@ TEST_F(FilterBlocks, RepeatFilterTakesTheReadersRangesAndWritesEachControl)
                    QStringLiteral("FilterOrientationEnable=1"), QStringLiteral("FilterOrientationAllowOffset=1"),
                    QStringLiteral("FilterOrientationAllowOffset=15"), QStringLiteral("FilterOrientationEnable=0")}));
     EXPECT_TRUE(child<QCheckBox>(block, "multFrameCheckBox")->isChecked());
+
+    // A language change keeps the orientation choice and its rows, and writes nothing.
+    child<QComboBox>(block, "orientationComboBox")->setCurrentIndex(1);
+    reader->clearLog();
+    block.languageChangeSlot();
+    EXPECT_EQ(child<QComboBox>(block, "orientationComboBox")->currentIndex(), 1);
+    EXPECT_EQ(child<QComboBox>(block, "orientationComboBox")->count(), 2);
+    EXPECT_TRUE(child<QWidget>(block, "orientationValues")->isVisible());
+    EXPECT_TRUE(reader->calls().isEmpty());
 }
 
 TEST_F(FilterBlocks, OrientationRowsFollowTheirAccessModes)
