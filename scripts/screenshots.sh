@@ -1,13 +1,47 @@
 #!/usr/bin/env bash
 # Renders every window of the GUI modules into PNG files for review without a desktop: runs each
 # build/<preset>/bin/*_screenshots program on the offscreen platform; they write build/<preset>/screenshots/<Class>.png.
+# Then the main window itself with a running virtual reader (main_window_pictures below).
 # Usage: bash scripts/screenshots.sh [preset]   (default: default; build the preset first)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+self="$(realpath "$0")"
+cd "$(dirname "$self")/.."
 preset="${1:-default}"
 bin="build/$preset/bin"
 out="build/$preset/screenshots"
 mkdir -p "$out"
+bin_abs="$(cd "$bin" && pwd)"
+out_abs="$(cd "$out" && pwd)"
+
+# The main window as a user meets it: the program's own start-up with a virtual reader that it opens and runs, at
+# 1200 x 600 and 1920 x 1080 in each language (VykLxViewer_<size>_<language>.png). The reader and the program's
+# discovery stay inside a network namespace of their own, as with scripts/run.sh.
+main_window_pictures() {
+    ip link set lo up
+    local reader_out settings
+    reader_out="$(mktemp -d)"
+    settings="$(mktemp -d)"
+    mkfifo "$reader_out/fifo"
+    "$bin_abs/vykreadersim" --count 1 --interface 127.0.0.1 > "$reader_out/fifo" &
+    local reader=$!
+    # shellcheck disable=SC2064
+    trap "kill $reader 2>/dev/null || true; rm -rf '$reader_out' '$settings'" EXIT
+    local line ready=no
+    exec 3< "$reader_out/fifo"
+    while IFS= read -r -t 30 line <&3; do
+        [ "$line" = ready ] && { ready=yes; break; }
+    done
+    [ "$ready" = yes ] || { echo "screenshots: the virtual reader did not start" >&2; return 1; }
+    # A settings folder of its own: a program password of the user would put the login window in the way.
+    (cd "$out_abs" && XDG_CONFIG_HOME="$settings" QT_QPA_PLATFORM=offscreen \
+        "$bin_abs/vyklxviewer_snapshot" --timeout 60 --pictures "$out_abs" > /dev/null)
+}
+
+# Run again inside the namespace (below): only the main window's pictures.
+if [ -n "${QEL_SCREENSHOTS_NETNS:-}" ]; then
+    main_window_pictures
+    exit $?
+fi
 
 shopt -s nullglob
 programs=("$bin"/*_screenshots)
@@ -16,12 +50,21 @@ if [ ${#programs[@]} -eq 0 ]; then
     exit 1
 fi
 # Each program runs inside the output folder, so log files that libraries write to the working folder land there.
-out_abs="$(cd "$out" && pwd)"
 status=0
 for program in "${programs[@]}"; do
     echo "screenshots: $(basename "$program")"
     program_abs="$(realpath "$program")"
     (cd "$out_abs" && QT_QPA_PLATFORM=offscreen "$program_abs" "$out_abs") || status=1
 done
+if [ -x "$bin/vyklxviewer_snapshot" ] && [ -x "$bin/vykreadersim" ]; then
+    echo "screenshots: vyklxviewer_snapshot (the main window with a running virtual reader)"
+    if unshare -n true 2>/dev/null; then
+        QEL_SCREENSHOTS_NETNS=1 unshare -n -- bash "$self" "$preset" || status=1
+    elif unshare -rn true 2>/dev/null; then
+        QEL_SCREENSHOTS_NETNS=1 unshare -rn -- bash "$self" "$preset" || status=1
+    else
+        echo "screenshots: no private network namespace can be made here: the main window's pictures are left out" >&2
+    fi
+fi
 echo "screenshots: $(ls "$out"/*.png | wc -l) pictures in $out"
 exit $status

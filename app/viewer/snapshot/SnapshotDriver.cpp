@@ -1,6 +1,8 @@
 #include "snapshot/SnapshotDriver.h"
 
 #include "devicepage/DeviceWidget.h"
+#include "devicepage/DisplayRecordTexts.h"
+#include "devicepage/ResultTableModel.h"
 #include "devices/DeviceManagerWidget.h"
 #include "frame/CommandTool.h"
 #include "frame/CommonSettingWidget.h"
@@ -16,8 +18,12 @@
 #include <qeldata/QelPointArray.h>
 
 #include <QAction>
-#include <QRegularExpression>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -40,9 +46,10 @@ SnapshotDriver::SnapshotDriver(VykLxViewer* window, const Options& options) : m_
     });
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
-        const char* const stages[] = {
-            "no reader was found",     "the reader did not open",          "no frames with codes came",
-            "the reader did not stop", "no frames came on the second run", "the program did not close"};
+        const char* const stages[] = {"no reader was found",       "the reader did not open",
+                                      "no frames with codes came", "the pictures were not taken",
+                                      "the reader did not stop",   "no frames came on the second run",
+                                      "the program did not close"};
         fail(QString::fromLatin1(stages[static_cast<int>(m_stage)]) +
              QStringLiteral(" within %1 s").arg(m_options.timeoutSeconds));
         QCoreApplication::exit(1);
@@ -84,7 +91,7 @@ void SnapshotDriver::onStatus(IDevice device, int status)
     const QString expected = deviceTabText(deviceManager->getDeviceInfo(device));
     if (m_window->tabBar()->count() != 1 || m_window->tabBar()->tabText(0) != expected)
         fail(QStringLiteral("the opened reader has no tab \"%1\"").arg(expected));
-    if (!m_options.smoke)
+    if (!m_options.smoke && !m_options.output.isEmpty())
         saveCommunicationTab();
     run();
 }
@@ -124,7 +131,16 @@ void SnapshotDriver::run()
 void SnapshotDriver::onFrame(IDevice device, QSharedPointer<QelImage> image, GeneralDisplayInfo general,
                              QList<DecodeDisplayInfo> codes)
 {
-    if (device != m_device || (m_stage != Stage::Running && m_stage != Stage::Rerunning) || codes.isEmpty())
+    if (device != m_device || codes.isEmpty())
+        return;
+    if (m_stage == Stage::Picturing && m_pictureDue >= 0) {
+        // A frame with codes has just been shown: its picture, painted now, before the next frame comes.
+        const int index = m_pictureDue;
+        m_pictureDue = -1;
+        QTimer::singleShot(0, this, [this, index] { savePicture(index); });
+        return;
+    }
+    if (m_stage != Stage::Running && m_stage != Stage::Rerunning)
         return;
     if (m_options.smoke && image) {
         for (const DecodeDisplayInfo& code : codes)
@@ -149,12 +165,72 @@ void SnapshotDriver::onFrame(IDevice device, QSharedPointer<QelImage> image, Gen
 
 void SnapshotDriver::afterFirstRun()
 {
-    const QPixmap picture = m_window->grab();
-    if (!picture.save(m_options.output, "PNG")) {
+    if (!m_options.output.isEmpty() && !m_window->grab().save(m_options.output, "PNG")) {
         fail(QStringLiteral("cannot write %1").arg(m_options.output));
         QCoreApplication::exit(1);
         return;
     }
+    if (m_options.smoke)
+        checkRecordsAndStatus();
+    if (!m_options.picturesFolder.isEmpty()) {
+        m_stage = Stage::Picturing;
+        m_deadline.start(m_options.timeoutSeconds * 1000);
+        if (auto* languages = m_window->findChild<QComboBox*>(QStringLiteral("languageBox")))
+            m_startLanguage = languages->currentIndex();
+        takePicture(0);
+        return;
+    }
+    afterPictures();
+}
+
+namespace {
+
+const QSize kPictureSizes[] = {{1200, 600}, {1920, 1080}};          // the least (and first) size, and a full HD screen
+const char* const kPictureLanguages[] = {"en", "zh_CN", "zh_Hans"}; // by the selector's order
+
+} // namespace
+
+void SnapshotDriver::takePicture(int index)
+{
+    const int count = int(std::size(kPictureSizes) * std::size(kPictureLanguages));
+    auto* languages = m_window->findChild<QComboBox*>(QStringLiteral("languageBox"));
+    if (index == count || !languages) {
+        if (!languages)
+            fail(QStringLiteral("the main window has no language selector"));
+        if (languages)
+            languages->setCurrentIndex(m_startLanguage);
+        m_window->resize(kPictureSizes[0]);
+        afterPictures();
+        return;
+    }
+    const int language = index / int(std::size(kPictureSizes));
+    const QSize size = kPictureSizes[index % std::size(kPictureSizes)];
+    // As the user does it: the title bar's selector, then the window's size.
+    languages->setCurrentIndex(language);
+    m_window->resize(size);
+    // Frames keep coming meanwhile: once the window has settled, the next frame with codes is pictured, the
+    // window at work with its statistics running.
+    QTimer::singleShot(700, this, [this, index] { m_pictureDue = index; });
+}
+
+void SnapshotDriver::savePicture(int index)
+{
+    const int language = index / int(std::size(kPictureSizes));
+    const QSize size = kPictureSizes[index % std::size(kPictureSizes)];
+    const QString name = QStringLiteral("VykLxViewer_%1x%2_%3.png")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(QLatin1String(kPictureLanguages[language]));
+    const QString file = QDir(m_options.picturesFolder).filePath(name);
+    if (!m_window->grab().save(file, "PNG"))
+        fail(QStringLiteral("cannot write %1").arg(file));
+    else
+        std::printf("%s\n", qPrintable(file));
+    takePicture(index + 1);
+}
+
+void SnapshotDriver::afterPictures()
+{
     if (!m_options.smoke) {
         finish();
         return;
@@ -184,6 +260,41 @@ void SnapshotDriver::setResultCount()
         count != 5)
         fail(QStringLiteral("DisplayResultCount is %1, not 5").arg(count));
     run();
+}
+
+void SnapshotDriver::checkRecordsAndStatus()
+{
+    DeviceWidget* page = m_window->managerWidget()->deviceWidgetMap.value(m_device);
+    if (!page)
+        return;
+    const ResultTableModel& rows = *page->resultModel();
+    const QDateTime now = QDateTime::currentDateTime();
+    auto cell = [&rows](int row, int column) { return rows.index(row, column).data().toString(); };
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (!rows.index(row, ResultColumnState).data(ResultTableModel::StateRole).toBool())
+            continue; // a frame without code: its record cells stay empty
+        const QString text = cell(row, ResultColumnContext);
+        const QString problem = QStringLiteral("result row %1 (%2): ").arg(row).arg(text);
+        // The virtual reader sends the text's length, a module size and graded or ungraded codes.
+        if (cell(row, ResultColumnCodeLength) != QString::number(text.toUtf8().size()))
+            fail(problem + QStringLiteral("Code Length %1").arg(cell(row, ResultColumnCodeLength)));
+        if (cell(row, ResultColumnPpm).toDouble() <= 0)
+            fail(problem + QStringLiteral("PPM %1").arg(cell(row, ResultColumnPpm)));
+        const QString grade = cell(row, ResultColumnQualityLevel);
+        if (grade.size() != 1 || !grade.at(0).isPrint())
+            fail(problem + QStringLiteral("Quality Level \"%1\"").arg(grade));
+        const QDateTime time =
+            QDateTime::fromString(cell(row, ResultColumnRecognitionTime), QStringLiteral("yyyy-MM-dd HH:mm:ss:zzz"));
+        if (!time.isValid() || qAbs(time.secsTo(now)) > 3600)
+            fail(problem + QStringLiteral("Recognition Time %1").arg(cell(row, ResultColumnRecognitionTime)));
+    }
+    // Frames have come for a while: every running figure holds a number.
+    for (const char* name : {"acqRateLabel", "bandWidthLabel", "imageNumberLabel"}) {
+        const auto* label = page->imageView()->findChild<QLabel*>(QLatin1String(name));
+        static const QRegularExpression figure(QStringLiteral(": [0-9]"));
+        if (!label || !figure.match(label->text()).hasMatch())
+            fail(QStringLiteral("the status bar shows \"%1\" while frames come").arg(label ? label->text() : name));
+    }
 }
 
 void SnapshotDriver::checkOutlines(const QList<DecodeDisplayInfo>& codes)
@@ -229,7 +340,8 @@ void SnapshotDriver::finish()
             fail(QStringLiteral("the second run keeps %1 result rows, not 5").arg(page->resultRowCount()));
     }
     m_stage = Stage::Closing;
-    std::printf("%s\n", qPrintable(m_options.output));
+    if (!m_options.output.isEmpty())
+        std::printf("%s\n", qPrintable(m_options.output));
     std::fflush(stdout);
     // As the user closes the program: the title bar's close button.
     emit m_window->closeButtonClicked();

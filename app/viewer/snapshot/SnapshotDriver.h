@@ -21,6 +21,9 @@ public:
         int frames = 10;
         int timeoutSeconds = 90;
         bool smoke = false;
+        // Pictures of the main window while the reader runs, at each size in each language, written into this
+        // folder as VykLxViewer_<width>x<height>_<language>.png (none when empty).
+        QString picturesFolder;
     };
 
     SnapshotDriver(VykLxViewer* window, const Options& options);
@@ -29,7 +32,7 @@ public:
     QStringList failures() const { return m_failures; }
 
 private:
-    enum class Stage { Discovering, Opening, Running, Stopping, Rerunning, Closing };
+    enum class Stage { Discovering, Opening, Running, Picturing, Stopping, Rerunning, Closing };
 
     void onDeviceList(const QList<IDevice>& devices);
     void onStatus(IDevice device, int status);
@@ -38,6 +41,12 @@ private:
     void run();
     void saveCommunicationTab();
     void afterFirstRun();
+    // The pictures of Options::picturesFolder, one at a time, then the rest of the first run's end.
+    void takePicture(int index);
+    void savePicture(int index);
+    void afterPictures();
+    // The newest rows show what the reader sent, and the status bar the running figures.
+    void checkRecordsAndStatus();
     void setResultCount();
     // The page's outlines over the image are exactly the given codes' corners.
     void checkOutlines(const QList<DecodeDisplayInfo>& codes);
@@ -52,4 +61,6 @@ private:
     int m_maxCodesPerFrame = 0;
     QTimer m_deadline;
     QStringList m_failures;
+    int m_startLanguage = 0;
+    int m_pictureDue = -1; // the picture that the next frame with codes gives
 };

@@ -1,5 +1,6 @@
-// vyklxviewer_snapshot [--serial S] [--frames N] [--timeout S] [--smoke] --out FILE.png
-// Exit code 0 when the picture was written (and, with --smoke, every check held).
+// vyklxviewer_snapshot [--serial S] [--frames N] [--timeout S] [--smoke] [--pictures FOLDER] --out FILE.png
+// Exit code 0 when the pictures were written (and, with --smoke, every check held). With --pictures, --out may be
+// left out.
 #include "frame/ProgramEntry.h"
 #include "snapshot/SnapshotDriver.h"
 
@@ -22,11 +23,15 @@ int main(int argc, char** argv)
     const QCommandLineOption smoke(QStringLiteral("smoke"), QStringLiteral("Check what a user would see."));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG file to write."),
                                  QStringLiteral("FILE"));
-    parser.addOptions({serial, frames, timeout, smoke, out});
+    const QCommandLineOption pictures(
+        QStringLiteral("pictures"),
+        QStringLiteral("Also write the main window at 1200x600 and 1920x1080 in each language into FOLDER."),
+        QStringLiteral("FOLDER"));
+    parser.addOptions({serial, frames, timeout, smoke, out, pictures});
     parser.addHelpOption();
     parser.process(app);
-    if (!parser.isSet(out)) {
-        std::fprintf(stderr, "vyklxviewer_snapshot: --out FILE.png is required\n");
+    if (!parser.isSet(out) && !parser.isSet(pictures)) {
+        std::fprintf(stderr, "vyklxviewer_snapshot: --out FILE.png or --pictures FOLDER is required\n");
         return 2;
     }
 
@@ -41,6 +46,7 @@ int main(int argc, char** argv)
     options.frames = qMax(1, parser.value(frames).toInt());
     options.timeoutSeconds = qMax(1, parser.value(timeout).toInt());
     options.smoke = parser.isSet(smoke);
+    options.picturesFolder = parser.value(pictures);
     SnapshotDriver driver(start.setup().mainWidget(), options);
     const int code = app.exec();
     return code == 0 && driver.failures().isEmpty() ? 0 : 1;
