@@ -71,5 +71,7 @@ int qualityRowsShown(int names);
 QString qualityValue(const QStringList& values, int row);
 // The project name's width on a page `pageWidth` wide: 200 pixels narrower, never negative.
 int projectNameWidth(int pageWidth);
+// The least room of the project name, in pixels: a short name whole, the start of a long one.
+constexpr int kProjectNameLeast = 120;
 
 } // namespace ConfigRules

@@ -9,6 +9,8 @@
 #include <lxviewercore/IDeviceManager.h>
 #include <paramrows/CLabel.h>
 
+#include <algorithm>
+
 #include <QIntValidator>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -86,6 +88,13 @@ QuickCfgWidget::QuickCfgWidget(QWidget* parent)
     setStyleSheet(configStyleSheet("QuickCfgWidget"));
     // The group selector sizes itself to no content: room for a group name such as "Group1" beside its arrow.
     ui->currentGroupComboBox->setMinimumContentsLength(ConfigRules::kGroupNameLength);
+    // The project name takes the row's room before the spacer does, its text elided (whole in its tool tip): the
+    // form's spacer asks for 546 pixels, more than the row ever has, which left the name no more than its least.
+    QSizePolicy name = ui->projectNameLabel->sizePolicy();
+    name.setHorizontalPolicy(QSizePolicy::Expanding);
+    ui->projectNameLabel->setSizePolicy(name);
+    ui->gridLayout_3->setColumnStretch(1, 1);
+    ui->horizontalSpacer_2->changeSize(0, 19, QSizePolicy::Expanding, QSizePolicy::Minimum);
 
     for (QWidget* stopStep : {static_cast<QWidget*>(ui->stopGrabButton), static_cast<QWidget*>(ui->autoFocusRunButton),
                               static_cast<QWidget*>(ui->selfTuningRunButton), static_cast<QWidget*>(ui->stopRunButton),
@@ -218,6 +227,7 @@ void QuickCfgWidget::showCurrentProjectName()
     QString name;
     devices()->getParamString(device, QStringLiteral("PMName"), name);
     ui->projectNameLabel->setFullText(name);
+    fitProjectName(width());
 }
 
 void QuickCfgWidget::setCounterCaptions()
@@ -253,8 +263,21 @@ void QuickCfgWidget::setQualityItems(const QStringList& names, const QStringList
     }
 }
 
+void QuickCfgWidget::fitProjectName(int pageWidth)
+{
+    // At most the page width minus 200, so that the name never pushes the row wider than the page; at least a
+    // short name whole (or the start of a long one), so that a long name never holds the page wider than it is
+    // either (the page's column follows the least width of its content).
+    const int most = ConfigRules::projectNameWidth(pageWidth);
+    ui->projectNameLabel->ensurePolished(); // in the page's font
+    // The label elides its text to 5 pixels less than its width.
+    const int text = ui->projectNameLabel->fontMetrics().horizontalAdvance(ui->projectNameLabel->fullText()) + 6;
+    ui->projectNameLabel->setMaximumWidth(most);
+    ui->projectNameLabel->setMinimumWidth(std::min({text, ConfigRules::kProjectNameLeast, most}));
+}
+
 void QuickCfgWidget::resizeEvent(QResizeEvent* event)
 {
-    ui->projectNameLabel->setFixedWidth(ConfigRules::projectNameWidth(event->size().width()));
+    fitProjectName(event->size().width());
     QWidget::resizeEvent(event);
 }

@@ -58,6 +58,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitProjectName(int pageWidth);
     // A page whose reader closed or was lost leaves the bus: its Device is acted on no more.
     void onDeviceStatusUpdate(IDevice device, int status);
     bool isOwnEvent(const QMap<QString, QVariant>& data) const;

@@ -1,6 +1,8 @@
 // The device page's structure and lifecycle: construction, pages created when their tab is first shown, the
 // operations the main window calls, language changes, release before a close, and parking when the reader goes.
 #include "devicepage/DeviceWidget.h"
+
+#include "devicepage/SolutionColumnWidth.h"
 #include "devicepage/ResultTableModel.h"
 #include "devicepage/DeviceWidgetSupport.h"
 
@@ -64,6 +66,7 @@ DeviceWidget::DeviceWidget(Device* device, QWidget* parent)
     ui->setupUi(this);
     ui->solutionSplitter->setStretchFactor(0, 1);
     ui->solutionSplitter->setStretchFactor(1, 4);
+    m_columnWidth = new SolutionColumnWidth(ui->stackedWidget, ui->solutionTabWidget, 560);
     ui->splitter->setStretchFactor(0, 5);
     ui->splitter->setStretchFactor(1, 1);
 
@@ -135,7 +138,6 @@ DeviceWidget::DeviceWidget(Device* device, QWidget* parent)
     connect(ui->closeAllAttributeButton, &QPushButton::clicked, ui->stackedWidget,
             [this] { ui->stackedWidget->setCurrentIndex(0); });
     connect(&captureStopTimer, &QTimer::timeout, this, &DeviceWidget::onCaptureStopStatusUpdateTimerOut);
-    ui->stackedWidget->setMinimumWidth(560);
 }
 
 DeviceWidget::~DeviceWidget()
@@ -274,6 +276,7 @@ void DeviceWidget::onSolutionTabIndexChanged(int index)
     default:
         break;
     }
+    m_columnWidth->watch(ui->solutionTabWidget->widget(index));
 }
 
 void DeviceWidget::createQuickPage()

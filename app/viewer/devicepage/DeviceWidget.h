@@ -36,6 +36,7 @@ class QIODevice;
 class QPushButton;
 class QuickCfgWidget;
 class ResultTableModel;
+class SolutionColumnWidth;
 
 namespace Ui {
 class DeviceWidgetClass;
@@ -191,6 +192,7 @@ private:
     QTimer statusTimer;
     QTimer captureStopTimer;
     ResultTableModel* m_resultModel = nullptr;
+    SolutionColumnWidth* m_columnWidth = nullptr; // child of the left column
     QPushButton* m_exportButton = nullptr;
     QPushButton* m_clearButton = nullptr;
     QPushButton* m_columnButton = nullptr;

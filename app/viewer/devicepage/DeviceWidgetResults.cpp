@@ -4,6 +4,7 @@
 
 #include "config/QuickCfgWidget.h"
 #include "ui_QuickCfgWidget.h"
+#include "devicepage/ContextColumnWidth.h"
 #include "devicepage/DeviceWidgetSupport.h"
 #include "devicepage/DisplayRecordTexts.h"
 #include "devicepage/IconCenterDelegate.h"
@@ -95,6 +96,9 @@ void DeviceWidget::initResultTable()
     }
     for (int column = 0; column < ResultColumnCount; ++column)
         table->setColumnHidden(column, !resultColumnShownAtStart(column));
+    // The decoded texts take the room the last column would otherwise stretch into.
+    new ContextColumnWidth(table, ResultColumnContext, resultColumnWidths[ResultColumnContext],
+                           resultColumnWidths[ResultColumnScore]);
     for (int column = 0; column < ResultColumnCount; ++column)
         m_columnBoxes.append(nullptr);
     table->setItemDelegateForColumn(0, new IconCenterDelegate(this));

@@ -4,9 +4,19 @@
 
 #include <lxviewercore/CoreEventBus.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
+
+namespace {
+
+// The list's padding (4 pixels each side), its border and an entry's own margins.
+constexpr int kListMargins = 40;
+
+} // namespace
 
 CLanguageToolWidget::CLanguageToolWidget(QWidget* parent)
     : QWidget(parent), m_iconLabel(new QLabel(this)), m_languageBox(new QComboBox(this)), m_currentLanguage(0)
@@ -31,6 +41,13 @@ CLanguageToolWidget::CLanguageToolWidget(QWidget* parent)
         "}QComboBox QAbstractItemView{ border: 1px solid darkgray; border-color: black; border-radius: 4px; "
         "background: white; selection-color: black; selection-background-color: rgba(75,210,149,30%); color: "
         "black; outline: 0px; padding: 4px; }QAbstractItemView::item{ min-height: 30px; height: 30px;}"));
+
+    // The list shows each entry whole: the box is only as wide as its current entry, and the list's padding and
+    // the entries' margins take more than the box leaves them.
+    int widest = 0;
+    for (int i = 0; i < m_languageBox->count(); ++i)
+        widest = std::max(widest, m_languageBox->view()->fontMetrics().horizontalAdvance(m_languageBox->itemText(i)));
+    m_languageBox->view()->setMinimumWidth(widest + kListMargins);
 
     m_currentLanguage = storedLanguage();
     m_languageBox->setCurrentIndex(m_currentLanguage >= 0 && m_currentLanguage <= 2 ? m_currentLanguage : -1);

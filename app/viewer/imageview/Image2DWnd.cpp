@@ -5,6 +5,7 @@
 #include "devicepage/DeviceWidgetSupport.h"
 #include "devicepage/ImageMultiSaveInfoWidget.h"
 #include "imageview/PixelReadout.h"
+#include "imageview/StatusLineRows.h"
 #include "ui_Image2DWnd.h"
 
 #include <lxviewercore/CoreEventBus.h>
@@ -110,6 +111,10 @@ Image2DWnd::Image2DWnd(QWidget* parent)
     retranslateStatusLabels();
     m_ui->runModeLabel->setText(tr("Debug Mode"));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Where the view is too narrow for the status line's texts, the cursor read-out goes to a second row.
+    new StatusLineRows(m_ui->wdgInfo, m_ui->gridLayout_2, m_ui->horizontalLayout,
+                       {m_ui->positionLabel, m_ui->line_2, m_ui->colorLabel},
+                       {QStringLiteral("X:0000.0 Y:0000.0"), QString(), QStringLiteral("R:255 G:255 B:255")}, 20);
 }
 
 Image2DWnd::~Image2DWnd()

@@ -12,6 +12,7 @@
 #include "GuiTestSupport.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -189,6 +190,23 @@ TEST(CLanguageToolWidget, StartsOnTheStoredLanguageAndPostsOnlyChoices)
     box->setCurrentIndex(1);
     EXPECT_EQ(posts.values(QStringLiteral("LanguageType")), QList<QVariant>({1}));
     EXPECT_EQ(tool.currentLanguage(), 1);
+}
+
+// The language list shows each entry whole (the box itself is only as wide as its current entry).
+TEST(CLanguageToolWidget, TheListShowsEveryLanguageWhole)
+{
+    storeLanguage(QStringLiteral("0"));
+    CLanguageToolWidget tool(nullptr);
+    tool.show();
+    auto* box = tool.findChild<QComboBox*>(QStringLiteral("languageBox"));
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+    // An entry's text starts and ends some 12 pixels in from the list's sides.
+    for (int row = 0; row < box->count(); ++row)
+        EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(box->itemText(row)) + 24)
+            << box->itemText(row).toStdString();
+    box->hidePopup();
 }
 
 } // namespace

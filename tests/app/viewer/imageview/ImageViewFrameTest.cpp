@@ -86,6 +86,36 @@ TEST_F(ImageViewFrames, SizeLabelFollowsOnlySizeChangesAndStatisticsComeFromThei
     EXPECT_EQ(label("imageSizeLabel")->text(), QStringLiteral("Image Size: 640*481"));
 }
 
+// The status line where the view is narrow (beside the configuration column of a window of the least size) and
+// where it is wide: every figure and the read-out whole, in two rows or one.
+TEST_F(ImageViewFrames, TheStatusLineShowsItsTextsWholeAtAnyWidth)
+{
+    firstFrame(1280, 1024);
+    post(QStringLiteral("DeviceInfo"), payload({{QStringLiteral("Acquisition Rate"), QStringLiteral("10.45")},
+                                                {QStringLiteral("Bandwidth"), QStringLiteral("114.62")},
+                                                {QStringLiteral("Image Number"), 12345}}));
+    QWidget* line = view->findChild<QWidget*>(QStringLiteral("wdgInfo"));
+    const char* const labels[] = {"acqRateLabel",   "bandWidthLabel", "imageNumberLabel",
+                                  "imageSizeLabel", "positionLabel",  "colorLabel"};
+    auto whole = [&] {
+        for (const char* name : labels) {
+            QLabel* l = label(name);
+            if (l->width() < l->fontMetrics().horizontalAdvance(l->text()))
+                return false;
+        }
+        return true;
+    };
+    view->resize(560, 400);
+    EXPECT_TRUE(QTest::qWaitFor(whole)) << "narrow";
+    EXPECT_EQ(line->height(), 40) << "two rows";
+    EXPECT_GT(label("positionLabel")->y(), label("acqRateLabel")->y()) << "the read-out below the figures";
+    view->resize(1400, 400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return line->height() == 20; })) << "one row";
+    EXPECT_TRUE(whole());
+    EXPECT_EQ(label("positionLabel")->y(), label("acqRateLabel")->y());
+    EXPECT_GT(label("positionLabel")->x(), label("imageSizeLabel")->x());
+}
+
 TEST_F(ImageViewFrames, HiddenViewDrawsOnlyTheLastFramesResultsWhenShown)
 {
     firstFrame();
