@@ -25,6 +25,9 @@ using namespace triggerprobe;
 namespace {
 
 constexpr int kMaxLogBlocks = 20000;
+// What one GUI turn takes of the network threads' work, so that the window keeps answering under a flood.
+constexpr int kItemsPerTurn = 64;
+constexpr std::chrono::milliseconds kTurnBudget{16};
 
 QString enumName(const QMetaEnum& meta, int value)
 {
@@ -38,14 +41,15 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), m_clock(systemProbeClock()),
       m_saveDialog([](QWidget* owner, const QString& title, const QString& proposed, const QString& filter) {
           return qelgui::getSaveFileName(owner, title, proposed, filter);
-      })
+      }),
+      m_handOver([this] { QMetaObject::invokeMethod(this, "runPosted", Qt::QueuedConnection); })
 {
     ui->setupUi(this);
     ui->cBox_buad->setCurrentText("9600");
     ui->cBox_dataBits->setCurrentText("8");
 
     setWindowIcon(QIcon(":/pic/Lx_Viewer.png"));
-    m_stopSendSymbols = "failed";
+    m_chain.setStopText("failed");
 
     // Every address of the interfaces that are up, in the system's order: the server listens on the one chosen.
     for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
@@ -61,6 +65,9 @@ MainWindow::MainWindow(QWidget* parent)
 
     ui->pBtn_downDelete->setIcon(QIcon(":/pic/downArrow.png"));
     ui->pBtn_upDelete->setIcon(QIcon(":/pic/upArrow.png"));
+    // The network threads send the text as it stands when a trigger leaves.
+    connect(ui->textEdit_send, &QTextEdit::textChanged, this,
+            [this] { m_chain.setSendText(ui->textEdit_send->toPlainText()); });
     ui->textEdit_send->setPlainText("start");
     const QRegularExpression digits("[0-9]+$");
     ui->lineEdit_intervalTime->setValidator(new QRegularExpressionValidator(digits, this));
@@ -127,16 +134,8 @@ MainWindow::~MainWindow()
     // object waits for a listener call in progress; a connection still being made is waited for.
     closeGeneration();
     m_connectWatcher->waitForFinished();
-    if (m_tcpServer) {
-        m_tcpServer->Close();
-        delete m_tcpServer;
-        m_tcpServer = nullptr;
-    }
-    if (m_tcpClient) {
-        m_tcpClient->Close();
-        delete m_tcpClient;
-        m_tcpClient = nullptr;
-    }
+    closeTcpServer();
+    closeTcpClient();
     if (m_serialPort) {
         m_serialPort->close();
         delete m_serialPort;
@@ -164,30 +163,42 @@ quint64 MainWindow::openGeneration()
 void MainWindow::closeGeneration()
 {
     m_liveGeneration.store(0);
+    m_handOver.wakeWaiters(); // a network thread waiting to send on receive lets go of its socket
 }
 
-// The work goes through a queue of our own under a mutex, and Qt's event only says that there is some: handed over
-// inside Qt's event (a queued functor), it would be built on the network thread and run on the GUI thread with only
-// Qt's own locking between the two.
-void MainWindow::postToGui(quint64 generation, std::function<void()> work)
+void MainWindow::closeTcpServer()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_postedMutex);
-        m_posted.emplace_back(generation, std::move(work));
-    }
-    QMetaObject::invokeMethod(this, "runPosted", Qt::QueuedConnection);
+    if (!m_tcpServer)
+        return;
+    m_tcpServer->Close(); // wakes a send blocked on a peer that takes nothing
+    m_sender.stop();
+    m_peers.clear();
+    delete m_tcpServer;
+    m_tcpServer = nullptr;
+}
+
+void MainWindow::closeTcpClient()
+{
+    if (!m_tcpClient)
+        return;
+    m_tcpClient->Close();
+    m_sender.stop();
+    delete m_tcpClient;
+    m_tcpClient = nullptr;
+    m_clientConnected = false;
 }
 
 void MainWindow::runPosted()
 {
-    std::deque<std::pair<quint64, std::function<void()>>> posted;
-    {
-        std::lock_guard<std::mutex> lock(m_postedMutex);
-        posted.swap(m_posted);
-    }
-    for (const auto& [generation, work] : posted) {
-        if (generation != 0 && generation == m_liveGeneration.load())
-            work();
+    m_handOver.runTurn(m_liveGeneration.load(), kItemsPerTurn, kTurnBudget);
+    const HandOver::Dropped dropped = m_handOver.takeDropped();
+    if (dropped.chunks > 0) {
+        qDebug().noquote() << "[MainWindow]:runPosted dropped" << dropped.chunks << "chunks," << dropped.bytes
+                           << "bytes";
+        appendConnectionLine(QString("%1 received chunks (%2 bytes) were dropped: they came faster than the window "
+                                     "can show them.")
+                                 .arg(dropped.chunks)
+                                 .arg(dropped.bytes));
     }
 }
 
@@ -251,18 +262,19 @@ void MainWindow::TcpServerCommunication()
     if (m_tcpServer) {
         closeGeneration();
         setTcpControlsEnabled(true);
-        m_clientIds.clear();
-        m_clientId = 0;
-        m_tcpServer->Close();
-        delete m_tcpServer;
-        m_tcpServer = nullptr;
+        closeTcpServer();
         ui->pBtn_connect->setText("Connect");
         return;
     }
     const int port = ui->sBox_port->value();
     const QByteArray address = ui->cBox_ip->currentText().toUtf8();
     openGeneration();
+    m_chain.reset();
+    m_peers.clear();
     auto* server = new QelTcpServer(this, true);
+    // A reader or two connect here: a few places, so that no peer can take every thread of the program.
+    server->SetConnectionLimits(kMaxServerPeers, kMaxServerPeersPerAddress);
+    server->SetRefusalListener(this);
     // Listens on exactly the address chosen ("0.0.0.0": every address).
     const int result = server->Create(port, address.constData(), false);
     if (result != 0) {
@@ -273,6 +285,7 @@ void MainWindow::TcpServerCommunication()
         return;
     }
     m_tcpServer = server;
+    m_sender.start();
     setTcpControlsEnabled(false);
     ui->pBtn_connect->setText("Disconnect");
     appendConnectionLine("The service was created successfully.");
@@ -285,16 +298,14 @@ void MainWindow::TcpClientCommunication()
     if (m_tcpClient) {
         closeGeneration();
         setTcpControlsEnabled(true);
-        m_tcpClient->Close();
-        delete m_tcpClient;
-        m_tcpClient = nullptr;
-        m_clientConnected = false;
+        closeTcpClient();
         ui->pBtn_connect->setText("Connect");
         return;
     }
     const QByteArray address = ui->cBox_ip->currentText().toUtf8();
     const int port = ui->sBox_port->value();
     openGeneration();
+    m_chain.reset();
     m_tcpClient = new QelTcpClient(this, true);
     // The connection is made on a worker with a time-out: an unanswered connect must not freeze the window.
     setTcpControlsEnabled(false);
@@ -311,13 +322,12 @@ void MainWindow::onClientConnected(int result)
         return;
     if (result != 0) {
         closeGeneration();
-        m_tcpClient->Close();
-        delete m_tcpClient;
-        m_tcpClient = nullptr;
+        closeTcpClient();
         setTcpControlsEnabled(true);
         ui->textEdit->append(QString("tcp client connect failed !, fd: %1").arg(result));
     } else {
         m_clientConnected = true;
+        m_sender.start();
         ui->pBtn_connect->setText("Disconnect");
         appendConnectionLine("The client was connect successfully.");
     }
@@ -376,6 +386,7 @@ void MainWindow::SerialPortCommunication()
         ui->pBtn_connect->setText("Connect");
         return;
     }
+    m_chain.reset();
     ui->pBtn_connect->setText("Disconnect");
     appendConnectionLine("The serial port was connect successfully.");
     setSerialControlsEnabled(false);
@@ -406,10 +417,11 @@ void MainWindow::closeSerialPort()
 
 void MainWindow::OnClientConnect(QelTcpServer*, int clientId, const char* ip, int port)
 {
+    const quint64 generation = m_liveGeneration.load();
+    if (generation != 0)
+        m_peers.add(clientId);
     const QString address = QString::fromUtf8(ip ? ip : "");
-    postToGui(m_liveGeneration.load(), [this, clientId, address, port] {
-        m_clientIds.append(clientId);
-        m_clientId = m_clientIds.first();
+    m_handOver.post(generation, [this, clientId, address, port] {
         appendConnectionLine(QString("Client ip: %1 ,port: %2").arg(address).arg(port));
         qDebug().noquote() << "[MainWindow]:OnClientConnect id :" << clientId << address << port;
     });
@@ -417,56 +429,120 @@ void MainWindow::OnClientConnect(QelTcpServer*, int clientId, const char* ip, in
 
 void MainWindow::OnClientClose(QelTcpServer*, int clientId, const char* ip, int port)
 {
+    // The next trigger goes to the first peer still connected.
+    m_peers.remove(clientId);
     const QString address = QString::fromUtf8(ip ? ip : "");
-    postToGui(m_liveGeneration.load(), [this, clientId, address, port] {
+    m_handOver.post(m_liveGeneration.load(), [this, clientId, address, port] {
         qDebug().noquote() << "[MainWindow]:OnClientClose id :" << clientId << address << port;
         appendConnectionLine(QString("Client closed ip: %1 ,port: %2").arg(address).arg(port));
     });
 }
 
-void MainWindow::OnClientRecv(QelTcpServer*, int, const char* data, int len)
+void MainWindow::OnClientRecv(QelTcpServer* server, int clientId, const char* data, int len)
 {
-    const ProbeStamp arrival = m_clock->now();
-    const QByteArray bytes(data, len);
-    postToGui(m_liveGeneration.load(), [this, bytes, arrival] { handleAnswer(Channel::TcpServer, bytes, arrival); });
+    SendTarget target;
+    target.server = server;
+    target.peers = &m_peers;
+    receiveAnswer(Channel::TcpServer, clientId, target, m_peers.target() == clientId, data, len);
+}
+
+void MainWindow::OnClientRefused(QelTcpServer*, const char* ip, int port, QelTcpRefusal reason)
+{
+    const QString why = reason == QelTcpRefusal::ServerFull ? QString("%1 peers are connected").arg(kMaxServerPeers)
+                        : reason == QelTcpRefusal::AddressFull
+                            ? QString("%1 peers of that address are connected").arg(kMaxServerPeersPerAddress)
+                            : QString("no thread is left to serve it");
+    const QString line =
+        QString("Client refused ip: %1 ,port: %2 (%3)").arg(QString::fromUtf8(ip ? ip : "")).arg(port).arg(why);
+    m_handOver.post(m_liveGeneration.load(), [this, line] { appendConnectionLine(line); });
 }
 
 void MainWindow::OnClose(QelTcpClient*)
 {
-    postToGui(m_liveGeneration.load(), [this] {
+    m_handOver.post(m_liveGeneration.load(), [this] {
         qDebug().noquote() << "[MainWindow]:OnClose the peer closed the connection";
         appendConnectionLine("The server closed the connection.");
     });
 }
 
-void MainWindow::OnRecv(QelTcpClient*, const char* data, int len)
+void MainWindow::OnRecv(QelTcpClient* client, const char* data, int len)
 {
-    const ProbeStamp arrival = m_clock->now();
+    SendTarget target;
+    target.client = client;
+    receiveAnswer(Channel::TcpClient, 0, target, true, data, len);
+}
+
+void MainWindow::receiveAnswer(Channel channel, int source, const SendTarget& target, bool targetIsSource,
+                               const char* data, int len)
+{
+    const ProbeStamp arrival = m_clock->now(StampFor::Arrival);
+    const quint64 generation = m_liveGeneration.load();
+    if (generation == 0 || !m_handOver.reserveAnswer(source, len))
+        return; // a closed channel's, or more than the window can take from this peer: dropped (and counted)
     const QByteArray bytes(data, len);
-    postToGui(m_liveGeneration.load(), [this, bytes, arrival] { handleAnswer(Channel::TcpClient, bytes, arrival); });
+    TriggerChain::Answer answer = m_chain.answer(answerText(bytes, false), arrival);
+    // The next trigger leaves from here, before anything is shown (to another peer than this one, which might take
+    // nothing and so hold this thread, the GUI thread sends it after showing the answer). The answer is handed over
+    // first, so that nothing of the hand-over lies between the send and the next arrival.
+    const bool sendHere = answer.sendNext && targetIsSource &&
+                          m_handOver.waitForRoom(kChainAhead, kChainResume,
+                                                 [this, generation] { return m_liveGeneration.load() == generation; });
+    if (answer.sendNext && targetIsSource)
+        answer.sendNext = false;
+    m_handOver.postAnswer(generation, source, len,
+                          [this, channel, bytes, arrival, answer] { showAnswer(channel, bytes, arrival, answer); });
+    if (sendHere) {
+        const TriggerChain::Send sent = m_chain.send(*m_clock, target, false);
+        m_handOver.post(generation, [this, channel, sent] { showSent(channel, sent); });
+    }
 }
 
 void MainWindow::serialReadyRead()
 {
     if (!m_serialPort)
         return;
-    const ProbeStamp arrival = m_clock->now();
-    handleAnswer(Channel::Serial, m_serialPort->readAll(), arrival);
+    const ProbeStamp arrival = m_clock->now(StampFor::Arrival);
+    const QByteArray bytes = m_serialPort->readAll();
+    TriggerChain::Answer answer = m_chain.answer(answerText(bytes, true), arrival);
+    const bool sendNext = answer.sendNext;
+    answer.sendNext = false;
+    std::optional<TriggerChain::Send> sent;
+    if (sendNext)
+        sent = m_chain.send(*m_clock, sendTarget(Channel::Serial), false);
+    showAnswer(Channel::Serial, bytes, arrival, answer);
+    if (sent)
+        showSent(Channel::Serial, *sent);
 }
 
 // ---- sending ----
 
-int MainWindow::sendBytes(Channel channel, const QByteArray& bytes)
+int MainWindow::SendTarget::operator()(const QByteArray& bytes) const
 {
+    if (server) {
+        const int peer = peers->target();
+        return peer == 0 ? kNoPeer : server->Send(peer, bytes.constData(), bytes.size());
+    }
+    if (client)
+        return client->Send(bytes.constData(), bytes.size());
+    return serial ? static_cast<int>(serial->write(bytes)) : -1;
+}
+
+MainWindow::SendTarget MainWindow::sendTarget(Channel channel) const
+{
+    SendTarget target;
     switch (channel) {
     case Channel::TcpServer:
-        return m_tcpServer ? m_tcpServer->Send(m_clientId, bytes.constData(), bytes.size()) : -2;
+        target.server = m_tcpServer;
+        target.peers = &m_peers;
+        break;
     case Channel::TcpClient:
-        return m_tcpClient ? m_tcpClient->Send(bytes.constData(), bytes.size()) : -2;
+        target.client = m_tcpClient;
+        break;
     case Channel::Serial:
-        return m_serialPort ? static_cast<int>(m_serialPort->write(bytes)) : -1;
+        target.serial = m_serialPort;
+        break;
     }
-    return -1;
+    return target;
 }
 
 void MainWindow::countSend()
@@ -483,53 +559,63 @@ void MainWindow::logAnswerLine(Channel channel, const QString& line)
         emit writeDataTextEdit(line);
 }
 
-void MainWindow::logSend(Channel channel, const ProbeStamp& stamp, int result, const QString& text)
+void MainWindow::logSend(Channel channel, const TriggerChain::Send& send)
 {
-    if (result < 0) {
-        qDebug().noquote() << "[MainWindow]:send failed :" << result;
-        logAnswerLine(channel, sendFailedLine(stamp.wall, result));
+    if (send.result < 0) {
+        qDebug().noquote() << "[MainWindow]:send failed :" << send.result;
+        logAnswerLine(channel, sendFailedLine(send.stamp.wall, send.result));
     } else {
-        logAnswerLine(channel, sendLine(stamp.wall));
+        logAnswerLine(channel, sendLine(send.stamp.wall));
     }
-    logAnswerLine(channel, sendTextLine(text));
+    logAnswerLine(channel, sendTextLine(shownText(send.text)));
+    if (channel == Channel::TcpServer && send.result == kNoPeer)
+        logAnswerLine(channel, connectionLine(send.stamp.wall, "No client is connected: the trigger went nowhere."));
+}
+
+void MainWindow::sendFromGui(Channel channel, bool moveOnFailure)
+{
+    const SendTarget target = sendTarget(channel);
+    if (channel == Channel::Serial) {
+        // The serial port writes from the event loop: this never blocks.
+        const TriggerChain::Send sent = m_chain.send(*m_clock, target, moveOnFailure);
+        countSend();
+        logSend(channel, sent);
+        return;
+    }
+    const quint64 generation = m_liveGeneration.load();
+    const bool queued = m_sender.post([this, channel, target, moveOnFailure, generation] {
+        const TriggerChain::Send sent = m_chain.send(*m_clock, target, moveOnFailure);
+        m_handOver.post(generation, [this, channel, sent] { logSend(channel, sent); });
+    });
+    if (queued) {
+        countSend();
+        return;
+    }
+    qDebug().noquote() << "[MainWindow]:sendFromGui dropped a send:" << ProbeSender::kMaxWaiting << "are waiting";
+    appendConnectionLine(
+        QString("SEND DROPPED: %1 triggers are waiting for the peer to take its data.").arg(ProbeSender::kMaxWaiting));
 }
 
 void MainWindow::on_pBtn_send_clicked()
 {
     if (ui->checkBox->isChecked())
-        m_sendOnRecv = true;
+        m_chain.setSendOnRecv(true);
     if (ui->checkBox_intervalTime->isChecked())
-        m_intervalSend = true;
+        m_chain.setIntervalSend(true);
     if (!channelOpen())
         return;
-    const Channel channel = currentChannel();
-    const QString text = ui->textEdit_send->toPlainText();
-    // Stamped before the bytes leave: a quick answer is stamped on the network thread, possibly before the send call
-    // returns here, and must never come out earlier than its own send.
-    const ProbeStamp stamp = m_clock->now();
-    const int result = sendBytes(channel, text.toUtf8());
-    countSend();
+    sendFromGui(currentChannel(), true);
     int period = 0;
     if (m_circulateSend && readWholeNumber(ui->lineEdit_circulateSendTime->text(), period))
         m_sendTimer->start(period);
-    m_sendStamp = stamp;
-    m_sendTime = stamp.wall;
-    logSend(channel, stamp, result, text);
 }
 
 void MainWindow::intervalTimeoutSend()
 {
     if (!channelOpen())
         return;
-    const Channel channel = currentChannel();
-    const QString text = ui->textEdit_send->toPlainText();
-    const ProbeStamp stamp = m_clock->now();
-    const int result = sendBytes(channel, text.toUtf8());
-    countSend();
-    m_sendStamp = stamp;
-    m_sendTime = stamp.wall;
-    logSend(channel, stamp, result, text);
-    if (m_intervalSend)
+    sendFromGui(currentChannel(), true);
+    if (m_chain.intervalSend())
         m_sendTimer->stop();
 }
 
@@ -540,61 +626,53 @@ void MainWindow::getTimeoutInterval(int msectime)
 
 // ---- answers ----
 
-void MainWindow::handleAnswer(Channel channel, const QByteArray& bytes, const ProbeStamp& arrival)
+void MainWindow::showSent(Channel channel, const TriggerChain::Send& sent)
+{
+    countSend();
+    logSend(channel, sent);
+}
+
+void MainWindow::showAnswer(Channel channel, const QByteArray& bytes, const ProbeStamp& arrival,
+                            const TriggerChain::Answer& answer)
 {
     const QString text = answerText(bytes, channel == Channel::Serial);
     m_recvTime = arrival.wall;
-    const int elapsed = elapsedMs(m_sendStamp, arrival);
-    if (!m_sendStamp.isNull())
-        emit answerTimed(arrival.monotonicNs - m_sendStamp.monotonicNs);
-
-    if (m_timeoutEnabled && elapsed > m_timeoutMs) {
-        if (ui->pBtn_connect->text() == "Disconnect") {
+    if (answer.elapsedNs >= 0)
+        emit answerTimed(answer.elapsedNs);
+    if (answer.timedOut) {
+        if (ui->pBtn_connect->text() == "Disconnect")
             m_sendTimer->stop();
-            m_sendOnRecv = false;
-            m_intervalSend = false;
-        }
-        m_sendStamp = ProbeStamp();
-        m_sendTime = QDateTime();
         emit onTimeoutPrompt();
     }
 
     logAnswerLine(channel, recvLine(arrival.wall, channel == Channel::TcpClient));
-    logAnswerLine(channel, answerTextLine(text));
-    logAnswerLine(channel, elapsedLine(elapsed));
+    logAnswerLine(channel, answerTextLine(shownText(text)));
+    logAnswerLine(channel, elapsedLine(answer.elapsedMs));
 
     ++m_recvCount;
     emit writeDataLabel(QString("RECV :%1").arg(m_recvCount), "recv");
 
-    const QString sendTimeBefore = m_sendTime.isNull() ? QString() : stampText(m_sendTime);
-    const bool stop = text == m_stopSendSymbols;
-    if (stop) {
+    if (answer.stop) {
         m_sendTimer->stop();
     } else {
-        if (m_sendOnRecv) {
-            const QString sendText = ui->textEdit_send->toPlainText();
-            const ProbeStamp stamp = m_clock->now();
-            const int result = sendBytes(channel, sendText.toUtf8());
-            countSend();
-            if (result >= 0) {
-                m_sendStamp = stamp;
-                m_sendTime = stamp.wall;
-            }
-            logSend(channel, stamp, result, sendText);
-        }
+        // Sending on receive: the next trigger left where the answer arrived (its lines follow), or leaves now.
+        if (answer.sendNext)
+            sendFromGui(channel, false);
         int interval = 0;
-        if (m_intervalSend && readWholeNumber(ui->lineEdit_intervalTime->text(), interval))
+        if (m_chain.intervalSend() && readWholeNumber(ui->lineEdit_intervalTime->text(), interval))
             emit sendTimeoutInterval(interval);
     }
 
-    if (m_saveCsv && !m_csvPath.isEmpty())
-        saveRecvDataCSV(text, sendTimeBefore, stampText(arrival.wall), QString::number(elapsed));
+    if (m_saveCsv && !m_csvPath.isEmpty()) {
+        const QString sendTime = answer.sendTimeBefore.isNull() ? QString() : stampText(answer.sendTimeBefore);
+        saveRecvDataCSV(text, sendTime, stampText(arrival.wall), QString::number(answer.elapsedMs));
+    }
 }
 
 void MainWindow::saveRecvDataCSV(const QString& text, const QString& sendTime, const QString& recvTime,
                                  const QString& elapsed)
 {
-    m_csvPath = resultFilePath(m_csvPath, m_clock->now().wall.date());
+    m_csvPath = resultFilePath(m_csvPath, m_clock->now(StampFor::Display).wall.date());
     QFile file(m_csvPath);
     const bool existed = file.exists();
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
@@ -622,13 +700,13 @@ void MainWindow::lockOtherModes(QCheckBox* chosen, bool checked)
 
 void MainWindow::on_checkBox_clicked(bool checked)
 {
-    m_sendOnRecv = checked;
+    m_chain.setSendOnRecv(checked);
     lockOtherModes(ui->checkBox, checked);
 }
 
 void MainWindow::on_checkBox_intervalTime_clicked(bool checked)
 {
-    m_intervalSend = checked;
+    m_chain.setIntervalSend(checked);
     lockOtherModes(ui->checkBox_intervalTime, checked);
     if (!checked)
         m_sendTimer->stop();
@@ -644,15 +722,16 @@ void MainWindow::on_checkBox_circulateSend_clicked(bool checked)
 
 void MainWindow::on_cBox_setTimeout_clicked(bool checked)
 {
-    m_timeoutEnabled = checked;
     ui->lineEdit_timeout->setEnabled(!checked);
-    readWholeNumber(ui->lineEdit_timeout->text(), m_timeoutMs);
+    int timeoutMs = -1;
+    readWholeNumber(ui->lineEdit_timeout->text(), timeoutMs);
+    m_chain.setTimeout(checked, timeoutMs);
 }
 
 void MainWindow::on_checkBox_recvStopSymbols_clicked(bool checked)
 {
     ui->lineEdit_stopSendSymbols->setEnabled(!checked);
-    m_stopSendSymbols = ui->lineEdit_stopSendSymbols->text();
+    m_chain.setStopText(ui->lineEdit_stopSendSymbols->text());
 }
 
 void MainWindow::on_cBox_recvSaveCSV_clicked(bool checked)
@@ -662,7 +741,7 @@ void MainWindow::on_cBox_recvSaveCSV_clicked(bool checked)
         return;
     }
     const QString proposed = QCoreApplication::applicationDirPath() + "/recvResults_" +
-                             m_clock->now().wall.date().toString("yyyy-MM-dd") + ".csv";
+                             m_clock->now(StampFor::Display).wall.date().toString("yyyy-MM-dd") + ".csv";
     m_csvPath = m_saveDialog(this, "Save Results To CSV", proposed, "CSV(*.csv)");
     if (!m_csvPath.isEmpty()) {
         m_saveCsv = true;
@@ -689,7 +768,7 @@ void MainWindow::writeDataStatusLabel(QString data, QString type)
 
 void MainWindow::appendConnectionLine(const QString& message)
 {
-    ui->textEdit->append(connectionLine(m_clock->now().wall, message));
+    ui->textEdit->append(connectionLine(m_clock->now(StampFor::Display).wall, message));
 }
 
 void MainWindow::resetCounters()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "HandOver.h"
 #include "ProbeClock.h"
+#include "ProbeSender.h"
+#include "ServerPeers.h"
+#include "TriggerChain.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -12,11 +16,9 @@
 #include <QelTcpServer.h>
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <utility>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -31,10 +33,16 @@ class MainWindow;
 // on every answer, after an interval or in a cycle, every answer timed and logged, late answers reported, and the
 // answers optionally saved to a daily CSV file.
 //
-// The network library calls the listener operations on its own threads; each takes the arrival time and a copy of
-// the bytes there and hands the rest to the GUI thread together with the generation of the channel it came from.
-// Work of a channel closed in the meantime is dropped when it arrives.
-class MainWindow : public QMainWindow, public QelBase::IQelTcpServerListener, public QelBase::IQelTcpClientListener {
+// The network library calls the listener operations on its own threads. An answer is stamped there, judged against
+// the last send (TriggerChain) and, when sending on receive, the next trigger is stamped and sent from there at once;
+// the rest (log, counters, timers, result file) goes to the GUI thread together with the generation of the channel it
+// came from, through a hand-over bounded per peer. Work of a channel closed in the meantime is dropped when it
+// arrives. The GUI thread never sends on a TCP channel itself: its sends go through a thread of their own
+// (ProbeSender), so a peer that takes nothing never freezes the window.
+class MainWindow : public QMainWindow,
+                   public QelBase::IQelTcpServerListener,
+                   public QelBase::IQelTcpClientListener,
+                   public QelBase::IQelTcpServerRefusalListener {
     Q_OBJECT
 
 public:
@@ -46,6 +54,8 @@ public:
     void OnClientRecv(QelBase::QelTcpServer* server, int clientId, const char* data, int len) override;
     void OnClose(QelBase::QelTcpClient* client) override;
     void OnRecv(QelBase::QelTcpClient* client, const char* data, int len) override;
+    void OnClientRefused(QelBase::QelTcpServer* server, const char* ip, int port,
+                         QelBase::QelTcpRefusal reason) override;
 
     void TcpServerCommunication();
     void TcpClientCommunication();
@@ -62,6 +72,14 @@ public:
     bool channelOpen() const;
     QString csvPath() const { return m_csvPath; }
     static constexpr int kConnectTimeoutMs = 3000;
+    // Connections the server channel holds at once, in all and from one address.
+    static constexpr int kMaxServerPeers = 16;
+    static constexpr int kMaxServerPeersPerAddress = 8;
+    // Sending on receive leaves from the network thread at once while at most kChainAhead answers wait for the GUI
+    // thread; beyond, the network thread waits until the window has caught up to kChainResume, so the chain keeps the
+    // pace the window shows it at, in runs of round trips back to back. The wait lies before the send's stamp.
+    static constexpr int kChainAhead = 192;
+    static constexpr int kChainResume = 32;
 
 signals:
     void writeDataTextEdit(QString data);
@@ -96,13 +114,32 @@ private slots:
 private:
     enum class Channel { TcpServer = 0, TcpClient = 1, Serial = 2 };
 
+    // Where a send goes: the TCP server's first peer, the TCP client or the serial line.
+    struct SendTarget {
+        QelBase::QelTcpServer* server = nullptr;
+        QelBase::QelTcpClient* client = nullptr;
+        QSerialPort* serial = nullptr;
+        const ServerPeers* peers = nullptr;
+        int operator()(const QByteArray& bytes) const;
+    };
+    static constexpr int kNoPeer = -2; // the server channel's result without a connected peer
+
     Channel currentChannel() const;
-    int sendBytes(Channel channel, const QByteArray& bytes);
+    SendTarget sendTarget(Channel channel) const;
     // Appends a log line the way the channel's answers go: queued for the TCP channels, directly for the serial line.
     void logAnswerLine(Channel channel, const QString& line);
-    void logSend(Channel channel, const ProbeStamp& stamp, int result, const QString& text);
+    void logSend(Channel channel, const TriggerChain::Send& send);
     void countSend();
-    void handleAnswer(Channel channel, const QByteArray& bytes, const ProbeStamp& arrival);
+    // A send of the GUI thread (button, timer, a send on receive left to it). On a TCP channel it goes to the
+    // sender's queue and its lines come when it is made; a full queue drops it and says so.
+    void sendFromGui(Channel channel, bool moveOnFailure);
+    // An answer on a TCP channel, on its network thread: `source` is the connection (0 for the client channel).
+    void receiveAnswer(Channel channel, int source, const SendTarget& target, bool targetIsSource, const char* data,
+                       int len);
+    void showAnswer(Channel channel, const QByteArray& bytes, const ProbeStamp& arrival,
+                    const TriggerChain::Answer& answer);
+    // A send on receive made where its answer arrived: counted and logged after the answer.
+    void showSent(Channel channel, const TriggerChain::Send& sent);
     void saveRecvDataCSV(const QString& text, const QString& sendTime, const QString& recvTime, const QString& elapsed);
     void appendConnectionLine(const QString& message);
     void resetCounters();
@@ -110,11 +147,12 @@ private:
     void closeSerialPort();
     void setTcpControlsEnabled(bool enabled);
     void lockOtherModes(QCheckBox* chosen, bool checked);
-    // Runs `work` on the GUI thread if the channel of `generation` is still the open one.
-    void postToGui(quint64 generation, std::function<void()> work);
     Q_INVOKABLE void runPosted();
     quint64 openGeneration();
     void closeGeneration();
+    // Closes the open TCP channel's socket object, then its sender (which a blocked send kept), then deletes it.
+    void closeTcpServer();
+    void closeTcpClient();
 
     std::unique_ptr<Ui::MainWindow> ui;
     QelBase::QelTcpServer* m_tcpServer = nullptr;
@@ -126,15 +164,7 @@ private:
     int m_sendCount = 0;
     int m_recvCount = 0;
     QTimer* m_sendTimer = nullptr;
-    QDateTime m_sendTime;
     QDateTime m_recvTime;
-    QString m_stopSendSymbols;
-    int m_timeoutMs = 0;
-    bool m_timeoutEnabled = false;
-    QList<int> m_clientIds;
-    int m_clientId = 0;
-    bool m_sendOnRecv = false;
-    bool m_intervalSend = false;
     bool m_circulateSend = false;
     bool m_saveCsv = false;
     QString m_csvPath;
@@ -143,16 +173,16 @@ private:
     QVector<int> m_stopBitsValues;
     QVector<int> m_flowControlValues;
 
-    // The monotonic side of m_sendTime.
-    ProbeStamp m_sendStamp;
     std::shared_ptr<const ProbeClock> m_clock;
     SaveDialog m_saveDialog;
+    // The send time, the modes and the texts that the network threads judge answers by.
+    TriggerChain m_chain;
+    ServerPeers m_peers;
     // The generation of the open TCP channel (0: none); the network threads read it.
     std::atomic<quint64> m_liveGeneration{0};
-    // Work of the network threads for the GUI thread, with the generation it was posted under.
-    std::mutex m_postedMutex;
-    std::deque<std::pair<quint64, std::function<void()>>> m_posted;
     quint64 m_lastGeneration = 0;
+    HandOver m_handOver;
+    ProbeSender m_sender;
     // The TCP client's connection is made on a worker; sends wait until it stands.
     QFutureWatcher<int>* m_connectWatcher = nullptr;
     bool m_clientConnected = false;

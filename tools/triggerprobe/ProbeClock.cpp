@@ -4,15 +4,26 @@
 
 namespace {
 
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 class SystemProbeClock final : public ProbeClock {
 public:
-    ProbeStamp now() const override
+    ProbeStamp now(StampFor purpose) const override
     {
+        // The local time costs microseconds: it is read outside the measured span, after an arrival's reading and
+        // before a send's.
         ProbeStamp stamp;
-        stamp.monotonicNs =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        stamp.wall = QDateTime::currentDateTime();
+        if (purpose == StampFor::Send) {
+            stamp.wall = QDateTime::currentDateTime();
+            stamp.monotonicNs = steadyNs();
+        } else {
+            stamp.monotonicNs = steadyNs();
+            stamp.wall = QDateTime::currentDateTime();
+        }
         return stamp;
     }
 };

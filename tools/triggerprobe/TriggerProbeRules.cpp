@@ -118,6 +118,16 @@ QString answerTextLine(const QString& text)
     return QString("<font color=\"#0000FF\">%1</font> ").arg(text.toHtmlEscaped());
 }
 
+QString shownText(const QString& text)
+{
+    if (text.size() <= kShownTextChars)
+        return text;
+    int cut = kShownTextChars;
+    if (text[cut - 1].isHighSurrogate())
+        --cut; // never half a character
+    return text.left(cut) + QString::fromUtf8(" \u2026 (%1 more characters)").arg(text.size() - cut);
+}
+
 QString elapsedLine(int elapsed)
 {
     return QString("<font color=\"#0000FF\">%1</font> ").arg(QString("elapsed time: %1 (ms)").arg(elapsed));

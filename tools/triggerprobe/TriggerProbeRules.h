@@ -36,6 +36,10 @@ QString sendFailedLine(const QDateTime& time, int result);
 QString sendTextLine(const QString& text);
 QString recvLine(const QDateTime& time, bool tcpClient);
 QString answerTextLine(const QString& text);
+// A text (an answer, a trigger) as one log line shows it: at most kShownTextChars characters, then how many more
+// there were. A peer that sends a long answer (or floods) must not make the log lay out megabytes.
+inline constexpr int kShownTextChars = 512;
+QString shownText(const QString& text);
 QString elapsedLine(int elapsed);
 // "[hh:mm:ss]" and the message.
 QString connectionLine(const QDateTime& time, const QString& message);

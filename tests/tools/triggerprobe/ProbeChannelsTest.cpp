@@ -1,8 +1,7 @@
 // The three channels with their peers: the virtual reader's trigger client, trigger server and RS-232 line, socat as a
 // second client and as a serial line, and the failures of opening each channel.
 #include "ProbeFixture.h"
-
-#include <vykreadersim/VirtualReader.h>
+#include "ProbeReader.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -19,38 +18,6 @@ namespace {
 
 // What a fresh reader with the factory output format answers to its first trigger.
 const QString kFirstScene = "VYK-QR-0001,DM001000,C128-00042";
-
-// A virtual reader on 127.0.0.2 that runs on its own and starts one capture per trigger command "start".
-std::unique_ptr<vykreadersim::VirtualReader> startReader(const std::string& serialDevice = {})
-{
-    vykreadersim::ReaderConfig c;
-    c.ip = "127.0.0.2";
-    c.identity.serial = "VYKPROBE0001";
-    c.width = 320;
-    c.height = 240;
-    c.frameRate = 50;
-    c.timeScale = 0.05;
-    c.standalone = true;
-    c.serialDevice = serialDevice;
-    c.powerUp["InputTriggerMode"] = "Hold";
-    auto reader = std::make_unique<vykreadersim::VirtualReader>(c);
-    std::string error;
-    EXPECT_TRUE(reader->start(&error)) << error;
-    return reader;
-}
-
-void setFeatures(vykreadersim::VirtualReader& reader, const std::vector<std::pair<const char*, std::string>>& texts,
-                 const std::vector<std::pair<const char*, int64_t>>& numbers,
-                 const std::vector<std::pair<const char*, const char*>>& entries)
-{
-    // The source last: the channel opens once its address and command are in place.
-    for (const auto& [name, value] : numbers)
-        EXPECT_TRUE(reader.setFeatureInt(name, value)) << name;
-    for (const auto& [name, value] : texts)
-        EXPECT_TRUE(reader.setFeatureString(name, value)) << name;
-    for (const auto& [name, entry] : entries)
-        EXPECT_TRUE(reader.setFeatureEnum(name, entry)) << name;
-}
 
 using ServerProbeTest = ProbeTest;
 

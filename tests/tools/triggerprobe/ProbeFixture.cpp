@@ -1,7 +1,6 @@
 #include "ProbeFixture.h"
 
 #include <QTcpServer>
-#include <QThread>
 
 namespace probetest {
 
@@ -9,12 +8,11 @@ FakeClock::FakeClock(const QDateTime& start) : m_wall(start)
 {
 }
 
-ProbeStamp FakeClock::now() const
+ProbeStamp FakeClock::now(StampFor purpose) const
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    const bool gui = QThread::currentThread() == qApp->thread();
     if (m_race) {
-        if (gui) {
+        if (purpose == StampFor::Send) {
             const int seen = m_arrivals;
             m_stamped.wait_for(lock, 1s, [&] { return m_arrivals > seen; });
         }
@@ -23,7 +21,7 @@ ProbeStamp FakeClock::now() const
     ProbeStamp stamp;
     stamp.wall = m_wall;
     stamp.monotonicNs = m_monotonicNs;
-    if (!gui) {
+    if (purpose == StampFor::Arrival) {
         ++m_arrivals;
         m_stamped.notify_all();
     }

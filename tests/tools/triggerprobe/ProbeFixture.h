@@ -31,17 +31,17 @@ namespace probetest {
 
 using namespace std::chrono_literals;
 
-// A clock that moves only when the test moves it; it counts the stamps taken off the GUI thread (arrivals).
+// A clock that moves only when the test moves it; it counts the stamps of arrivals.
 class FakeClock final : public ProbeClock {
 public:
     explicit FakeClock(const QDateTime& start);
-    ProbeStamp now() const override;
+    ProbeStamp now(StampFor purpose) const override;
     void set(const QDateTime& wall);
     void advance(qint64 ms);
-    // Waits until `count` stamps have been taken on threads other than the GUI thread.
+    // Waits until `count` arrivals have been stamped.
     bool waitForArrivals(int count, std::chrono::milliseconds timeout);
-    // Races every stamp by 1 ms, and holds each GUI-thread stamp (up to a second) until the next arrival is stamped:
-    // a send stamped after its bytes left then comes out later than a quick answer.
+    // Races every stamp by 1 ms, and holds each send's stamp (up to a second) until the next arrival is stamped: a
+    // send stamped after its bytes left then comes out later than a quick answer.
     void raceStamps(bool on);
 
 private:

@@ -240,18 +240,16 @@ TEST_F(ClientProbeTest, FailedSendsAndThePeersCloseAreLoggedAndTheChannelStays)
     // An empty text: the library refuses it (-1); it still counts.
     button("pBtn_downDelete")->click();
     clickSend();
-    drainEvents();
+    EXPECT_TRUE(eventually([&] { return log().contains("SEND FAILED (-1)"); }));
     EXPECT_EQ(sendLabel(), "SEND :1");
-    EXPECT_TRUE(log().contains("SEND FAILED (-1)"));
 
     peer->stop();
     ASSERT_TRUE(eventually([&] { return log().contains("The server closed the connection."); }));
     EXPECT_EQ(button("pBtn_connect")->text(), "Disconnect");
     child<QTextEdit>("textEdit_send")->setPlainText("TRIG");
     clickSend();
-    drainEvents();
+    EXPECT_TRUE(eventually([&] { return log().contains("SEND FAILED (-2)"); }));
     EXPECT_EQ(sendLabel(), "SEND :2");
-    EXPECT_TRUE(log().contains("SEND FAILED (-2)"));
 }
 
 TEST_F(ClientProbeTest, WorkOfAClosedChannelIsDropped)
