@@ -146,6 +146,7 @@ private:
     void startSeries();
     // Removes a shape and its label from the view and the maps (a missing entry removes nothing).
     void dropRoi(QMap<int, long>& shapes, QMap<long, long>& labels, int number);
+    void dropAllRois(QMap<int, long>& shapes, QMap<long, long>& labels);
     // Registers a shape under its ROI number with a new label; an earlier shape of that number goes first.
     void registerRoi(QMap<int, long>& shapes, QMap<long, long>& labels, int number, long shape, const QString& text,
                      const QPointF& anchor, const QColor& colour);

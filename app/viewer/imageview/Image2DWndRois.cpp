@@ -131,6 +131,16 @@ void Image2DWnd::dropRoi(QMap<int, long>& shapes, QMap<long, long>& labels, int 
     shapes.erase(shape);
 }
 
+void Image2DWnd::dropAllRois(QMap<int, long>& shapes, QMap<long, long>& labels)
+{
+    // One pass over the view: removing one shape at a time redoes the shape layer's bookkeeping for each.
+    QList<long> ids = labels.values();
+    ids.append(shapes.values());
+    m_imageWnd->removeShapeList(ids);
+    labels.clear();
+    shapes.clear();
+}
+
 void Image2DWnd::registerRoi(QMap<int, long>& shapes, QMap<long, long>& labels, int number, long shape,
                              const QString& text, const QPointF& anchor, const QColor& colour)
 {
@@ -312,12 +322,7 @@ void Image2DWnd::onClearCodeRoiEventTrigger(QVariantMap data)
         manager()->executeCMD(m_device, names.clearCurrent);
         return;
     }
-    for (long label : qAsConst(labels))
-        m_imageWnd->removeShape(label);
-    for (long shape : qAsConst(shapes))
-        m_imageWnd->removeShape(shape);
-    labels.clear();
-    shapes.clear();
+    dropAllRois(shapes, labels);
     manager()->executeCMD(m_device, names.clearAll);
 }
 
@@ -409,12 +414,7 @@ void Image2DWnd::rebuildRois(bool ocr)
     QMap<int, long>& shapes = ocr ? m_ocrRoiShapes : m_codeRoiShapes;
     QMap<long, long>& labels = ocr ? m_ocrRoiLabels : m_codeRoiLabels;
     const RoiNames& names = roiNames(ocr);
-    for (long label : qAsConst(labels))
-        m_imageWnd->removeShape(label);
-    for (long shape : qAsConst(shapes))
-        m_imageWnd->removeShape(shape);
-    labels.clear();
-    shapes.clear();
+    dropAllRois(shapes, labels);
 
     const int valid = readable(m_device, names.valid) ? readInt(m_device, names.valid, 0) : 0;
     if (valid < 1)
