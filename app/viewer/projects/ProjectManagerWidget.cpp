@@ -64,6 +64,13 @@ void fillCombo(QComboBox* combo, const QString& first, const QString& second)
     combo->blockSignals(blocked);
 }
 
+// A row filled again keeps a text that did not change: setting it anew elides and lays the cell out again.
+void setTextIfChanged(EditWidget* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
 void setChecked(QCheckBox* box, bool checked)
 {
     const bool blocked = box->blockSignals(true);
@@ -196,11 +203,12 @@ void ProjectManagerWidget::refreshProjects()
     }
     // The rows keep their order: the cells hold widgets only, so sorting has nothing to sort by.
     table->setRowCount(rows);
-    // One layout and paint for the whole table, not one per cell.
-    table->setUpdatesEnabled(false);
+    // Nothing is painted before the loop ends (the reader calls block and run no events), so updates stay on:
+    // turning them on again walks every cell widget of the table.
     for (int r = 0; r < rows; ++r) {
         selectEditIndex(r);
-        table->setRowHeight(r, kRowHeight);
+        if (table->rowHeight(r) != kRowHeight)
+            table->setRowHeight(r, kRowHeight);
         if (r < m_rowWidgets.size()) {
             ProjectRowWidgets* widgets = m_rowWidgets[r];
             // Filled as a new row would be: no edit of the user's reaches the reader from here.
@@ -213,17 +221,17 @@ void ProjectManagerWidget::refreshProjects()
             fillRow(r, widgets);
             continue;
         }
-        ProjectRowWidgets* widgets = createRowWidgets();
+        ProjectRowWidgets* widgets = createRowWidgets(table->viewport());
         const QList<QWidget*> cells = widgets->widgets();
         for (int c = 0; c < kColumns; ++c)
             table->setCellWidget(r, c, cells[c]);
         for (QObject* o : rowSenders(widgets))
             o->setProperty("CurrentRow", r);
+        translateRow(widgets);
         fillRow(r, widgets);
         connectRow(widgets);
         m_rowWidgets.append(widgets);
     }
-    table->setUpdatesEnabled(true);
     m_currentRow = -1;
     onParamUpdateTimeout();
     updateSelectionSummary();
@@ -258,16 +266,12 @@ void ProjectManagerWidget::fillRow(int /*row*/, ProjectRowWidgets* w)
     w->name->setValidator(projectNameValidator);
     QString name;
     devices()->getParamString(m_device, QStringLiteral("PMName"), name);
-    w->name->setText(name);
+    setTextIfChanged(w->name, name);
     w->name->setRenameEnabled(true);
 
     int time = 0, min = 0, max = 0, inc = 0;
     devices()->getParamInt(m_device, QStringLiteral("PMUpdateTime"), time, min, max, inc);
     w->modifyTime->setText(projects::updateTimeText(time));
-
-    w->switchButton->getWidget()->setText(tr("Use Current"));
-    fillCombo(w->commandEnable->getWidget(), tr("Disable"), tr("Enable"));
-    fillCombo(w->commandFormat->getWidget(), tr("String"), tr("Hex"));
 
     bool enabled = false;
     devices()->getParamBool(m_device, QStringLiteral("PMCommandEnable"), enabled);
@@ -283,16 +287,23 @@ void ProjectManagerWidget::fillRow(int /*row*/, ProjectRowWidgets* w)
 
     QString command, feedback, terminal;
     devices()->getParamString(m_device, QStringLiteral("PMCommand"), command);
-    const QValidator* validator = hex ? static_cast<const QValidator*>(hexValidator)
-                                      : static_cast<const QValidator*>(communicationValidator);
+    const QValidator* validator =
+        hex ? static_cast<const QValidator*>(hexValidator) : static_cast<const QValidator*>(communicationValidator);
     w->command->setValidator(validator);
     w->feedback->setValidator(validator);
-    w->command->setText(command);
+    setTextIfChanged(w->command, command);
     devices()->getParamString(m_device, QStringLiteral("PMCommandFeedBack"), feedback);
-    w->feedback->setText(feedback);
+    setTextIfChanged(w->feedback, feedback);
     devices()->getParamString(m_device, QStringLiteral("PMDIInfo"), terminal);
     w->ioTerminal->setText(terminal);
+}
 
+void ProjectManagerWidget::translateRow(ProjectRowWidgets* w)
+{
+    w->status->retranslate();
+    w->switchButton->getWidget()->setText(tr("Use Current"));
+    fillCombo(w->commandEnable->getWidget(), tr("Disable"), tr("Enable"));
+    fillCombo(w->commandFormat->getWidget(), tr("String"), tr("Hex"));
     w->tools->itemExportButton->setToolTip(tr("Export Project"));
     w->tools->itemCopyButton->setToolTip(tr("Copy Project"));
     w->tools->itemDeleteButton->setToolTip(tr("Delete Project"));
@@ -411,8 +422,8 @@ void ProjectManagerWidget::OnCmdFormatIndexChanged()
     const bool hex = combo->currentIndex() != 0;
     devices()->setParamEnum(m_device, QStringLiteral("PMCommandFormat"),
                             hex ? QStringLiteral("HEX") : QStringLiteral("Strings"));
-    const QValidator* validator = hex ? static_cast<const QValidator*>(hexValidator)
-                                      : static_cast<const QValidator*>(communicationValidator);
+    const QValidator* validator =
+        hex ? static_cast<const QValidator*>(hexValidator) : static_cast<const QValidator*>(communicationValidator);
     ProjectRowWidgets* w = m_rowWidgets[row];
     QString command, feedback;
     w->command->setValidator(validator);
@@ -540,15 +551,8 @@ void ProjectManagerWidget::retranslate()
     ui->tableWidget->setHorizontalHeaderLabels(headers);
     for (int c = 0; c < headers.size(); ++c)
         ui->tableWidget->horizontalHeaderItem(c)->setToolTip(headers[c]);
-    for (ProjectRowWidgets* w : qAsConst(m_rowWidgets)) {
-        w->status->retranslate();
-        w->switchButton->getWidget()->setText(tr("Use Current"));
-        fillCombo(w->commandEnable->getWidget(), tr("Disable"), tr("Enable"));
-        fillCombo(w->commandFormat->getWidget(), tr("String"), tr("Hex"));
-        w->tools->itemExportButton->setToolTip(tr("Export Project"));
-        w->tools->itemCopyButton->setToolTip(tr("Copy Project"));
-        w->tools->itemDeleteButton->setToolTip(tr("Delete Project"));
-    }
+    for (ProjectRowWidgets* w : qAsConst(m_rowWidgets))
+        translateRow(w);
     ui->searchLineEdit->setPlaceholderText(tr("Search"));
 }
 

@@ -58,7 +58,7 @@ public:
     const QList<ProjectRowWidgets*>& rowWidgets() const { return m_rowWidgets; }
     Ui::ProjectManagerWidgetClass* form() const { return ui; }
 
-    static ProjectRowWidgets* createRowWidgets();
+    static ProjectRowWidgets* createRowWidgets(QWidget* parent);
     static void releaseRowWidgets(ProjectRowWidgets* record);
 
     // Started and stopped by the device page (1500 ms); never stopped by the page itself.
@@ -92,6 +92,8 @@ private:
     static QList<QObject*> rowSenders(const ProjectRowWidgets* w); // the widgets whose signals the page takes
     void resetRow(ProjectRowWidgets* w);
     void fillRow(int row, ProjectRowWidgets* widgets);
+    // The row's fixed texts in the current language (a new row, a language change).
+    void translateRow(ProjectRowWidgets* widgets);
     void connectRow(ProjectRowWidgets* widgets);
     void markInUse(int previous, int next);
     void applySearch(const QString& text, bool fromUser);

@@ -77,33 +77,33 @@ ProjectToolsButtonWidget::ProjectToolsButtonWidget(QWidget* parent)
     layout->addStretch();
 }
 
-ProjectRowWidgets* ProjectManagerWidget::createRowWidgets()
+ProjectRowWidgets* ProjectManagerWidget::createRowWidgets(QWidget* parent)
 {
     auto* row = new ProjectRowWidgets;
-    row->select = new ContainWidet<LxViewer::LxCheckBox>();
-    row->name = new EditWidget();
-    row->status = new ProjectStateLabel();
-    row->modifyTime = new QLabel();
+    row->select = new ContainWidet<LxViewer::LxCheckBox>(parent);
+    row->name = new EditWidget(parent);
+    row->status = new ProjectStateLabel(parent);
+    row->modifyTime = new QLabel(parent);
     row->modifyTime->setAlignment(Qt::AlignCenter);
-    row->switchButton = new ContainWidet<QPushButton>();
+    row->switchButton = new ContainWidet<QPushButton>(parent);
     QPushButton* use = row->switchButton->getWidget();
     use->setFixedSize(110, 30);
     use->setObjectName(QStringLiteral("switchButton"));
     static const QIcon switchIcon(QStringLiteral(":/resources/icons/switchProject/normal.png"));
     use->setIcon(switchIcon);
-    row->commandEnable = new ContainWidet<LxViewer::LxComboBox>();
+    row->commandEnable = new ContainWidet<LxViewer::LxComboBox>(parent);
     row->commandEnable->getWidget()->setFixedSize(145, 30);
-    row->commandFormat = new ContainWidet<LxViewer::LxComboBox>();
+    row->commandFormat = new ContainWidet<LxViewer::LxComboBox>(parent);
     row->commandFormat->getWidget()->setFixedSize(145, 30);
     for (EditWidget** editor : {&row->command, &row->feedback}) {
-        *editor = new EditWidget();
+        *editor = new EditWidget(parent);
         (*editor)->setLineEditMode();
         (*editor)->lineEdit()->setFixedSize(145, 30);
     }
-    row->ioTerminal = new QLabel();
+    row->ioTerminal = new QLabel(parent);
     row->ioTerminal->setAlignment(Qt::AlignCenter);
     row->ioTerminal->setTextFormat(Qt::PlainText);
-    row->tools = new ProjectToolsButtonWidget();
+    row->tools = new ProjectToolsButtonWidget(parent);
     return row;
 }
 

@@ -44,8 +44,8 @@ public:
     QPushButton* itemDeleteButton;
 };
 
-// The eleven cell widgets of one row of the project table, in column order. Made without parent; the table takes
-// them over when they are put into its cells.
+// The eleven cell widgets of one row of the project table, in column order. Made on the table's viewport, so that
+// they take the page's style sheet once rather than again when the table takes them into its cells.
 struct ProjectRowWidgets {
     ContainWidet<LxViewer::LxCheckBox>* select = nullptr;
     EditWidget* name = nullptr;
