@@ -34,11 +34,26 @@ void ParamPageWidget::updateWidget()
     if (!isVisible())
         return;
     setUpdatesEnabled(false);
-    for (QWidget* row : m_items)
-        if (auto* item = qobject_cast<ParamPageWidgetItem*>(row))
+    // Qt lays out every visible layout above a widget that it shows, at once: rows that show or hide lay out the
+    // page and what holds it once, after the loop, not once each.
+    m_layout->setEnabled(false);
+    bool shownOrHidden = false;
+    for (QWidget* row : m_items) {
+        if (auto* item = qobject_cast<ParamPageWidgetItem*>(row)) {
+            const bool hidden = item->isHidden();
             item->updateItem();
+            shownOrHidden = shownOrHidden || item->isHidden() != hidden;
+        }
+    }
+    m_layout->setEnabled(true);
     setUpdatesEnabled(true);
     updateGeometry();
+    for (QWidget* widget = this; shownOrHidden && widget && widget->isVisible() && widget->layout();
+         widget = widget->parentWidget()) {
+        widget->layout()->activate();
+        if (widget->isWindow())
+            break;
+    }
 }
 
 void ParamPageWidget::retranslate()
