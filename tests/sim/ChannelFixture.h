@@ -87,6 +87,25 @@ private:
     std::unique_ptr<qeltest::ChildProcess> m_process;
 };
 
+// Reads `fd` until `text` has come (`timeout` at most); returns what came.
+inline std::string readUntil(int fd, const std::string& text, std::chrono::milliseconds timeout = 20s)
+{
+    std::string got;
+    qeltest::waitUntil(
+        [&] {
+            char buf[512];
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 50) > 0) {
+                const ssize_t n = read(fd, buf, sizeof buf);
+                if (n > 0)
+                    got.append(buf, static_cast<size_t>(n));
+            }
+            return got.find(text) != std::string::npos;
+        },
+        timeout);
+    return got;
+}
+
 // The reader's RS-232 port on one end of a socat pty pair; the test holds the other end.
 class PtyChannelTest : public ChannelTest {
 protected:
@@ -104,20 +123,7 @@ protected:
     {
         if (probe < 0)
             probe = open((*dir / "probe").c_str(), O_RDWR | O_NOCTTY);
-        std::string got;
-        qeltest::waitUntil(
-            [&] {
-                char buf[512];
-                pollfd p{probe, POLLIN, 0};
-                if (poll(&p, 1, 50) > 0) {
-                    const ssize_t n = read(probe, buf, sizeof buf);
-                    if (n > 0)
-                        got.append(buf, static_cast<size_t>(n));
-                }
-                return got.find(text) != std::string::npos;
-            },
-            20s);
-        return got;
+        return readUntil(probe, text);
     }
     void TearDown() override
     {

@@ -30,6 +30,7 @@
 
 using namespace commpage;
 using commtest::editorOf;
+using rowstest::typeInto;
 using simtest::Socat;
 
 namespace {
@@ -39,19 +40,6 @@ constexpr int kWait = 60000; // ms: a discovery, an open or a channel coming up 
 LxViewer::IDeviceManager* manager()
 {
     return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
-}
-
-void typeInto(ParamPageWidgetItem* row, const QString& text)
-{
-    ASSERT_NE(row, nullptr);
-    QWidget* editor = row->editorWidget();
-    ASSERT_NE(editor, nullptr) << row->featureName().toStdString();
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
-        spin->selectAll();
-    else if (auto* edit = qobject_cast<QLineEdit*>(editor))
-        edit->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 void choose(ParamPageWidgetItem* row, const QString& entry)

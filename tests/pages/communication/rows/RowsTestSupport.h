@@ -2,9 +2,14 @@
 
 #include "qeltest/InMemoryReader.h"
 
+#include "paramrows/ParamPageWidgetItem.h"
+
 #include <lxviewercore/IDeviceManager.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QStringList>
 #include <QTranslator>
 
@@ -73,6 +78,20 @@ struct OpenReader {
         reader.addFeature(spec);
     }
 };
+
+// A new value typed over the row's spin box or line edit and confirmed with Return, as the user does.
+inline void typeInto(ParamPageWidgetItem* row, const QString& text)
+{
+    ASSERT_NE(row, nullptr);
+    QWidget* editor = row->editorWidget();
+    ASSERT_NE(editor, nullptr) << row->featureName().toStdString();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+        spin->selectAll();
+    else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        edit->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
 
 // A language whose every text of one context reads "<prefix><source>": shows that a text went through the
 // translator of that context, without a .qm file.
