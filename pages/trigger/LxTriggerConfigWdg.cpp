@@ -1,15 +1,34 @@
 #include "LxTriggerConfigWdg/LxTriggerConfigWdg.h"
 
+#include "LxTriggerConfigWidgetImpl.h"
+
 #include <QVBoxLayout>
 
-LxTriggerConfigWdg::LxTriggerConfigWdg(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+class LxTriggerConfigWdgPrivate {
+public:
+    LxTriggerConfigWidgetImpl* impl = nullptr;
+    Device* device = nullptr;
+};
+
+LxTriggerConfigWdg::LxTriggerConfigWdg(QWidget* parent) : QWidget(parent), d(new LxTriggerConfigWdgPrivate)
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    d->impl = new LxTriggerConfigWidgetImpl(parent);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(d->impl);
+    layout->setContentsMargins(0, 0, 0, 0);
 }
 
+// The body is a child of the page: Qt deletes it with the page.
 LxTriggerConfigWdg::~LxTriggerConfigWdg() = default;
 
 void LxTriggerConfigWdg::setLxDevice(Device* device)
 {
-    m_device = device;
+    if (!d->device)
+        d->device = device;
+    d->impl->setLxDevice(device);
+}
+
+Device* LxTriggerConfigWdg::device() const
+{
+    return d->device;
 }

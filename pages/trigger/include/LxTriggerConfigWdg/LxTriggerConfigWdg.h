@@ -4,23 +4,24 @@
 
 #include <qel/Export.h>
 
+#include <QScopedPointer>
 #include <QWidget>
 
-class QVBoxLayout;
+class LxTriggerConfigWdgPrivate;
 
-// The reader's trigger settings page (trigger modes, sources and stop conditions), a page of the device page's solution
-// tabs. Built inside a zero-margin vertical layout; bound once to its reader right after the device page has placed it.
+// The reader's trigger settings page: trigger mode, trigger source with the source's settings, and the stop
+// conditions of the "Hold" mode, each a reader feature read and written through the core. The device page builds
+// it for one opened reader, places it and binds it once; it locks while the reader grabs.
 class QEL_EXPORT LxTriggerConfigWdg : public QWidget {
     Q_OBJECT
 public:
     explicit LxTriggerConfigWdg(QWidget* parent = nullptr);
     ~LxTriggerConfigWdg() override;
 
-    // Binds the page, and every part of it, to the reader.
+    // Binds the page, and every part of it, to the reader; once (a later call changes nothing).
     void setLxDevice(Device* device);
-    Device* device() const { return m_device; }
+    Device* device() const;
 
 private:
-    QVBoxLayout* m_layout;
-    Device* m_device = nullptr;
+    QScopedPointer<LxTriggerConfigWdgPrivate> d;
 };
