@@ -23,6 +23,7 @@
 #include <vykreadersim/VirtualReader.h>
 
 #include "../support/BenchReader.h"
+#include "RowReads.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,12 +38,6 @@ namespace {
 LxViewer::IDeviceManager* manager()
 {
     return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // 40 rows as the communication page has them: the five TCP server channels (ports, formats, switches, commands)
@@ -61,39 +56,6 @@ QStringList mixedFeatures()
              << "Udp1TargetPort"
              << "Udp1OutputFormat";
     return features;
-}
-
-// What a refresh of the row asks the core, as plain calls.
-void readLikeARow(Device* device, const ParamPageWidgetItem& row)
-{
-    LxViewer::IDeviceManager* m = manager();
-    const int mode = m->getNodeAccessMode(device, row.featureName());
-    if (mode != QelCam_NodeAccessMode_WO && mode != QelCam_NodeAccessMode_RO && mode != QelCam_NodeAccessMode_RW)
-        return;
-    bool flag = false;
-    int i = 0, lo = 0, hi = 0, inc = 0;
-    float f = 0, flo = 0, fhi = 0, finc = 0;
-    QString text;
-    QList<QString> entries;
-    switch (row.nodeType()) {
-    case QelCam_NodeType_Bool:
-        m->getParamBool(device, row.featureName(), flag);
-        break;
-    case QelCam_NodeType_Int:
-        m->getParamInt(device, row.featureName(), i, lo, hi, inc);
-        break;
-    case QelCam_NodeType_Float:
-        m->getParamFloat(device, row.featureName(), f, flo, fhi, finc);
-        break;
-    case QelCam_NodeType_Enum:
-        m->getParamEnum(device, row.featureName(), text, entries);
-        break;
-    case QelCam_NodeType_String:
-        m->getParamString(device, row.featureName(), text);
-        break;
-    default:
-        break;
-    }
 }
 
 // What a refresh of a custom row asks the core, as plain calls: the features its editors show.
@@ -124,14 +86,6 @@ void readLikeACustomRow(Device* device, const ParamPageWidgetItem& row)
         m->getParamString(device, QStringLiteral("CSVSavePath"), text);
 }
 
-double timeMs(const std::function<void()>& action)
-{
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -159,10 +113,10 @@ int main(int argc, char** argv)
 
     std::vector<double> refresh, loop;
     for (int r = 0; r < options.repeats; ++r) {
-        refresh.push_back(timeMs([&] { page.updateWidget(); }));
-        loop.push_back(timeMs([&] {
+        refresh.push_back(rowreads::timeMs([&] { page.updateWidget(); }));
+        loop.push_back(rowreads::timeMs([&] {
             for (const ParamPageWidgetItem* row : rows)
-                readLikeARow(device, *row);
+                rowreads::readLikeARow(device, row->featureName(), row->nodeType());
         }));
     }
     page.hide();
@@ -189,22 +143,26 @@ int main(int argc, char** argv)
     for (int r = 0; r < options.repeats; ++r) {
         communication.hide();
         const uint64_t before = reader->stats().gvcpCommands;
-        show.push_back(timeMs([&] { communication.show(); }));
+        show.push_back(rowreads::timeMs([&] { communication.show(); }));
         commands.push_back(double(reader->stats().gvcpCommands - before));
-        reads.push_back(timeMs([&] {
-            for (const ParamPageWidgetItem* row : visible)
-                row->isCustom() ? readLikeACustomRow(device, *row) : readLikeARow(device, *row);
+        reads.push_back(rowreads::timeMs([&] {
+            for (const ParamPageWidgetItem* row : visible) {
+                if (row->isCustom())
+                    readLikeACustomRow(device, *row);
+                else
+                    rowreads::readLikeARow(device, row->featureName(), row->nodeType());
+            }
         }));
     }
 
     std::printf("| action | rows | reader delay ms | page (median ms) | same reads as core calls (median ms) | ratio "
                 "| target |\n|---|---|---|---|---|---|---|\n");
-    const double x = median(refresh), y = median(loop);
+    const double x = rowreads::median(refresh), y = rowreads::median(loop);
     std::printf("| refresh | %d | %d | %.2f | %.2f | %.2f | <= 1.2 |\n", int(rows.size()), options.delayMs, x, y,
                 y > 0 ? x / y : 0.0);
-    const double s = median(show), t = median(reads);
+    const double s = rowreads::median(show), t = rowreads::median(reads);
     std::printf("| show, 12 sections (%.0f GVCP commands) | %d | %d | %.2f | %.2f | %.2f | <= 1.3 |\n",
-                median(commands), int(visible.size()), options.delayMs, s, t, t > 0 ? s / t : 0.0);
+                rowreads::median(commands), int(visible.size()), options.delayMs, s, t, t > 0 ? s / t : 0.0);
     manager()->close(device);
     return 0;
 }
