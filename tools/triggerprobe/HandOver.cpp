@@ -92,10 +92,32 @@ bool HandOver::waitForRoom(int high, int low, const std::function<bool()>& live)
     return m_answers <= low;
 }
 
+void HandOver::sendBegins(int peer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_sendsInFlight[peer];
+}
+
+void HandOver::sendPosted(int peer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (--m_sendsInFlight[peer] == 0) {
+        m_sendsInFlight.erase(peer);
+        m_sendsPosted.notify_all();
+    }
+}
+
+void HandOver::waitForSends(int source, const std::function<bool()>& live)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_sendsPosted.wait(lock, [&] { return m_sendsInFlight.count(source) == 0 || !live(); });
+}
+
 void HandOver::wakeWaiters()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_room.notify_all();
+    m_sendsPosted.notify_all();
 }
 
 HandOver::Dropped HandOver::takeDropped()

@@ -37,6 +37,12 @@ public:
     // or `live()` turns false (looked at whenever the wait is woken: call wakeWaiters after making it false). True
     // when there is room.
     bool waitForRoom(int high, int low, const std::function<bool()>& live);
+    // A send to `peer` (a source of answers) is being made on another thread than the peer's answers: until its
+    // lines are posted (sendPosted), an answer of that peer waits in waitForSends (or until `live()` turns false), so
+    // that no answer is shown before the send it answers. Other peers' answers never wait for it.
+    void sendBegins(int peer);
+    void sendPosted(int peer);
+    void waitForSends(int source, const std::function<bool()>& live);
     void wakeWaiters();
 
     // GUI thread: runs the work of `liveGeneration` (the rest is dropped) until none waits, `maxItems` have run or
@@ -65,6 +71,8 @@ private:
     int m_answers = 0;
     std::condition_variable m_room;
     int m_roomWaiters = 0;
+    std::condition_variable m_sendsPosted;
+    std::map<int, int> m_sendsInFlight; // per peer
     bool m_turnAsked = false;
     Dropped m_dropped;
 };

@@ -477,6 +477,9 @@ void MainWindow::receiveAnswer(Channel channel, int source, const SendTarget& ta
 {
     const ProbeStamp arrival = m_clock->now(StampFor::Arrival);
     const quint64 generation = m_liveGeneration.load();
+    const auto live = [this, generation] { return m_liveGeneration.load() == generation; };
+    // A quick answer to a send of the sender thread may come before that send's lines are handed over.
+    m_handOver.waitForSends(source, live);
     if (generation == 0 || !m_handOver.reserveAnswer(source, len))
         return; // a closed channel's, or more than the window can take from this peer: dropped (and counted)
     const QByteArray bytes(data, len);
@@ -484,9 +487,7 @@ void MainWindow::receiveAnswer(Channel channel, int source, const SendTarget& ta
     // The next trigger leaves from here, before anything is shown (to another peer than this one, which might take
     // nothing and so hold this thread, the GUI thread sends it after showing the answer). The answer is handed over
     // first, so that nothing of the hand-over lies between the send and the next arrival.
-    const bool sendHere = answer.sendNext && targetIsSource &&
-                          m_handOver.waitForRoom(kChainAhead, kChainResume,
-                                                 [this, generation] { return m_liveGeneration.load() == generation; });
+    const bool sendHere = answer.sendNext && targetIsSource && m_handOver.waitForRoom(kChainAhead, kChainResume, live);
     if (answer.sendNext && targetIsSource)
         answer.sendNext = false;
     m_handOver.postAnswer(generation, source, len,
@@ -584,8 +585,11 @@ void MainWindow::sendFromGui(Channel channel, bool moveOnFailure)
     }
     const quint64 generation = m_liveGeneration.load();
     const bool queued = m_sender.post([this, channel, target, moveOnFailure, generation] {
+        const int peer = target.peers ? target.peers->target() : 0;
+        m_handOver.sendBegins(peer);
         const TriggerChain::Send sent = m_chain.send(*m_clock, target, moveOnFailure);
         m_handOver.post(generation, [this, channel, sent] { logSend(channel, sent); });
+        m_handOver.sendPosted(peer);
     });
     if (queued) {
         countSend();
