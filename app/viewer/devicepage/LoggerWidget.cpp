@@ -26,10 +26,14 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using LxViewer::ILogger;
 using LxViewer::Singleton;
 
 namespace {
+
+constexpr int kTimeCellPadding = 16 + 3 + 8; // the cell's padding and a little air
 
 const char* const contentStyle =
     "QLineEdit#searchLineEdit{ min-width: 280px; max-width: 280px; min-height: 30px; max-height: 30px;"
@@ -187,6 +191,11 @@ LoggerWidget::LoggerWidget(QWidget* parent)
     table->setModel(m_filter);
     for (int column = 0; column < 3; ++column)
         table->setColumnWidth(column, 150);
+    // The Time column holds its whole date and time, also in a font that needs more than its 150 pixels (the
+    // cells pad their texts by 16 pixels at the left and 3 at the right).
+    table->ensurePolished();
+    const int timeText = table->fontMetrics().horizontalAdvance(QStringLiteral("8888-88-88 88:88:88.888"));
+    table->setColumnWidth(1, std::max(150, timeText + kTimeCellPadding));
 
     connect(search, &QLineEdit::textChanged, this, &LoggerWidget::onSearchTextChanged);
     connect(m_header, &QHeaderView::sectionClicked, this, &LoggerWidget::SortOrder);

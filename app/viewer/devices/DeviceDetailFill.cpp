@@ -14,6 +14,8 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace devicedetail {
 
 namespace {
@@ -84,6 +86,14 @@ void fillTree(QTreeWidget* tree, const QList<Row>& rows)
         auto* item = new QTreeWidgetItem(tree, QStringList{row.label, row.value});
         item->setToolTip(1, row.value);
     }
+    // The tree shows every row (the detail area scrolls as a whole), never less than its form's least height.
+    const QVariant formLeast = tree->property("formLeastHeight");
+    if (!formLeast.isValid())
+        tree->setProperty("formLeastHeight", tree->minimumHeight());
+    int rowsHeight = 2 * tree->frameWidth();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        rowsHeight += tree->sizeHintForRow(i);
+    tree->setMinimumHeight(std::max(tree->property("formLeastHeight").toInt(), rowsHeight));
 }
 
 void showPicture(QLabel* label, const QString& path)

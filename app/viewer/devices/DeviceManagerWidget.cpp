@@ -26,9 +26,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int kDetailAreaWidth = 400;     // the form's
+constexpr int kControlButtonWidth = 120;  // the form's style sheet's
+constexpr int kControlButtonPadding = 24; // the icon's spacing and the button's margins
 
 enum Column {
     SelectColumn,
@@ -166,6 +173,8 @@ DeviceManagerWidget::DeviceManagerWidget(QWidget* parent)
     refreshTimer->start();
     discovery->setObjectName(QStringLiteral("discovery"));
 
+    ui->scrollArea->widget()->installEventFilter(this);
+    fitDetailArea();
     ui->scrollArea->hide();
     toolsLeastWidth = ToolsButtonWidget::leastColumnWidth(table);
     table->installEventFilter(this);
@@ -179,6 +188,25 @@ DeviceManagerWidget::~DeviceManagerWidget()
     saveGroupMap();
     bus()->unRegisterEvent(&deviceUserIdChangedEvent);
     bus()->unRegisterEvent(&userSetLoadEvent);
+}
+
+void DeviceManagerWidget::fitDetailArea()
+{
+    // The Camera Control buttons hold their texts whole, where the form's 120 pixels cut some in the program's
+    // font; the detail area is as wide as its content (never under the form's 400 pixels) beside its scroll bar,
+    // so that a window too short for its content, which shows the bar, never cuts a button or scrolls sideways.
+    for (QPushButton* button : {ui->timeButton, ui->rebootButton, ui->upgradeButton}) {
+        button->ensurePolished();
+        const int text = button->fontMetrics().horizontalAdvance(button->text()) + button->iconSize().width();
+        button->setMinimumWidth(std::max(kControlButtonWidth, text + kControlButtonPadding));
+    }
+    fitDetailAreaWidth();
+}
+
+void DeviceManagerWidget::fitDetailAreaWidth()
+{
+    const int width = std::max(kDetailAreaWidth, ui->scrollArea->widget()->minimumSizeHint().width());
+    ui->scrollArea->setFixedWidth(width + ui->scrollArea->verticalScrollBar()->sizeHint().width());
 }
 
 void DeviceManagerWidget::retranslate()
@@ -203,6 +231,7 @@ void DeviceManagerWidget::retranslate()
     toolsLeastWidth = ToolsButtonWidget::leastColumnWidth(ui->tableWidget);
     resizeToolsColumn(ui->tableWidget->width());
     updateDeviceDetail(selectedDevice);
+    fitDetailArea();
     ui->searchLineEdit->setPlaceholderText(tr("Search"));
     filterRows(ui->searchLineEdit->text(), false);
 }
@@ -446,6 +475,8 @@ void DeviceManagerWidget::onTableWidgetDoubleClicked(const QModelIndex& index)
 bool DeviceManagerWidget::eventFilter(QObject* watched, QEvent* event)
 {
     QTableWidget* table = ui->tableWidget;
+    if (watched == ui->scrollArea->widget() && event->type() == QEvent::LayoutRequest)
+        fitDetailAreaWidth(); // its content laid itself out anew: a text, a button's width
     if (watched != table)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::ContextMenu) {

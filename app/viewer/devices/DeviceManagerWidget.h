@@ -101,6 +101,8 @@ private:
     void updateDeviceTable();
     void updateSelectionCount();
     void updateDeviceDetail(Device* device);
+    void fitDetailArea();
+    void fitDetailAreaWidth();
     bool hasIpConflict(Device* device);
     int rowOfDevice(Device* device) const;
     void updateRoleText(Device* device);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -139,6 +140,24 @@ TEST_F(LogView, TimeHeaderSortsAndItsBorderOnlyResizes)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
     EXPECT_EQ(shown(window).first(), "Global|Info|newest");
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+// The time of each line shows whole in its column, also in the program's own font (the Source Han design).
+TEST_F(LogView, TheTimeColumnHoldsItsDateAndTime)
+{
+    const QFont before = QApplication::font();
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(13);
+    QApplication::setFont(font);
+    TestLoggerWidget window;
+    window.show();
+    logger()->info(QStringLiteral("Main"), QStringLiteral("Open device VYK1"), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.filterModel()->rowCount() > 0; }));
+    auto* table = window.findChild<QTableView*>();
+    const QString time = window.filterModel()->index(0, 1).data().toString();
+    EXPECT_GE(table->columnWidth(1), 150);
+    EXPECT_GE(table->columnWidth(1), table->fontMetrics().horizontalAdvance(time) + 19) << time.toStdString();
+    QApplication::setFont(before);
 }
 
 TEST_F(LogView, LinesFromWorkerThreadsKeepTheirOrderAndDevicesTheirSerial)

@@ -7,6 +7,9 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QThread>
 #include <QTranslator>
 
@@ -242,9 +245,37 @@ TEST_F(PanelTest, CurrentRowUnderThePointerShowsTheDetails)
     EXPECT_EQ(chosen.first().first().value<IDevice>(), deviceAt(0));
     EXPECT_EQ(panel->selectedDevice, deviceAt(0));
     EXPECT_TRUE(details->isVisible());
-    // The detail area is 400 px wide; the table takes the rest but the left column's right margin.
-    EXPECT_TRUE(lxtest::waitUntil([&] { return panel->width() - table->width() == 400 + 5; }));
-    EXPECT_EQ(details->width(), 400);
+    // The detail area's content is 400 px wide, or as wide as it needs, beside the area's scroll bar; the table takes
+    // the rest but the left column's right margin.
+    const int area = 400 + static_cast<QScrollArea*>(details)->verticalScrollBar()->sizeHint().width();
+    EXPECT_TRUE(lxtest::waitUntil([&] { return panel->width() - table->width() == details->width() + 5; }));
+    EXPECT_GE(details->width(), area);
+}
+
+// The detail area of a panel shorter than its content (a window of the least size): the area scrolls as a whole,
+// never sideways; every detail row is in the tree (the tree itself does not scroll) and the Camera Control
+// buttons show their texts whole.
+TEST_F(PanelTest, TheDetailAreaShowsEveryRowAndButtonWhole)
+{
+    qeltest::InMemoryReader& reader = readers.addReader("VYKSIM000001", "127.0.0.1");
+    refresh();
+    openElsewhere(reader.device());
+    panel->resize(1184, 480);
+    const QRect rect = table->visualRect(table->model()->index(0, 3));
+    lxtest::hover(table->viewport(), rect.center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+    auto* details = panel->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    ASSERT_TRUE(lxtest::waitUntil([&] { return details->isVisible(); }));
+    QTreeWidget* tree = panel->findChild<QTreeWidget*>(QStringLiteral("detailTreeWidget"));
+    ASSERT_EQ(tree->topLevelItemCount(), 11) << "an open reader's rows";
+    EXPECT_TRUE(lxtest::waitUntil([&] { return tree->verticalScrollBar()->maximum() == 0; }))
+        << "the tree shows all its rows";
+    EXPECT_LE(details->widget()->minimumSizeHint().width(), details->viewport()->width()) << "no sideways scrolling";
+    for (const char* name : {"timeButton", "rebootButton", "upgradeButton"}) {
+        auto* button = panel->findChild<QPushButton*>(QLatin1String(name));
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + button->iconSize().width())
+            << name;
+    }
 }
 
 TEST_F(PanelTest, ContextMenuOnlyOverARow)
