@@ -30,6 +30,7 @@ namespace {
 constexpr int kDiscoveryTimeoutMs = 10000;
 // An address change takes a moment on the device before the rescan can find it there.
 constexpr int kRescanDelayMs = 1000;
+constexpr int kDeviceTypeColumn = 1;
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -39,6 +40,9 @@ MainWindow::MainWindow(QWidget* parent)
 
     QTableWidget* table = ui->tableWidget;
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // A device type (a model text of six parts) shows on one line, whole: its column takes what the longest one
+    // needs, the others share the rest.
+    table->horizontalHeader()->setSectionResizeMode(kDeviceTypeColumn, QHeaderView::ResizeToContents);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setMouseTracking(true);

@@ -8,10 +8,15 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int kLabelAir = 4; // beside the longest piece, so that a label never breaks a word of its own
 
 LxViewer::IDeviceManager* manager()
 {
@@ -56,6 +61,18 @@ bool CodeItemWidget::isChecked() const
 QString CodeItemWidget::text() const
 {
     return m_label->text();
+}
+
+int CodeItemWidget::leastWidth() const
+{
+    m_label->ensurePolished(); // in the label's own font size
+    const QFontMetrics metrics = m_label->fontMetrics();
+    static const QRegularExpression breaks(QStringLiteral("(?<=-)|\\s+"));
+    int widest = 0;
+    for (const QString& piece : m_label->text().split(breaks, Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(piece));
+    const QMargins margins = layout()->contentsMargins();
+    return widest + margins.left() + margins.right() + kLabelAir;
 }
 
 void CodeItemWidget::showState(bool on)

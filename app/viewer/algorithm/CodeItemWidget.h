@@ -28,6 +28,9 @@ public:
 
     QString featureName() const { return m_feature; }
     QString text() const;
+    // The least width that shows the name whole: its longest piece between the places its lines may break (a
+    // blank, after a hyphen) in the label's font, and the tile's margins.
+    int leastWidth() const;
     QPushButton* button() const { return m_button; }
     QLabel* label() const { return m_label; }
 

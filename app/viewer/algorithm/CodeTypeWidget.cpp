@@ -12,6 +12,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 using LxViewer::LxMessageBox;
 using LxViewer::LxMultiCheckTitleWidget;
 
@@ -64,8 +66,12 @@ LxMultiCheckTitleWidget* makeTitle(QWidget* parent)
     return title;
 }
 
-void layTiles(QWidget* container, const QSize& size, const QList<CodeItemWidget*>& tiles)
+void layTiles(QWidget* container, QSize size, const QList<CodeItemWidget*>& tiles)
 {
+    // The form's tile size, wider where a name's longest word needs it ("Omnidirectional" at 12 pixels is wider
+    // than the 90 pixels of a Barcode tile in some fonts): a name shows whole, never cut at the tile's edge.
+    for (const CodeItemWidget* tile : tiles)
+        size.setWidth(std::max(size.width(), tile->leastWidth()));
     auto* layout = new CLayout(container);
     layout->setItemSize(size);
     for (CodeItemWidget* tile : tiles)

@@ -301,6 +301,19 @@ TEST_F(UpdateWindowTable, GroupsRowsAndHeaders)
     EXPECT_EQ(t->cellWidget(3, 0)->findChild<QCheckBox*>()->text(), "Select All");
 }
 
+// A device type (a model text of six parts) shows on one line, whole, in a window of the form's size: it wrapped
+// at its hyphens in a column as wide as the others.
+TEST_F(UpdateWindowTable, DeviceTypesShowOnOneLine)
+{
+    QTableWidget* t = table(*window);
+    for (int row : {1, 5}) {
+        const QString type = t->item(row, 1)->text();
+        EXPECT_GE(t->columnWidth(1), t->fontMetrics().horizontalAdvance(type)) << type.toStdString();
+    }
+    for (int column : {0, 2, 3, 4, 5})
+        EXPECT_GT(t->columnWidth(column), 0) << "the others share the rest";
+}
+
 TEST_F(UpdateWindowTable, StatusMarks)
 {
     struct Case {

@@ -11,6 +11,8 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 FeatureTreeView::FeatureTreeView(QWidget* parent)
     : QTreeView(parent), m_delegate(new FeatureEditDelegate(this)), m_repaintTimer(new QTimer(this))
 {
@@ -40,6 +42,29 @@ void FeatureTreeView::setModel(QAbstractItemModel* model)
     if (model)
         connect(model, &QAbstractItemModel::dataChanged, this, &FeatureTreeView::onModelDataChanged);
     QTreeView::setModel(model);
+    m_namesWidth = namesWidth(model ? model->index(0, 0) : QModelIndex(), 1);
+    shareColumns(width());
+}
+
+int FeatureTreeView::namesWidth(const QModelIndex& index, int depth) const
+{
+    if (!index.isValid())
+        return 0;
+    // A name's text after its row's indentation, the branch sign and the cell's margins.
+    int widest = depth * indentation() + fontMetrics().horizontalAdvance(index.data().toString()) + kNameMargins;
+    for (int row = 0; row < model()->rowCount(index); ++row)
+        widest = std::max(widest, namesWidth(model()->index(row, 0, index), depth + 1));
+    return widest;
+}
+
+void FeatureTreeView::shareColumns(int viewWidth)
+{
+    // Half each; the names more where they need it, as long as the values keep their least room. A name still
+    // longer is elided, whole in its tool tip.
+    const int half = viewWidth / 2;
+    const int names = std::max(half, std::min(m_namesWidth, viewWidth - kLeastValueWidth));
+    setColumnWidth(0, names);
+    setColumnWidth(1, names == half ? half : viewWidth - names);
 }
 
 TreeModel* FeatureTreeView::treeModel() const
@@ -80,10 +105,8 @@ void FeatureTreeView::filterItem(QModelIndex parent)
 
 void FeatureTreeView::resizeEvent(QResizeEvent* event)
 {
-    // Also called for the viewport's resize: the halves are always the view's.
-    const int half = width() / 2;
-    setColumnWidth(0, half);
-    setColumnWidth(1, half);
+    // Also called for the viewport's resize: the shares are always the view's.
+    shareColumns(width());
     QTreeView::resizeEvent(event);
 }
 

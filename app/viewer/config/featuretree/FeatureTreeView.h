@@ -14,6 +14,8 @@ class FeatureTreeView : public QTreeView {
     Q_OBJECT
 public:
     static constexpr int kRepaintIntervalMs = 1000;
+    // The least room of the values beside names that need more than half the view.
+    static constexpr int kLeastValueWidth = 200;
 
     explicit FeatureTreeView(QWidget* parent = nullptr);
     ~FeatureTreeView() override;
@@ -42,7 +44,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    static constexpr int kNameMargins = 16;
     TreeModel* treeModel() const;
+    // The width the names at and below `index` need, `index` at tree depth `depth`.
+    int namesWidth(const QModelIndex& index, int depth) const;
+    void shareColumns(int viewWidth);
     void filterAll();
     // Filters the rows below `parent` and hides `parent` itself when none of them is shown.
     void filterItem(QModelIndex parent);
@@ -51,4 +57,5 @@ private:
     QTimer* m_repaintTimer;
     int m_level = 0;
     QString m_text;
+    int m_namesWidth = 0;
 };

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -250,6 +251,24 @@ TEST(CodeTypeTiles, LabelPressSwitchesAndFailedReadShowsOff)
     block.block->updateWidget();
     EXPECT_FALSE(block.tile("QRCODE")->isChecked());
     EXPECT_EQ(block.block->twoDimensionalTitle()->getCheckState(), Qt::Unchecked);
+}
+
+// Every tile shows its code's name whole (word by word on up to two lines), however long its words are in the
+// font at hand: "GS1-DataBar Omnidirectional" was cut at the edge of a Barcode tile.
+TEST(CodeTypeTiles, EveryNameShowsWhole)
+{
+    Block block({});
+    for (CodeItemWidget* tile : block.block->tiles()) {
+        QLabel* label = tile->label();
+        const QFontMetrics metrics = label->fontMetrics();
+        for (const QString& word :
+             label->text().split(QRegularExpression(QStringLiteral("(?<=-)|\\s+")), Qt::SkipEmptyParts))
+            EXPECT_LE(metrics.horizontalAdvance(word), label->contentsRect().width())
+                << tile->featureName().toStdString() << ": " << word.toStdString();
+        // Two lines of the name below the picture fit the tile.
+        EXPECT_LE(label->heightForWidth(label->width()), 2 * metrics.lineSpacing() + 2)
+            << tile->featureName().toStdString();
+    }
 }
 
 TEST(CodeTypeTiles, HiddenBlockReadsNothing)

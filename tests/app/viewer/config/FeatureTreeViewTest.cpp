@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+#include <cstring>
+
 namespace {
 
 using namespace featuretreetest;
@@ -101,6 +103,22 @@ TEST_F(FeatureTreeViewTest, ATreeOfOnlyRootIsHiddenByTheFirstFiltering)
 
 TEST_F(FeatureTreeViewTest, ColumnsShareTheWidth)
 {
+    // Names that fit half the view: half each.
+    map->setNodeList([](_QEL_NODE_INFO_* nodes, unsigned int* count) {
+        if (nodes) {
+            nodes[0] = _QEL_NODE_INFO_{};
+            nodes[0].nNodeType = QelCam_NodeType_Category;
+            std::strcpy(nodes[0].strName, "Root");
+            nodes[1] = _QEL_NODE_INFO_{};
+            nodes[1].nNodeType = QelCam_NodeType_Int;
+            nodes[1].nLevel = 1;
+            std::strcpy(nodes[1].strName, "Gain");
+        }
+        *count = 2;
+        return 0;
+    });
+    std::unique_ptr<TreeModel> shortNames = loadedModel();
+    view->setModel(shortNames.get());
     view->resize(801, 400);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->columnWidth(0), 400);
@@ -108,6 +126,30 @@ TEST_F(FeatureTreeViewTest, ColumnsShareTheWidth)
     EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(view->editTriggers(), QAbstractItemView::AllEditTriggers);
     EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+// The reader's longest names ("QRcodeQuality29158VersionInformationDamageEnable" two levels down) take the room
+// they need from the values, which keep their least room; a name longer still is elided, whole in its tool tip.
+TEST_F(FeatureTreeViewTest, LongNamesTakeTheRoomTheyNeed)
+{
+    view->expandAll();
+    const QModelIndex longest = at("QRcodeQuality29158VersionInformationDamageEnable");
+    ASSERT_TRUE(longest.isValid());
+    int depth = 0;
+    for (QModelIndex up = longest; up.isValid(); up = up.parent())
+        ++depth;
+    const int need =
+        (depth - 1) * view->indentation() + view->fontMetrics().horizontalAdvance(longest.data().toString());
+    view->resize(1200, 400);
+    QCoreApplication::processEvents();
+    EXPECT_GE(view->columnWidth(0), need) << "the name whole";
+    EXPECT_GE(view->columnWidth(1), 1200 / 2 - (view->columnWidth(0) - 1200 / 2)) << "the rest for the values";
+    view->resize(500, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->columnWidth(1), FeatureTreeView::kLeastValueWidth);
+    EXPECT_EQ(view->columnWidth(0), 500 - FeatureTreeView::kLeastValueWidth);
+    EXPECT_EQ(longest.data(Qt::ToolTipRole).toString(),
+              QStringLiteral("QRcodeQuality29158VersionInformationDamageEnable"));
 }
 
 TEST_F(FeatureTreeViewTest, SelectingARowTellsOnce)
