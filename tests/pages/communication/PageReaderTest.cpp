@@ -40,6 +40,7 @@
 
 using namespace commpage;
 using commtest::editorOf;
+using rowstest::typeInto;
 using simtest::Socat;
 namespace fs = std::filesystem;
 
@@ -51,19 +52,6 @@ constexpr const char* kReaderIp = "127.0.0.43";
 LxViewer::IDeviceManager* manager()
 {
     return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
-}
-
-void typeInto(ParamPageWidgetItem* row, const QString& text)
-{
-    ASSERT_NE(row, nullptr);
-    QWidget* editor = row->editorWidget();
-    ASSERT_NE(editor, nullptr) << row->featureName().toStdString();
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
-        spin->selectAll();
-    else if (auto* edit = qobject_cast<QLineEdit*>(editor))
-        edit->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 ParamPageWidgetItem* rowOf(QWidget* page, const char* feature)
