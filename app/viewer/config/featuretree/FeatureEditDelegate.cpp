@@ -96,41 +96,21 @@ void FeatureEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 {
     FeatureItem* item = index.column() == 1 ? itemOf(index) : nullptr;
     const std::optional<int> mode = item ? accessMode(*item) : std::nullopt;
-    if (!item || !mode || isWritable(mode)) {
-        m_paintAccess = mode;
-        QStyledItemDelegate::paint(painter, option, index);
-        m_paintAccess.reset();
-        return;
-    }
-    // The reader does not let this value be written now: the cell is drawn without its text (the standard way, but
-    // reading the value once only), then the value in grey.
-    const QVariant value = item->data(index.column());
+    // The style option reads the value once; a value the reader does not let write now is shown in grey.
     QStyleOptionViewItem cell(option);
-    cell.index = index;
-    cell.text.clear();
-    cell.features &= ~QStyleOptionViewItem::HasDisplay;
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-    const QString text = value.type() == QVariant::Double
-                             ? QString::number(static_cast<float>(value.toDouble()), 'f', 3)
-                             : value.toString();
-    QPalette palette = option.palette;
-    palette.setColor(QPalette::Text, Qt::gray);
-    style->drawItemText(painter, option.rect, Qt::AlignLeft | Qt::AlignVCenter, palette, true, text, QPalette::Text);
-}
-
-void FeatureEditDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    // A value the reader does not let write has no text of its own. Only a paint asks (the access mode it has
-    // just read): a row's size or an editor's place needs no access query.
-    if (index.column() == 1 && m_paintAccess && *m_paintAccess && !isWritable(*m_paintAccess))
-        option->text.clear();
+    m_paintAccess = mode;
+    initStyleOption(&cell, index);
+    m_paintAccess.reset();
+    const bool grey = item && mode && !isWritable(mode);
+    m_cells.paint(painter, cell, cell.text, grey ? std::optional<QColor>(Qt::gray) : std::nullopt);
 }
 
 QString FeatureEditDelegate::displayText(const QVariant& value, const QLocale& locale) const
 {
+    // A value the paint in progress shows in grey keeps the grey text's own form (floats with three decimals).
+    if (m_paintAccess && *m_paintAccess && !isWritable(*m_paintAccess))
+        return value.type() == QVariant::Double ? QString::number(static_cast<float>(value.toDouble()), 'f', 3)
+                                                : value.toString();
     return QStyledItemDelegate::displayText(value, locale);
 }
 

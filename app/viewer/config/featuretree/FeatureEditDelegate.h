@@ -1,14 +1,16 @@
 #pragma once
 
+#include "config/featuretree/CellTextPainter.h"
+
 #include <QStyledItemDelegate>
 
 #include <optional>
 
 class FeatureItem;
 
-// Paints and edits the value column of the feature tree: an editor by node type for nodes the reader lets write
-// now (asked anew each time), values it does not let write painted grey, Command nodes run from their button.
-// An editor hands the model only a value that differs from the one it was filled with, so opening, leaving or
+// Paints the feature tree's cells (names and values) and edits its value column: an editor by node type for nodes the
+// reader lets write now (asked anew each time), values it does not let write painted grey, Command nodes run from their
+// button. An editor hands the model only a value that differs from the one it was filled with, so opening, leaving or
 // stepping through cells writes nothing.
 class FeatureEditDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -29,9 +31,6 @@ public:
     // Decimals of a Float editor for the node's increment: enough to show a step, 2 to 6.
     static int decimalsForIncrement(double increment);
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-
 private:
     static FeatureItem* itemOf(const QModelIndex& index);
     // The node's access mode, or nothing when the query fails.
@@ -39,6 +38,7 @@ private:
     static bool isWritable(std::optional<int> mode);
     void runCommand(FeatureItem& item) const;
 
-    // The access mode the paint in progress has read, which its style option reuses.
+    // The access mode the paint in progress has read, which its text reuses.
     mutable std::optional<std::optional<int>> m_paintAccess;
+    mutable CellTextPainter m_cells;
 };

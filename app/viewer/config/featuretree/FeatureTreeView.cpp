@@ -17,6 +17,7 @@ FeatureTreeView::FeatureTreeView(QWidget* parent)
     : QTreeView(parent), m_delegate(new FeatureEditDelegate(this)), m_repaintTimer(new QTimer(this))
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    setItemDelegateForColumn(0, m_delegate); // names are only painted by it; it edits values alone
     setItemDelegateForColumn(1, m_delegate);
     m_repaintTimer->setInterval(kRepaintIntervalMs);
     connect(m_repaintTimer, &QTimer::timeout, this, &FeatureTreeView::repaintValues);

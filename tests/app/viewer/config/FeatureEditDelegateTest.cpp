@@ -1,6 +1,7 @@
 // The value editor of the feature tree over the in-memory node map: editors by node type and access mode, what
 // they are filled with, commits that write only what the user changed, decimals of float editors, grey painting
-// of values the reader does not let write, and commands with the delayed re-read after a project change.
+// of values the reader does not let write, cells cut to their width, and commands with the delayed re-read after a
+// project change.
 
 #include "FeatureViewFixture.h"
 #include "ScriptedNodeApi.h"
@@ -252,6 +253,36 @@ TEST_F(FeatureEditDelegateTest, ValuesThatCannotBeWrittenArePaintedGrey)
     EXPECT_GT(readOnly.darkest, 110) << "grey text";
     // "2.500" against "2.5": the fixed three decimals of a value only shown.
     EXPECT_GT(readOnly.right - readOnly.left, writable.right - writable.left);
+}
+
+// The cells keep their laid-out texts between paints: a changed value is drawn anew, a value wider than its cell is
+// cut to it (with an ellipsis) in any width, and a name is drawn as well as a value.
+TEST_F(FeatureEditDelegateTest, CellsShowTheCurrentTextCutToTheirWidth)
+{
+    auto paintCell = [&](const char* name, int column, int width) {
+        const QModelIndex index = at(name, column);
+        QStyleOptionViewItem option = optionFor(index);
+        option.rect = QRect(0, 0, width, 30);
+        option.state &= ~QStyle::State_Selected;
+        QImage image(width + 40, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate()->paint(&painter, option, index);
+        painter.end();
+        return inkOf(image);
+    };
+    ASSERT_TRUE(map->setString("PMName", "P"));
+    const Ink shortName = paintCell("PMName", 1, 300);
+    ASSERT_TRUE(map->setString("PMName", "Project with a long name"));
+    const Ink longName = paintCell("PMName", 1, 300);
+    ASSERT_GE(shortName.left, 0);
+    EXPECT_GT(longName.right - longName.left, 4 * (shortName.right - shortName.left)) << "the new value, not the old";
+    for (int width : {60, 90, 140}) {
+        const Ink cut = paintCell("PMName", 1, width);
+        EXPECT_GE(cut.left, 0) << width;
+        EXPECT_LT(cut.right, width) << width;
+    }
+    EXPECT_GE(paintCell("PMName", 0, 200).left, 0) << "the name column";
 }
 
 TEST_F(FeatureEditDelegateTest, CommandsRunOnTheirButtonOnlyAndAProjectChangeIsAnnounced)
