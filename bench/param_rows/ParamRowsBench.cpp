@@ -139,12 +139,13 @@ int main(int argc, char** argv)
         if (row->isVisible())
             visible << row;
     std::vector<double> show, reads;
-    std::vector<double> commands;
+    std::vector<double> commands, plainCommands;
     for (int r = 0; r < options.repeats; ++r) {
         communication.hide();
-        const uint64_t before = reader->stats().gvcpCommands;
+        uint64_t before = reader->stats().gvcpCommands;
         show.push_back(rowreads::timeMs([&] { communication.show(); }));
         commands.push_back(double(reader->stats().gvcpCommands - before));
+        before = reader->stats().gvcpCommands;
         reads.push_back(rowreads::timeMs([&] {
             for (const ParamPageWidgetItem* row : visible) {
                 if (row->isCustom())
@@ -153,6 +154,7 @@ int main(int argc, char** argv)
                     rowreads::readLikeARow(device, row->featureName(), row->nodeType());
             }
         }));
+        plainCommands.push_back(double(reader->stats().gvcpCommands - before));
     }
 
     std::printf("| action | rows | reader delay ms | page (median ms) | same reads as core calls (median ms) | ratio "
@@ -161,8 +163,10 @@ int main(int argc, char** argv)
     std::printf("| refresh | %d | %d | %.2f | %.2f | %.2f | <= 1.2 |\n", int(rows.size()), options.delayMs, x, y,
                 y > 0 ? x / y : 0.0);
     const double s = rowreads::median(show), t = rowreads::median(reads);
-    std::printf("| show, 12 sections (%.0f GVCP commands) | %d | %d | %.2f | %.2f | %.2f | <= 1.3 |\n",
-                rowreads::median(commands), int(visible.size()), options.delayMs, s, t, t > 0 ? s / t : 0.0);
+    std::printf(
+        "| show, 12 sections (GVCP commands: page %.0f, plain %.0f) | %d | %d | %.2f | %.2f | %.2f | <= 1.3 |\n",
+        rowreads::median(commands), rowreads::median(plainCommands), int(visible.size()), options.delayMs, s, t,
+        t > 0 ? s / t : 0.0);
     manager()->close(device);
     return 0;
 }

@@ -104,6 +104,7 @@ void CommunicationMethodSwitchWdgImpl::refresh()
     }
     refreshSerialBox(kRs232);
     refreshSerialBox(kModbusRtu);
+    emit refreshed();
 }
 
 // The serial pair shares one line: the reader reports the one it cannot take now as not available.

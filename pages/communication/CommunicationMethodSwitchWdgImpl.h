@@ -32,6 +32,8 @@ signals:
     void EnableComm(int id, bool en);
     // The user pressed the expand button; `expand` is its new state.
     void ExPandAll(bool expand);
+    // Every box has just been read from the reader (the panel was shown).
+    void refreshed();
 
 protected:
     void showEvent(QShowEvent* event) override;

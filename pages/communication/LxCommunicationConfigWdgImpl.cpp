@@ -91,6 +91,12 @@ LxCommunicationConfigWdgImpl::LxCommunicationConfigWdgImpl(QWidget* parent)
     for (const commpage::SectionInfo& info : commpage::sections()) {
         auto* block = new LxViewer::LxBlockWidget(this);
         commpage::ProtocolContainer* container = makeContainer(info.section, this);
+        if (auto* instances = qobject_cast<commpage::InstanceContainer*>(container))
+            instances->setFirstEnableKnown([this, id = info.switchId]() -> std::optional<bool> {
+                if (!m_switchesJustRead)
+                    return std::nullopt;
+                return m_switchPanel->protocolOn(id);
+            });
         block->setContentsWidget(container);
         block->setAddButtonVisible(info.hasAddButton);
         if (info.hasAddButton)
@@ -111,6 +117,11 @@ LxCommunicationConfigWdgImpl::LxCommunicationConfigWdgImpl(QWidget* parent)
             &LxCommunicationConfigWdgImpl::onCommEnable);
     connect(m_switchPanel, &CommunicationMethodSwitchWdgImpl::ExPandAll, this,
             &LxCommunicationConfigWdgImpl::onExpandAll);
+    connect(m_switchPanel, &CommunicationMethodSwitchWdgImpl::refreshed, this, [this] {
+        // The panel shows before the sections (children show before their parent's show event): during this show
+        // they find its enables fresh.
+        m_switchesJustRead = isVisible();
+    });
     ui->scrollArea->setStyleSheet(QStringLiteral("#scrollAreaWidgetContents_2 { background: white; }"));
     for (QPushButton* button : {ui->CommunicationInput_pushButton, ui->CommunicationOutput_pushButton}) {
         button->setMinimumHeight(30);
@@ -181,6 +192,7 @@ void LxCommunicationConfigWdgImpl::showEvent(QShowEvent* event)
             entry.block->setVisible(m_switchPanel->protocolOn(entry.info->switchId));
     // The pages just shown have read their rows: the lock needs no second reading.
     applyLock(commpage::lockedByAccessMode(devices()->getNodeAccessMode(m_device, QStringLiteral("TcpServer1Port"))));
+    m_switchesJustRead = false;
     QWidget::showEvent(event);
 }
 

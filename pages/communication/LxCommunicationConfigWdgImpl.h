@@ -68,4 +68,7 @@ private:
     Device* m_device = nullptr;
     LxViewer::CoreEvent* m_userSetEvent;
     bool m_locked = false;
+    // From the switch panel's reading in a show of this page to the end of that show: the sections shown meanwhile
+    // take their first instance's enable from the panel.
+    bool m_switchesJustRead = false;
 };

@@ -53,12 +53,23 @@ void InstanceContainer::setLxDevice(Device* device)
     }
 }
 
+void InstanceContainer::setFirstEnableKnown(std::function<std::optional<bool>()> known)
+{
+    m_firstEnableKnown = std::move(known);
+}
+
 void InstanceContainer::showEvent(QShowEvent* event)
 {
     for (ChannelSubPage* page : m_pages) {
-        bool enabled = false; // a failed read hides the instance
-        devices()->getParamBool(m_device, enableFeature(page->instanceNumber()), enabled);
-        page->setVisible(enabled);
+        std::optional<bool> enabled;
+        if (page->instanceNumber() == 1 && m_firstEnableKnown)
+            enabled = m_firstEnableKnown();
+        if (!enabled) {
+            bool read = false; // a failed read hides the instance
+            devices()->getParamBool(m_device, enableFeature(page->instanceNumber()), read);
+            enabled = read;
+        }
+        page->setVisible(*enabled);
     }
     ProtocolContainer::showEvent(event);
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ParamPageWidget;
@@ -57,6 +58,10 @@ public:
     void checkOutputFormat(const std::vector<bool>& formatVisible) override;
     void addInstance() override;
 
+    // Instance 1's enable is the section's protocol switch. While `known` gives a value (the switch as the page has
+    // just read it, in the same show), a show takes that value instead of asking the reader again.
+    void setFirstEnableKnown(std::function<std::optional<bool>()> known);
+
     // Empty until setLxDevice; entry 0 is instance 1.
     const std::vector<ChannelSubPage*>& pages() const { return m_pages; }
 
@@ -69,6 +74,7 @@ private:
 
     const ChannelDefinition& m_definition;
     std::vector<ChannelSubPage*> m_pages;
+    std::function<std::optional<bool>()> m_firstEnableKnown;
 };
 
 // One page: a channel's, or any page of rows a section holds (FTP, CSV).

@@ -33,9 +33,11 @@ void ParamPageWidget::updateWidget()
 {
     if (!isVisible())
         return;
-    setUpdatesEnabled(false);
     // Qt lays out every visible layout above a widget that it shows, at once: rows that show or hide lay out the
-    // page and what holds it once, after the loop, not once each.
+    // page and what holds it once, after the loop, not once each. Nothing paints while the rows read (all on this
+    // thread), and a row that measures differently tells the layouts itself: neither switching updates off and on
+    // (a walk over every child and a repaint of the whole page) nor asking the layouts above to measure again
+    // after every refresh is needed.
     m_layout->setEnabled(false);
     bool shownOrHidden = false;
     for (QWidget* row : m_items) {
@@ -46,8 +48,6 @@ void ParamPageWidget::updateWidget()
         }
     }
     m_layout->setEnabled(true);
-    setUpdatesEnabled(true);
-    updateGeometry();
     for (QWidget* widget = this; shownOrHidden && widget && widget->isVisible() && widget->layout();
          widget = widget->parentWidget()) {
         widget->layout()->activate();

@@ -42,6 +42,22 @@ LxViewer::IDeviceManager* devices()
     return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
 }
 
+bool showsTexts(const QComboBox& combo, const QStringList& texts)
+{
+    if (combo.count() != texts.size())
+        return false;
+    for (int i = 0; i < texts.size(); ++i)
+        if (combo.itemText(i) != texts.at(i))
+            return false;
+    return true;
+}
+
+// A limit as a double spin box of `decimals` keeps it.
+double roundedTo(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals).toDouble();
+}
+
 } // namespace
 
 ParamPageWidgetItem::ParamPageWidgetItem(Device* device, const QString& featureName, QWidget* parent)
@@ -218,9 +234,14 @@ void ParamPageWidgetItem::loadValue()
         if (spin && devices()->getParamInt(m_device, m_featureName, value, minimum, maximum, increment) == 0) {
             const paramrows::IntRange range = paramrows::intRangeFor(value, minimum, maximum, increment);
             const QSignalBlocker blocker(spin);
-            spin->setMinimum(range.minimum);
-            spin->setMaximum(range.maximum);
-            spin->setSingleStep(range.step);
+            // New limits make the spin box and every layout above it measure themselves again: set them only
+            // when they changed.
+            if (spin->minimum() != range.minimum || spin->maximum() != range.maximum) {
+                spin->setMinimum(range.minimum);
+                spin->setMaximum(range.maximum);
+            }
+            if (spin->singleStep() != range.step)
+                spin->setSingleStep(range.step);
             spin->setValue(value);
             m_loadedNumber = spin->value();
         }
@@ -232,11 +253,15 @@ void ParamPageWidgetItem::loadValue()
         if (spin && devices()->getParamFloat(m_device, m_featureName, value, minimum, maximum, increment) == 0) {
             const paramrows::FloatRange range = paramrows::floatRangeFor(value, minimum, maximum, increment);
             const QSignalBlocker blocker(spin);
-            // Decimals first: the spin box rounds its limits and value to them.
-            spin->setDecimals(range.decimals);
-            spin->setMinimum(range.minimum);
-            spin->setMaximum(range.maximum);
-            spin->setSingleStep(range.step);
+            // Decimals first: the spin box rounds its limits and value to them. As above, only what changed.
+            if (spin->decimals() != range.decimals || spin->minimum() != roundedTo(range.minimum, range.decimals) ||
+                spin->maximum() != roundedTo(range.maximum, range.decimals)) {
+                spin->setDecimals(range.decimals);
+                spin->setMinimum(range.minimum);
+                spin->setMaximum(range.maximum);
+            }
+            if (spin->singleStep() != range.step)
+                spin->setSingleStep(range.step);
             if (range.hasValue)
                 spin->setValue(range.value);
             m_loadedNumber = spin->value();
@@ -252,13 +277,20 @@ void ParamPageWidgetItem::loadValue()
                 entries.erase(entries.begin() + paramrows::kMaxEntries, entries.end());
             m_readEntry = current;
             const QSignalBlocker blocker(combo);
-            combo->setProperty(kValueList, QStringList(entries));
-            combo->clear();
+            const QStringList list(entries);
+            QStringList texts;
             for (const QString& entry : entries)
-                combo->addItem(translated(entry));
+                texts << translated(entry);
+            // The same entries in the same language keep their items (filling the box anew measures the row
+            // again).
+            if (combo->property(kValueList).toStringList() != list || !showsTexts(*combo, texts)) {
+                combo->setProperty(kValueList, list);
+                combo->clear();
+                combo->addItems(texts);
+            }
+            // An entry the list lacks shows the first, as a box just filled does.
             const int index = entries.indexOf(current);
-            if (index >= 0)
-                combo->setCurrentIndex(index);
+            combo->setCurrentIndex(index >= 0 ? index : (list.isEmpty() ? -1 : 0));
         }
         break;
     }

@@ -245,6 +245,26 @@ TEST(CommPageShell, BusEventsConcernOnlyThisReader)
     EXPECT_EQ(shown.open.accessReads("CSVEnable"), 1);
 }
 
+TEST(CommPageShell, TheFirstChannelTakesItsEnableFromTheSwitchOnlyWithinAShow)
+{
+    ShownPage shown([](qeltest::InMemoryReader& reader) { reader.setValue("TcpServer1Enable", true); });
+    auto* servers = static_cast<commpage::InstanceContainer*>(shown.impl->container(Section::TcpServer));
+    shown.section(Section::TcpServer)->setExpanded(true);
+    shown.open.reader.clearLog();
+    bus()->post(QStringLiteral("UserSetLoad"), about(shown.open.device));
+    EXPECT_EQ(shown.open.calls().count("getBool TcpServer1Enable"), 1) << "the switch's read serves the channel";
+    EXPECT_EQ(shown.open.calls().count("getBool TcpServer2Enable"), 1);
+    EXPECT_TRUE(servers->pages()[0]->isVisible());
+
+    // Shown again on its own, after the page's show, the section asks the reader itself.
+    shown.open.reader.setValue("TcpServer1Enable", false);
+    shown.open.reader.clearLog();
+    shown.section(Section::TcpServer)->hide();
+    shown.section(Section::TcpServer)->show();
+    EXPECT_EQ(shown.open.calls().count("getBool TcpServer1Enable"), 1);
+    EXPECT_FALSE(servers->pages()[0]->isVisible());
+}
+
 TEST(CommPageShell, AParameterSetLoadedOffScreenIsReadWhenShown)
 {
     ShownPage shown({}, false);
