@@ -217,8 +217,8 @@ FtpSubWdg::FtpSubWdg(Device* device, QWidget* parent)
     previewLayout->addWidget(m_previewLabel);
     addItem(preview);
 
+    // No verdict before a test has run: a success mark on a connection never tried would mislead.
     retranslateTexts();
-    showTestResult(true);
 }
 
 FtpSubWdg::~FtpSubWdg()
@@ -249,7 +249,7 @@ void FtpSubWdg::retranslateTexts()
 {
     const QSignalBlocker open(m_openButton);
     m_openButton->setText(tr("Open"));
-    m_testResultLabel->setText(m_testPassed ? tr("Normal") : tr("Exception"));
+    m_testResultLabel->setText(!m_testPassed ? QString() : *m_testPassed ? tr("Normal") : tr("Exception"));
     const QSignalBlocker test(m_testButton);
     m_testButton->setText(tr("Excute"));
     const QSignalBlocker result(m_resultCheckBox);

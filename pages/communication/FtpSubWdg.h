@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 
 #include <functional>
+#include <optional>
 
 class ParamPageWidgetItem;
 class QLabel;
@@ -81,7 +82,8 @@ private:
     QPushButton* m_passwordViewButton = nullptr;
     QPushButton* m_testButton = nullptr;
     QLabel* m_testResultLabel = nullptr;
-    bool m_testPassed = true;
+    // The last connection test's verdict; none before the first test.
+    std::optional<bool> m_testPassed;
     QSlider* m_qualitySlider = nullptr;
     QSpinBox* m_qualitySpinBox = nullptr;
     QCheckBox* m_roiCheckBox = nullptr;

@@ -112,7 +112,8 @@ TEST(FtpBlock, TheConnectionTestRunsOffTheGuiThreadAndShowsItsAnswer)
 {
     ShownFtp ftp;
     QSignalSpy shown(ftp.page.get(), &FtpSubWdg::connectionTestShown);
-    EXPECT_EQ(ftp.page->testResultLabel()->text(), "Normal");
+    EXPECT_TRUE(ftp.page->testResultLabel()->text().isEmpty()) << "no verdict before a test";
+    EXPECT_TRUE(ftp.page->testResultLabel()->styleSheet().isEmpty());
     const struct {
         bool commandFails;
         bool result;
