@@ -2,6 +2,9 @@
 # Renders every window of the GUI modules into PNG files for review without a desktop: runs each
 # build/<preset>/bin/*_screenshots program on the offscreen platform; they write build/<preset>/screenshots/<Class>.png.
 # Then the main window itself with a running virtual reader (main_window_pictures below).
+# Everything runs inside a private network namespace where one can be made (as root a plain one, else one inside a
+# user namespace), as with scripts/run.sh: programs that picture their windows on a virtual reader start it on
+# loopback there, and nothing they do reaches the host's network.
 # Usage: bash scripts/screenshots.sh [preset]   (default: default; build the preset first)
 set -euo pipefail
 self="$(realpath "$0")"
@@ -13,11 +16,24 @@ mkdir -p "$out"
 bin_abs="$(cd "$bin" && pwd)"
 out_abs="$(cd "$out" && pwd)"
 
+if [ -z "${QEL_SCREENSHOTS_NETNS:-}" ]; then
+    if unshare -n true 2>/dev/null; then
+        QEL_SCREENSHOTS_NETNS=1 exec unshare -n -- bash "$self" "$preset"
+    elif unshare -rn true 2>/dev/null; then
+        QEL_SCREENSHOTS_NETNS=1 exec unshare -rn -- bash "$self" "$preset"
+    fi
+    echo "screenshots: no private network namespace can be made here: the windows shown on a virtual reader and" \
+        "the main window's pictures are left out" >&2
+else
+    ip link set lo up
+    # How the programs' virtual readers know they are out of the host's network.
+    export QEL_NETNS=1
+fi
+
 # The main window as a user meets it: the program's own start-up with a virtual reader that it opens and runs, at
 # 1200 x 600 and 1920 x 1080 in each language (VykLxViewer_<size>_<language>.png). The reader and the program's
 # discovery stay inside a network namespace of their own, as with scripts/run.sh.
 main_window_pictures() {
-    ip link set lo up
     local reader_out settings
     reader_out="$(mktemp -d)"
     settings="$(mktemp -d)"
@@ -37,12 +53,6 @@ main_window_pictures() {
         "$bin_abs/vyklxviewer_snapshot" --timeout 60 --pictures "$out_abs" > /dev/null)
 }
 
-# Run again inside the namespace (below): only the main window's pictures.
-if [ -n "${QEL_SCREENSHOTS_NETNS:-}" ]; then
-    main_window_pictures
-    exit $?
-fi
-
 shopt -s nullglob
 programs=("$bin"/*_screenshots)
 if [ ${#programs[@]} -eq 0 ]; then
@@ -56,15 +66,9 @@ for program in "${programs[@]}"; do
     program_abs="$(realpath "$program")"
     (cd "$out_abs" && QT_QPA_PLATFORM=offscreen "$program_abs" "$out_abs") || status=1
 done
-if [ -x "$bin/vyklxviewer_snapshot" ] && [ -x "$bin/vykreadersim" ]; then
+if [ -n "${QEL_SCREENSHOTS_NETNS:-}" ] && [ -x "$bin/vyklxviewer_snapshot" ] && [ -x "$bin/vykreadersim" ]; then
     echo "screenshots: vyklxviewer_snapshot (the main window with a running virtual reader)"
-    if unshare -n true 2>/dev/null; then
-        QEL_SCREENSHOTS_NETNS=1 unshare -n -- bash "$self" "$preset" || status=1
-    elif unshare -rn true 2>/dev/null; then
-        QEL_SCREENSHOTS_NETNS=1 unshare -rn -- bash "$self" "$preset" || status=1
-    else
-        echo "screenshots: no private network namespace can be made here: the main window's pictures are left out" >&2
-    fi
+    (main_window_pictures) || status=1
 fi
 echo "screenshots: $(ls "$out"/*.png | wc -l) pictures in $out"
 exit $status

@@ -26,6 +26,12 @@ bool qel::saveScreenshot(QWidget& widget, const QString& name)
     return ok;
 }
 
+void qel::reportScreenshotFailure(const QString& why)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    g_failed = true;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {

@@ -14,4 +14,7 @@ void renderScreenshots();
 // program was given. Returns false when the file cannot be written.
 bool saveScreenshot(QWidget& widget, const QString& name);
 
+// Says on stderr why pictures are missing; the program then ends with a failure.
+void reportScreenshotFailure(const QString& why);
+
 } // namespace qel
