@@ -47,7 +47,8 @@ int runUpdateTool(int argc, char** argv)
 
     const int language = secondInstanceLanguage(argc, argv, settingsFilePath());
     lxtool::showSecondInstanceNotice(language, languageCatalogues(), QIcon(QStringLiteral(":/pic/Lx_ZX.png")),
-                                     "Lx MultiUpdate Tool", "Program has running!", "Confirm");
+                                     "Lx MultiUpdate Tool", QT_TRANSLATE_NOOP("QObject", "Program has running!"),
+                                     QT_TRANSLATE_NOOP("QObject", "Confirm"));
     instance.releaseGuard();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "algorithm/AutoTuneResultExWidget.h"
 
 #include "algorithm/AutoTuneRules.h"
+#include "devicepage/GroupNames.h"
 #include "ui_AutoTuneResultExWidget.h"
 
 #include <LxCommonGUI/LxComboBox.h>
@@ -44,7 +45,7 @@ std::optional<double> readFloat(Device* device, const QString& name)
 // The device page shows the reader's groups under these names, so both show a group alike.
 QString groupName(int group)
 {
-    return QCoreApplication::translate("DeviceWidget", QStringLiteral("Group%1").arg(group).toUtf8().constData());
+    return groupDisplayName(QStringLiteral("Group%1").arg(group));
 }
 
 QTableWidgetItem* centred(const QString& text)
@@ -118,8 +119,7 @@ void AutoTuneResultExWidget::buildTable()
     QList<QString> entries;
     manager()->getParamEnum(device, QStringLiteral("CurrentParamGroup"), current, entries);
     if (!saveComboBoxes.isEmpty() && !current.isEmpty())
-        saveComboBoxes.first()->setCurrentText(
-            QCoreApplication::translate("DeviceWidget", current.toUtf8().constData()));
+        saveComboBoxes.first()->setCurrentText(groupDisplayName(current));
 
     for (int row = 0; row < rows; ++row) {
         const QString n = QString::number(row + 1);

@@ -86,6 +86,12 @@ const RowText kRows[] = {
     {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Current Index"), "OCRROICurrentIndex"},
     {QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Clear Current"), "OCRROIClearCurrent"},
 };
+// The reader's entries of the block's recognition mode and decode type rows, as the rows translate them.
+[[maybe_unused]] const char* const kEntries[] = {
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "OCRAlone"), QT_TRANSLATE_NOOP("ParamPageWidgetItem", "OCRFollowDecode"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "General"),  QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Digits"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Letters"),
+};
 enum RowIndex {
     OcrEnableRow = 0,
     RecognitionModeRow = 7,

@@ -2,9 +2,10 @@
 // operations the main window calls, language changes, release before a close, and parking when the reader goes.
 #include "devicepage/DeviceWidget.h"
 
-#include "devicepage/SolutionColumnWidth.h"
-#include "devicepage/ResultTableModel.h"
 #include "devicepage/DeviceWidgetSupport.h"
+#include "devicepage/GroupNames.h"
+#include "devicepage/ResultTableModel.h"
+#include "devicepage/SolutionColumnWidth.h"
 
 #include "algorithm/AlgorithmCfgWidget.h"
 #include "config/AcquisitionCfgWidget.h"
@@ -400,7 +401,7 @@ void DeviceWidget::retranslate()
         const int index = combo->currentIndex();
         combo->clear();
         for (const QString& entry : combo->property("valueList").toStringList())
-            combo->addItem(tr(entry.toUtf8().constData()));
+            combo->addItem(groupDisplayName(entry));
         combo->setCurrentIndex(index);
     }
     setHeaderLabels();

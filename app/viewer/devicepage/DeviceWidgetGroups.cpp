@@ -1,7 +1,9 @@
 // The device page's parameter groups (the combo boxes of three pages kept on one group, the change and its wait,
 // the polling dialog), the trigger-mode buttons, the OCR compare inputs and the project save.
 #include "devicepage/DeviceWidget.h"
+
 #include "devicepage/DeviceWidgetSupport.h"
+#include "devicepage/GroupNames.h"
 
 #include "algorithm/AlgorithmCfgWidget.h"
 #include "algorithm/OcrCfgWidget.h"
@@ -59,7 +61,7 @@ void DeviceWidget::refreshGroupComboBoxes()
         const QSignalBlocker blocker(combo);
         combo->clear();
         for (const QString& entry : entries)
-            combo->addItem(tr(entry.toUtf8().constData()));
+            combo->addItem(groupDisplayName(entry));
         combo->setCurrentIndex(newIndex);
     }
     refreshConfigPages();

@@ -59,22 +59,32 @@ void readGroup(Device* device, DeviceDetail& detail)
 {
     if (enumEntry(device, "NetConfigWorkingMode", QStringLiteral("Disable")) == QLatin1String("Disable"))
         return;
-    detail.groupRows.append({text("Mater-Group ID"), QString::number(intFeature(device, "NetConfigMasterGroupID", 1))});
+    detail.groupRows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Mater-Group ID")),
+                             QString::number(intFeature(device, "NetConfigMasterGroupID", 1))});
     if (enumEntry(device, "NetConfigRole", QString()) == QLatin1String("Master")) {
         detail.roleText = QStringLiteral("Master");
-        detail.groupRows.append({text("Slave Number"), QString::number(intFeature(device, "NetConfigSlaveNumber", 0))});
+        detail.groupRows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Slave Number")),
+                                 QString::number(intFeature(device, "NetConfigSlaveNumber", 0))});
         for (const auto& slave : recordtext::slaveRows(stringFeature(device, "NetConfigSlaveIpList")))
-            detail.groupRows.append({text("Connected Slave") + QString::number(slave.first), slave.second});
+            detail.groupRows.append(
+                {text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Connected Slave")) + QString::number(slave.first),
+                 slave.second});
         return;
     }
     detail.roleText = QStringLiteral("Slave");
     bool connected = false;
     deviceManager->getParamBool(device, QStringLiteral("NetConfigMasterConnectStatus"), connected);
-    detail.groupRows.append({text("Master Ip"), stringFeature(device, "NetConfigMasterIp")});
-    detail.groupRows.append({text("Master Connection State"), connected ? text("Connected") : text("Disconnected")});
-    detail.groupRows.append({text("Master Model"), stringFeature(device, "NetConfigMasterModel")});
-    detail.groupRows.append({text("Master Device Name"), stringFeature(device, "NetConfigMasterDeviceName")});
-    detail.groupRows.append({text("Master SN"), stringFeature(device, "NetConfigMasterDeviceSN")});
+    detail.groupRows.append(
+        {text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Master Ip")), stringFeature(device, "NetConfigMasterIp")});
+    detail.groupRows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Master Connection State")),
+                             connected ? text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Connected"))
+                                       : text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Disconnected"))});
+    detail.groupRows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Master Model")),
+                             stringFeature(device, "NetConfigMasterModel")});
+    detail.groupRows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Master Device Name")),
+                             stringFeature(device, "NetConfigMasterDeviceName")});
+    detail.groupRows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Master SN")),
+                             stringFeature(device, "NetConfigMasterDeviceSN")});
 }
 
 void fillTree(QTreeWidget* tree, const QList<Row>& rows)
@@ -147,18 +157,25 @@ DeviceDetail readDeviceDetail(Device* device, const QString& pictureFolder)
         detail.picturePath = QDir(pictureFolder).filePath(picture);
 
     QList<Row>& rows = detail.detailRows;
-    rows.append({text("Model"), model});
-    rows.append({text("Device Name"), name});
-    rows.append({text("Manufacture Name"), recordtext::fieldText(gige.manufacturerName)});
-    rows.append({text("Serial Number"), recordtext::fieldText(gige.serialNumber)});
-    rows.append({text("Device Software Version"), version});
+    rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Model")), model});
+    rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Device Name")), name});
+    rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Manufacture Name")),
+                 recordtext::fieldText(gige.manufacturerName)});
+    rows.append(
+        {text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Serial Number")), recordtext::fieldText(gige.serialNumber)});
+    rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Device Software Version")), version});
     if (open)
-        rows.append({text("Device Firmware Version"), stringFeature(device, "DeviceFirmwareVersion")});
-    rows.append({text("Mac"), recordtext::macText(gige.macAddress)});
-    rows.append({text("Adapter IP"), ipaddr::dottedFromNetworkWord(gige.adapterIp)});
-    rows.append({text("Device IP"), ipaddr::dottedFromNetworkWord(gige.currentIp)});
-    rows.append({text("Device Mask"), ipaddr::dottedFromNetworkWord(gige.currentSubnetMask)});
-    rows.append({text("Device Gateway"), ipaddr::dottedFromNetworkWord(gige.defaultGateway)});
+        rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Device Firmware Version")),
+                     stringFeature(device, "DeviceFirmwareVersion")});
+    rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Mac")), recordtext::macText(gige.macAddress)});
+    rows.append(
+        {text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Adapter IP")), ipaddr::dottedFromNetworkWord(gige.adapterIp)});
+    rows.append(
+        {text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Device IP")), ipaddr::dottedFromNetworkWord(gige.currentIp)});
+    rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Device Mask")),
+                 ipaddr::dottedFromNetworkWord(gige.currentSubnetMask)});
+    rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Device Gateway")),
+                 ipaddr::dottedFromNetworkWord(gige.defaultGateway)});
 
     if (open)
         readGroup(device, detail);

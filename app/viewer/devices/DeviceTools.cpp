@@ -37,13 +37,14 @@ void rebootWithConfirmation(QWidget* panel, const std::function<Device*()>& curr
 {
     using LxViewer::LxMessageBox;
     const bool modified = deviceManager->isParamsModified(current());
-    auto* box =
-        new LxMessageBox(text("Info"),
-                         modified ? text("The device will be reboot.Please confirm that the plan has been saved.")
-                                  : text("Reboot the selected device? Confirm to proceed."),
-                         LxMessageBox::Information, panel);
+    auto* box = new LxMessageBox(
+        text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Info")),
+        modified ? text(QT_TRANSLATE_NOOP("DeviceManagerWidget",
+                                          "The device will be reboot.Please confirm that the plan has been saved."))
+                 : text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Reboot the selected device? Confirm to proceed.")),
+        LxMessageBox::Information, panel);
     if (modified) {
-        auto* saveButton = new QPushButton(text("Reboot And Save"), box);
+        auto* saveButton = new QPushButton(text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Reboot And Save")), box);
         saveButton->setObjectName(QStringLiteral("rebootAndSaveButton"));
         saveButton->setStyleSheet(QStringLiteral(
             "QPushButton:hover{ border: 1px solid rgb(75, 210, 149); }QPushButton{ width: 100px; height: 30px; "
@@ -52,7 +53,7 @@ void rebootWithConfirmation(QWidget* panel, const std::function<Device*()>& curr
         // The style's 100 px cut the text in wider fonts and longer translations: the text sets the least width.
         saveButton->setMinimumWidth(saveButton->fontMetrics().horizontalAdvance(saveButton->text()) + 16);
         box->insertWidget(saveButton);
-        box->setButtonText(LxMessageBox::ConfirmButton, text("Reboot"));
+        box->setButtonText(LxMessageBox::ConfirmButton, text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Reboot")));
         QObject::connect(saveButton, &QPushButton::clicked, box, [box, current] {
             Device* device = current();
             deviceManager->executeCMD(device, QStringLiteral("PMSave"));
@@ -60,9 +61,9 @@ void rebootWithConfirmation(QWidget* panel, const std::function<Device*()>& curr
             box->close();
         });
     } else {
-        box->setButtonText(LxMessageBox::ConfirmButton, text("Confirm"));
+        box->setButtonText(LxMessageBox::ConfirmButton, text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Confirm")));
     }
-    box->setButtonText(LxMessageBox::CancelButton, text("Cancel"));
+    box->setButtonText(LxMessageBox::CancelButton, text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Cancel")));
     QObject::connect(box, &LxMessageBox::buttonPress, box, [box, current](LxMessageBox::ButtonType type) {
         if (type == LxMessageBox::ConfirmButton)
             deviceManager->executeCMD(current(), QStringLiteral("DeviceReboot"));
@@ -90,7 +91,7 @@ void runFirmwareUpgrade(QWidget* window, Device* device)
 
 void runIpConfig(QWidget* window, Device* device, QObject* receiver, const std::function<void(Device*)>& addressChanged)
 {
-    auto* dialog = new IpConfigWidget(device, text("IP Config"), window);
+    auto* dialog = new IpConfigWidget(device, text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "IP Config")), window);
     QObject::connect(dialog, &IpConfigWidget::addressChanged, receiver,
                      [addressChanged](IDevice changed) { addressChanged(changed); });
     dialog->resize(440, 300);

@@ -484,6 +484,10 @@
         <source>Auto tune failed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Group%1</source>
+        <translation>Group%1</translation>
+    </message>
 </context>
 <context>
     <name>DeviceWidgetClass</name>
@@ -3140,6 +3144,102 @@ Current group: %2</source>
     <message>
         <source>IP Config</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mater-Group ID</source>
+        <translation>Mater-Group ID</translation>
+    </message>
+    <message>
+        <source>Slave Number</source>
+        <translation>Slave Number</translation>
+    </message>
+    <message>
+        <source>Connected Slave</source>
+        <translation>Connected Slave</translation>
+    </message>
+    <message>
+        <source>Master Ip</source>
+        <translation>Master Ip</translation>
+    </message>
+    <message>
+        <source>Master Connection State</source>
+        <translation>Master Connection State</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>Master Model</source>
+        <translation>Master Model</translation>
+    </message>
+    <message>
+        <source>Master Device Name</source>
+        <translation>Master Device Name</translation>
+    </message>
+    <message>
+        <source>Master SN</source>
+        <translation>Master SN</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Manufacture Name</source>
+        <translation>Manufacture Name</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation>Serial Number</translation>
+    </message>
+    <message>
+        <source>Device Software Version</source>
+        <translation>Device Software Version</translation>
+    </message>
+    <message>
+        <source>Device Firmware Version</source>
+        <translation>Device Firmware Version</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>Mac</translation>
+    </message>
+    <message>
+        <source>Adapter IP</source>
+        <translation>Adapter IP</translation>
+    </message>
+    <message>
+        <source>Device IP</source>
+        <translation>Device IP</translation>
+    </message>
+    <message>
+        <source>Device Mask</source>
+        <translation>Device Mask</translation>
+    </message>
+    <message>
+        <source>Device Gateway</source>
+        <translation>Device Gateway</translation>
+    </message>
+    <message>
+        <source>The device will be reboot.Please confirm that the plan has been saved.</source>
+        <translation>The device will be reboot.Please confirm that the plan has been saved.</translation>
+    </message>
+    <message>
+        <source>Reboot the selected device? Confirm to proceed.</source>
+        <translation>Reboot the selected device? Confirm to proceed.</translation>
+    </message>
+    <message>
+        <source>Reboot And Save</source>
+        <translation>Reboot And Save</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>Reboot</translation>
     </message>
 </context>
 <context>

@@ -484,6 +484,10 @@
         <source>Auto tune failed.</source>
         <translation>自动调参失败。</translation>
     </message>
+    <message>
+        <source>Group%1</source>
+        <translation>参数组%1</translation>
+    </message>
 </context>
 <context>
     <name>DeviceWidgetClass</name>
@@ -3141,6 +3145,102 @@ Current group: %2</source>
     <message>
         <source>IP Config</source>
         <translation>IP配置</translation>
+    </message>
+    <message>
+        <source>Mater-Group ID</source>
+        <translation>主组ID</translation>
+    </message>
+    <message>
+        <source>Slave Number</source>
+        <translation>从机数量</translation>
+    </message>
+    <message>
+        <source>Connected Slave</source>
+        <translation>已连接从机</translation>
+    </message>
+    <message>
+        <source>Master Ip</source>
+        <translation>主机IP</translation>
+    </message>
+    <message>
+        <source>Master Connection State</source>
+        <translation>主机连接状态</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>Master Model</source>
+        <translation>主机型号</translation>
+    </message>
+    <message>
+        <source>Master Device Name</source>
+        <translation>主机设备名称</translation>
+    </message>
+    <message>
+        <source>Master SN</source>
+        <translation>主机序列号</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>型号</translation>
+    </message>
+    <message>
+        <source>Manufacture Name</source>
+        <translation>制造商</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>Device Software Version</source>
+        <translation>设备软件版本</translation>
+    </message>
+    <message>
+        <source>Device Firmware Version</source>
+        <translation>设备固件版本</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>MAC地址</translation>
+    </message>
+    <message>
+        <source>Adapter IP</source>
+        <translation>网卡IP</translation>
+    </message>
+    <message>
+        <source>Device IP</source>
+        <translation>设备IP</translation>
+    </message>
+    <message>
+        <source>Device Mask</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>Device Gateway</source>
+        <translation>默认网关</translation>
+    </message>
+    <message>
+        <source>The device will be reboot.Please confirm that the plan has been saved.</source>
+        <translation>设备将重启，请确认方案已保存。</translation>
+    </message>
+    <message>
+        <source>Reboot the selected device? Confirm to proceed.</source>
+        <translation>是否重启所选设备？确认后继续。</translation>
+    </message>
+    <message>
+        <source>Reboot And Save</source>
+        <translation>保存并重启</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>重启</translation>
     </message>
 </context>
 <context>

@@ -66,7 +66,7 @@
     <name>AutoTuneProcessWidget</name>
     <message>
         <source>Automatic tune</source>
-        <translation>自动调参</translation>
+        <translation>自動調參</translation>
     </message>
 </context>
 <context>
@@ -88,7 +88,7 @@
     </message>
     <message>
         <source>Gama</source>
-        <translation>伽马</translation>
+        <translation>伽馬</translation>
     </message>
     <message>
         <source>Focus</source>
@@ -100,7 +100,7 @@
     </message>
     <message>
         <source>Parameter saving will overwrite the existing parameters in the database. Please confirm the save location.</source>
-        <translation>保存参数将覆盖数据库中已有的参数，请确认保存位置。</translation>
+        <translation>保存參數將覆蓋數據庫中已有的參數，請確認保存位置。</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -108,33 +108,33 @@
     </message>
     <message>
         <source>AutoTuneResult</source>
-        <translation>自动调参结果</translation>
+        <translation>自動調參結果</translation>
     </message>
     <message>
         <source>Discard</source>
-        <translation>丢弃</translation>
+        <translation>丟棄</translation>
     </message>
 </context>
 <context>
     <name>AutoTuneResultWidget</name>
     <message>
         <source>AutoTuneResult</source>
-        <translation>自动调参结果</translation>
+        <translation>自動調參結果</translation>
     </message>
     <message>
         <source>BarLight:</source>
-        <translation>条形光:</translation>
+        <translation>條形光:</translation>
     </message>
     <message>
         <source>CoaxialLight:</source>
-        <translation>同轴光:</translation>
+        <translation>同軸光:</translation>
     </message>
 </context>
 <context>
     <name>AutoTuneResultWidgetClass</name>
     <message>
         <source>Result</source>
-        <translation>结果</translation>
+        <translation>結果</translation>
     </message>
     <message>
         <source>Optimal Light</source>
@@ -142,7 +142,7 @@
     </message>
     <message>
         <source>Optimal ExposureTime</source>
-        <translation>最佳曝光时间</translation>
+        <translation>最佳曝光時間</translation>
     </message>
     <message>
         <source>Save</source>
@@ -483,6 +483,10 @@
     <message>
         <source>Auto tune failed.</source>
         <translation>自動調參失敗。</translation>
+    </message>
+    <message>
+        <source>Group%1</source>
+        <translation>參數組%1</translation>
     </message>
 </context>
 <context>
@@ -1478,95 +1482,95 @@ Current group: %2</source>
     </message>
     <message>
         <source>Barcode Number</source>
-        <translation>一维码数量</translation>
+        <translation>一維碼數量</translation>
     </message>
     <message>
         <source>QRCode Number</source>
-        <translation>QR码数量</translation>
+        <translation>QR碼數量</translation>
     </message>
     <message>
         <source>MicroQR Number</source>
-        <translation>MicroQR码数量</translation>
+        <translation>MicroQR碼數量</translation>
     </message>
     <message>
         <source>DataMatrix Number</source>
-        <translation>DM码数量</translation>
+        <translation>DM碼數量</translation>
     </message>
     <message>
         <source>Stacked Barcode Number</source>
-        <translation>堆叠码数量</translation>
+        <translation>堆疊碼數量</translation>
     </message>
     <message>
         <source>Decode Start Position</source>
-        <translation>解码起始位置</translation>
+        <translation>解碼起始位置</translation>
     </message>
     <message>
         <source>Deep Learning Sample</source>
-        <translation>深度学习采样</translation>
+        <translation>深度學習採樣</translation>
     </message>
     <message>
         <source>Algorithm Type</source>
-        <translation>算法类型</translation>
+        <translation>算法類型</translation>
     </message>
     <message>
         <source>Decode Mode</source>
-        <translation>解码模式</translation>
+        <translation>解碼模式</translation>
     </message>
     <message>
         <source>Decode Direction</source>
-        <translation>解码方向</translation>
+        <translation>解碼方向</translation>
     </message>
     <message>
         <source>Polarity</source>
-        <translation>极性</translation>
+        <translation>極性</translation>
     </message>
     <message>
         <source>Decode Threshold</source>
-        <translation>解码阈值</translation>
+        <translation>解碼閾值</translation>
     </message>
     <message>
         <source>Extension Type</source>
-        <translation>扩展类型</translation>
+        <translation>擴展類型</translation>
     </message>
     <message>
         <source>ITF Check</source>
-        <translation>ITF校验</translation>
+        <translation>ITF校驗</translation>
     </message>
     <message>
         <source>Industrial 2Of5 Check</source>
-        <translation>工业25码校验</translation>
+        <translation>工業25碼校驗</translation>
     </message>
     <message>
         <source>CodaBar Check</source>
-        <translation>CodaBar校验</translation>
+        <translation>CodaBar校驗</translation>
     </message>
     <message>
         <source>Send Start End</source>
-        <translation>发送起止符</translation>
+        <translation>發送起止符</translation>
     </message>
     <message>
         <source>MSI Check</source>
-        <translation>MSI校验</translation>
+        <translation>MSI校驗</translation>
     </message>
     <message>
         <source>MSI Send Check</source>
-        <translation>MSI发送校验位</translation>
+        <translation>MSI發送校驗位</translation>
     </message>
     <message>
         <source>Code39 Check</source>
-        <translation>Code39校验</translation>
+        <translation>Code39校驗</translation>
     </message>
     <message>
         <source>Enable Code32</source>
-        <translation>启用Code32</translation>
+        <translation>啟用Code32</translation>
     </message>
     <message>
         <source>Enable Code39 Full Ascii</source>
-        <translation>启用Code39全ASCII</translation>
+        <translation>啟用Code39全ASCII</translation>
     </message>
     <message>
         <source>Timeout</source>
-        <translation>超时时间</translation>
+        <translation>超時時間</translation>
     </message>
     <message>
         <source>Mode</source>
@@ -1578,19 +1582,19 @@ Current group: %2</source>
     </message>
     <message>
         <source>Mirror</source>
-        <translation>镜像</translation>
+        <translation>鏡像</translation>
     </message>
     <message>
         <source>ECC Type</source>
-        <translation>ECC类型</translation>
+        <translation>ECC類型</translation>
     </message>
     <message>
         <source>Style</source>
-        <translation>样式</translation>
+        <translation>樣式</translation>
     </message>
     <message>
         <source>Sample</source>
-        <translation>采样</translation>
+        <translation>採樣</translation>
     </message>
 </context>
 <context>
@@ -2157,65 +2161,65 @@ Current group: %2</source>
     </message>
     <message>
         <source>CodeType</source>
-        <translation>码制</translation>
+        <translation>碼制</translation>
     </message>
     <message>
         <source>Expected Number</source>
-        <translation>期望数量</translation>
+        <translation>期望數量</translation>
     </message>
     <message>
         <source>Enable Fixed Number</source>
-        <translation>启用固定数量</translation>
+        <translation>啟用固定數量</translation>
     </message>
     <message>
         <source>Enable Focus</source>
-        <translation>启用对焦</translation>
+        <translation>啟用對焦</translation>
     </message>
     <message>
         <source>Enable Light Channel</source>
-        <translation>启用光源通道</translation>
+        <translation>啟用光源通道</translation>
     </message>
     <message>
         <source>Enable PreProcess</source>
-        <translation>启用预处理</translation>
+        <translation>啟用預處理</translation>
     </message>
 </context>
 <context>
     <name>TuneSettingWidget</name>
     <message>
         <source>Bar Light</source>
-        <translation>条形光</translation>
+        <translation>條形光</translation>
     </message>
     <message>
         <source>Coaxial Light</source>
-        <translation>同轴光</translation>
+        <translation>同軸光</translation>
     </message>
 </context>
 <context>
     <name>TuneSettingWidgetClass</name>
     <message>
         <source>TuneSettingWidget</source>
-        <translation>调参设置</translation>
+        <translation>調參設置</translation>
     </message>
     <message>
         <source>Tune advance setting</source>
-        <translation>调参高级设置</translation>
+        <translation>調參高級設置</translation>
     </message>
     <message>
         <source>Infrared</source>
-        <translation>红外</translation>
+        <translation>紅外</translation>
     </message>
     <message>
         <source>Red</source>
-        <translation>红</translation>
+        <translation>紅</translation>
     </message>
     <message>
         <source>Green</source>
-        <translation>绿</translation>
+        <translation>綠</translation>
     </message>
     <message>
         <source>Blue</source>
-        <translation>蓝</translation>
+        <translation>藍</translation>
     </message>
     <message>
         <source>Max Exposure(us)</source>
@@ -2558,7 +2562,7 @@ Current group: %2</source>
     <name>CodeRoiCfgWidget</name>
     <message>
         <source>Draw</source>
-        <translation>绘制</translation>
+        <translation>繪製</translation>
     </message>
     <message>
         <source>Add</source>
@@ -2570,22 +2574,22 @@ Current group: %2</source>
     </message>
     <message>
         <source>Current draw number is already in use.</source>
-        <translation>当前绘制序号已被使用。</translation>
+        <translation>當前繪製序號已被使用。</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation>确定</translation>
+        <translation>確定</translation>
     </message>
 </context>
 <context>
     <name>OcrCfgWidget</name>
     <message>
         <source>Draw</source>
-        <translation>绘制</translation>
+        <translation>繪製</translation>
     </message>
     <message>
         <source>Recognition</source>
-        <translation>识别</translation>
+        <translation>識別</translation>
     </message>
     <message>
         <source>OK</source>
@@ -2601,7 +2605,7 @@ Current group: %2</source>
     </message>
     <message>
         <source>Confirm</source>
-        <translation>确定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -2609,42 +2613,42 @@ Current group: %2</source>
     </message>
     <message>
         <source>Under the follow algorithm decoding mode, the drawn character recognition ROI will be cleared.Do you want to switch ? </source>
-        <translation>在跟随算法解码模式下，已绘制的字符识别ROI将被清除。是否切换？</translation>
+        <translation>在跟隨算法解碼模式下，已繪製的字符識別ROI將被清除。是否切換？</translation>
     </message>
     <message>
         <source>Under the follow algorithm decoding mode, switching the decoding type requires redrawing the character recognition ROI.</source>
-        <translation>在跟随算法解码模式下，切换解码类型需要重新绘制字符识别ROI。</translation>
+        <translation>在跟隨算法解碼模式下，切換解碼類型需要重新繪製字符識別ROI。</translation>
     </message>
     <message>
         <source>Please ensure that the barcode recognition is successful before drawing the character recognition ROI.</source>
-        <translation>绘制字符识别ROI前，请确保条码识别成功。</translation>
+        <translation>繪製字符識別ROI前，請確保條碼識別成功。</translation>
     </message>
     <message>
         <source>The number of ROIs has reached the upper limit.</source>
-        <translation>ROI数量已达到上限。</translation>
+        <translation>ROI數量已達到上限。</translation>
     </message>
     <message>
         <source>When drawing, please ensure that the selected ROI region contains only the target characters and completely covers the longest character string. Multi-line characters need to be drawn in separate regions.</source>
-        <translation>绘制时，请确保所选ROI区域仅包含目标字符，并完整覆盖最长的字符串。多行字符需分区域绘制。</translation>
+        <translation>繪製時，請確保所選ROI區域僅包含目標字符，並完整覆蓋最長的字符串。多行字符需分區域繪製。</translation>
     </message>
     <message>
         <source>The OCR ROI decode test gave no result within %1 s.</source>
-        <translation>OCR ROI 解码测试在 %1 秒内没有结果。</translation>
+        <translation>OCR ROI 解碼測試在 %1 秒內沒有結果。</translation>
     </message>
 </context>
 <context>
     <name>ParamPageWidgetItem</name>
     <message>
         <source>Decode ROI</source>
-        <translation>解码ROI</translation>
+        <translation>解碼ROI</translation>
     </message>
     <message>
         <source>ROI Draw Index</source>
-        <translation>ROI绘制序号</translation>
+        <translation>ROI繪製序號</translation>
     </message>
     <message>
         <source>Checkerboard ROI</source>
-        <translation>棋盘格ROI</translation>
+        <translation>棋盤格ROI</translation>
     </message>
     <message>
         <source>ROI Clear All</source>
@@ -2652,11 +2656,11 @@ Current group: %2</source>
     </message>
     <message>
         <source>ROI Current Index</source>
-        <translation>当前ROI序号</translation>
+        <translation>當前ROI序號</translation>
     </message>
     <message>
         <source>ROI Clear Current</source>
-        <translation>清除当前ROI</translation>
+        <translation>清除當前ROI</translation>
     </message>
     <message>
         <source>OCR Enable</source>
@@ -2664,15 +2668,15 @@ Current group: %2</source>
     </message>
     <message>
         <source>Num Threshold</source>
-        <translation>数量阈值</translation>
+        <translation>數量閾值</translation>
     </message>
     <message>
         <source>Horizontal GapRate</source>
-        <translation>水平间距比</translation>
+        <translation>水平間距比</translation>
     </message>
     <message>
         <source>Use Classify</source>
-        <translation>使用分类</translation>
+        <translation>使用分類</translation>
     </message>
     <message>
         <source>Remove Space</source>
@@ -2684,15 +2688,15 @@ Current group: %2</source>
     </message>
     <message>
         <source>Recognition Mode</source>
-        <translation>识别模式</translation>
+        <translation>識別模式</translation>
     </message>
     <message>
         <source>Decode Type</source>
-        <translation>解码类型</translation>
+        <translation>解碼類型</translation>
     </message>
     <message>
         <source>Decode Test</source>
-        <translation>解码测试</translation>
+        <translation>解碼測試</translation>
     </message>
     <message>
         <source>OCR ROI</source>
@@ -2704,19 +2708,19 @@ Current group: %2</source>
     </message>
     <message>
         <source>Current Index</source>
-        <translation>当前序号</translation>
+        <translation>當前序號</translation>
     </message>
     <message>
         <source>Clear Current</source>
-        <translation>清除当前</translation>
+        <translation>清除當前</translation>
     </message>
     <message>
         <source>OCRAlone</source>
-        <translation>独立识别</translation>
+        <translation>獨立識別</translation>
     </message>
     <message>
         <source>OCRFollowDecode</source>
-        <translation>跟随解码</translation>
+        <translation>跟隨解碼</translation>
     </message>
     <message>
         <source>General</source>
@@ -2724,7 +2728,7 @@ Current group: %2</source>
     </message>
     <message>
         <source>Digits</source>
-        <translation>数字</translation>
+        <translation>數字</translation>
     </message>
     <message>
         <source>Letters</source>
@@ -2732,7 +2736,7 @@ Current group: %2</source>
     </message>
     <message>
         <source>Standard</source>
-        <translation>标准</translation>
+        <translation>標準</translation>
     </message>
     <message>
         <source>Fast</source>
@@ -2871,7 +2875,7 @@ Current group: %2</source>
     <name>BatchModifyGroupWidget</name>
     <message>
         <source>Batch Modify Group Name</source>
-        <translation>批量修改分组名称</translation>
+        <translation>批量修改分組名稱</translation>
     </message>
 </context>
 <context>
@@ -2882,11 +2886,11 @@ Current group: %2</source>
     </message>
     <message>
         <source>Group Name</source>
-        <translation>分组名称</translation>
+        <translation>分組名稱</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation>确认</translation>
+        <translation>確認</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -2897,26 +2901,26 @@ Current group: %2</source>
     <name>LxFirmwareUpgrade</name>
     <message>
         <source>Upgrade</source>
-        <translation>升级</translation>
+        <translation>升級</translation>
     </message>
     <message>
         <source>Reader: %1    Firmware: %2</source>
-        <translation>读码器：%1    固件：%2</translation>
+        <translation>讀碼器：%1    固件：%2</translation>
     </message>
     <message>
         <source>Firmware packages are installed with the update tool of the suite (Lx MultiUpdate Tool), which upgrades several readers at once.</source>
-        <translation>固件包由套件的升级工具（Lx MultiUpdate Tool）安装，可同时升级多台读码器。</translation>
+        <translation>固件包由套件的升級工具（Lx MultiUpdate Tool）安裝，可同時升級多臺讀碼器。</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation>关闭</translation>
+        <translation>關閉</translation>
     </message>
 </context>
 <context>
     <name>LxNetworkingConfiguration</name>
     <message>
         <source>Net Configuration</source>
-        <translation>组网配置</translation>
+        <translation>組網配置</translation>
     </message>
     <message>
         <source>Working Mode</source>
@@ -2936,11 +2940,11 @@ Current group: %2</source>
     </message>
     <message>
         <source>Error</source>
-        <translation>错误</translation>
+        <translation>錯誤</translation>
     </message>
     <message>
         <source>Write failed. (Error code: %1)</source>
-        <translation>写入失败。（错误码：%1）</translation>
+        <translation>寫入失敗。（錯誤碼：%1）</translation>
     </message>
 </context>
 <context>
@@ -2951,26 +2955,26 @@ Current group: %2</source>
     </message>
     <message>
         <source>Current Group</source>
-        <translation>当前参数组</translation>
+        <translation>當前參數組</translation>
     </message>
     <message>
         <source>Polling</source>
-        <translation>轮询</translation>
+        <translation>輪詢</translation>
     </message>
 </context>
 <context>
     <name>AlgorithmCfgWidget</name>
     <message>
         <source>Code Type</source>
-        <translation>码制</translation>
+        <translation>碼制</translation>
     </message>
     <message>
         <source>Code Parameters Configuration</source>
-        <translation>码参数配置</translation>
+        <translation>碼參數配置</translation>
     </message>
     <message>
         <source>Code ROI Configuration</source>
-        <translation>码ROI配置</translation>
+        <translation>碼ROI配置</translation>
     </message>
     <message>
         <source>OCR</source>
@@ -2981,15 +2985,15 @@ Current group: %2</source>
     <name>CodeTypeWidget</name>
     <message>
         <source>Barcode</source>
-        <translation>一维码</translation>
+        <translation>一維碼</translation>
     </message>
     <message>
         <source>2D Barcode</source>
-        <translation>二维码</translation>
+        <translation>二維碼</translation>
     </message>
     <message>
         <source>Stacked Barcode</source>
-        <translation>堆叠码</translation>
+        <translation>堆疊碼</translation>
     </message>
     <message>
         <source>Info</source>
@@ -3005,26 +3009,26 @@ Current group: %2</source>
     </message>
     <message>
         <source>Pharmacode cannot be selected simultaneously with other 1D barcodes. Do you want to deselect the other 1D barcodes?</source>
-        <translation>药品码不能与其他一维码同时选择，是否取消选择其他一维码？</translation>
+        <translation>藥品碼不能與其他一維碼同時選擇，是否取消選擇其他一維碼？</translation>
     </message>
     <message>
         <source>Pharmacode cannot be selected simultaneously with other 1D barcodes. Do you want to deselect the harmacode?</source>
-        <translation>药品码不能与其他一维码同时选择，是否取消选择药品码？</translation>
+        <translation>藥品碼不能與其他一維碼同時選擇，是否取消選擇藥品碼？</translation>
     </message>
 </context>
 <context>
     <name>DeviceManagerWidget</name>
     <message>
         <source>Select</source>
-        <translation>选择</translation>
+        <translation>選擇</translation>
     </message>
     <message>
         <source>Device Group</source>
-        <translation>设备分组</translation>
+        <translation>設備分組</translation>
     </message>
     <message>
         <source>Device Name</source>
-        <translation>设备名称</translation>
+        <translation>設備名稱</translation>
     </message>
     <message>
         <source>IP Address</source>
@@ -3032,7 +3036,7 @@ Current group: %2</source>
     </message>
     <message>
         <source>Device State</source>
-        <translation>设备状态</translation>
+        <translation>設備狀態</translation>
     </message>
     <message>
         <source>Firmware Version</source>
@@ -3040,7 +3044,7 @@ Current group: %2</source>
     </message>
     <message>
         <source>Net Role</source>
-        <translation>组网角色</translation>
+        <translation>組網角色</translation>
     </message>
     <message>
         <source>Operation</source>
@@ -3052,15 +3056,15 @@ Current group: %2</source>
     </message>
     <message>
         <source>Detail</source>
-        <translation>详情</translation>
+        <translation>詳情</translation>
     </message>
     <message>
         <source>Group Info</source>
-        <translation>组网信息</translation>
+        <translation>組網信息</translation>
     </message>
     <message>
         <source>Camera Control</source>
-        <translation>相机控制</translation>
+        <translation>相機控制</translation>
     </message>
     <message>
         <source>Search</source>
@@ -3068,15 +3072,15 @@ Current group: %2</source>
     </message>
     <message>
         <source>Selected</source>
-        <translation>已选</translation>
+        <translation>已選</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation>连接</translation>
+        <translation>連接</translation>
     </message>
     <message>
         <source>Disconnect</source>
-        <translation>断开</translation>
+        <translation>斷開</translation>
     </message>
     <message>
         <source>-</source>
@@ -3084,19 +3088,19 @@ Current group: %2</source>
     </message>
     <message>
         <source>Master</source>
-        <translation>主机</translation>
+        <translation>主機</translation>
     </message>
     <message>
         <source>Slave</source>
-        <translation>从机</translation>
+        <translation>從機</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation>错误</translation>
+        <translation>錯誤</translation>
     </message>
     <message>
         <source>IP conflict.</source>
-        <translation>IP冲突。</translation>
+        <translation>IP衝突。</translation>
     </message>
     <message>
         <source>Info</source>
@@ -3104,31 +3108,31 @@ Current group: %2</source>
     </message>
     <message>
         <source>It supports up to 16 devices connected simultaneously.</source>
-        <translation>最多支持同时连接16台设备。</translation>
+        <translation>最多支持同時連接16臺設備。</translation>
     </message>
     <message>
         <source>Connecting device...</source>
-        <translation>正在连接设备...</translation>
+        <translation>正在連接設備...</translation>
     </message>
     <message>
         <source>Device connection failed!</source>
-        <translation>设备连接失败！</translation>
+        <translation>設備連接失敗！</translation>
     </message>
     <message>
         <source>Disconnecting device...</source>
-        <translation>正在断开设备...</translation>
+        <translation>正在斷開設備...</translation>
     </message>
     <message>
         <source>Close And Save</source>
-        <translation>关闭并保存</translation>
+        <translation>關閉並保存</translation>
     </message>
     <message>
         <source>The device will be disconnected.Please confirm that the plan has been saved.</source>
-        <translation>设备将断开连接，请确认方案已保存。</translation>
+        <translation>設備將斷開連接，請確認方案已保存。</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation>关闭</translation>
+        <translation>關閉</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -3136,11 +3140,107 @@ Current group: %2</source>
     </message>
     <message>
         <source>Confirm</source>
-        <translation>确认</translation>
+        <translation>確認</translation>
     </message>
     <message>
         <source>IP Config</source>
         <translation>IP配置</translation>
+    </message>
+    <message>
+        <source>Mater-Group ID</source>
+        <translation>主組ID</translation>
+    </message>
+    <message>
+        <source>Slave Number</source>
+        <translation>從機數量</translation>
+    </message>
+    <message>
+        <source>Connected Slave</source>
+        <translation>已連接從機</translation>
+    </message>
+    <message>
+        <source>Master Ip</source>
+        <translation>主機IP</translation>
+    </message>
+    <message>
+        <source>Master Connection State</source>
+        <translation>主機連接狀態</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已連接</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>未連接</translation>
+    </message>
+    <message>
+        <source>Master Model</source>
+        <translation>主機型號</translation>
+    </message>
+    <message>
+        <source>Master Device Name</source>
+        <translation>主機設備名稱</translation>
+    </message>
+    <message>
+        <source>Master SN</source>
+        <translation>主機序列號</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>型號</translation>
+    </message>
+    <message>
+        <source>Manufacture Name</source>
+        <translation>製造商</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation>序列號</translation>
+    </message>
+    <message>
+        <source>Device Software Version</source>
+        <translation>設備軟件版本</translation>
+    </message>
+    <message>
+        <source>Device Firmware Version</source>
+        <translation>設備固件版本</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>MAC地址</translation>
+    </message>
+    <message>
+        <source>Adapter IP</source>
+        <translation>網卡IP</translation>
+    </message>
+    <message>
+        <source>Device IP</source>
+        <translation>設備IP</translation>
+    </message>
+    <message>
+        <source>Device Mask</source>
+        <translation>子網掩碼</translation>
+    </message>
+    <message>
+        <source>Device Gateway</source>
+        <translation>默認網關</translation>
+    </message>
+    <message>
+        <source>The device will be reboot.Please confirm that the plan has been saved.</source>
+        <translation>設備將重啟，請確認方案已保存。</translation>
+    </message>
+    <message>
+        <source>Reboot the selected device? Confirm to proceed.</source>
+        <translation>是否重啟所選設備？確認後繼續。</translation>
+    </message>
+    <message>
+        <source>Reboot And Save</source>
+        <translation>保存並重啟</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>重啟</translation>
     </message>
 </context>
 <context>
@@ -3151,7 +3251,7 @@ Current group: %2</source>
     </message>
     <message>
         <source>All</source>
-        <translation>全选</translation>
+        <translation>全選</translation>
     </message>
     <message>
         <source>Modify</source>
@@ -3159,19 +3259,19 @@ Current group: %2</source>
     </message>
     <message>
         <source>Monitor</source>
-        <translation>监控</translation>
+        <translation>監控</translation>
     </message>
     <message>
         <source>Device Reboot</source>
-        <translation>设备重启</translation>
+        <translation>設備重啟</translation>
     </message>
     <message>
         <source>Time Calibration</source>
-        <translation>时间校准</translation>
+        <translation>時間校準</translation>
     </message>
     <message>
         <source>Upgrade</source>
-        <translation>升级</translation>
+        <translation>升級</translation>
     </message>
     <message>
         <source>2</source>
@@ -3190,11 +3290,11 @@ Current group: %2</source>
     </message>
     <message>
         <source>Unreachable</source>
-        <translation>不可达</translation>
+        <translation>不可達</translation>
     </message>
     <message>
         <source>Occupied</source>
-        <translation>被占用</translation>
+        <translation>被佔用</translation>
     </message>
 </context>
 <context>
@@ -3205,7 +3305,7 @@ Current group: %2</source>
     </message>
     <message>
         <source>Net Configuration</source>
-        <translation>组网配置</translation>
+        <translation>組網配置</translation>
     </message>
 </context>
 <context>

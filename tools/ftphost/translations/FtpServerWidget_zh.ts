@@ -5,7 +5,7 @@
     <name>MainWindow</name>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Access Path:</source>
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>Ftp Host Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Ftp Host Tool</translation>
     </message>
     <message>
         <source>IP:</source>
@@ -153,6 +153,10 @@
     <message>
         <source>Program has running!</source>
         <translation>程序已经在运行！</translation>
+    </message>
+    <message>
+        <source>FtpServer</source>
+        <translation>FtpServer</translation>
     </message>
 </context>
 </TS>

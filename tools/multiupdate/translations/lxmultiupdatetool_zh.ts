@@ -5,7 +5,7 @@
     <name>IPConfig</name>
     <message>
         <source>.</source>
-        <translation type="unfinished"></translation>
+        <translation>.</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -21,11 +21,11 @@
     </message>
     <message>
         <source>Lx MultiUpdate Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Lx MultiUpdate Tool</translation>
     </message>
     <message>
         <source>IP</source>
-        <translation type="unfinished"></translation>
+        <translation>IP</translation>
     </message>
     <message>
         <source>IP conflict detected.</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>IPConfig</source>
-        <translation type="unfinished"></translation>
+        <translation>IPConfig</translation>
     </message>
     <message>
         <source>Invalid IP address!</source>
@@ -140,7 +140,7 @@
     </message>
     <message>
         <source>Lx MultiUpdate Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Lx MultiUpdate Tool</translation>
     </message>
     <message>
         <source>It is not a bin file.</source>
