@@ -1,5 +1,6 @@
 #include "qeltest/InMemoryReader.h"
 
+#include <lxviewercore/CoreEventBus.h>
 #include <lxviewercore/DeviceManagerTesting.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <lxviewercore/ILogger.h>
@@ -395,6 +396,18 @@ void InMemoryReader::deliverFrame(const QSharedPointer<QelImage>& image, const G
         std::this_thread::yield();
     }
     process.join();
+}
+
+void InMemoryReader::postStatistics(double acquisitionRate, quint64 images, double bandwidth)
+{
+    auto rate = [](double value) { return QString::number(value, 'f', 2); };
+    Singleton<CoreEventBus>::getInstance()->post(QStringLiteral("DeviceInfo"),
+                                                 {{QStringLiteral("IDevice"), QVariant::fromValue<IDevice>(m_device)},
+                                                  {QStringLiteral("Acquisition Rate"), rate(acquisitionRate)},
+                                                  {QStringLiteral("Image Number"), QVariant::fromValue(images)},
+                                                  {QStringLiteral("Bandwidth"), rate(bandwidth)},
+                                                  {QStringLiteral("Errors"), QVariant::fromValue<quint64>(0)},
+                                                  {QStringLiteral("Display Rate"), rate(acquisitionRate)}});
 }
 
 long InMemoryReader::fail(QMap<QString, Failure>& failures, const QString& name)

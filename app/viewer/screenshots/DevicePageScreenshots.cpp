@@ -7,9 +7,10 @@
 #include "devicepage/LoggerWidget.h"
 #include "imageview/Image2DWnd.h"
 
-#include "Scene.h"
+#include "SceneFrames.h"
 #include "frame/ProgramGlobals.h"
 #include "qel/Screenshot.h"
+#include "snapshot/ShownRecordChecks.h"
 
 #include <lxviewercore/IDeviceManager.h>
 #include <lxviewercore/ILogger.h>
@@ -22,42 +23,17 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include <cstring>
-
 #ifdef QEL_WITH_IN_MEMORY_READER
 #include "qeltest/InMemoryReader.h"
 #endif
 
 namespace {
 
-// A frame of the virtual reader's scene with the records it reports for it.
-QelImage sceneFrame(int variant, QList<DecodeDisplayInfo>& codes)
-{
-    const auto scene = vykreadersim::makeScene(1280, 1024, variant);
-    for (const vykreadersim::DecodeResult& result : scene->results) {
-        DecodeDisplayInfo code;
-        code.codeType = result.codeType;
-        std::strncpy(code.text, result.text.c_str(), sizeof code.text - 1);
-        code.codeLength = std::uint32_t(result.text.size());
-        code.ppm = result.ppm;
-        code.roiNumber = result.roi;
-        code.score = result.worn ? 62 : 96;
-        for (int i = 0; i < 4; ++i)
-            code.corners[i] = {result.corners[i][0], result.corners[i][1]};
-        markUngraded(code);
-        if (result.codeType == 26)
-            std::memcpy(code.dmIso15415, "BABAABAAB", 9);
-        codes.append(code);
-    }
-    return QelImage(const_cast<unsigned char*>(scene->pixels.data()), int(scene->width), int(scene->height),
-                    int(scene->width), 1, QelImage_8U);
-}
-
 void devicePage()
 {
 #ifdef QEL_WITH_IN_MEMORY_READER
     qeltest::InMemoryDeviceManager readers;
-    readers.addReader(QStringLiteral("VYKSIM000001"), QStringLiteral("192.168.1.20"));
+    qeltest::InMemoryReader& reader = readers.addReader(QStringLiteral("VYKSIM000001"), QStringLiteral("192.168.1.20"));
     Device* device = readers.discover().first();
     LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance()->open(device);
     {
@@ -66,21 +42,20 @@ void devicePage()
         page.resize(1600, 1000);
         page.show();
         QApplication::processEvents();
-        GeneralDisplayInfo general;
-        general.resultFlag = 1;
         for (int frame = 0; frame < 4; ++frame) {
             QList<DecodeDisplayInfo> codes;
             QelImage image = sceneFrame(frame % 3, codes);
-            general.okCount = std::uint32_t(frame + 1);
+            GeneralDisplayInfo general =
+                sceneGeneral(std::uint32_t(frame + 1), QDateTime::currentMSecsSinceEpoch() - (4 - frame) * 1000);
             general.ngCount = frame == 2 ? 1 : 0;
             general.decodeCount = general.okCount + general.ngCount;
-            general.triggerNumber = std::uint32_t(frame + 1);
-            general.imageNumber = std::uint32_t(frame + 1);
-            general.recognitionTime = QDateTime::currentMSecsSinceEpoch() - (4 - frame) * 1000;
-            general.algorithmElapsed = 18 + std::uint32_t(frame);
             page.updateImageResult(&image, general, codes);
         }
+        // The running figures the core posts while the reader grabs.
+        reader.postStatistics(10.9, 4, 114.3);
         qel::saveScreenshot(page, QStringLiteral("DeviceWidget"));
+        for (const QString& problem : shownRecordProblems(page))
+            qel::reportScreenshotFailure(QStringLiteral("DeviceWidget: ") + problem);
         auto* cacheCount = page.findChild<QSpinBox*>(QStringLiteral("cacheSpinBox"));
         cacheCount->setValue(4);
         page.findChild<QTabWidget*>(QStringLiteral("resultTabWidget"))->setCurrentIndex(1);

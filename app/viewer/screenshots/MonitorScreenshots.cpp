@@ -5,7 +5,7 @@
 #include "devices/DeviceListWidget.h"
 #include "devices/DeviceMonitorWidget.h"
 
-#include "Scene.h"
+#include "SceneFrames.h"
 #include "frame/ProgramGlobals.h"
 #include "qel/Screenshot.h"
 
@@ -13,10 +13,10 @@
 #include <lxviewercore/IDeviceManager.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QPointer>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -49,28 +49,12 @@ void openedDeviceList()
 }
 
 #ifdef QEL_WITH_IN_MEMORY_READER
-// A frame of the virtual reader's scene with its codes.
+// A frame of the virtual reader's scene with its codes, the first of the run.
 void showSceneFrame(DeviceWidget& page, int variant)
 {
-    const auto scene = vykreadersim::makeScene(1280, 1024, variant);
     QList<DecodeDisplayInfo> codes;
-    for (const vykreadersim::DecodeResult& result : scene->results) {
-        DecodeDisplayInfo code;
-        code.codeType = result.codeType;
-        std::strncpy(code.text, result.text.c_str(), sizeof code.text - 1);
-        code.codeLength = std::uint32_t(result.text.size());
-        code.score = 96;
-        for (int i = 0; i < 4; ++i)
-            code.corners[i] = {result.corners[i][0], result.corners[i][1]};
-        codes.append(code);
-    }
-    QelImage image(const_cast<unsigned char*>(scene->pixels.data()), int(scene->width), int(scene->height),
-                   int(scene->width), 1, QelImage_8U);
-    GeneralDisplayInfo general;
-    general.resultFlag = 1;
-    general.okCount = 1;
-    general.decodeCount = 1;
-    page.updateImageResult(&image, general, codes);
+    QelImage image = sceneFrame(variant, codes);
+    page.updateImageResult(&image, sceneGeneral(1, QDateTime::currentMSecsSinceEpoch()), codes);
 }
 #endif
 

@@ -1,6 +1,9 @@
 // One picture per window class of the main program, each in a typical state (scripts/screenshots.sh).
 #include "qel/Screenshot.h"
 
+#include "SceneFrames.h"
+#include "devicepage/DeviceWidget.h"
+#include "devices/DeviceManagerWidget.h"
 #include "frame/AboutWidget.h"
 #include "frame/CLanguageToolWidget.h"
 #include "frame/CTabWidget.h"
@@ -15,13 +18,13 @@
 #include "frame/SettingWidget.h"
 #include "frame/ShowSettingWidget.h"
 #include "frame/VykLxViewer.h"
+#include "snapshot/ShownRecordChecks.h"
 
 #include <lxviewercore/IDeviceManager.h>
 #include <qeldata/QelImage.h>
 
-#include <QPainter>
-
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,8 +33,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-
-#include <cstring>
 
 #ifdef QEL_WITH_IN_MEMORY_READER
 #include "qeltest/InMemoryReader.h"
@@ -173,33 +174,6 @@ void languageTool()
     delete host;
 }
 
-#ifdef QEL_WITH_IN_MEMORY_READER
-// A reader's frame: a grey scene with a dark square code and its decode record.
-void deliverSampleFrame(qeltest::InMemoryReader& reader)
-{
-    QImage scene(640, 480, QImage::Format_Grayscale8);
-    scene.fill(QColor(180, 180, 180));
-    QPainter painter(&scene);
-    painter.fillRect(QRect(260, 180, 120, 120), Qt::white);
-    for (int row = 0; row < 12; ++row)
-        for (int column = 0; column < 12; ++column)
-            if ((row * 7 + column * 5 + row * column) % 3 == 0 || row == 11 || column == 0)
-                painter.fillRect(QRect(260 + column * 10, 180 + row * 10, 10, 10), Qt::black);
-    painter.end();
-    QelImage image;
-    image.CreateImage(scene.bits(), scene.bytesPerLine(), scene.height(), scene.width(), 1, QelImage_8U);
-    DecodeDisplayInfo code;
-    code.codeType = 26;
-    const float corners[4][2] = {{380, 300}, {260, 300}, {260, 180}, {380, 180}};
-    for (int i = 0; i < 4; ++i)
-        code.corners[i] = {corners[i][0], corners[i][1]};
-    std::strcpy(code.text, "VYK-LOT-0042");
-    GeneralDisplayInfo general;
-    general.resultFlag = 1;
-    reader.deliverFrame(QSharedPointer<QelImage>::create(image), general, {code});
-}
-#endif
-
 void mainWindow()
 {
 #ifdef QEL_WITH_IN_MEMORY_READER
@@ -218,8 +192,20 @@ void mainWindow()
     window.resize(1200, 600);
     deviceManager->open(reader.device());
     QApplication::processEvents();
-    deliverSampleFrame(reader);
+    // A few frames of the virtual reader's scene with the records it sends, and the running figures the core posts
+    // meanwhile, as the window shows them to a user.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (int frame = 0; frame < 3; ++frame) {
+        QList<DecodeDisplayInfo> codes;
+        const QelImage image = sceneFrame(2 - frame, codes);
+        reader.deliverFrame(QSharedPointer<QelImage>::create(image),
+                            sceneGeneral(std::uint32_t(frame + 1), now - (2 - frame) * 100), codes);
+    }
+    reader.postStatistics(10.9, 3, 114.3);
     qel::saveScreenshot(window, QStringLiteral("VykLxViewer"));
+    if (DeviceWidget* page = window.managerWidget()->deviceWidgetMap.value(reader.device()))
+        for (const QString& problem : shownRecordProblems(*page))
+            qel::reportScreenshotFailure(QStringLiteral("VykLxViewer: ") + problem);
     deviceManager->close(reader.device());
     QApplication::processEvents();
 #else

@@ -1,8 +1,7 @@
 #include "snapshot/SnapshotDriver.h"
+#include "snapshot/ShownRecordChecks.h"
 
 #include "devicepage/DeviceWidget.h"
-#include "devicepage/DisplayRecordTexts.h"
-#include "devicepage/ResultTableModel.h"
 #include "devices/DeviceManagerWidget.h"
 #include "frame/CommandTool.h"
 #include "frame/CommonSettingWidget.h"
@@ -20,9 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
@@ -264,37 +261,9 @@ void SnapshotDriver::setResultCount()
 
 void SnapshotDriver::checkRecordsAndStatus()
 {
-    DeviceWidget* page = m_window->managerWidget()->deviceWidgetMap.value(m_device);
-    if (!page)
-        return;
-    const ResultTableModel& rows = *page->resultModel();
-    const QDateTime now = QDateTime::currentDateTime();
-    auto cell = [&rows](int row, int column) { return rows.index(row, column).data().toString(); };
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        if (!rows.index(row, ResultColumnState).data(ResultTableModel::StateRole).toBool())
-            continue; // a frame without code: its record cells stay empty
-        const QString text = cell(row, ResultColumnContext);
-        const QString problem = QStringLiteral("result row %1 (%2): ").arg(row).arg(text);
-        // The virtual reader sends the text's length, a module size and graded or ungraded codes.
-        if (cell(row, ResultColumnCodeLength) != QString::number(text.toUtf8().size()))
-            fail(problem + QStringLiteral("Code Length %1").arg(cell(row, ResultColumnCodeLength)));
-        if (cell(row, ResultColumnPpm).toDouble() <= 0)
-            fail(problem + QStringLiteral("PPM %1").arg(cell(row, ResultColumnPpm)));
-        const QString grade = cell(row, ResultColumnQualityLevel);
-        if (grade.size() != 1 || !grade.at(0).isPrint())
-            fail(problem + QStringLiteral("Quality Level \"%1\"").arg(grade));
-        const QDateTime time =
-            QDateTime::fromString(cell(row, ResultColumnRecognitionTime), QStringLiteral("yyyy-MM-dd HH:mm:ss:zzz"));
-        if (!time.isValid() || qAbs(time.secsTo(now)) > 3600)
-            fail(problem + QStringLiteral("Recognition Time %1").arg(cell(row, ResultColumnRecognitionTime)));
-    }
-    // Frames have come for a while: every running figure holds a number.
-    for (const char* name : {"acqRateLabel", "bandWidthLabel", "imageNumberLabel"}) {
-        const auto* label = page->imageView()->findChild<QLabel*>(QLatin1String(name));
-        static const QRegularExpression figure(QStringLiteral(": [0-9]"));
-        if (!label || !figure.match(label->text()).hasMatch())
-            fail(QStringLiteral("the status bar shows \"%1\" while frames come").arg(label ? label->text() : name));
-    }
+    if (DeviceWidget* page = m_window->managerWidget()->deviceWidgetMap.value(m_device))
+        for (const QString& problem : shownRecordProblems(*page))
+            fail(problem);
 }
 
 void SnapshotDriver::checkOutlines(const QList<DecodeDisplayInfo>& codes)

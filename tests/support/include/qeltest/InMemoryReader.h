@@ -29,7 +29,8 @@
 //
 // Signals come from the one IDeviceManager instance, as from the core: deviceListUpdate on discovery,
 // deviceStatusUpdate on open (1), close (0) and loss (2), deviceGrabStatusUpdate on start and stop, and
-// imageUpdateExxx for every deliverFrame(). Open Devices get their parameter-manager group, as in the core.
+// imageUpdateExxx for every deliverFrame(), and "DeviceInfo" on the event bus for every postStatistics(). Open
+// Devices get their parameter-manager group, as in the core.
 namespace qeltest {
 
 class InMemoryDeviceManager;
@@ -115,6 +116,9 @@ public:
     // calling thread's accesses while it takes those calls are not watched: Qt's hand-over is invisible to it.
     void deliverFrame(const QSharedPointer<QelImage>& image, const GeneralDisplayInfo& general = {},
                       const QList<DecodeDisplayInfo>& decodes = {});
+    // Posts the running figures as the core posts them while a reader grabs: "DeviceInfo" on the event bus, on the
+    // calling thread.
+    void postStatistics(double acquisitionRate, quint64 images, double bandwidth);
 
 private:
     friend class InMemoryDeviceManager;
