@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -471,16 +470,11 @@ bool QelQsshPrivate::connectOnce(const QsshRequest& request)
     }
     libssh2_session_set_timeout(s, 0);
 
-    // Login banner and first prompt are not part of any command's answer.
+    // Login banner and first prompt are not part of any command's answer. They are dropped before the shell's
+    // first use, not here: file transfers and commands in channels of their own need not wait for the greeting.
+    shellGreeting = QDeadlineTimer(1000);
+    shellSettled = false;
     setBlocking(false);
-    QElapsedTimer timer;
-    timer.start();
-    char buffer[4096];
-    while (timer.elapsed() < 1000 && running) {
-        while (libssh2_channel_read(channel, buffer, sizeof buffer) > 0) {
-        }
-        QThread::msleep(100);
-    }
     return true;
 }
 

@@ -49,6 +49,16 @@ bool QelQsshPrivate::writeShell(const QByteArray& command)
     return n == command.size();
 }
 
+void QelQsshPrivate::settleShell()
+{
+    if (shellSettled)
+        return;
+    shellSettled = true;
+    setBlocking(false);
+    collectShell(nullptr, static_cast<int>(std::max<qint64>(0, shellGreeting.remainingTime())));
+    drainShell();
+}
+
 void QelQsshPrivate::drainShell()
 {
     LIBSSH2_CHANNEL* channel = shell;
@@ -109,6 +119,7 @@ int QelQssh::shellWriteData(const QByteArray& data, bool toShell, int waitMs)
         return -1;
 
     if (toShell) {
+        d->settleShell();
         d->setBlocking(true, 1000);
         const ssize_t n = libssh2_channel_write(d->shell, line.constData(), line.size());
         d->setBlocking(false);
@@ -284,6 +295,7 @@ void QelQssh::shell_getFilesName(const QString& dir, QStringList& names, int wai
     SessionGuard guard(d.get());
     if (!guard.locked() || !d->shell)
         return;
+    d->settleShell();
     const QByteArray command = "ls -t " + *word + "\n";
     d->writeShell(command);
     QByteArray output;
@@ -303,6 +315,7 @@ bool QelQssh::rm(const QString& path, int waitMs)
     SessionGuard guard(d.get());
     if (!guard.locked() || !d->shell)
         return false;
+    d->settleShell();
     const bool written = d->writeShell("rm -f " + *word + "\n");
     d->collectShell(nullptr, waitMs);
     return written;
@@ -319,6 +332,7 @@ bool QelQssh::checkFileAccess(const QString& path, bool& written)
     SessionGuard guard(d.get());
     if (!guard.locked() || !d->shell)
         return false;
+    d->settleShell();
     d->drainShell();
     written = d->writeShell("ls " + *word + "\n");
     QByteArray output;
@@ -337,6 +351,7 @@ int QelQssh::catFile(const QString& path, QString& contents)
     LIBSSH2_CHANNEL* channel = d->shell;
     if (!guard.locked() || !channel)
         return -1;
+    d->settleShell();
     d->drainShell();
     const QByteArray command = "cat " + *word + "\n";
     d->setBlocking(true, 1000);

@@ -19,6 +19,7 @@ bool QelQsshPrivate::upgradeMcuPrivate(const QByteArray& command)
 {
     if (!sessionConnected() || !shell)
         return false;
+    settleShell();
     setBlocking(true, 1000);
     QByteArray line = command + "\n";
     libssh2_channel_write(shell, line.constData(), line.size());
@@ -35,6 +36,7 @@ bool QelQsshPrivate::upgradeRv1106Private()
     LIBSSH2_CHANNEL* channel = shell;
     if (!sessionConnected() || !channel)
         return false;
+    settleShell();
     setBlocking(true, 1000);
     auto write = [channel](const QByteArray& line) { libssh2_channel_write(channel, line.constData(), line.size()); };
 

@@ -92,6 +92,9 @@ public:
     bool awaitSession(const QDeadlineTimer& deadline);
     LIBSSH2_CHANNEL* openSessionChannel(); // up to four attempts
     bool writeAll(LIBSSH2_CHANNEL* channel, const QByteArray& data, int maxFailures);
+    // Before the shell's first use: what it printed since it started, and until one second after, is its login
+    // banner and first prompt, read and dropped so that no answer holds them. The session mutex is held.
+    void settleShell();
     void drainShell();
     // Reads the shell (non-blocking) for `ms`, processing events between reads; appends to `out` when given.
     void collectShell(QByteArray* out, int ms);
@@ -126,6 +129,8 @@ public:
     std::atomic<LIBSSH2_CHANNEL*> shell{nullptr};
     std::atomic<LIBSSH2_SFTP*> sftp{nullptr};
     int sock = -1;
+    QDeadlineTimer shellGreeting; // the shell's greeting may still come until then (under the session mutex)
+    bool shellSettled = true;     // its greeting was dropped (under the session mutex)
 
     std::thread worker;
     std::unique_ptr<RequestSemaphore> semaphore;

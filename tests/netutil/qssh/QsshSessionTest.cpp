@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -232,6 +233,50 @@ TEST_F(QsshTest, ShellOperationsQuoteRemotePaths)
     EXPECT_FALSE(written);
     EXPECT_EQ(client->catFile(QString("/userdata/x") + QChar(u'\0'), contents), -1);
     EXPECT_TRUE(std::filesystem::exists(s_sshd->devicePath("/userdata/victim")));
+}
+
+TEST_F(QsshTest, TheShellsGreetingIsInNoAnswer)
+{
+    // The shell greets with its prompt as it starts. Its first use, right after the connect or only after file
+    // transfers and commands of their own (while the greeting waited unread), answers with nothing but its own.
+    s_sshd->writeDeviceFile("/userdata/greet/one.txt", "1");
+    qeltest::TempDir local("qssh-greet");
+    qeltest::writeFile(local / "up.bin", std::string(3 * 1024 * 1024, 'u'));
+    const QString upload = QString::fromStdString((local / "up.bin").string());
+    const std::function<void(QelQssh&)> before[] = {
+        [](QelQssh&) {},
+        [&](QelQssh& client) {
+            EXPECT_EQ(client.execute("true", 10000), 0);
+            EXPECT_TRUE(client.put(false, "/userdata/greet-up.bin", upload, QSsh::SftpOverwriteExisting, 10000));
+        },
+    };
+    for (size_t i = 0; i < std::size(before); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        auto client = connectedClient();
+        ASSERT_TRUE(client);
+        before[i](*client);
+        QStringList names;
+        client->shell_getFilesName("/userdata/greet", names, 1500);
+        EXPECT_EQ(names, QStringList{"one.txt"}) << names.join("|").toStdString();
+    }
+
+    // An answer read by the worker holds the command's output and no greeting either.
+    auto client = connectedClient();
+    ASSERT_TRUE(client);
+    QList<QByteArray> answers;
+    QObject::connect(client.get(), &QelQssh::shellReadData, client.get(),
+                     [&](const QByteArray& data) { answers.append(data); });
+    ASSERT_GT(client->shellWriteData("echo greet-$((6*7))", true, 0), 0);
+    ASSERT_TRUE(qeltest::waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return !answers.isEmpty();
+        },
+        30s));
+    // The shell may print its greeting after the terminal echoed the command: no prompt comes before the output.
+    const int output = answers[0].indexOf("greet-42");
+    ASSERT_GE(output, 0) << answers[0].toStdString();
+    EXPECT_FALSE(answers[0].left(output).contains("]# ")) << answers[0].toStdString();
 }
 
 TEST_F(QsshTest, ExecuteWaitsForTheCommandAndGivesItsExitStatus)
