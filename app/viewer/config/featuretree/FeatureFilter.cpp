@@ -4,7 +4,7 @@
 #include "config/featuretree/TreeModel.h"
 
 bool filterFeatureRows(TreeModel& model, const QModelIndex& parent, int& level, const QString& text,
-                       const RowHider& hide)
+                       const RowHider& hide, LeafCheck check)
 {
     if (!parent.isValid())
         return false;
@@ -15,10 +15,11 @@ bool filterFeatureRows(TreeModel& model, const QModelIndex& parent, int& level, 
         bool childHidden = true;
         if (model.rowCount(child) == 0) {
             FeatureItem* item = child.isValid() ? static_cast<FeatureItem*>(child.internalPointer()) : nullptr;
-            childHidden = !(item && item->isShown(level, text));
+            childHidden =
+                !(item && (check == LeafCheck::AskReader ? item->isShown(level, text) : item->matches(level, text)));
             hide(row, parent, childHidden);
         } else {
-            childHidden = filterFeatureRows(model, child, level, text, hide);
+            childHidden = filterFeatureRows(model, child, level, text, hide, check);
         }
         if (childHidden)
             ++hidden;
@@ -26,4 +27,15 @@ bool filterFeatureRows(TreeModel& model, const QModelIndex& parent, int& level, 
     const bool parentHidden = hidden == rows;
     hide(parent.row(), parent.parent(), parentHidden);
     return parentHidden;
+}
+
+void forEachFeatureLeaf(TreeModel& model, const QModelIndex& parent, const std::function<void(FeatureItem&)>& visit)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex child = model.index(row, 0, parent);
+        if (model.rowCount(child) > 0)
+            forEachFeatureLeaf(model, child, visit);
+        else if (auto* item = child.isValid() ? static_cast<FeatureItem*>(child.internalPointer()) : nullptr)
+            visit(*item);
+    }
 }

@@ -226,17 +226,37 @@ bool FeatureItem::removeColumns(int position, int columns)
     return true;
 }
 
+NodeState readNodeState(const FeatureNodeApi& api, void* handle, QelXmlSource kind, const char* name,
+                        bool withVisibility)
+{
+    NodeState state;
+    if (withVisibility) {
+        int visibility = QelCam_NodeVisibility_Unknown;
+        if (api.getNodeVisibilityEx(handle, kind, name, &visibility) == 0)
+            state.visibility = visibility;
+    }
+    int access = QelCam_NodeAccessMode_NI;
+    if (api.getNodeAccessModeEx(handle, kind, name, &access) == 0)
+        state.accessMode = access;
+    return state;
+}
+
+void FeatureItem::takeState(const NodeState& state)
+{
+    if (state.visibility && visibilityUnknown())
+        nodeInfo.nVisibility = *state.visibility;
+    if (state.accessMode)
+        nodeInfo.nAccessMode = *state.accessMode;
+}
+
 bool FeatureItem::isShown(int& level, const QString& filter)
 {
-    const FeatureNodeApi& api = featureNodeApi();
-    if (nodeInfo.nVisibility == QelCam_NodeVisibility_Unknown) {
-        int visibility = QelCam_NodeVisibility_Unknown;
-        if (api.getNodeVisibilityEx(cameraHandle, kind(), name(), &visibility) == 0)
-            nodeInfo.nVisibility = visibility;
-    }
-    int access = nodeInfo.nAccessMode;
-    if (api.getNodeAccessModeEx(cameraHandle, kind(), name(), &access) == 0)
-        nodeInfo.nAccessMode = access;
+    takeState(readNodeState(featureNodeApi(), cameraHandle, kind(), name(), visibilityUnknown()));
+    return matches(level, filter);
+}
+
+bool FeatureItem::matches(int level, const QString& filter) const
+{
     if (nodeInfo.nVisibility > level || nodeInfo.nAccessMode == QelCam_NodeAccessMode_NI ||
         nodeInfo.nAccessMode == QelCam_NodeAccessMode_NA)
         return false;

@@ -9,6 +9,7 @@
 #include <LxCommonGUI/LxScrollBar.h>
 
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
 #include <QTransform>
@@ -164,12 +165,22 @@ void FeatureListWidget::onLoadingTimeout()
 
 void FeatureListWidget::on_filter_changed()
 {
-    if (sender() == ui->edit_search) {
+    FeatureTreeView* view = ui->treeViewFeature;
+    const int level = ui->cboboxLevel->currentIndex();
+    if (sender() != ui->edit_search) {
+        view->setFilter(level, ui->edit_search->text());
+        return;
+    }
+    // Each key of a search lands here while the user types on: nothing below may wait for the reader. The rows
+    // opened here are not filtered one by one (each opening would ask the reader for its features), the whole tree
+    // is filtered right after, from the features' states last read, and the view reads them anew beside.
+    {
+        const QSignalBlocker openQuietly(view);
         if (ui->toolButton->property(kCollapseProperty).toBool())
             ui->toolButton->click();
-        ui->treeViewFeature->expandAll();
+        view->expandAll();
     }
-    ui->treeViewFeature->setFilter(ui->cboboxLevel->currentIndex(), ui->edit_search->text());
+    view->setSearch(level, ui->edit_search->text());
 }
 
 void FeatureListWidget::onCollapseButtonClicked()

@@ -33,7 +33,8 @@ public:
     // The reader and its node map (0: the camera's own); nothing else happens until the page is shown.
     void setIDevice(Device* device, int xmlKind);
 
-    // Filters the tree by the level and the search text; a new search text first opens the whole tree.
+    // Filters the tree by the level and the search text; a new search text first opens the whole tree and filters
+    // without waiting for the reader (the tree follows what the reader tells a moment later).
     void on_filter_changed();
 
     bool isLoaded() const { return m_loaded; }

@@ -1,7 +1,6 @@
 #include "config/featuretree/FeatureTreeView.h"
 
 #include "config/featuretree/FeatureEditDelegate.h"
-#include "config/featuretree/FeatureFilter.h"
 #include "config/featuretree/FeatureNodeApi.h"
 #include "config/featuretree/TreeModel.h"
 
@@ -10,11 +9,13 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
 FeatureTreeView::FeatureTreeView(QWidget* parent)
-    : QTreeView(parent), m_delegate(new FeatureEditDelegate(this)), m_repaintTimer(new QTimer(this))
+    : QTreeView(parent), m_delegate(new FeatureEditDelegate(this)), m_repaintTimer(new QTimer(this)),
+      m_stateWatcher(new QFutureWatcher<std::vector<LeafRead>>(this))
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setItemDelegateForColumn(0, m_delegate); // names are only painted by it; it edits values alone
@@ -28,6 +29,7 @@ FeatureTreeView::FeatureTreeView(QWidget* parent)
         if (index.parent().isValid() && model() && model()->rowCount(index) > 0)
             filterItem(index);
     });
+    connect(m_stateWatcher, &QFutureWatcherBase::finished, this, &FeatureTreeView::takeStates);
     header()->setSectionResizeMode(QHeaderView::Fixed);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     setFocusPolicy(Qt::NoFocus);
@@ -90,17 +92,68 @@ void FeatureTreeView::setFilter(int level, const QString& text)
     filterAll();
 }
 
-void FeatureTreeView::filterAll()
+void FeatureTreeView::setSearch(int level, const QString& text)
 {
-    if (model())
-        filterItem(model()->index(0, 0));
+    m_level = level;
+    m_text = text;
+    filterAll(LeafCheck::AsLastRead);
+    if (m_reading)
+        m_readAgain = true;
+    else
+        readStates();
 }
 
-void FeatureTreeView::filterItem(QModelIndex parent)
+void FeatureTreeView::readStates()
+{
+    m_readAgain = false;
+    TreeModel* tree = treeModel();
+    if (!tree || !featureDeviceManager()->isOnline(tree->device()))
+        return;
+    // A whole node map's states cost one round trip to the reader per feature, more than a keystroke may wait.
+    std::vector<LeafRead> leaves;
+    forEachFeatureLeaf(*tree, tree->index(0, 0), [&leaves](FeatureItem& item) {
+        leaves.push_back({&item, item.nodeInfo.strName, item.visibilityUnknown(), {}});
+    });
+    const FeatureNodeApi api = featureNodeApi();
+    void* handle = tree->cameraHandle();
+    const auto kind = static_cast<QelXmlSource>(tree->nodeMapKind());
+    m_reading = true;
+    m_readModel = tree;
+    m_askedReaderAtRead = m_askedReader;
+    m_stateWatcher->setFuture(QtConcurrent::run([api, handle, kind, leaves = std::move(leaves)]() mutable {
+        for (LeafRead& leaf : leaves)
+            leaf.state = readNodeState(api, handle, kind, leaf.name.c_str(), leaf.withVisibility);
+        return leaves;
+    }));
+}
+
+void FeatureTreeView::takeStates()
+{
+    m_reading = false;
+    if (m_readModel && m_readModel == model() && m_askedReader == m_askedReaderAtRead) {
+        for (const LeafRead& leaf : m_stateWatcher->result())
+            leaf.item->takeState(leaf.state);
+        filterAll(LeafCheck::AsLastRead);
+    }
+    if (m_readAgain)
+        readStates();
+}
+
+void FeatureTreeView::filterAll(LeafCheck check)
+{
+    if (!model())
+        return;
+    if (check == LeafCheck::AskReader)
+        ++m_askedReader;
+    filterItem(model()->index(0, 0), check);
+}
+
+void FeatureTreeView::filterItem(QModelIndex parent, LeafCheck check)
 {
     if (TreeModel* tree = treeModel()) {
-        filterFeatureRows(*tree, parent, m_level, m_text,
-                          [this](int row, const QModelIndex& under, bool hidden) { setRowHidden(row, under, hidden); });
+        filterFeatureRows(
+            *tree, parent, m_level, m_text,
+            [this](int row, const QModelIndex& under, bool hidden) { setRowHidden(row, under, hidden); }, check);
     }
 }
 

@@ -1,7 +1,8 @@
 // The feature tree end to end: the camera API library through the core's device manager to a virtual reader in
 // this private network namespace (consumer, GigE Vision producer, GVCP). Loading, levels and search; values read
 // back; read-only values grey; access rules of the reader followed at the next repaint or filtering; a project
-// change announced a second later; a load beside GUI calls on the same handle, and a page gone mid-load.
+// change announced a second later; a first search typed at a typist's pace, every key kept while the reader is
+// asked beside the GUI thread; a load beside GUI calls on the same handle, and a page gone mid-load.
 
 #include "FeatureTreeProbe.h"
 
@@ -16,14 +17,22 @@
 #include <qeltest/CoreBusListener.h>
 #include <qeltest/CoreReaderFixture.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPainter>
+#include <QComboBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -36,6 +45,57 @@ LxViewer::IDeviceManager* manager()
 
 using featuretreetest::find;
 using qeltest::BusListener;
+
+// The camera library's node functions in place while it lives, its access-mode queries counted by node and by
+// whether the GUI thread made them.
+class CountedAccessQueries {
+public:
+    CountedAccessQueries()
+    {
+        setFeatureNodeApi(nullptr);
+        library() = featureNodeApi();
+        m_table = library();
+        m_table.getNodeAccessModeEx = query;
+        setFeatureNodeApi(&m_table);
+    }
+    ~CountedAccessQueries() { setFeatureNodeApi(nullptr); }
+    int onGuiThread(const std::string& name) const { return counted(name, true); }
+    int besideIt(const std::string& name) const { return counted(name, false); }
+
+private:
+    using Counts = std::map<std::pair<std::string, bool>, int>;
+    static FeatureNodeApi& library()
+    {
+        static FeatureNodeApi api;
+        return api;
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static Counts& counts()
+    {
+        static Counts c;
+        return c;
+    }
+    static int query(void* handle, QelXmlSource kind, const char* name, int* mode)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex());
+            ++counts()[{name, QThread::currentThread() == qApp->thread()}];
+        }
+        return library().getNodeAccessModeEx(handle, kind, name, mode);
+    }
+    int counted(const std::string& name, bool gui) const
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        const auto it = counts().find({name, gui});
+        return it == counts().end() ? 0 : it->second;
+    }
+
+    FeatureNodeApi m_table;
+};
 
 class FeatureTreeOverReader : public qeltest::CoreReaderTest {
 protected:
@@ -196,6 +256,46 @@ TEST_F(FeatureTreeOverReader, AProjectChangeSwitchesTheReaderAndIsAnnouncedASeco
     ASSERT_TRUE(QTest::qWaitFor([&] { return !userSetLoad.payloads.isEmpty(); }, kWait));
     EXPECT_GE(clock.elapsed(), FeatureEditDelegate::kUserSetLoadDelayMs);
     EXPECT_EQ(userSetLoad.payloads.first().value(QStringLiteral("IDevice")).value<IDevice>(), device);
+}
+
+TEST_F(FeatureTreeOverReader, TheFirstSearchTypedAtTwelveMillisecondsAKeyKeepsEveryKeyAndFollowsTheReader)
+{
+    CountedAccessQueries queries;
+    ASSERT_NO_FATAL_FAILURE(showLoaded());
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    auto* search = page->findChild<QLineEdit*>(QStringLiteral("edit_search"));
+    ASSERT_NE(search, nullptr);
+    QTest::mouseClick(search, Qt::LeftButton, Qt::NoModifier, search->rect().center());
+    ASSERT_TRUE(search->hasFocus());
+
+    // The keys go where the window's focus is, as a keyboard's do. Each of them filters the tree: none may wait
+    // for the reader's answers about every feature (Gain, hidden from the first key on and never painted, is asked
+    // about only beside the GUI thread).
+    QTest::keyClicks(nullptr, QStringLiteral("ExposureTime"), Qt::NoModifier, 12);
+    EXPECT_EQ(search->text(), QStringLiteral("ExposureTime"));
+    EXPECT_TRUE(search->hasFocus());
+    EXPECT_EQ(page->findChild<QToolButton*>(QStringLiteral("toolButton"))->text(), QStringLiteral("Collapse"));
+    EXPECT_TRUE(rowShown("ExposureTime"));
+    EXPECT_FALSE(rowShown("Gain"));
+    EXPECT_EQ(queries.onGuiThread("Gain"), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->treeView()->isReadingStates(); }, kWait));
+    EXPECT_GE(queries.besideIt("Gain"), 1);
+    EXPECT_TRUE(rowShown("ExposureTime"));
+
+    // What the reader allows by itself shows once the search has asked it.
+    page->findChild<QComboBox*>(QStringLiteral("cboboxLevel"))->setCurrentIndex(2);
+    ASSERT_TRUE(reader->setFeatureInt("EnableImageROI", 1));
+    search->selectAll();
+    QTest::keyClicks(nullptr, QStringLiteral("ImageROIPosition"), Qt::NoModifier, 12);
+    EXPECT_EQ(search->text(), QStringLiteral("ImageROIPosition"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->treeView()->isReadingStates(); }, kWait));
+    EXPECT_TRUE(rowShown("ImageROIPosition"));
+    EXPECT_FALSE(rowShown("ExposureTime"));
+    EXPECT_TRUE(search->hasFocus());
+
+    page.reset();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST_F(FeatureTreeOverReader, ALoadBesideGuiCallsAndAPageGoneMidLoad)

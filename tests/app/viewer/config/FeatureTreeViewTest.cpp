@@ -1,5 +1,6 @@
 // The feature tree view over the in-memory node map: filtering by level, search text and access mode, when it
-// filters, column widths, the selection signal, and the repaint of every second.
+// filters, a search that asks the reader beside the GUI thread, column widths, the selection signal, and the repaint
+// of every second.
 
 #include "FeatureViewFixture.h"
 
@@ -80,6 +81,39 @@ TEST_F(FeatureTreeViewTest, OpeningACategoryFiltersItsRowsOnly)
     EXPECT_EQ(map->count("GetNodeAccessModeEx"), model->rowCount(at("AcquisitionControl")))
         << "one access query per feature of the category (a row size asks none)";
     EXPECT_TRUE(rowShown("DeviceUserID")) << "other categories untouched";
+}
+
+TEST_F(FeatureTreeViewTest, ASearchFiltersAtOnceByWhatWasLastReadAndAsksTheReaderBesideIt)
+{
+    view->hide(); // no painting asks the reader meanwhile: the queries counted are the readings'
+    view->setFilter(0, QString());
+    ASSERT_TRUE(rowShown("Gain"));
+    map->setAccess("Gain", QelCam_NodeAccessMode_NA);
+    map->clearCalls();
+
+    // Three keys typed in a row: the first starts a reading, the other two ask for one more after it.
+    for (const char* text : {"g", "ga", "gain"})
+        view->setSearch(0, QString::fromUtf8(text));
+    EXPECT_EQ(view->filterText(), QStringLiteral("gain"));
+    EXPECT_TRUE(view->isReadingStates());
+    EXPECT_TRUE(rowShown("Gain")) << "as last read, until the reader has told otherwise";
+    EXPECT_TRUE(rowShown("AutoGain"));
+    EXPECT_FALSE(rowShown("ExposureTime"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isReadingStates(); }, 30000));
+    EXPECT_FALSE(rowShown("Gain"));
+    EXPECT_TRUE(rowShown("AutoGain"));
+    EXPECT_EQ(map->count("GetNodeAccessModeEx", "Gain"), 2);
+
+    // A lost reader is not asked: the search filters by what was last read.
+    map->setAccess("Gain", -1);
+    reader.unplug();
+    QCoreApplication::processEvents();
+    map->clearCalls();
+    view->setSearch(0, QStringLiteral("ain"));
+    EXPECT_FALSE(view->isReadingStates());
+    EXPECT_EQ(map->count("GetNodeAccessModeEx"), 0);
+    EXPECT_FALSE(rowShown("Gain"));
+    EXPECT_TRUE(rowShown("AutoGain"));
 }
 
 TEST_F(FeatureTreeViewTest, ATreeOfOnlyRootIsHiddenByTheFirstFiltering)
