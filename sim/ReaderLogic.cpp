@@ -699,6 +699,12 @@ void ReaderLogic::projectWritten(const FeatureDef& f)
         fresh.saved = m_factory;
         fresh.updateTime = clockSeconds();
         m_projects.push_back(fresh);
+        // The new project is the one in use, with the factory parameters: what the project in use held and had
+        // not saved is gone, as the host's question before a new project says.
+        load(fresh.saved);
+        m_currentProject = static_cast<uint32_t>(m_projects.size()) - 1;
+        m_editProject = m_currentProject;
+        set("PMModified", 0);
     } else if (name == "PMSave" || name == "PMSaveAndChange") {
         Project& current = m_projects[m_currentProject];
         current.saved = capture();

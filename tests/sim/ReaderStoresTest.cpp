@@ -18,18 +18,22 @@ TEST_F(ReaderStores, ValuesFollowTheProjectInUse)
     EXPECT_EQ(session.getInt("PMQuantity"), 1);
     EXPECT_EQ(session.getInt("PMCurrentIndex"), 1);
     EXPECT_EQ(session.getString("PMName"), "Project1");
-    ASSERT_TRUE(session.setInt("ExposureTime", 1000));
+    const int64_t factoryExposure = session.getInt("ExposureTime");
+    ASSERT_TRUE(session.setInt("ExposureTime", 1500));
     ASSERT_TRUE(session.execute("PMSave"));
     EXPECT_FALSE(session.getBool("PMModified"));
 
-    // A second project from the factory values, renamed, put in use, changed and saved.
+    // A second project from the factory values, in use at once (what the first had not saved is gone), renamed,
+    // changed and saved.
+    ASSERT_TRUE(session.setInt("ExposureTime", 2222));
     ASSERT_TRUE(session.execute("PMCreate"));
     EXPECT_EQ(session.getInt("PMQuantity"), 2);
-    ASSERT_TRUE(session.setInt("PMEditIndex", 2));
-    EXPECT_EQ(session.getString("PMName"), "Project2");
-    ASSERT_TRUE(session.setString("PMName", "Line B"));
-    ASSERT_TRUE(session.execute("PMChange"));
     EXPECT_EQ(session.getInt("PMCurrentIndex"), 2);
+    EXPECT_EQ(session.getInt("PMEditIndex"), 2);
+    EXPECT_EQ(session.getString("PMName"), "Project2");
+    EXPECT_FALSE(session.getBool("PMModified"));
+    EXPECT_EQ(session.getInt("ExposureTime"), factoryExposure);
+    ASSERT_TRUE(session.setString("PMName", "Line B"));
     ASSERT_TRUE(session.setInt("ExposureTime", 4321));
     ASSERT_TRUE(session.setBool("CODE39", true));
     EXPECT_TRUE(session.getBool("PMModified"));
@@ -41,7 +45,7 @@ TEST_F(ReaderStores, ValuesFollowTheProjectInUse)
         int64_t project;
         int64_t exposure;
         bool code39;
-    } steps[] = {{1, 1000, false}, {2, 4321, true}, {1, 1000, false}};
+    } steps[] = {{1, 1500, false}, {2, 4321, true}, {1, 1500, false}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.project);
         ASSERT_TRUE(session.setInt("PMEditIndex", s.project));
@@ -58,6 +62,24 @@ TEST_F(ReaderStores, ValuesFollowTheProjectInUse)
     ASSERT_TRUE(session.setInt("PMEditIndex", 1));
     ASSERT_TRUE(session.execute("PMChange"));
     EXPECT_EQ(session.getInt("ExposureTime"), 777);
+}
+
+// A reader set up with its own power-up values: a new project starts from them, not from the description's.
+class ReaderStoresOfAPreset : public SessionTest {
+protected:
+    void Configure(vykreadersim::ReaderConfig& c) override { c.powerUp["ExposureTime"] = "3333"; }
+};
+
+TEST_F(ReaderStoresOfAPreset, ANewProjectStartsFromThePowerUpValues)
+{
+    EXPECT_EQ(session.getInt("ExposureTime"), 3333);
+    ASSERT_TRUE(session.setInt("ExposureTime", 1500));
+    ASSERT_TRUE(session.execute("PMCreate"));
+    EXPECT_EQ(session.getInt("PMCurrentIndex"), 2);
+    EXPECT_EQ(session.getInt("ExposureTime"), 3333);
+    ASSERT_TRUE(session.setInt("PMEditIndex", 1));
+    ASSERT_TRUE(session.execute("PMChange"));
+    EXPECT_EQ(session.getInt("ExposureTime"), 3333) << "the change that was never saved is gone";
 }
 
 TEST_F(ReaderStores, ProjectStoreRefusesWhatItCannotKeep)
@@ -81,7 +103,9 @@ TEST_F(ReaderStores, ProjectStoreRefusesWhatItCannotKeep)
     constexpr int64_t full = 32;
     while (session.getInt("PMQuantity") < full)
         ASSERT_TRUE(session.execute("PMCreate"));
+    EXPECT_EQ(session.getInt("PMCurrentIndex"), full) << "each new project is the one in use";
     EXPECT_FALSE(session.execute("PMCreate"));
+    EXPECT_EQ(session.getInt("PMCurrentIndex"), full) << "a refused one switches nothing";
     EXPECT_FALSE(session.setString("PMCopy", "one too many"));
     EXPECT_EQ(session.getInt("PMQuantity"), full);
     // Marked projects go, the one in use stays.
@@ -89,12 +113,16 @@ TEST_F(ReaderStores, ProjectStoreRefusesWhatItCannotKeep)
         ASSERT_TRUE(session.setInt("PMEditIndex", i));
         ASSERT_TRUE(session.setBool("PMSelectedStatus", true));
     }
+    ASSERT_TRUE(session.setInt("PMEditIndex", 1));
+    ASSERT_TRUE(session.execute("PMChange"));
     ASSERT_TRUE(session.execute("PMDeleteAll"));
     EXPECT_EQ(session.getInt("PMQuantity"), full - 2);
     EXPECT_EQ(session.getInt("PMCurrentIndex"), 1);
     ASSERT_TRUE(session.setInt("PMEditIndex", 2));
     ASSERT_TRUE(session.execute("PMDeleteCurrent"));
     EXPECT_EQ(session.getInt("PMQuantity"), full - 3);
+    ASSERT_TRUE(session.execute("PMCreate"));
+    EXPECT_EQ(session.getInt("PMCurrentIndex"), full - 2);
 }
 
 TEST_F(ReaderStores, SwitchCommandsFollowTheirFormat)

@@ -76,6 +76,8 @@ TEST(ProjectCommands, NewRefreshesAndRestsItsButtonForASecond)
     p.show();
     click(p.page->form()->newButton);
     EXPECT_EQ(p.names(), QStringList({"Line A", "Line B", "Line C", "Project4"}));
+    EXPECT_EQ(p.row(3)->status->text(), "Using") << "the new project is the one in use";
+    EXPECT_EQ(p.row(1)->status->text(), "Not Use");
     EXPECT_FALSE(p.page->form()->newButton->isEnabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return p.page->form()->newButton->isEnabled(); }, 5000));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProjectTestHelpers.h"
 #include "qeltest/InMemoryReader.h"
 
 #include "devices/EditWidget.h"
@@ -25,12 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace projecttest {
 
@@ -83,8 +78,10 @@ public:
             copy.selected = false;
             m_projects.append(copy);
         });
+        // A new project is the one in use, as on the reader.
         on("PMCreate", [this](const QVariant&) {
             m_projects.append(Project::named(QStringLiteral("Project%1").arg(m_projects.size() + 1)));
+            m_current = m_edit = m_projects.size();
         });
         on("PMChange", [this](const QVariant&) { m_current = m_edit; });
         on("PMSaveAndChange", [this](const QVariant&) { m_current = m_edit; });
@@ -215,31 +212,6 @@ struct Page {
     void check(int r, bool on) { row(r)->select->getWidget()->setChecked(on); }
     void timeout() { QMetaObject::invokeMethod(page, "onParamUpdateTimeout"); }
 };
-
-// Answers the next modal window of type T once it runs its loop: `answer` gets it and closes it or clicks in it.
-template <typename T> void answerNextModal(std::function<void(T*)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (T* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
-
-// Clicks the button of that object name in the next modal window.
-inline void clickInNextModal(const QString& button)
-{
-    answerNextModal<QWidget>([button](QWidget* modal) {
-        auto* target = modal->findChild<QPushButton*>(button);
-        ASSERT_NE(target, nullptr) << button.toStdString();
-        QTest::mouseClick(target, Qt::LeftButton);
-    });
-}
 
 // Posts on the event bus seen by a test: how often the event came.
 struct BusEvent {
