@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ProbeLog.h"
 #include "TriggerProbeRules.h"
 #include "ui_MainWindow.h"
 
@@ -114,6 +115,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(this, &MainWindow::onTimeoutPrompt, this, &MainWindow::TimeoutPrompt, Qt::QueuedConnection);
 
     ui->textEdit->document()->setMaximumBlockCount(kMaxLogBlocks);
+    m_log = std::make_unique<ProbeLog>(ui->textEdit);
 
     // The settings column scrolls rather than squeezing its boxes below what their rows need, and the period
     // fields show four digits.
@@ -281,7 +283,7 @@ void MainWindow::TcpServerCommunication()
         closeGeneration();
         server->Close();
         delete server;
-        ui->textEdit->append(QString("tcp server create failed !, fd: %1").arg(result));
+        appendLogLine(QString("tcp server create failed !, fd: %1").arg(result));
         return;
     }
     m_tcpServer = server;
@@ -324,7 +326,7 @@ void MainWindow::onClientConnected(int result)
         closeGeneration();
         closeTcpClient();
         setTcpControlsEnabled(true);
-        ui->textEdit->append(QString("tcp client connect failed !, fd: %1").arg(result));
+        appendLogLine(QString("tcp client connect failed !, fd: %1").arg(result));
     } else {
         m_clientConnected = true;
         m_sender.start();
@@ -379,7 +381,7 @@ void MainWindow::SerialPortCommunication()
                        << enumName(meta.enumerator(meta.indexOfEnumerator("StopBits")), m_serialPort->stopBits())
                        << enumName(meta.enumerator(meta.indexOfEnumerator("FlowControl")), m_serialPort->flowControl());
     if (!m_serialPort->open(QIODevice::ReadWrite)) {
-        ui->textEdit->append("[MainWindow]:SerialPortCommunication serial port open failed !");
+        appendLogLine("[MainWindow]:SerialPortCommunication serial port open failed !");
         m_serialPort->close();
         m_serialPort->deleteLater();
         m_serialPort = nullptr;
@@ -759,26 +761,56 @@ void MainWindow::on_cBox_recvSaveCSV_clicked(bool checked)
 
 void MainWindow::writeDataTextEditUI(QString data)
 {
-    ui->textEdit->append(data);
+    m_log->add(data);
+    askToShow();
 }
 
 void MainWindow::writeDataStatusLabel(QString data, QString type)
 {
     if (type == "send")
-        m_sendLabel->setText(data);
+        m_shownSendCount = data;
     else if (type == "recv")
-        m_recvLabel->setText(data);
+        m_shownRecvCount = data;
+    askToShow();
+}
+
+void MainWindow::askToShow()
+{
+    if (m_showAsked)
+        return;
+    m_showAsked = true;
+    QMetaObject::invokeMethod(this, &MainWindow::showPending, Qt::QueuedConnection);
+}
+
+void MainWindow::showPending()
+{
+    // The lines and counters that came since the last time, in one edit of the log: the counters never run ahead
+    // of the lines they count.
+    m_showAsked = false;
+    m_log->flush();
+    if (!m_shownSendCount.isNull())
+        m_sendLabel->setText(std::exchange(m_shownSendCount, QString()));
+    if (!m_shownRecvCount.isNull())
+        m_recvLabel->setText(std::exchange(m_shownRecvCount, QString()));
+}
+
+void MainWindow::appendLogLine(const QString& line)
+{
+    m_log->add(line);
+    showPending();
 }
 
 void MainWindow::appendConnectionLine(const QString& message)
 {
-    ui->textEdit->append(connectionLine(m_clock->now(StampFor::Display).wall, message));
+    appendLogLine(connectionLine(m_clock->now(StampFor::Display).wall, message));
 }
 
 void MainWindow::resetCounters()
 {
     m_sendCount = 0;
     m_recvCount = 0;
+    m_shownRecvCount.clear();
+    m_shownSendCount.clear();
     m_recvLabel->setText("RECV :0");
     m_sendLabel->setText("SEND :0");
 }
@@ -790,6 +822,7 @@ void MainWindow::on_pBtn_downDelete_clicked()
 
 void MainWindow::on_pBtn_upDelete_clicked()
 {
+    m_log->drop();
     ui->textEdit->clear();
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class ProbeLog;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -141,7 +142,12 @@ private:
     // A send on receive made where its answer arrived: counted and logged after the answer.
     void showSent(Channel channel, const TriggerChain::Send& sent);
     void saveRecvDataCSV(const QString& text, const QString& sendTime, const QString& recvTime, const QString& elapsed);
+    // A line of the window's own, put in the log at once after the lines gathered before it.
+    void appendLogLine(const QString& line);
     void appendConnectionLine(const QString& message);
+    // The log's lines and the counters go on screen at the event loop's next turn, gathered.
+    void askToShow();
+    void showPending();
     void resetCounters();
     void onClientConnected(int result);
     void closeSerialPort();
@@ -161,6 +167,11 @@ private:
     QLabel* m_recvLabel = nullptr;
     QLabel* m_sendLabel = nullptr;
     QPushButton* m_resetButton = nullptr;
+    std::unique_ptr<ProbeLog> m_log;
+    bool m_showAsked = false;
+    // The counters' texts not yet shown (null: none).
+    QString m_shownSendCount;
+    QString m_shownRecvCount;
     int m_sendCount = 0;
     int m_recvCount = 0;
     QTimer* m_sendTimer = nullptr;
