@@ -179,8 +179,12 @@ TEST_P(BackendStream, EveryFrameArrivesWholeAndInOrder)
         ASSERT_EQ(GEVWriteRegister(kCamera, GEV_REG_SCPS0, 1, &c.packetSize), GEV_STATUS_SUCCESS);
     }
     ASSERT_EQ(GEVOpenStreamChannel(kCamera, 0, 0, 0), GEV_STATUS_SUCCESS);
-    if (!c.byCopy)
+    if (c.byCopy) {
+        // Copies come from the engine's own slots: as many as the announced case has, for the same slack.
+        ASSERT_EQ(GEVSetBufferCount(kCamera, kSlots), GEV_STATUS_SUCCESS);
+    } else {
         announce(kSlots);
+    }
     start();
 
     std::vector<std::vector<uint8_t>> firstImages;
