@@ -488,15 +488,24 @@ void MainWindow::receiveAnswer(Channel channel, int source, const SendTarget& ta
     TriggerChain::Answer answer = m_chain.answer(answerText(bytes, false), arrival);
     // The next trigger leaves from here, before anything is shown (to another peer than this one, which might take
     // nothing and so hold this thread, the GUI thread sends it after showing the answer). The answer is handed over
-    // first, so that nothing of the hand-over lies between the send and the next arrival.
+    // first, with the place of the send's lines, so that nothing of the hand-over lies between the send and the next
+    // arrival.
     const bool sendHere = answer.sendNext && targetIsSource && m_handOver.waitForRoom(kChainAhead, kChainResume, live);
     if (answer.sendNext && targetIsSource)
         answer.sendNext = false;
-    m_handOver.postAnswer(generation, source, len,
-                          [this, channel, bytes, arrival, answer] { showAnswer(channel, bytes, arrival, answer); });
+    const auto pending = sendHere ? std::make_shared<TriggerChain::PendingSend>() : nullptr;
+    m_handOver.postAnswer(generation, source, len, [this, channel, bytes, arrival, answer, pending] {
+        showAnswer(channel, bytes, arrival, answer);
+        if (pending) {
+            if (const std::optional<TriggerChain::Send> sent = pending->take())
+                showSent(channel, *sent);
+        }
+    });
     if (sendHere) {
         const TriggerChain::Send sent = m_chain.send(*m_clock, target, false);
-        m_handOver.post(generation, [this, channel, sent] { showSent(channel, sent); });
+        // Only where the window got to the answer before the send was made.
+        if (pending->made(sent))
+            m_handOver.post(generation, [this, channel, sent] { showSent(channel, sent); });
     }
 }
 

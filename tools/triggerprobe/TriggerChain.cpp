@@ -86,3 +86,17 @@ TriggerChain::Send TriggerChain::send(const ProbeClock& clock, const SendBytes& 
     }
     return s;
 }
+
+bool TriggerChain::PendingSend::made(const Send& send)
+{
+    m_send = send;
+    return m_state.exchange(Made, std::memory_order_acq_rel) == Asked;
+}
+
+std::optional<TriggerChain::Send> TriggerChain::PendingSend::take()
+{
+    int state = m_state.load(std::memory_order_acquire);
+    if (state == NotMade && m_state.compare_exchange_strong(state, Asked, std::memory_order_acq_rel))
+        return std::nullopt;
+    return m_send;
+}

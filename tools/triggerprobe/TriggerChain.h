@@ -6,8 +6,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 // The measuring state of TriggerProbe that the network threads share with the GUI thread: the last send's stamp, the
 // modes that decide about the next send, the send and stop texts. An answer is judged (time-out, stop text, send on
@@ -46,6 +48,23 @@ public:
     // Stamps and sends the send text, and makes it the send that answers are measured against; `sendBytes` runs
     // without the lock. A send on receive that fails leaves the send before it in force (`moveOnFailure` false).
     Send send(const ProbeClock& clock, const SendBytes& sendBytes, bool moveOnFailure);
+
+    // A send on receive that the network thread makes after handing its answer over: the answer's work shows it
+    // too when it has been made by then; otherwise the network thread hands it over itself once made. So nothing of
+    // the hand-over lies between a send and the arrival of its answer, and the log still shows every send before its
+    // answer. Each side acts once.
+    class PendingSend {
+    public:
+        // Network thread: the send as it went. True when the window already asked for it: hand it over then.
+        bool made(const Send& send);
+        // GUI thread: the send, when it has been made; otherwise nothing, and the network thread hands it over.
+        std::optional<Send> take();
+
+    private:
+        enum State { NotMade, Made, Asked };
+        std::atomic<int> m_state{NotMade};
+        Send m_send;
+    };
 
 private:
     mutable std::mutex m_mutex;

@@ -289,3 +289,54 @@ TEST_F(ProbeTest, AQuickAnswerIsNeverTimedBeforeItsSend)
     EXPECT_EQ(timed[0], 1000000);
     EXPECT_TRUE(logLines().back().contains("elapsed time: 1 (ms)")) << log().toStdString();
 }
+
+TEST_F(ProbeTest, AChainOnEveryAnswerLogsEachSendBeforeItsAnswer)
+{
+    // An echo peer answers every trigger at once; the window sends again on each answer from its network thread,
+    // while it shows the answers before: each round's lines come whole and in order, however the two threads meet.
+    const int port = freePort();
+    SocatPeer echo({"-d", "-d", "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr", "PIPE"});
+    ASSERT_TRUE(qeltest::waitUntil([&] { return echo.count("listening on") > 0; }, 20s)) << echo.output();
+    chooseChannel(1);
+    setAddress("127.0.0.1", port);
+    auto* sendText = child<QTextEdit>("textEdit_send");
+    sendText->setPlainText("TRIG");
+    child<QLineEdit>("lineEdit_stopSendSymbols")->setText("stop");
+    check("checkBox_recvStopSymbols")->click();
+    check("checkBox")->click();
+    ASSERT_TRUE(connectChannel()) << log().toStdString();
+
+    constexpr int kRounds = 300;
+    int timed = 0;
+    QObject::connect(window.get(), &MainWindow::answerTimed, [&](qint64) {
+        if (++timed == kRounds)
+            sendText->setPlainText("stop");
+    });
+    clickSend();
+    // The chain ends with the answer to the stop text.
+    ASSERT_TRUE(eventually([&] {
+        const QStringList lines = logLines();
+        return lines.size() >= 3 && lines[lines.size() - 2].trimmed() == "stop" &&
+               lines[lines.size() - 3].contains("# RECV");
+    })) << timed;
+    drainEvents();
+
+    const QStringList lines = logLines();
+    int first = 0;
+    while (first < lines.size() && !lines[first].contains("# SEND"))
+        ++first;
+    ASSERT_LT(first, lines.size()) << log().toStdString();
+    int rounds = 0;
+    for (int i = first; i + 4 < lines.size(); i += 5, ++rounds) {
+        SCOPED_TRACE("round " + std::to_string(rounds));
+        EXPECT_TRUE(lines[i].contains("# SEND")) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i + 2].contains("# RECV")) << lines[i + 2].toStdString();
+        EXPECT_EQ(lines[i + 1], lines[i + 3]) << "the answer echoes its own send";
+        EXPECT_TRUE(lines[i + 4].startsWith("elapsed time:")) << lines[i + 4].toStdString();
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GE(rounds, kRounds);
+    EXPECT_EQ(first + 5 * rounds, lines.size()) << "nothing after the last round";
+    EXPECT_EQ(sendLabel(), QString(recvLabel()).replace("RECV", "SEND"));
+}
