@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <unordered_set>
+#include <utility>
 
 namespace VYKGENICAM {
 
@@ -13,25 +14,37 @@ struct LiveInfos {
     std::unordered_set<CCameraInfo*> infos;
 };
 
-LiveInfos& liveInfos()
+// Made as the library loads and freed by its unload work, never by static destruction: infos may outlive that in a
+// caller's own static objects. An unload by the application takes this pointer away with the library's data, so
+// the block cannot be left to the end of the process. An object released after the unload work finds none.
+LiveInfos* g_live = nullptr;
+
+__attribute__((constructor)) void MakeLiveInfos()
 {
-    // Never destroyed: infos may outlive static destruction in a caller's own static objects.
-    static LiveInfos* live = new LiveInfos;
-    return *live;
+    g_live = new LiveInfos;
+}
+
+__attribute__((destructor)) void FreeLiveInfos()
+{
+    delete std::exchange(g_live, nullptr);
 }
 
 } // namespace
 
 CCameraInfo::CCameraInfo(CCti* producer) : CRef(1), m_producer(producer)
 {
-    std::lock_guard<std::mutex> lock(liveInfos().mutex);
-    liveInfos().infos.insert(this);
+    if (!g_live)
+        return;
+    std::lock_guard<std::mutex> lock(g_live->mutex);
+    g_live->infos.insert(this);
 }
 
 CCameraInfo::~CCameraInfo()
 {
-    std::lock_guard<std::mutex> lock(liveInfos().mutex);
-    liveInfos().infos.erase(this);
+    if (!g_live)
+        return;
+    std::lock_guard<std::mutex> lock(g_live->mutex);
+    g_live->infos.erase(this);
 }
 
 const char* CCameraInfo::GetExtInfo(int32_t key)
@@ -62,8 +75,10 @@ bool CCameraInfo::IsSameCamera(CCameraInfo* other)
 
 void CCameraInfo::DetachAll()
 {
-    std::lock_guard<std::mutex> lock(liveInfos().mutex);
-    for (CCameraInfo* info : liveInfos().infos) {
+    if (!g_live)
+        return;
+    std::lock_guard<std::mutex> lock(g_live->mutex);
+    for (CCameraInfo* info : g_live->infos) {
         info->m_producer = nullptr;
         info->m_interfacePort = nullptr;
     }

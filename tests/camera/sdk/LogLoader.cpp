@@ -1,4 +1,5 @@
 // Loads the SDK library by path (argument 1) and unloads it again; its load work reads the settings file.
+// Prints "done" once the library is unloaded.
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
         std::printf("dlopen failed: %s\n", dlerror());
         return 1;
     }
-    std::puts("loaded");
     dlclose(library);
+    std::puts("done");
     return 0;
 }

@@ -170,18 +170,15 @@ TEST(SdkLogSettings, MaxSizeRollsAndKeepsTenFiles)
     EXPECT_LE(fs::file_size(log), 1048576u + 1024u);
 }
 
+// The library loaded and unloaded by a host that does not link it; its exit status also tells that the unload
+// left no block behind (the address sanitizer's leak check fails the host).
 TEST(SdkLogSettings, LibrarySettingsFileIsNamedAfterTheLibrary)
 {
     TempDir dir("sdklog");
     qeltest::writeFile(dir / "QelCamBase.ini", "level=7\n");
-    const fs::path loader = dir / fs::path(SDK_LOG_LOADER).filename();
-    fs::copy_file(SDK_LOG_LOADER, loader);
-    ChildProcess child({loader.string(), qeltest::binPath("libQelCamBase.so")});
-    ASSERT_TRUE(child.waitForOutput("loaded", std::chrono::seconds(20))) << child.output();
-    const pid_t pid = child.pid();
-    EXPECT_TRUE(qeltest::waitUntil([&] { return !child.running(); }, std::chrono::seconds(20)));
-    child.stop();
-    EXPECT_TRUE(fs::exists(dir / "log" / (loader.filename().string() + "_" + std::to_string(pid) + "_QelCamSDK.log")));
+    const pid_t pid = runHost(SDK_LOG_LOADER, dir.path(), {qeltest::binPath("libQelCamBase.so")});
+    const std::string loader = fs::path(SDK_LOG_LOADER).filename().string();
+    EXPECT_TRUE(fs::exists(dir / "log" / (loader + "_" + std::to_string(pid) + "_QelCamSDK.log")));
 }
 
 TEST(SdkLogSettings, ParserKeepsFirstEffectiveValues)
