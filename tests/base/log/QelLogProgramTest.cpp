@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -21,14 +22,16 @@ protected:
         fs::copy_file(qeltest::binPath("../tests/qellog_probe"), probe);
     }
 
-    // Runs the probe to its end with the working directory `workDir`.
+    // Runs the probe to its end with the working directory `workDir`; its exit carries the sanitizers' verdict.
     std::string run(std::vector<std::string> args)
     {
         qeltest::ScopedCwd cwd(workDir);
         args.insert(args.begin(), probe.string());
         qeltest::ChildProcess child(args);
         EXPECT_TRUE(child.waitForOutput("done", std::chrono::seconds(30)));
-        child.stop();
+        EXPECT_TRUE(qeltest::waitUntil([&] { return !child.running(); }, std::chrono::seconds(30)));
+        const int status = child.stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << child.output();
         return child.output();
     }
 
