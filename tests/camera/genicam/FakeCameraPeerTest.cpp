@@ -8,24 +8,14 @@
 namespace consumertest {
 namespace {
 
-// The producer's file log crashes LeakSanitizer's check at exit (it walks a thread-local block the logger's
-// libraries leave behind), so address-sanitizer builds run without it and see the hand-over only on the mock.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kProducerLog = false;
-#else
-constexpr bool kProducerLog = true;
-#endif
-
 class FakeCameraPeerTest : public PeerTest {
 protected:
     void StartPeer() override
     {
         // The producer's export log at every level, written synchronously, so the hand-over shows in it.
-        if (kProducerLog) {
-            std::filesystem::create_directories(work() / "System/Config");
-            std::ofstream(work() / "System/Config/VykDriverSet.ini")
-                << "[Set]\nCtiShowLogLevel=10\nLogLevel=0\nFlushLevel=0\nAsyncMode=0\n";
-        }
+        std::filesystem::create_directories(work() / "System/Config");
+        std::ofstream(work() / "System/Config/VykDriverSet.ini")
+            << "[Set]\nCtiShowLogLevel=10\nLogLevel=0\nFlushLevel=0\nAsyncMode=0\n";
         m_camera = std::make_unique<qeltest::ChildProcess>(
             std::vector<std::string>{"arv-fake-gv-camera-0.8", "-i", "127.0.0.1"});
     }
@@ -74,11 +64,9 @@ TEST_F(FakeCameraPeerTest, OpensGrabsAndHandsTheParametersOver)
         image->Release();
     }
     EXPECT_EQ(camera->StopGrab(), 0);
-    if (kProducerLog) {
-        const std::string log = producerLog();
-        EXPECT_NE(log.find("ExposureTime:2500.0"), std::string::npos) << log.substr(0, 2000);
-        EXPECT_NE(log.find("scanType:0"), std::string::npos);
-    }
+    const std::string log = producerLog();
+    EXPECT_NE(log.find("ExposureTime:2500.0"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_NE(log.find("scanType:0"), std::string::npos);
 }
 
 } // namespace
