@@ -27,7 +27,14 @@ std::atomic<LoggerWrapper*> g_exportLogger{nullptr};
 std::atomic<int> g_countThread{0};
 std::atomic<bool> g_multipleThreads{false};
 std::atomic<bool> g_loadingThreadKnown{false};
-std::thread::id g_loadingThread;
+
+// Made on first use: a thread id has no constant initial value, and the load work that notes the thread runs in
+// another file's static object, which may be made before this file's globals (whose making would then clear it).
+std::thread::id& loadingThread()
+{
+    static std::thread::id id;
+    return id;
+}
 
 // One per thread that called in: counted on its first call, given back when the thread ends.
 struct ThreadAttachment {
@@ -75,7 +82,7 @@ LoggerWrapper* ExportLogger()
 
 void NoteLoadingThread()
 {
-    g_loadingThread = std::this_thread::get_id();
+    loadingThread() = std::this_thread::get_id();
     g_loadingThreadKnown = true;
 }
 
@@ -85,7 +92,7 @@ void NoteCallingThread()
     if (attachment.counted)
         return;
     attachment.counted = true;
-    if (g_loadingThreadKnown.load() && std::this_thread::get_id() == g_loadingThread) {
+    if (g_loadingThreadKnown.load() && std::this_thread::get_id() == loadingThread()) {
         attachment.counted = false;
         return;
     }

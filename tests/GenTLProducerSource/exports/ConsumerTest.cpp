@@ -1,5 +1,6 @@
 // The producer file as a consumer sees it: its export table, what loading it does, and enumeration of the
 // interface and devices against aravis's fake camera and the virtual reader.
+#include "AttachedThread.h"
 #include "ConsumerFixture.h"
 
 #include <GevNetLib.h>
@@ -45,6 +46,19 @@ TEST_F(LoadedProducerTest, LoadsFromAnyFolderAndMakesItsFoldersAndSetting)
 
     // Only the loading thread has called in: a second initialisation is refused and recorded.
     ASSERT_EQ(lib->GCInitLib(), GC_ERR_SUCCESS);
+    EXPECT_EQ(lib->GCInitLib(), GC_ERR_RESOURCE_IN_USE);
+    GC_ERROR code = 0;
+    EXPECT_EQ(LastErrorText(&code), "GC_ERR_RESOURCE_IN_USE");
+    EXPECT_EQ(code, GC_ERR_RESOURCE_IN_USE);
+}
+
+// The thread that loaded the producer is not counted among the callers: with one other thread attached, a second
+// initialisation is still the single caller's case, refused and recorded at once.
+TEST_F(LoadedProducerTest, TheLoadingThreadIsNotCountedAmongTheCallers)
+{
+    Load();
+    ASSERT_EQ(lib->GCInitLib(), GC_ERR_SUCCESS);
+    AttachedThread other([this] { lib->GCGetInfo(TL_INFO_ID, nullptr, nullptr, nullptr); });
     EXPECT_EQ(lib->GCInitLib(), GC_ERR_RESOURCE_IN_USE);
     GC_ERROR code = 0;
     EXPECT_EQ(LastErrorText(&code), "GC_ERR_RESOURCE_IN_USE");

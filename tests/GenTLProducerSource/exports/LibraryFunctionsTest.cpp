@@ -1,13 +1,10 @@
 // The library functions and the library-state checks of the export frame.
+#include "AttachedThread.h"
 #include "ExportsFixture.h"
 
 #include "TL.h"
 
-#include <condition_variable>
 #include <cstring>
-#include <functional>
-#include <mutex>
-#include <thread>
 
 namespace exportstest {
 namespace {
@@ -82,43 +79,15 @@ TEST_F(LibraryFunctionsTest, ASecondInitialisationIsInUseAndTheLibraryOpensAgain
     EXPECT_EQ(GCInitLib(), GC_ERR_SUCCESS);
 }
 
-// A thread that calls into the producer once and stays until released, so that it counts as attached.
-class AttachedThread {
-public:
-    AttachedThread()
-        : m_thread([this] {
-              GCGetInfo(TL_INFO_ID, nullptr, nullptr, nullptr);
-              std::unique_lock<std::mutex> lock(m_mutex);
-              m_called = true;
-              m_wake.notify_all();
-              m_wake.wait(lock, [this] { return m_release; });
-          })
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_wake.wait(lock, [this] { return m_called; });
-    }
-    ~AttachedThread()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_release = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_called = false;
-    bool m_release = false;
-    std::thread m_thread;
-};
+void CallIn()
+{
+    GCGetInfo(TL_INFO_ID, nullptr, nullptr, nullptr);
+}
 
 TEST_F(LibraryFunctionsTest, ASecondInitialisationWithSeveralThreadsLeavesTheErrorToTheNextFailedRead)
 {
-    AttachedThread first;
-    AttachedThread second;
+    AttachedThread first(CallIn);
+    AttachedThread second(CallIn);
     ASSERT_EQ(GCInitLib(), GC_ERR_SUCCESS);
     MarkLastError();
     EXPECT_EQ(GCInitLib(), GC_ERR_RESOURCE_IN_USE);
