@@ -11,6 +11,28 @@ namespace {
 // Sample values of the tokens in the preview; the two times take the preview's time text.
 const char* const kTokenSamples[] = {nullptr, nullptr, "0", "0", "0", "0", "NG", "", "QR"};
 
+// The rule with each token replaced by its value, read once from the left as the reader names its files: text that
+// becomes a token only once a token inside it is taken out ("<Code<CodeString>Type>") stays text.
+QString substituteTokens(const QString& rule, const QStringList& values)
+{
+    const QStringList& tokens = fileNameTokens();
+    QString out;
+    out.reserve(rule.size());
+    for (int i = 0; i < rule.size();) {
+        int matched = -1;
+        for (int t = 0; t < tokens.size() && matched < 0; ++t)
+            if (QStringView(rule).mid(i).startsWith(tokens.at(t), Qt::CaseSensitive))
+                matched = t;
+        if (matched < 0) {
+            out += rule.at(i++);
+            continue;
+        }
+        out += values.at(matched);
+        i += tokens.at(matched).size();
+    }
+    return out;
+}
+
 } // namespace
 
 const std::vector<SectionInfo>& sections()
@@ -104,12 +126,10 @@ QString previewTimeText(const QDateTime& localTime)
 QString fileNamePreview(const QString& rule, const QDateTime& localTime)
 {
     const QString time = previewTimeText(localTime);
-    QString preview = rule;
-    const QStringList& tokens = fileNameTokens();
-    for (int i = 0; i < tokens.size(); ++i)
-        preview.replace(tokens.at(i), kTokenSamples[i] ? QString::fromLatin1(kTokenSamples[i]) : time,
-                        Qt::CaseSensitive);
-    return preview;
+    QStringList values;
+    for (const char* sample : kTokenSamples)
+        values.append(sample ? QString::fromLatin1(sample) : time);
+    return substituteTokens(rule, values);
 }
 
 TextEdit insertToken(const QString& text, int selectionStart, int selectionEnd, int index)
@@ -144,9 +164,10 @@ RuleProblem checkNameRule(const QString& rule)
     if (rule.toUtf8().size() > kMaxRuleBytes)
         return RuleProblem::TooLong;
     // The tokens hold "<" and ">" themselves: judge the text around them.
-    QString rest = rule;
-    for (const QString& token : fileNameTokens())
-        rest.remove(token, Qt::CaseSensitive);
+    QStringList blanks;
+    for (int i = 0; i < fileNameTokens().size(); ++i)
+        blanks.append(QString());
+    const QString rest = substituteTokens(rule, blanks);
     for (const QChar c : rest) {
         const ushort u = c.unicode();
         if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)

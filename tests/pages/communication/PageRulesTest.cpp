@@ -74,6 +74,9 @@ TEST(PageRules, FolderTextAndFileNamePreview)
         {"<currentTime><currentTime>", "2024-03-05_14_07_09_0422024-03-05_14_07_09_042"},
         {"<CODETYPE>_<codetype>", "<CODETYPE>_<codetype>"},
         {"$&_\\1_<IncrementalIndex>", "$&_\\1_0"},
+        // Read once from the left, as the reader does: taking a token out makes no new one of the text around it.
+        {"<Code<CodeString>Type>", "<CodeType>"},
+        {"<DetectionResul<triggerTime>t>", "<DetectionResul2024-03-05_14_07_09_042t>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fileNamePreview(c.rule, kClock), QString(c.preview)) << c.rule;
@@ -116,6 +119,8 @@ TEST(PageRules, RulesTheReaderCanNameFilesBy)
         {"a<b", RuleProblem::ReservedCharacter},
         {"<CodeType", RuleProblem::ReservedCharacter},
         {"<codetype>", RuleProblem::ReservedCharacter},
+        {"<DetectionResul<triggerTime>t>", RuleProblem::ReservedCharacter},
+        {"<Code<CodeString>Type>", RuleProblem::ReservedCharacter},
         {"a:b", RuleProblem::ReservedCharacter},
         {"a|b?c*\"", RuleProblem::ReservedCharacter},
         {QString(1023, 'a'), RuleProblem::None},
