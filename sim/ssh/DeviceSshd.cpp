@@ -43,6 +43,27 @@ const char* const kSftpServer = "/usr/lib/openssh/sftp-server";
 const char* const kTmpfsBase = "/mnt";
 constexpr std::size_t kLogLimit = 256 * 1024; // the server's log kept in memory
 
+// A child made by a bare clone is a copy of one thread of a process that has others, and of that thread's state in
+// any checker of the build: the C library's wrappers (read, write, dup2, _exit) would run the checker's code, which
+// may wait on a lock another thread held at the clone or, at _exit, report the copied thread's state as the child's
+// own. Such a child makes bare system calls only.
+[[noreturn]] void childExit(int code)
+{
+    for (;;)
+        syscall(SYS_exit_group, code);
+}
+
+// Blocks until `fd` reaches its end (or fails otherwise than by a signal).
+void childWaitForEnd(int fd)
+{
+    char c;
+    for (;;) {
+        const long n = syscall(SYS_read, fd, &c, 1);
+        if (n == 0 || (n < 0 && errno != EINTR))
+            return;
+    }
+}
+
 std::string randomText(size_t length)
 {
     static const char alphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
@@ -147,18 +168,15 @@ const Holder& holder()
         }
         const long child = syscall(SYS_clone, CLONE_NEWNS | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
         if (child == 0) {
-            close(life[1]);
+            syscall(SYS_close, life[1]);
             if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 mount("vykdevice", kTmpfsBase, "tmpfs", 0, "mode=0755") != 0)
-                _exit(1);
+                childExit(1);
             const char ok = 'r';
-            if (write(ready[1], &ok, 1) != 1)
-                _exit(2);
-            char c;
-            while (read(life[0], &c, 1) != 0) {
-                // until the process that made it ends
-            }
-            _exit(0);
+            if (syscall(SYS_write, ready[1], &ok, 1) != 1)
+                childExit(2);
+            childWaitForEnd(life[0]); // until the process that made it ends
+            childExit(0);
         }
         close(ready[1]);
         close(life[0]);
@@ -405,19 +423,20 @@ bool DeviceSshd::Impl::spawn(std::string& error)
     const long child = syscall(SYS_clone, CLONE_NEWPID | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
     if (child == 0) {
         if (setns(devices, CLONE_NEWNS) != 0 || unshare(CLONE_NEWNS) != 0)
-            _exit(119);
+            childExit(119);
         if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            _exit(120);
+            childExit(120);
         for (const Bind& b : binds) {
             if (mount(b.from.c_str(), b.to.c_str(), nullptr, MS_BIND | (b.recursive ? MS_REC : 0), nullptr) != 0)
-                _exit(121);
+                childExit(121);
             if (b.readOnly)
                 mount(nullptr, b.to.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
         }
-        dup2(out[1], STDOUT_FILENO);
-        dup2(out[1], STDERR_FILENO);
-        execve(args[0], args.data(), environ);
-        _exit(127);
+        // dup3: every Linux port has it, not all have dup2.
+        syscall(SYS_dup3, out[1], STDOUT_FILENO, 0);
+        syscall(SYS_dup3, out[1], STDERR_FILENO, 0);
+        syscall(SYS_execve, args[0], args.data(), environ);
+        childExit(127);
     }
     close(out[1]);
     close(devices);

@@ -313,11 +313,6 @@ TEST_F(DeviceTest, AnUnpluggedReaderIsReportedLostAndClosedWithoutAThreadLeft)
 // must not block either side.
 TEST_F(DeviceTest, StopAndCloseOnTheReceivingThreadTakeTheFrameInFlight)
 {
-#if defined(__SANITIZE_THREAD__)
-    // Qt hands a blocking-queued call back through a futex ThreadSanitizer does not see, so it would report the
-    // emitting thread's later use of its own stack. The hold-back of the other tests covers the same queue.
-    GTEST_SKIP() << "blocking-queued delivery is invisible to ThreadSanitizer";
-#endif
     int received = 0;
     std::atomic<int> emitted{0};
     QObject receiver; // lives on this thread, which runs no event loop while it waits in stop and close
