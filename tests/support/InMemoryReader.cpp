@@ -17,11 +17,6 @@
 #include <cstring>
 #include <thread>
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_ignore_thread_begin();
-extern "C" void __tsan_ignore_thread_end();
-#endif
-
 namespace qeltest {
 
 using namespace LxViewer;
@@ -382,17 +377,8 @@ void InMemoryReader::deliverFrame(const QSharedPointer<QelImage>& image, const G
         done = true;
     });
     while (!done.load()) {
-        if (QCoreApplication::instance()) {
-#if defined(__SANITIZE_THREAD__)
-            // Qt hands the frame over through futexes ThreadSanitizer cannot see; without this, every receiver
-            // reading its arguments would be reported as a race with the emitting thread.
-            __tsan_ignore_thread_begin();
-#endif
+        if (QCoreApplication::instance())
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-#if defined(__SANITIZE_THREAD__)
-            __tsan_ignore_thread_end();
-#endif
-        }
         std::this_thread::yield();
     }
     process.join();

@@ -112,8 +112,7 @@ public:
 
     // Hands a frame to the modules: emits imageUpdateExxx on a thread of its own, as the core's process thread
     // does, and returns once every receiver has taken it (queued calls of the calling thread are taken
-    // meanwhile, so a receiver on this thread connected blocking-queued gets it). Under ThreadSanitizer the
-    // calling thread's accesses while it takes those calls are not watched: Qt's hand-over is invisible to it.
+    // meanwhile, so a receiver on this thread connected blocking-queued gets it).
     void deliverFrame(const QSharedPointer<QelImage>& image, const GeneralDisplayInfo& general = {},
                       const QList<DecodeDisplayInfo>& decodes = {});
     // Posts the running figures as the core posts them while a reader grabs: "DeviceInfo" on the event bus, on the
