@@ -14,6 +14,7 @@
 #include <LxCommonGUI/LxSpinBox.h>
 #include <lxviewercore/CoreEventBus.h>
 #include <lxviewercore/IDeviceManager.h>
+#include <qelplatform/ResultHandOver.h>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,6 +23,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 namespace {
 
@@ -377,9 +380,11 @@ void FtpSubWdg::onTestCommEvent()
     if (m_testWatcher)
         return;
     m_testButton->setEnabled(false);
-    m_testWatcher = new QFutureWatcher<bool>(this);
-    connect(m_testWatcher, &QFutureWatcher<bool>::finished, this, [this] {
-        const bool passed = m_testWatcher->result();
+    m_testWatcher = new QFutureWatcher<void>(this);
+    // The answer comes through a hand-over of its own; the watcher only says that it is there.
+    auto answer = std::make_shared<qelplatform::ResultHandOver<bool>>();
+    connect(m_testWatcher, &QFutureWatcher<void>::finished, this, [this, answer] {
+        const bool passed = answer->take().value_or(false);
         m_testWatcher->deleteLater();
         m_testWatcher = nullptr;
         m_testButton->setEnabled(true);
@@ -388,11 +393,11 @@ void FtpSubWdg::onTestCommEvent()
     });
     // The reader answers the test only when it has tried the server: seconds that the window goes on painting.
     Device* reader = device();
-    m_testWatcher->setFuture(QtConcurrent::run([reader] {
+    m_testWatcher->setFuture(QtConcurrent::run([reader, answer] {
         bool passed = false;
         if (devices()->executeCMD(reader, QStringLiteral("FtpConnectTest")) == 0)
             devices()->getParamBool(reader, QStringLiteral("FtpConnectTestResult"), passed);
-        return passed;
+        answer->give(passed);
     }));
 }
 

@@ -96,5 +96,5 @@ private:
     QLabel* m_previewLabel = nullptr;
     bool m_folderFlags[3] = {false, false, false};
     std::function<QDateTime()> m_clock;
-    QFutureWatcher<bool>* m_testWatcher = nullptr;
+    QFutureWatcher<void>* m_testWatcher = nullptr;
 };

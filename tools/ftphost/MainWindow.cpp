@@ -126,8 +126,8 @@ MainWindow::MainWindow(QWidget* parent)
     m_reopenTimer = std::make_unique<QTimer>();
     m_reopenTimer->setSingleShot(true);
     connect(m_reopenTimer.get(), &QTimer::timeout, this, &MainWindow::reopenAfterDayChange);
-    connect(&m_clearing, &QFutureWatcher<ftphost::ClearingReport>::finished, this, [this] {
-        const ftphost::ClearingReport report = m_clearing.result();
+    connect(&m_clearing, &QFutureWatcher<void>::finished, this, [this] {
+        const ftphost::ClearingReport report = m_clearingReport.take().value_or(ftphost::ClearingReport{});
         for (const QString& line : report.log)
             qDebug().noquote() << line;
         emit clearingFinished(report);
@@ -673,6 +673,7 @@ void MainWindow::clearImage()
     request.keep = ui->spBox_daySum->value();
     request.now = m_clock();
     request.homeFolder = QDir::homePath();
-    m_clearing.setFuture(QtConcurrent::run(
-        [request, creationTime = m_creationTime] { return ftphost::runClearing(request, creationTime); }));
+    m_clearing.setFuture(QtConcurrent::run([request, creationTime = m_creationTime, report = &m_clearingReport] {
+        report->give(ftphost::runClearing(request, creationTime));
+    }));
 }

@@ -3,6 +3,8 @@
 #include "FtpSettings.h"
 #include "ImageFolderMaintenance.h"
 
+#include <qelplatform/ResultHandOver.h>
+
 #include <QDateTime>
 #include <QFutureWatcher>
 #include <QMainWindow>
@@ -117,7 +119,9 @@ private:
     std::unique_ptr<QTimer> m_reopenTimer;
     bool m_serverDown = false;
 
-    QFutureWatcher<ftphost::ClearingReport> m_clearing;
+    QFutureWatcher<void> m_clearing;
+    // The run's report; the window waits for the run before it goes.
+    qelplatform::ResultHandOver<ftphost::ClearingReport> m_clearingReport;
     std::function<QDateTime()> m_clock;
     ftphost::CreationTime m_creationTime;
     std::function<void(int)> m_exit;

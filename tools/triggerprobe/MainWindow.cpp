@@ -125,9 +125,9 @@ MainWindow::MainWindow(QWidget* parent)
     for (QGroupBox* box : {ui->groupBox_2, ui->groupBox_3})
         box->setMinimumHeight(qMax(box->minimumHeight(), box->minimumSizeHint().height()));
 
-    m_connectWatcher = new QFutureWatcher<int>(this);
-    connect(m_connectWatcher, &QFutureWatcher<int>::finished, this,
-            [this] { onClientConnected(m_connectWatcher->result()); });
+    m_connectWatcher = new QFutureWatcher<void>(this);
+    connect(m_connectWatcher, &QFutureWatcher<void>::finished, this,
+            [this] { onClientConnected(m_connectResult.take().value_or(-1)); });
 }
 
 MainWindow::~MainWindow()
@@ -313,8 +313,9 @@ void MainWindow::TcpClientCommunication()
     setTcpControlsEnabled(false);
     ui->pBtn_connect->setEnabled(false);
     QelTcpClient* client = m_tcpClient;
-    m_connectWatcher->setFuture(QtConcurrent::run(
-        [client, address, port] { return client->Connect(address.constData(), port, kConnectTimeoutMs); }));
+    m_connectWatcher->setFuture(QtConcurrent::run([client, address, port, result = &m_connectResult] {
+        result->give(client->Connect(address.constData(), port, kConnectTimeoutMs));
+    }));
 }
 
 void MainWindow::onClientConnected(int result)

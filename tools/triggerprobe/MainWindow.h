@@ -14,6 +14,7 @@
 
 #include <QelTcpClient.h>
 #include <QelTcpServer.h>
+#include <qelplatform/ResultHandOver.h>
 
 #include <atomic>
 #include <functional>
@@ -195,6 +196,8 @@ private:
     HandOver m_handOver;
     ProbeSender m_sender;
     // The TCP client's connection is made on a worker; sends wait until it stands.
-    QFutureWatcher<int>* m_connectWatcher = nullptr;
+    QFutureWatcher<void>* m_connectWatcher = nullptr;
+    // The connect's result, with the client it connected; the window waits for the worker before it goes.
+    qelplatform::ResultHandOver<int> m_connectResult;
     bool m_clientConnected = false;
 };
