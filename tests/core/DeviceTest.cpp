@@ -1,10 +1,14 @@
 #include "CoreTestHelpers.h"
 
+#include <lxviewercore/FrameHandOver.h>
 #include <lxviewercore/IParameterManager.h>
 
 #include "Device.h"
 #include "qeltest/ChildProcess.h"
 #include "ResultChunks.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 
 using namespace LxViewer;
@@ -310,38 +315,102 @@ TEST_F(DeviceTest, AnUnpluggedReaderIsReportedLostAndClosedWithoutAThreadLeft)
 }
 
 // The thread that receives the frames stops and closes the Device itself; the frame being handed to it meanwhile
-// must not block either side.
+// must not block either side, whether the receiver is connected blocking-queued or takes the frames through a
+// FrameHandOver, as the main window does.
 TEST_F(DeviceTest, StopAndCloseOnTheReceivingThreadTakeTheFrameInFlight)
 {
-    int received = 0;
-    std::atomic<int> emitted{0};
-    QObject receiver; // lives on this thread, which runs no event loop while it waits in stop and close
-    // Connected first, so it runs on the emitting thread before the blocking hand-over is posted: once it has
-    // counted a frame, that frame is committed to this thread.
-    QObject::connect(
-        manager(), &IDeviceManager::imageUpdateExxx, &receiver,
-        [&](IDevice d) {
-            if (d == device)
-                ++emitted;
-        },
-        Qt::DirectConnection);
-    QObject::connect(
-        manager(), &IDeviceManager::imageUpdateExxx, &receiver,
-        [&](IDevice d) {
+    camera->setEndlessFrames(true);
+    for (bool handOver : {false, true}) {
+        SCOPED_TRACE(handOver ? "through a FrameHandOver" : "blocking-queued");
+        int received = 0;
+        std::atomic<int> emitted{0};
+        QObject receiver; // lives on this thread, which runs no event loop while it waits in stop and close
+        // Connected first, so it runs on the emitting thread before the blocking hand-over: once it has counted a
+        // frame, that frame is committed to this thread.
+        QObject::connect(
+            manager(), &IDeviceManager::imageUpdateExxx, &receiver,
+            [&](IDevice d) {
+                if (d == device)
+                    ++emitted;
+            },
+            Qt::DirectConnection);
+        const auto receive = [&](IDevice d) {
             if (d == device)
                 ++received;
-        },
-        Qt::BlockingQueuedConnection);
-    auto inFlight = [&](int frame) { return qeltest::waitUntil([&] { return emitted == frame; }, 20s); };
-    camera->setEndlessFrames(true);
-    openAndGrab();
-    ASSERT_TRUE(inFlight(1));
-    EXPECT_EQ(manager()->stopGrab(device), 0);
-    EXPECT_EQ(received, 1);
-    ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
-    ASSERT_TRUE(inFlight(2));
-    manager()->close(device);
-    EXPECT_EQ(received, 2);
+        };
+        std::unique_ptr<FrameHandOver> frames;
+        if (handOver) {
+            frames = std::make_unique<FrameHandOver>();
+            QObject::connect(frames.get(), &FrameHandOver::frame, &receiver, receive);
+        } else {
+            QObject::connect(manager(), &IDeviceManager::imageUpdateExxx, &receiver, receive,
+                             Qt::BlockingQueuedConnection);
+        }
+        auto inFlight = [&](int frame) { return qeltest::waitUntil([&] { return emitted == frame; }, 20s); };
+        openAndGrab();
+        ASSERT_TRUE(inFlight(1));
+        EXPECT_EQ(manager()->stopGrab(device), 0);
+        EXPECT_EQ(received, 1);
+        ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
+        ASSERT_TRUE(inFlight(2));
+        manager()->close(device);
+        EXPECT_EQ(received, 2);
+    }
+}
+
+// The hand-over on its own, fed by threads of the test as the Devices' process threads would.
+TEST(FrameHandOver, PassesFramesOnItsThreadWhileTheirThreadWaitsAndLetsItGoWhenDestroyed)
+{
+    Device* const from = reinterpret_cast<Device*>(0x1); // compared only
+    QObject receiver;
+    std::atomic<bool> emitterReturned{false};
+    std::vector<QByteArray> texts;
+    bool emitterWaitedMeanwhile = true;
+    const auto take = [&](IDevice d, QSharedPointer<QelImage>, GeneralDisplayInfo g, QList<DecodeDisplayInfo> codes) {
+        EXPECT_EQ(d, from);
+        EXPECT_EQ(QThread::currentThread(), receiver.thread());
+        texts.push_back(codes.value(0).text);
+        emitterWaitedMeanwhile = emitterWaitedMeanwhile && !emitterReturned;
+        EXPECT_EQ(g.okCount, uint32_t(texts.size()));
+    };
+    const auto frame = [&](const char* text) {
+        GeneralDisplayInfo general{};
+        general.okCount = uint32_t(texts.size()) + 1;
+        DecodeDisplayInfo code{};
+        qstrcpy(code.text, text);
+        emit manager()->imageUpdateExxx(from, {}, general, {code});
+    };
+    auto frames = std::make_unique<FrameHandOver>();
+    QObject::connect(frames.get(), &FrameHandOver::frame, &receiver, take);
+
+    // On the hand-over's own thread: at once.
+    frame("same thread");
+    ASSERT_EQ(texts.size(), 1u);
+
+    // From another thread: taken here, the thread waiting until the receivers returned.
+    std::thread process([&] {
+        frame("process thread");
+        emitterReturned = true;
+    });
+    ASSERT_TRUE(processUntil([&] { return texts.size() == 2; }));
+    process.join();
+    EXPECT_TRUE(emitterWaitedMeanwhile);
+    EXPECT_EQ(texts.back(), "process thread");
+
+    // Destroyed while a thread hands it a frame: the thread goes on, nothing is passed on. Connected before the
+    // new hand-over, the promise is kept on the emitting thread just before the hand-over takes the frame.
+    frames.reset();
+    std::promise<void> handing;
+    QObject::connect(
+        manager(), &IDeviceManager::imageUpdateExxx, &receiver, [&] { handing.set_value(); }, Qt::DirectConnection);
+    frames = std::make_unique<FrameHandOver>();
+    QObject::connect(frames.get(), &FrameHandOver::frame, &receiver, take);
+    std::thread late([&] { frame("late"); });
+    ASSERT_EQ(handing.get_future().wait_for(20s), std::future_status::ready);
+    frames.reset(); // this thread took no event meanwhile: the frame is still waiting, or not yet handed
+    late.join();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(texts.size(), 2u);
 }
 
 // A user close and the loss of the reader at the same moment: one close sequence, no crash, nothing left.

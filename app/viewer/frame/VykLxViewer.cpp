@@ -16,6 +16,7 @@
 
 #include <LxCommonGUI/LxMessageBox.h>
 #include <lxviewercore/CoreEventBus.h>
+#include <lxviewercore/FrameHandOver.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <qeldata/QelImage.h>
 
@@ -80,6 +81,8 @@ VykLxViewer::VykLxViewer(const QPixmap& icon, const QString& title, QWidget* par
 
 VykLxViewer::~VykLxViewer()
 {
+    // First: no frame reaches a window being taken apart, and a process thread waiting with one goes on.
+    frameHandOver.reset();
     for (LxViewer::CoreEvent* event :
          {&languageChangedEvent, &monitorShowEvent, &deviceUserIdChangedEvent, &writeErrorEvent, &openFtpToolEvent})
         bus()->unRegisterEvent(event);
@@ -189,8 +192,9 @@ void VykLxViewer::initConnections()
     // The core registers the frame types by name; the queued connections below carry them.
     connect(deviceManager, &LxViewer::IDeviceManager::deviceStatusUpdate, this, &VykLxViewer::onDeviceStatusUpdate);
     connect(deviceManager, &LxViewer::IDeviceManager::imageUpdateEx, this, &VykLxViewer::onDeviceImageUpdateEx);
-    connect(deviceManager, &LxViewer::IDeviceManager::imageUpdateExxx, this, &VykLxViewer::onDeviceImageUpdateExxx,
-            Qt::BlockingQueuedConnection);
+    // The process thread waits until the page has taken its frame.
+    frameHandOver = std::make_unique<LxViewer::FrameHandOver>();
+    connect(frameHandOver.get(), &LxViewer::FrameHandOver::frame, this, &VykLxViewer::onDeviceImageUpdateExxx);
     connect(deviceTabBar, &QTabBar::currentChanged, this, [this](int index) { dropTabWidget->setCurrentIndex(index); });
     connect(deviceTabBar, &QTabBar::tabMoved, this, [this](int from, int to) { dropTabWidget->tabBar()->moveTab(from, to); });
     connect(deviceTabBar, &QTabBar::tabCloseRequested, this, &VykLxViewer::onTabCloseButtonClicked);

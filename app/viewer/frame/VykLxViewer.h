@@ -10,6 +10,12 @@
 #include <QSharedPointer>
 #include <QVariantMap>
 
+#include <memory>
+
+namespace LxViewer {
+class FrameHandOver;
+}
+
 class CLanguageToolWidget;
 class CommandTool;
 class DeviceManagerWidget;
@@ -104,6 +110,8 @@ private:
     LoggerWidget* loggerWidget = nullptr;
     QPointer<LxSystemMonitoring> systemMonitor;
     bool m_windowFilterInstalled = false;
+    // The frames of the core's process threads, handed to this window's thread.
+    std::unique_ptr<LxViewer::FrameHandOver> frameHandOver;
 };
 
 // The multi-device monitor, made on first use; lives until the program ends.

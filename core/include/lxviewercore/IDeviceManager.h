@@ -27,7 +27,8 @@ namespace LxViewer {
 //
 // Threads: open, close, startGrab and stopGrab block (call them from a worker thread; a thread that receives the
 // image signal keeps taking queued calls while it waits in them). The image signal comes from the Device's process
-// thread; connect it blocking-queued, so the frame's buffer goes back to the camera once the GUI has taken it.
+// thread; connect it blocking-queued or take it through a FrameHandOver, so the frame's buffer goes back to the
+// camera once the GUI has taken it.
 class QEL_EXPORT IDeviceManager : public QObject, public SingletonEx<IDeviceManager, IDeviceManagerPrivate> {
     Q_OBJECT
 public:
