@@ -6,6 +6,7 @@
 #include "DevicePageTestSupport.h"
 #include "qeltest/InMemoryReader.h"
 
+#include <lxviewercore/FrameHandOver.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <lxviewercore/Singleton.h>
 #include <qeldata/QelImage.h>
@@ -67,7 +68,7 @@ inline GeneralDisplayInfo general(std::uint32_t ok = 0, std::uint32_t ng = 0, st
 }
 
 // One open in-memory reader and its page, shown, receiving the reader's frames as the main window hands them on
-// (blocking queued from the core's thread).
+// (the core's thread waits until the page has taken each).
 class DevicePage : public ::testing::Test {
 protected:
     void SetUp() override
@@ -78,19 +79,20 @@ protected:
         page = std::make_unique<DeviceWidget>(device, nullptr);
         page->resize(1400, 900);
         page->show();
+        frames = std::make_unique<LxViewer::FrameHandOver>();
         QObject::connect(
-            manager(), &LxViewer::IDeviceManager::imageUpdateExxx, page.get(),
+            frames.get(), &LxViewer::FrameHandOver::frame, page.get(),
             [this](IDevice from, QSharedPointer<QelImage> image, GeneralDisplayInfo g, QList<DecodeDisplayInfo> codes) {
                 if (from != device || !page)
                     return;
                 QelImage empty;
                 page->updateImageResult(image ? image.data() : &empty, g, codes);
-            },
-            Qt::BlockingQueuedConnection);
+            });
         reader->clearLog();
     }
     void TearDown() override
     {
+        frames.reset();
         page.reset();
         if (manager()->isOpen(device))
             manager()->close(device);
@@ -102,6 +104,7 @@ protected:
     qeltest::InMemoryReader* reader = nullptr;
     Device* device = nullptr;
     std::unique_ptr<DeviceWidget> page;
+    std::unique_ptr<LxViewer::FrameHandOver> frames;
 };
 
 } // namespace devicepagetest

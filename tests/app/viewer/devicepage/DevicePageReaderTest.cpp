@@ -17,6 +17,7 @@
 #include "imageview/Image2DWnd.h"
 
 #include <LxCommonGUI/LxMessageBox.h>
+#include <lxviewercore/FrameHandOver.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <lxviewercore/IParameterManager.h>
 #include <qeldata/QelImage.h>
@@ -45,8 +46,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -116,46 +115,22 @@ protected:
         page->resize(1400, 900);
         page->show();
         // The frames reach the page as the main window hands them on: the core's thread waits until the GUI thread
-        // has taken the frame. The hand-over goes through a mutex of the test's own, which the thread sanitizer
-        // sees (Qt's blocking queued connection synchronises inside Qt, where it does not look).
+        // has taken the frame.
+        m_frames = std::make_unique<LxViewer::FrameHandOver>();
         QObject::connect(
-            manager(), &LxViewer::IDeviceManager::imageUpdateExxx, &m_frameContext,
+            m_frames.get(), &LxViewer::FrameHandOver::frame, page.get(),
             [this](IDevice from, QSharedPointer<QelImage> image, GeneralDisplayInfo g, QList<DecodeDisplayInfo> codes) {
                 if (from != device)
                     return;
-                std::unique_lock<std::mutex> lock(m_frameMutex);
-                if (m_closing)
-                    return;
-                m_frame = Frame{image, g, codes};
-                m_frameTaken.wait(lock, [this] { return !m_frame || m_closing; });
-            },
-            Qt::DirectConnection);
-        m_frameTimer.setInterval(1);
-        QObject::connect(&m_frameTimer, &QTimer::timeout, [this] {
-            std::optional<Frame> frame;
-            {
-                std::lock_guard<std::mutex> lock(m_frameMutex);
-                if (!m_frame)
-                    return;
-                frame = std::move(m_frame);
-                m_frame.reset();
-            }
-            QelImage empty;
-            page->updateImageResult(frame->image ? frame->image.data() : &empty, frame->general, frame->codes);
-            delivered.push_back({frame->general, frame->codes});
-            m_frameTaken.notify_all();
-        });
-        m_frameTimer.start();
+                QelImage empty;
+                page->updateImageResult(image ? image.data() : &empty, g, codes);
+                delivered.push_back({g, codes});
+            });
         reader->clearWrites();
     }
     void TearDown() override
     {
-        {
-            std::lock_guard<std::mutex> lock(m_frameMutex);
-            m_closing = true;
-        }
-        m_frameTaken.notify_all();
-        m_frameTimer.stop();
+        m_frames.reset();
         page.reset();
         QThreadPool::globalInstance()->waitForDone();
         CoreReaderTest::TearDown();
@@ -206,17 +181,7 @@ protected:
     std::vector<Delivered> delivered;
 
 private:
-    struct Frame {
-        QSharedPointer<QelImage> image;
-        GeneralDisplayInfo general;
-        QList<DecodeDisplayInfo> codes;
-    };
-    QObject m_frameContext;
-    QTimer m_frameTimer;
-    std::mutex m_frameMutex;
-    std::condition_variable m_frameTaken;
-    std::optional<Frame> m_frame;
-    bool m_closing = false;
+    std::unique_ptr<LxViewer::FrameHandOver> m_frames;
 };
 
 TEST_F(DevicePageOverReader, RunShowsTheReadersCodesCornersAndCountersWithinItsRowLimit)
