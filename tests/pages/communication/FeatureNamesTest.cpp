@@ -77,18 +77,22 @@ TEST(CommPageFeatures, EveryFeatureOfTheChannelBlocksIsTheReadersOwn)
         SCOPED_TRACE(definition->context);
         const QList<int> numbers = definition->enableFeature ? QList<int>{1, 2, 3, 4, 5} : QList<int>{0};
         for (int n : numbers) {
-            if (definition->enableFeature)
+            if (definition->enableFeature) {
                 EXPECT_EQ(reader.kinds.value(instanceFeature(definition->enableFeature, n)), "Boolean") << n;
+            }
             for (const RowDefinition& row : definition->rows) {
                 const QString name = instanceFeature(row.feature, n);
                 ASSERT_TRUE(reader.kinds.contains(name)) << name.toStdString();
                 const QString expected = kindOf(row.role);
-                if (!expected.isEmpty())
+                if (!expected.isEmpty()) {
                     EXPECT_EQ(reader.kinds.value(name), expected) << name.toStdString();
-                if (row.role == RowRole::OutputFormat)
+                }
+                if (row.role == RowRole::OutputFormat) {
                     EXPECT_EQ(reader.entries.value(name), formats) << name.toStdString();
-                if (row.role == RowRole::CommandFormat)
+                }
+                if (row.role == RowRole::CommandFormat) {
                     EXPECT_TRUE(reader.entries.value(name).contains("Hex")) << name.toStdString();
+                }
             }
         }
         if (definition->choice) {

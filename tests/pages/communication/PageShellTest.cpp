@@ -47,8 +47,9 @@ struct ShownPage {
         page->setLxDevice(open.device);
         impl = page->impl();
         page->resize(700, 900);
-        if (show)
+        if (show) {
             EXPECT_TRUE(lxtest::showAndWait(*page));
+        }
         open.reader.clearLog();
     }
     LxViewer::LxBlockWidget* section(Section s) const { return impl->sectionWidget(s); }

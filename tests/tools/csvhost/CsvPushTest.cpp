@@ -276,8 +276,9 @@ TEST_F(CsvPushTest, FoldersLieBelowTheRootTheUserSet)
             line = QString("The CSV folder \"%1\" has more than 8 levels or 255 bytes; the rows go to %2.(%3)")
                        .arg(shown, QString::fromStdString(ownFolder().string()), c.serial);
         }
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             EXPECT_TRUE(waitForLog(line)) << logView().toStdString();
+        }
     }
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_FALSE(fs::exists(root / "a")) << "nothing of a folder too deep is made";

@@ -51,14 +51,16 @@ protected:
     void expectWholeTexts() const
     {
         for (QAbstractButton* button : page->quickConfigPage()->findChildren<QAbstractButton*>()) {
-            if (button->isVisible() && !button->text().isEmpty())
+            if (button->isVisible() && !button->text().isEmpty()) {
                 EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
                     << button->objectName().toStdString();
+            }
         }
         for (QLabel* label : page->quickConfigPage()->findChildren<QLabel*>()) {
-            if (label->isVisible() && !qobject_cast<CLabel*>(label) && !label->text().isEmpty())
+            if (label->isVisible() && !qobject_cast<CLabel*>(label) && !label->text().isEmpty()) {
                 EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
                     << label->objectName().toStdString() << ": " << label->text().toStdString();
+            }
         }
     }
     QWidget* leftColumn() const { return child<QWidget>("stackedWidget"); }
