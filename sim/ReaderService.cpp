@@ -112,6 +112,12 @@ void ReaderService::unwatch(uint64_t id)
     m_watches.erase(std::remove_if(m_watches.begin(), m_watches.end(), [&](const Watch& w) { return w.id == id; }),
                     m_watches.end());
     wake();
+    // The poll holds the descriptor's socket until it returns. The thread cannot poll again while the caller holds
+    // the lock, so once this poll has ended the socket is the caller's alone.
+    if (id == 0 || m_wakeFd < 0 || std::find(m_polled.begin(), m_polled.end(), id) == m_polled.end())
+        return;
+    std::unique_lock<std::mutex> polling(m_pollMutex);
+    m_pollEnded.wait(polling, [this] { return !m_inPoll; });
 }
 
 void ReaderService::setPaused(bool paused)
@@ -162,16 +168,27 @@ void ReaderService::loop()
             timeout = static_cast<int>(std::min<int64_t>(wait + 1, 60000));
         }
         fds.clear();
-        ids.clear();
+        m_polled.clear();
         fds.push_back({m_wakeFd, POLLIN, 0});
-        ids.push_back(0);
+        m_polled.push_back(0);
         for (const Watch& w : m_watches) {
             fds.push_back({w.fd, w.events, 0});
-            ids.push_back(w.id);
+            m_polled.push_back(w.id);
+        }
+        {
+            std::lock_guard<std::mutex> polling(m_pollMutex);
+            m_inPoll = true;
         }
         lock.unlock();
         const int ready = poll(fds.data(), fds.size(), timeout);
+        {
+            std::lock_guard<std::mutex> polling(m_pollMutex);
+            m_inPoll = false;
+        }
+        m_pollEnded.notify_all();
         lock.lock();
+        ids.swap(m_polled); // what runs from here on waits for no poll
+        m_polled.clear();
         if (ready <= 0 || !m_running)
             continue;
         if (fds[0].revents & POLLIN) {

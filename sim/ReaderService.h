@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -45,6 +46,9 @@ public:
     uint64_t watch(int fd, short events, FdHandler handler);
     // Changes the events of a watch (POLLOUT while a send queue is not empty).
     void setEvents(uint64_t id, short events);
+    // With the lock held: forgets the watch. When it returns the service thread no longer waits on the descriptor,
+    // so closing it next ends its socket at once: a socket closed while a poll still held it would keep its port a
+    // moment longer, and the socket that a change of the features opens in its place could not bind there.
     void unwatch(uint64_t id);
 
     // Called with the lock held after every locked step (the reader re-evaluates its rules there).
@@ -79,6 +83,12 @@ private:
     int m_wakeFd = -1;
     std::vector<Pending> m_pending;
     std::vector<Watch> m_watches;
+    std::vector<uint64_t> m_polled; // the watches of the thread's current poll (with the lock held)
+    // Whether the thread is in a poll, apart from the reader's lock: a thread holding that lock waits here for the
+    // poll to end, and the service thread ends it without the lock.
+    std::mutex m_pollMutex;
+    std::condition_variable m_pollEnded;
+    bool m_inPoll = false;
     uint64_t m_order = 1;
     uint64_t m_nextWatch = 1;
     bool m_running = false;

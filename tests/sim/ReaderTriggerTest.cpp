@@ -1,15 +1,18 @@
 // The reader's trigger inputs with real peers: a socat client on its TCP trigger server, a socat server the reader
 // connects to (heartbeat, reconnection after the server went away), socat and plain sockets on its UDP trigger port,
 // a pty pair as its RS-232 line (the line settings read back), the plain, hex and fuzzy commands per datagram, the
-// stop conditions of a hold, the digital and sensing inputs, the auto trigger, and sockets that follow an address
-// change. A trigger that came over a channel is answered there.
+// stop conditions of a hold, the digital and sensing inputs, the auto trigger, sockets that follow an address change
+// and sockets that a change of the features closes and opens again. A trigger that came over a channel is answered
+// there.
 
 #include "ChannelFixture.h"
 #include "SessionFixture.h"
 
 #include <termios.h>
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 using namespace simtest;
 using namespace vykreadersim;
@@ -17,6 +20,34 @@ using namespace vykreadersim;
 namespace {
 
 using ReaderTriggers = ChannelTest;
+
+// A connection of the test to the reader's port, made at once: -1 when nothing listens there now.
+int connectNow(const char* ip, uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in a = inet(ip, port);
+    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0)
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    return -1;
+}
+
+bool sendAll(int fd, const std::string& bytes)
+{
+    return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// Every source other than `kept`, as the trigger page offers them.
+std::vector<std::string> otherSources(const char* kept)
+{
+    std::vector<std::string> out;
+    for (const char* s : {"TcpServer", "AutoTrigger", "SensingTrigger", "TcpClient", "Udp", "RS-232", "IOTrigger",
+                          "SoftwareTrigger", "Master-Slave"})
+        if (std::string(s) != kept)
+            out.push_back(s);
+    return out;
+}
 
 TEST_F(ReaderTriggers, TcpServerTriggerIsAnsweredOnItsConnection)
 {
@@ -255,18 +286,103 @@ TEST_F(ReaderTriggers, SocketsFollowTheReadersAddress)
     setText("TriggerTcpServerStartCMD", "GO");
     std::string error;
     ASSERT_TRUE(reader->setAddress("127.0.0.3", "255.0.0.0", "0.0.0.0", &error)) << error;
-    // The old socket goes once the service thread lets go of it.
-    const auto refused = [] {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in a = inet("127.0.0.2", 3006);
-        const bool r = connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0;
-        close(fd);
-        return r;
-    };
-    EXPECT_TRUE(qeltest::waitUntil(refused, 20s)) << "nothing listens there any more";
+    EXPECT_LT(connectNow("127.0.0.2", 3006), 0) << "the old socket is gone at once";
     Socat probe({"-", "TCP:127.0.0.3:3006"});
     ASSERT_TRUE(probe.send("GO"));
     ASSERT_TRUE(probe.waitFor(kFirstScene)) << probe.output();
+}
+
+// A change that closes a socket and one that opens it again, made right after each other: the new socket takes
+// the port at once, and the next trigger, stop command and result use it (a socket closed while the service thread
+// was still waiting on it held the port a moment longer, and the new one could not be opened).
+TEST_F(ReaderTriggers, SocketsClosedByAChangeOpenAgainAtOnce)
+{
+    holdOn("TcpServer");
+    setInt("TriggerTcpServerPort", 3007);
+    setText("TriggerTcpServerStartCMD", "GO");
+    setEnum("TriggerStopConfig1Condtion", "StopCommand");
+    setInt("TriggerStopConfig1TcpServerPort", 3008);
+    setText("TriggerStopConfig1TcpServerStopCMD", "HALT");
+    ASSERT_TRUE(reader->setFeatureInt("TcpServer1Enable", 1));
+    setInt("TcpServer1Port", 3009);
+    setText("EditFormat_01_Content", "<TriggerSN>;");
+
+    struct Change {
+        std::string name;
+        std::function<void()> away, back;
+    };
+    std::vector<Change> changes;
+    for (const std::string& other : otherSources("TcpServer"))
+        changes.push_back({"source " + other, [this, other] { setEnum("InputTriggerSource", other.c_str()); },
+                           [this] { setEnum("InputTriggerSource", "TcpServer"); }});
+    changes.push_back({"trigger mode None", [this] { setEnum("InputTriggerMode", "None"); },
+                       [this] { setEnum("InputTriggerMode", "Hold"); }});
+    changes.push_back({"trigger port", [this] { setInt("TriggerTcpServerPort", 3010); },
+                       [this] { setInt("TriggerTcpServerPort", 3007); }});
+    changes.push_back({"stop condition", [this] { setEnum("TriggerStopConfig1Condtion", "FrameCount"); },
+                       [this] { setEnum("TriggerStopConfig1Condtion", "StopCommand"); }});
+    changes.push_back({"stop port", [this] { setInt("TriggerStopConfig1TcpServerPort", 3010); },
+                       [this] { setInt("TriggerStopConfig1TcpServerPort", 3008); }});
+    changes.push_back(
+        {"output server", [this] { setInt("TcpServer1Enable", 0); }, [this] { setInt("TcpServer1Enable", 1); }});
+    changes.push_back(
+        {"output port", [this] { setInt("TcpServer1Port", 3010); }, [this] { setInt("TcpServer1Port", 3009); }});
+    changes.push_back({"unplugged", [this] { reader->setUnplugged(true); }, [this] { reader->setUnplugged(false); }});
+
+    // A trigger starts a hold that the stop command ends; its answer names it. (Free run, while the trigger mode is
+    // None, numbers its frames as triggers too.)
+    const auto startAndStop = [this](const std::function<bool(const std::string&)>& send,
+                                     const std::function<bool(const std::string&)>& sendStop) {
+        const uint32_t before = reader->triggerCount();
+        if (!send("GO") || !qeltest::waitUntil([&] { return reader->triggerCount() > before; }, 20s) ||
+            !sendStop("HALT"))
+            return std::string();
+        return std::to_string(reader->triggerCount()) + ";";
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.away();
+        c.back();
+        const int trigger = connectNow("127.0.0.2", 3007), stop = connectNow("127.0.0.2", 3008),
+                  output = connectNow("127.0.0.2", 3009);
+        EXPECT_GE(trigger, 0) << "trigger port";
+        EXPECT_GE(stop, 0) << "stop command port";
+        EXPECT_GE(output, 0) << "output port";
+        if (trigger >= 0 && stop >= 0 && output >= 0) {
+            const std::string answer = startAndStop([&](const std::string& b) { return sendAll(trigger, b); },
+                                                    [&](const std::string& b) { return sendAll(stop, b); });
+            ASSERT_FALSE(answer.empty()) << "trigger and stop command taken";
+            EXPECT_EQ(readUntil(trigger, answer), answer) << "answered on the trigger's connection";
+            EXPECT_EQ(readUntil(output, answer), answer) << "on the output server";
+        }
+        for (int fd : {trigger, stop, output})
+            if (fd >= 0)
+                close(fd);
+    }
+
+    // The same for the datagram ports: the trigger's and the stop command's.
+    holdOn("Udp");
+    setInt("TriggerUdpPort", 3011);
+    setText("TriggerUdpStartCMD", "GO");
+    setInt("TriggerStopConfig1UdpPort", 3012);
+    setText("TriggerStopConfig1UdpStopCMD", "HALT");
+    const int fd = udpSocket("127.0.0.1", 0);
+    ASSERT_GE(fd, 0);
+    const auto sendTo = [fd](uint16_t port) {
+        return [fd, to = inet("127.0.0.2", port)](const std::string& b) {
+            return sendto(fd, b.data(), b.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
+                   static_cast<ssize_t>(b.size());
+        };
+    };
+    for (const std::string& other : otherSources("Udp")) {
+        SCOPED_TRACE("datagrams, source " + other);
+        setEnum("InputTriggerSource", other.c_str());
+        setEnum("InputTriggerSource", "Udp");
+        const std::string answer = startAndStop(sendTo(3011), sendTo(3012));
+        ASSERT_FALSE(answer.empty()) << "trigger and stop command taken";
+        EXPECT_EQ(receiveDatagram(fd), answer) << "answered to the trigger's sender";
+    }
+    close(fd);
 }
 
 using ReaderSoftwareTrigger = SessionTest;
