@@ -5,7 +5,7 @@
     <name>LxCodeQualityWidget</name>
     <message>
         <source>LxCodeQualityWidget</source>
-        <translation type="unfinished"></translation>
+        <translation>LxCodeQualityWidget</translation>
     </message>
     <message>
         <source>BarCode</source>
@@ -24,7 +24,7 @@
     <name>ScoreWidget</name>
     <message>
         <source>ScoreWidget</source>
-        <translation type="unfinished"></translation>
+        <translation>ScoreWidget</translation>
     </message>
     <message>
         <source>Level A</source>
@@ -79,7 +79,7 @@
     <name>SubBarWidget</name>
     <message>
         <source>SubBarWidget</source>
-        <translation type="unfinished"></translation>
+        <translation>SubBarWidget</translation>
     </message>
     <message>
         <source>Evaluate standard</source>
@@ -91,7 +91,7 @@
     </message>
     <message>
         <source>ISO/IEC 15416</source>
-        <translation type="unfinished"></translation>
+        <translation>ISO/IEC 15416</translation>
     </message>
     <message>
         <source>Sub item params</source>
@@ -170,7 +170,7 @@
     <name>SubDmWidget</name>
     <message>
         <source>SubDmWidget</source>
-        <translation type="unfinished"></translation>
+        <translation>SubDmWidget</translation>
     </message>
     <message>
         <source>Evaluate standard</source>
@@ -182,23 +182,23 @@
     </message>
     <message>
         <source>ISO/IEC 15415</source>
-        <translation type="unfinished"></translation>
+        <translation>ISO/IEC 15415</translation>
     </message>
     <message>
         <source>ISO/IEC TR 29158</source>
-        <translation type="unfinished"></translation>
+        <translation>ISO/IEC TR 29158</translation>
     </message>
     <message>
         <source>SAE AS 9132</source>
-        <translation type="unfinished"></translation>
+        <translation>SAE AS 9132</translation>
     </message>
     <message>
         <source>ISO/IEC 16022</source>
-        <translation type="unfinished"></translation>
+        <translation>ISO/IEC 16022</translation>
     </message>
     <message>
         <source>SEMI T10-0701</source>
-        <translation type="unfinished"></translation>
+        <translation>SEMI T10-0701</translation>
     </message>
     <message>
         <source>Sub item params</source>
@@ -301,7 +301,7 @@
     <name>SubQrWidget</name>
     <message>
         <source>SubQrWidget</source>
-        <translation type="unfinished"></translation>
+        <translation>SubQrWidget</translation>
     </message>
     <message>
         <source>Evaluate standard</source>
@@ -313,11 +313,11 @@
     </message>
     <message>
         <source>ISO/IEC 15415</source>
-        <translation type="unfinished"></translation>
+        <translation>ISO/IEC 15415</translation>
     </message>
     <message>
         <source>ISO/IEC TR 29158</source>
-        <translation type="unfinished"></translation>
+        <translation>ISO/IEC TR 29158</translation>
     </message>
     <message>
         <source>Sub item params</source>

@@ -6,32 +6,32 @@
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="6"/>
         <source>Form</source>
-        <translation>窗体</translation>
+        <translation>窗體</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="24"/>
         <source>Select All</source>
-        <translation>全选</translation>
+        <translation>全選</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="34"/>
         <source>Detection Result</source>
-        <translation>检测结果</translation>
+        <translation>檢測結果</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="35"/>
         <source>Code String</source>
-        <translation>码字符串</translation>
+        <translation>碼字串</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="36"/>
         <source>Code Type</source>
-        <translation>码类型</translation>
+        <translation>碼型別</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="37"/>
         <source>Code Length</source>
-        <translation>码长度</translation>
+        <translation>碼長度</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="38"/>
@@ -41,62 +41,62 @@
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="39"/>
         <source>Quality Grade</source>
-        <translation>质量等级</translation>
+        <translation>品質等級</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="40"/>
         <source>Detection Time</source>
-        <translation>检测时间</translation>
+        <translation>檢測時間</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="41"/>
         <source>Trigger Timestamp</source>
-        <translation>触发时间戳</translation>
+        <translation>觸發時間戳</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="42"/>
         <source>Trigger Number</source>
-        <translation>触发序号</translation>
+        <translation>觸發序號</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="43"/>
         <source>Image Number</source>
-        <translation>图像序号</translation>
+        <translation>影像序號</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="44"/>
         <source>ROI Number</source>
-        <translation>ROI序号</translation>
+        <translation>ROI序號</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="45"/>
         <source>Param Group Number</source>
-        <translation>参数组序号</translation>
+        <translation>參數組序號</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="46"/>
         <source>Acquisition Time</source>
-        <translation>采集时间</translation>
+        <translation>採集時間</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="47"/>
         <source>Localization Time</source>
-        <translation>定位时间</translation>
+        <translation>定位時間</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="48"/>
         <source>Algorithm Processing Time</source>
-        <translation>算法处理时间</translation>
+        <translation>演算法處理時間</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="49"/>
         <source>Decoding Score</source>
-        <translation>解码分数</translation>
+        <translation>解碼分數</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="63"/>
         <source>Save</source>
-        <translation>保存</translation>
+        <translation>儲存</translation>
     </message>
     <message>
         <location filename="../CSVOutputOptionWdg.ui" line="64"/>
@@ -106,7 +106,7 @@
     <message>
         <location filename="../CSVOutputOptionWdg.cpp" line="12"/>
         <source>Output option</source>
-        <translation>输出选项</translation>
+        <translation>輸出選項</translation>
     </message>
 </context>
 <context>
@@ -120,7 +120,7 @@
         <location filename="../CSVSubWdg.cpp" line="86"/>
         <location filename="../CSVSubWdg.cpp" line="156"/>
         <source>Edit</source>
-        <translation>编辑</translation>
+        <translation>編輯</translation>
     </message>
 </context>
 <context>
@@ -128,27 +128,27 @@
     <message>
         <location filename="../CommunicationMethodSwitchWdgImpl.ui" line="7"/>
         <source>Form</source>
-        <translation>窗体</translation>
+        <translation>窗體</translation>
     </message>
     <message>
         <location filename="../CommunicationMethodSwitchWdgImpl.ui" line="14"/>
         <source>Communication Method</source>
-        <translation>通信方式</translation>
+        <translation>通訊方式</translation>
     </message>
     <message>
         <location filename="../CommunicationMethodSwitchWdgImpl.ui" line="39"/>
         <source>Ethernet Port</source>
-        <translation>网口</translation>
+        <translation>網口</translation>
     </message>
     <message>
         <location filename="../CommunicationMethodSwitchWdgImpl.ui" line="50"/>
         <source>TCP Server</source>
-        <translation>TCP服务器</translation>
+        <translation>TCP伺服器</translation>
     </message>
     <message>
         <location filename="../CommunicationMethodSwitchWdgImpl.ui" line="51"/>
         <source>TCP Client</source>
-        <translation>TCP客户端</translation>
+        <translation>TCP客戶端</translation>
     </message>
     <message>
         <location filename="../CommunicationMethodSwitchWdgImpl.ui" line="52"/>
@@ -193,7 +193,7 @@
     <message>
         <location filename="../CommunicationMethodSwitchWdgImpl.ui" line="65"/>
         <source>Serial Port</source>
-        <translation>串口</translation>
+        <translation>串列埠</translation>
     </message>
     <message>
         <location filename="../CommunicationMethodSwitchWdgImpl.ui" line="76"/>
@@ -213,7 +213,7 @@
     <message>
         <location filename="../CommunicationMethodSwitchWdgImpl.cpp" line="145"/>
         <source>Expand All</source>
-        <translation>全部展开</translation>
+        <translation>全部展開</translation>
     </message>
 </context>
 <context>
@@ -234,62 +234,62 @@
     <message>
         <location filename="../FtpNameRule.ui" line="7"/>
         <source>Form</source>
-        <translation>窗体</translation>
+        <translation>窗體</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.ui" line="29"/>
         <source>Output Options</source>
-        <translation>输出选项</translation>
+        <translation>輸出選項</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.ui" line="43"/>
         <source>Current Time</source>
-        <translation>当前时间</translation>
+        <translation>當前時間</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.ui" line="44"/>
         <source>Trigger Time	</source>
-        <translation>触发时间	</translation>
+        <translation>觸發時間	</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.ui" line="45"/>
         <source>Trigger Count	</source>
-        <translation>触发计数	</translation>
+        <translation>觸發計數	</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.ui" line="46"/>
         <source>Incremental Index	</source>
-        <translation>递增索引	</translation>
+        <translation>遞增索引	</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.ui" line="47"/>
         <source>Frame Number	</source>
-        <translation>帧号	</translation>
+        <translation>幀號	</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.ui" line="48"/>
         <source>Parameter Set ID	</source>
-        <translation>参数组ID	</translation>
+        <translation>引數組ID	</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.ui" line="49"/>
         <source>Detection Result	</source>
-        <translation>检测结果	</translation>
+        <translation>檢測結果	</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.ui" line="50"/>
         <source>Code String</source>
-        <translation>码字符串</translation>
+        <translation>碼字串</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.ui" line="51"/>
         <source>Code Type	</source>
-        <translation>码类型	</translation>
+        <translation>碼型別	</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.ui" line="80"/>
         <source>Save</source>
-        <translation>保存</translation>
+        <translation>儲存</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.ui" line="87"/>
@@ -299,27 +299,27 @@
     <message>
         <location filename="../FtpNameRule.cpp" line="21"/>
         <source>File Naming Convention</source>
-        <translation>文件命名规则</translation>
+        <translation>檔案命名規則</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.cpp" line="104"/>
         <source>The rule holds a line break or another control character.</source>
-        <translation>规则中含有换行或其他控制字符。</translation>
+        <translation>規則中含有換行或其他控制字元。</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.cpp" line="107"/>
         <source>The rule holds &quot;/&quot; or &quot;\&quot;, which would name a folder.</source>
-        <translation>规则中含有“/”或“\”，会被当作文件夹。</translation>
+        <translation>規則中含有“/”或“\”，會被當作資料夾。</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.cpp" line="110"/>
         <source>Outside its tokens the rule holds one of &lt; &gt; : &quot; | ? *.</source>
-        <translation>规则在标记之外含有 &lt; &gt; : &quot; | ? * 之一。</translation>
+        <translation>規則在標記之外含有 &lt; &gt; : &quot; | ? * 之一。</translation>
     </message>
     <message>
         <location filename="../FtpNameRule.cpp" line="113"/>
         <source>The rule is longer than the reader takes (1023 bytes).</source>
-        <translation>规则超出读码器可接受的长度（1023字节）。</translation>
+        <translation>規則超出讀碼器可接受的長度（1023位元組）。</translation>
     </message>
 </context>
 <context>
@@ -332,7 +332,7 @@
     <message>
         <location filename="../FtpSubWdg.cpp" line="251"/>
         <source>Open</source>
-        <translation>打开</translation>
+        <translation>開啟</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="252"/>
@@ -344,22 +344,22 @@
         <location filename="../FtpSubWdg.cpp" line="252"/>
         <location filename="../FtpSubWdg.cpp" line="403"/>
         <source>Exception</source>
-        <translation>异常</translation>
+        <translation>異常</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="254"/>
         <source>Excute</source>
-        <translation>执行</translation>
+        <translation>執行</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="256"/>
         <source>Result</source>
-        <translation>结果</translation>
+        <translation>結果</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="257"/>
         <source>File Name Preview</source>
-        <translation>文件名预览</translation>
+        <translation>檔名預覽</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="258"/>
@@ -369,32 +369,32 @@
     <message>
         <location filename="../FtpSubWdg.cpp" line="318"/>
         <source>DeviceID</source>
-        <translation>设备ID</translation>
+        <translation>裝置ID</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="318"/>
         <source>GenerateTime</source>
-        <translation>生成时间</translation>
+        <translation>生成時間</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="318"/>
         <source>TriggerNumber</source>
-        <translation>触发序号</translation>
+        <translation>觸發序號</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="327"/>
         <source>Device ID</source>
-        <translation>设备ID</translation>
+        <translation>裝置ID</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="327"/>
         <source>Generate Time</source>
-        <translation>生成时间</translation>
+        <translation>生成時間</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="327"/>
         <source>Trigger number</source>
-        <translation>触发序号</translation>
+        <translation>觸發序號</translation>
     </message>
 </context>
 <context>
@@ -402,37 +402,37 @@
     <message>
         <location filename="../LxCommunicationConfigWdgImpl.ui" line="6"/>
         <source>Form</source>
-        <translation>窗体</translation>
+        <translation>窗體</translation>
     </message>
     <message>
         <location filename="../LxCommunicationConfigWdgImpl.ui" line="23"/>
         <source>Communication Input</source>
-        <translation>通信输入</translation>
+        <translation>通訊輸入</translation>
     </message>
     <message>
         <location filename="../LxCommunicationConfigWdgImpl.ui" line="30"/>
         <source>Communication Output</source>
-        <translation>通信输出</translation>
+        <translation>通訊輸出</translation>
     </message>
     <message>
         <location filename="../LxCommunicationConfigWdgImpl.ui" line="51"/>
         <source>Tab 1</source>
-        <translation>页1</translation>
+        <translation>頁1</translation>
     </message>
     <message>
         <location filename="../LxCommunicationConfigWdgImpl.ui" line="64"/>
         <source>Tab 2</source>
-        <translation>页2</translation>
+        <translation>頁2</translation>
     </message>
     <message>
         <location filename="../PageRules.cpp" line="19"/>
         <source>TCP Server</source>
-        <translation>TCP服务器</translation>
+        <translation>TCP伺服器</translation>
     </message>
     <message>
         <location filename="../PageRules.cpp" line="21"/>
         <source>TCP Client</source>
-        <translation>TCP客户端</translation>
+        <translation>TCP客戶端</translation>
     </message>
     <message>
         <location filename="../PageRules.cpp" line="23"/>
@@ -487,7 +487,7 @@
     <message>
         <location filename="../PageRules.cpp" line="38"/>
         <source>Export to CSV</source>
-        <translation>导出CSV</translation>
+        <translation>匯出CSV</translation>
     </message>
 </context>
 <context>
@@ -495,47 +495,47 @@
     <message>
         <location filename="../LxCommunicationInputWdg.ui" line="6"/>
         <source>Form</source>
-        <translation>窗体</translation>
+        <translation>窗體</translation>
     </message>
     <message>
         <location filename="../LxCommunicationInputWdg.ui" line="15"/>
         <source>Trigger Configuration</source>
-        <translation>触发配置</translation>
+        <translation>觸發配置</translation>
     </message>
     <message>
         <location filename="../LxCommunicationInputWdg.ui" line="20"/>
         <source>Trigger Mode</source>
-        <translation>触发模式</translation>
+        <translation>觸發模式</translation>
     </message>
     <message>
         <location filename="../LxCommunicationInputWdg.ui" line="26"/>
         <source>Trigger Source</source>
-        <translation>触发源</translation>
+        <translation>觸發源</translation>
     </message>
     <message>
         <location filename="../LxCommunicationInputWdg.ui" line="32"/>
         <source>Trigger Delay(ms)</source>
-        <translation>触发延时(ms)</translation>
+        <translation>觸發延時(ms)</translation>
     </message>
     <message>
         <location filename="../LxCommunicationInputWdg.ui" line="38"/>
         <source>Trigger Cache</source>
-        <translation>触发缓存</translation>
+        <translation>觸發快取</translation>
     </message>
     <message>
         <location filename="../LxCommunicationInputWdg.cpp" line="36"/>
         <source>Null</source>
-        <translation>无</translation>
+        <translation>無</translation>
     </message>
     <message>
         <location filename="../LxCommunicationInputWdg.cpp" line="37"/>
         <source>Single Trigger</source>
-        <translation>单次触发</translation>
+        <translation>單次觸發</translation>
     </message>
     <message>
         <location filename="../LxCommunicationInputWdg.cpp" line="39"/>
         <source>Tcp Server</source>
-        <translation>TCP服务器</translation>
+        <translation>TCP伺服器</translation>
     </message>
 </context>
 <context>
@@ -561,7 +561,7 @@
     <message>
         <location filename="../ChannelDefinition.cpp" line="16"/>
         <source>Slave</source>
-        <translation>从站</translation>
+        <translation>從站</translation>
     </message>
 </context>
 <context>
@@ -574,7 +574,7 @@
     <message>
         <location filename="../ChannelDefinition.cpp" line="19"/>
         <source>Slave</source>
-        <translation>从站</translation>
+        <translation>從站</translation>
     </message>
 </context>
 <context>
@@ -582,7 +582,7 @@
     <message>
         <location filename="../rows/ParamPageWidgetItem.cpp" line="37"/>
         <source>Execute</source>
-        <translation>执行</translation>
+        <translation>執行</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="14"/>
@@ -594,12 +594,12 @@
         <location filename="../ChannelDefinition.cpp" line="21"/>
         <location filename="../ChannelDefinition.cpp" line="23"/>
         <source>Protocol</source>
-        <translation>协议</translation>
+        <translation>協議</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="35"/>
         <source>TCP Port</source>
-        <translation>TCP端口</translation>
+        <translation>TCP埠</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="36"/>
@@ -609,12 +609,12 @@
         <location filename="../ChannelDefinition.cpp" line="102"/>
         <location filename="../ChannelDefinition.cpp" line="122"/>
         <source>Output data format</source>
-        <translation>输出数据格式</translation>
+        <translation>輸出資料格式</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="37"/>
         <source>Command Feedback</source>
-        <translation>指令反馈</translation>
+        <translation>指令反饋</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="38"/>
@@ -625,12 +625,12 @@
     <message>
         <location filename="../ChannelDefinition.cpp" line="39"/>
         <source>Command Character</source>
-        <translation>指令字符</translation>
+        <translation>指令字元</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="40"/>
         <source>Response Character</source>
-        <translation>响应字符</translation>
+        <translation>響應字元</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="51"/>
@@ -638,7 +638,7 @@
         <location filename="../ChannelDefinition.cpp" line="156"/>
         <location filename="../FtpSubWdg.cpp" line="79"/>
         <source>Server IP</source>
-        <translation>服务器IP</translation>
+        <translation>伺服器IP</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="52"/>
@@ -647,7 +647,7 @@
         <location filename="../ChannelDefinition.cpp" line="139"/>
         <location filename="../ChannelDefinition.cpp" line="157"/>
         <source>Port</source>
-        <translation>端口</translation>
+        <translation>埠</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="54"/>
@@ -662,17 +662,17 @@
     <message>
         <location filename="../ChannelDefinition.cpp" line="57"/>
         <source>KeepAlive Interval(ms)</source>
-        <translation>保活间隔(ms)</translation>
+        <translation>保活間隔(ms)</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="68"/>
         <source>Target IP</source>
-        <translation>目标IP</translation>
+        <translation>目標IP</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="69"/>
         <source>Target Port</source>
-        <translation>目标端口</translation>
+        <translation>目標埠</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="81"/>
@@ -696,31 +696,31 @@
         <location filename="../ChannelDefinition.cpp" line="84"/>
         <location filename="../ChannelDefinition.cpp" line="100"/>
         <source>Parity Bit</source>
-        <translation>校验位</translation>
+        <translation>校驗位</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="85"/>
         <location filename="../ChannelDefinition.cpp" line="101"/>
         <source>Data Bit</source>
-        <translation>数据位</translation>
+        <translation>資料位</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="103"/>
         <location filename="../ChannelDefinition.cpp" line="123"/>
         <source>Response Time(ms)</source>
-        <translation>响应时间(ms)</translation>
+        <translation>響應時間(ms)</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="104"/>
         <location filename="../ChannelDefinition.cpp" line="124"/>
         <source>Retry Count</source>
-        <translation>重试次数</translation>
+        <translation>重試次數</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="105"/>
         <location filename="../ChannelDefinition.cpp" line="125"/>
         <source>Slave ID</source>
-        <translation>从站ID</translation>
+        <translation>從站ID</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="106"/>
@@ -738,12 +738,12 @@
         <location filename="../ChannelDefinition.cpp" line="175"/>
         <location filename="../ChannelDefinition.cpp" line="190"/>
         <source>Byte Swap the Result</source>
-        <translation>结果字节交换</translation>
+        <translation>結果位元組交換</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="119"/>
         <source>ServerIP</source>
-        <translation>服务器IP</translation>
+        <translation>伺服器IP</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="140"/>
@@ -752,23 +752,23 @@
         <location filename="../ChannelDefinition.cpp" line="189"/>
         <location filename="../ChannelDefinition.cpp" line="202"/>
         <source>Output Data Format</source>
-        <translation>输出数据格式</translation>
+        <translation>輸出資料格式</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="142"/>
         <location filename="../ChannelDefinition.cpp" line="160"/>
         <source>Result Size(Byte)</source>
-        <translation>结果大小(字节)</translation>
+        <translation>結果大小(位元組)</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="154"/>
         <source>Master Station Model</source>
-        <translation>主站型号</translation>
+        <translation>主站型號</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="155"/>
         <source>Data Format</source>
-        <translation>数据格式</translation>
+        <translation>資料格式</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="172"/>
@@ -778,22 +778,22 @@
     <message>
         <location filename="../ChannelDefinition.cpp" line="174"/>
         <source>Result Size</source>
-        <translation>结果大小</translation>
+        <translation>結果大小</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="176"/>
         <source>Result Module Size</source>
-        <translation>结果模块大小</translation>
+        <translation>結果模組大小</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="187"/>
         <source>Input Data Size(Byte)</source>
-        <translation>输入数据大小(字节)</translation>
+        <translation>輸入資料大小(位元組)</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="188"/>
         <source>Output Data Size(Byte)</source>
-        <translation>输出数据大小(字节)</translation>
+        <translation>輸出資料大小(位元組)</translation>
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="201"/>
@@ -803,7 +803,7 @@
     <message>
         <location filename="../ChannelDefinition.cpp" line="203"/>
         <source>Content Type</source>
-        <translation>内容类型</translation>
+        <translation>內容型別</translation>
     </message>
     <message>
         <location filename="../ReaderEntryTexts.cpp" line="9"/>
@@ -848,32 +848,32 @@
     <message>
         <location filename="../ReaderEntryTexts.cpp" line="13"/>
         <source>String</source>
-        <translation>字符串</translation>
+        <translation>字串</translation>
     </message>
     <message>
         <location filename="../ReaderEntryTexts.cpp" line="13"/>
         <source>Hex</source>
-        <translation>十六进制</translation>
+        <translation>十六進位</translation>
     </message>
     <message>
         <location filename="../ReaderEntryTexts.cpp" line="14"/>
         <source>None</source>
-        <translation>无</translation>
+        <translation>無</translation>
     </message>
     <message>
         <location filename="../ReaderEntryTexts.cpp" line="14"/>
         <source>Odd</source>
-        <translation>奇校验</translation>
+        <translation>奇校驗</translation>
     </message>
     <message>
         <location filename="../ReaderEntryTexts.cpp" line="15"/>
         <source>Even</source>
-        <translation>偶校验</translation>
+        <translation>偶校驗</translation>
     </message>
     <message>
         <location filename="../ReaderEntryTexts.cpp" line="15"/>
         <source>Binary</source>
-        <translation>二进制</translation>
+        <translation>二進位制</translation>
     </message>
     <message>
         <location filename="../ReaderEntryTexts.cpp" line="16"/>
@@ -883,7 +883,7 @@
     <message>
         <location filename="../ReaderEntryTexts.cpp" line="16"/>
         <source>Slave</source>
-        <translation>从站</translation>
+        <translation>從站</translation>
     </message>
     <message>
         <location filename="../CSVSubWdg.cpp" line="52"/>
@@ -893,107 +893,107 @@
     <message>
         <location filename="../CSVSubWdg.cpp" line="55"/>
         <source>Save to remote host</source>
-        <translation>保存到远程主机</translation>
+        <translation>儲存到遠端主機</translation>
     </message>
     <message>
         <location filename="../CSVSubWdg.cpp" line="73"/>
         <source>File storage path</source>
-        <translation>文件存储路径</translation>
+        <translation>檔案儲存路徑</translation>
     </message>
     <message>
         <location filename="../CSVSubWdg.cpp" line="78"/>
         <source>File name</source>
-        <translation>文件名</translation>
+        <translation>檔名</translation>
     </message>
     <message>
         <location filename="../CSVSubWdg.cpp" line="80"/>
         <source>Timestamp in filename</source>
-        <translation>文件名含时间戳</translation>
+        <translation>檔名含時間戳</translation>
     </message>
     <message>
         <location filename="../CSVSubWdg.cpp" line="82"/>
         <source>Output Strategy</source>
-        <translation>输出策略</translation>
+        <translation>輸出策略</translation>
     </message>
     <message>
         <location filename="../CSVSubWdg.cpp" line="96"/>
         <source>Output option</source>
-        <translation>输出选项</translation>
+        <translation>輸出選項</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="77"/>
         <source>FTP Server</source>
-        <translation>FTP服务器</translation>
+        <translation>FTP伺服器</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="82"/>
         <source>Server Port</source>
-        <translation>服务器端口</translation>
+        <translation>伺服器埠</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="84"/>
         <source>User</source>
-        <translation>用户名</translation>
+        <translation>使用者名稱</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="106"/>
         <source>Password</source>
-        <translation>密码</translation>
+        <translation>密碼</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="120"/>
         <source>Communication Test</source>
-        <translation>通信测试</translation>
+        <translation>通訊測試</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="123"/>
         <source>Image Format</source>
-        <translation>图像格式</translation>
+        <translation>影像格式</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="139"/>
         <source>Image Quality</source>
-        <translation>图像质量</translation>
+        <translation>影像品質</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="145"/>
         <source>Send Condition</source>
-        <translation>发送条件</translation>
+        <translation>傳送條件</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="147"/>
         <source>Image storage strategy</source>
-        <translation>图像存储策略</translation>
+        <translation>影象儲存策略</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="148"/>
         <source>Specified Frame Number</source>
-        <translation>指定帧号</translation>
+        <translation>指定幀號</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="149"/>
         <source>Start Frame Number</source>
-        <translation>起始帧号</translation>
+        <translation>起始幀號</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="150"/>
         <source>Stop Frame Number</source>
-        <translation>结束帧号</translation>
+        <translation>結束幀號</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="165"/>
         <source>Image rendering</source>
-        <translation>图像渲染</translation>
+        <translation>影象渲染</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="184"/>
         <source>Folder creation format</source>
-        <translation>文件夹创建格式</translation>
+        <translation>資料夾建立格式</translation>
     </message>
     <message>
         <location filename="../FtpSubWdg.cpp" line="202"/>
         <source>File Naming Convention</source>
-        <translation>文件命名规则</translation>
+        <translation>檔案命名規則</translation>
     </message>
 </context>
 <context>
@@ -1001,7 +1001,7 @@
     <message>
         <location filename="../ChannelDefinition.cpp" line="48"/>
         <source>TCP Client </source>
-        <translation>TCP客户端 </translation>
+        <translation>TCP客戶端 </translation>
     </message>
 </context>
 <context>
@@ -1009,7 +1009,7 @@
     <message>
         <location filename="../ChannelDefinition.cpp" line="32"/>
         <source>TCP Server </source>
-        <translation>TCP服务器 </translation>
+        <translation>TCP伺服器 </translation>
     </message>
 </context>
 <context>
@@ -1017,17 +1017,17 @@
     <message>
         <location filename="../TriggerTcpServerConfigWdg.ui" line="6"/>
         <source>Form</source>
-        <translation>窗体</translation>
+        <translation>窗體</translation>
     </message>
     <message>
         <location filename="../TriggerTcpServerConfigWdg.ui" line="14"/>
         <source>Tcp Server</source>
-        <translation>TCP服务器</translation>
+        <translation>TCP伺服器</translation>
     </message>
     <message>
         <location filename="../TriggerTcpServerConfigWdg.ui" line="20"/>
         <source>Tcp Port</source>
-        <translation>TCP端口</translation>
+        <translation>TCP埠</translation>
     </message>
     <message>
         <location filename="../TriggerTcpServerConfigWdg.ui" line="26"/>
@@ -1042,22 +1042,22 @@
     <message>
         <location filename="../TriggerTcpServerConfigWdg.ui" line="55"/>
         <source>Start Trigger Command</source>
-        <translation>开始触发指令</translation>
+        <translation>開始觸發指令</translation>
     </message>
     <message>
         <location filename="../TriggerTcpServerConfigWdg.ui" line="61"/>
         <source>FTP Storage Command</source>
-        <translation>FTP存图指令</translation>
+        <translation>FTP存圖指令</translation>
     </message>
     <message>
         <location filename="../TriggerTcpServerConfigWdg.cpp" line="32"/>
         <source>String</source>
-        <translation>字符串</translation>
+        <translation>字串</translation>
     </message>
     <message>
         <location filename="../TriggerTcpServerConfigWdg.cpp" line="33"/>
         <source>Hex</source>
-        <translation>十六进制</translation>
+        <translation>十六進位</translation>
     </message>
 </context>
 <context>

@@ -5,50 +5,50 @@
     <name>LxTriggerConfigWidgetImpl</name>
     <message>
         <source>Form</source>
-        <translation>窗体</translation>
+        <translation>窗體</translation>
     </message>
     <message>
         <source>Trigger Config</source>
-        <translation>触发配置</translation>
+        <translation>觸發配置</translation>
     </message>
     <message>
         <source>Trigger Stop Config</source>
-        <translation>触发停止配置</translation>
+        <translation>觸發停止配置</translation>
     </message>
 </context>
 <context>
     <name>ParamPageWidgetItem</name>
     <message>
         <source>Trigger Mode</source>
-        <translation>触发模式</translation>
+        <translation>觸發模式</translation>
     </message>
     <message>
         <source>Trigger Source</source>
-        <translation>触发源</translation>
+        <translation>觸發源</translation>
     </message>
     <message>
         <source>Software Trigger</source>
-        <translation>软触发</translation>
+        <translation>軟觸發</translation>
     </message>
     <message>
         <source>Trigger Delay(ms)</source>
-        <translation>触发延时(ms)</translation>
+        <translation>觸發延時(ms)</translation>
     </message>
     <message>
         <source>Follow IO level signal</source>
-        <translation>跟随IO电平信号</translation>
+        <translation>跟隨IO電平訊號</translation>
     </message>
     <message>
         <source>Trigger Cache</source>
-        <translation>触发缓存</translation>
+        <translation>觸發快取</translation>
     </message>
     <message>
         <source>Key Trigger</source>
-        <translation>按键触发</translation>
+        <translation>按鍵觸發</translation>
     </message>
     <message>
         <source>TCP Port</source>
-        <translation>TCP端口</translation>
+        <translation>TCP埠</translation>
     </message>
     <message>
         <source>Fuzzy Command Matching</source>
@@ -60,31 +60,31 @@
     </message>
     <message>
         <source>Start Trigger Command</source>
-        <translation>开始触发指令</translation>
+        <translation>開始觸發指令</translation>
     </message>
     <message>
         <source>FTP Save Image Command</source>
-        <translation>FTP存图指令</translation>
+        <translation>FTP存圖指令</translation>
     </message>
     <message>
         <source>Auto Trigger Interval(ms)</source>
-        <translation>自动触发间隔(ms)</translation>
+        <translation>自動觸發間隔(ms)</translation>
     </message>
     <message>
         <source>Sensing Sensitivity</source>
-        <translation>感应灵敏度</translation>
+        <translation>感應靈敏度</translation>
     </message>
     <message>
         <source>Sensing Wait Period(ms)</source>
-        <translation>感应等待时间(ms)</translation>
+        <translation>感應等待時間(ms)</translation>
     </message>
     <message>
         <source>Server IP</source>
-        <translation>服务器IP</translation>
+        <translation>伺服器IP</translation>
     </message>
     <message>
         <source>Server Port</source>
-        <translation>服务器端口</translation>
+        <translation>伺服器埠</translation>
     </message>
     <message>
         <source>Heartbeat Enable</source>
@@ -96,11 +96,11 @@
     </message>
     <message>
         <source>Heartbeat Interval(ms)</source>
-        <translation>心跳间隔(ms)</translation>
+        <translation>心跳間隔(ms)</translation>
     </message>
     <message>
         <source>UDP Port</source>
-        <translation>UDP端口</translation>
+        <translation>UDP埠</translation>
     </message>
     <message>
         <source>Baud Rate</source>
@@ -116,43 +116,43 @@
     </message>
     <message>
         <source>Parity Bit</source>
-        <translation>校验位</translation>
+        <translation>校驗位</translation>
     </message>
     <message>
         <source>Data Bit</source>
-        <translation>数据位</translation>
+        <translation>資料位</translation>
     </message>
     <message>
         <source>Stop Condition</source>
-        <translation>停止条件</translation>
+        <translation>停止條件</translation>
     </message>
     <message>
         <source>Triggered Frame Count</source>
-        <translation>触发帧数</translation>
+        <translation>觸發幀數</translation>
     </message>
     <message>
         <source>Trigger Duration(ms)</source>
-        <translation>触发时长(ms)</translation>
+        <translation>觸發時長(ms)</translation>
     </message>
     <message>
         <source>Decoding Count</source>
-        <translation>解码数量</translation>
+        <translation>解碼數量</translation>
     </message>
     <message>
         <source>Code Counting Enable</source>
-        <translation>码计数使能</translation>
+        <translation>碼計數使能</translation>
     </message>
     <message>
         <source>Stop Trigger Command</source>
-        <translation>停止触发指令</translation>
+        <translation>停止觸發指令</translation>
     </message>
     <message>
         <source>None</source>
-        <translation>无</translation>
+        <translation>無</translation>
     </message>
     <message>
         <source>Single</source>
-        <translation>单次</translation>
+        <translation>單次</translation>
     </message>
     <message>
         <source>Hold</source>
@@ -160,19 +160,19 @@
     </message>
     <message>
         <source>TcpServer</source>
-        <translation>TCP服务器</translation>
+        <translation>TCP伺服器</translation>
     </message>
     <message>
         <source>AutoTrigger</source>
-        <translation>自动触发</translation>
+        <translation>自動觸發</translation>
     </message>
     <message>
         <source>SensingTrigger</source>
-        <translation>感应触发</translation>
+        <translation>感應觸發</translation>
     </message>
     <message>
         <source>TcpClient</source>
-        <translation>TCP客户端</translation>
+        <translation>TCP客戶端</translation>
     </message>
     <message>
         <source>Udp</source>
@@ -184,35 +184,35 @@
     </message>
     <message>
         <source>IOTrigger</source>
-        <translation>IO触发</translation>
+        <translation>IO觸發</translation>
     </message>
     <message>
         <source>SoftwareTrigger</source>
-        <translation>软触发</translation>
+        <translation>軟觸發</translation>
     </message>
     <message>
         <source>Master-Slave</source>
-        <translation>主从</translation>
+        <translation>主從</translation>
     </message>
     <message>
         <source>String</source>
-        <translation>字符串</translation>
+        <translation>字串</translation>
     </message>
     <message>
         <source>Hex</source>
-        <translation>十六进制</translation>
+        <translation>十六進位</translation>
     </message>
     <message>
         <source>FrameCount</source>
-        <translation>帧数</translation>
+        <translation>幀數</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation>时长</translation>
+        <translation>時長</translation>
     </message>
     <message>
         <source>DecodeCount</source>
-        <translation>解码数量</translation>
+        <translation>解碼數量</translation>
     </message>
     <message>
         <source>StopCommand</source>
@@ -228,34 +228,34 @@
     </message>
     <message>
         <source>Odd</source>
-        <translation>奇校验</translation>
+        <translation>奇校驗</translation>
     </message>
     <message>
         <source>Even</source>
-        <translation>偶校验</translation>
+        <translation>偶校驗</translation>
     </message>
     <message>
         <source>Execute</source>
-        <translation>执行</translation>
+        <translation>執行</translation>
     </message>
 </context>
 <context>
     <name>TriggerConfigWdgImpl</name>
     <message>
         <source>TCP Server</source>
-        <translation>TCP服务器</translation>
+        <translation>TCP伺服器</translation>
     </message>
     <message>
         <source>Auto Trigger</source>
-        <translation>自动触发</translation>
+        <translation>自動觸發</translation>
     </message>
     <message>
         <source>Sensing Trigger</source>
-        <translation>感应触发</translation>
+        <translation>感應觸發</translation>
     </message>
     <message>
         <source>TCP Client</source>
-        <translation>TCP客户端</translation>
+        <translation>TCP客戶端</translation>
     </message>
     <message>
         <source>UDP</source>

@@ -288,6 +288,23 @@ TEST(Catalogues, EveryTextOfTheSourcesIsTranslatedTraditionalInTraditionalCharac
          {"tools/ftphost", "tools/common"},
          "tools/ftphost/translations/FtpServerWidget_zh.ts",
          "tools/ftphost/translations/FtpServerWidget_zh_S2T.ts"},
+        // The pages' catalogues: the program's Traditional language file takes them in.
+        {"communication page",
+         {"pages/communication"},
+         "pages/communication/translations/LxCommunicationConfigWdg_zh_CN.ts",
+         "pages/communication/translations/LxCommunicationConfigWdg_zh_Hans.ts"},
+        {"trigger page",
+         {"pages/trigger"},
+         "pages/trigger/translations/LxTriggerConfigWdg_zh_CN.ts",
+         "pages/trigger/translations/LxTriggerConfigWdg_zh_Hans.ts"},
+        {"code-quality page",
+         {"pages/codequality"},
+         "pages/codequality/translations/LxCodeQualityInterface_zh_CN.ts",
+         "pages/codequality/translations/LxCodeQualityInterface_zh_Hans.ts"},
+        {"data-processing page",
+         {"pages/dataprocess"},
+         "pages/dataprocess/translations/LxDataProcessInterface_zh_CN.ts",
+         "pages/dataprocess/translations/LxDataProcessInterface_zh_Hans.ts"},
     };
     const QString sources = qEnvironmentVariable("QEL_SOURCE_DIR") + QLatin1Char('/');
     for (const Catalogues& set : sets) {
