@@ -117,14 +117,17 @@ QString TriggerConfigWdgImpl::readEnum(const QString& feature) const
 
 void TriggerConfigWdgImpl::refreshSections()
 {
-    for (LxViewer::LxMultiCheckTitleWidget* title : m_titles)
-        title->hide();
-    const QString mode = readEnum(QStringLiteral("InputTriggerMode"));
-    if (mode == QLatin1String("None"))
-        return; // no section whatever the source: it is not even asked
-    if (LxViewer::LxMultiCheckTitleWidget* title =
-            sectionTitle(sectionFor(mode, readEnum(QStringLiteral("InputTriggerSource")))))
-        title->show();
+    // A title shown at once would lay out all that holds the page before the stop conditions follow the change.
+    changeRows([this] {
+        for (LxViewer::LxMultiCheckTitleWidget* title : m_titles)
+            title->hide();
+        const QString mode = readEnum(QStringLiteral("InputTriggerMode"));
+        if (mode == QLatin1String("None"))
+            return; // no section whatever the source: it is not even asked
+        if (LxViewer::LxMultiCheckTitleWidget* title =
+                sectionTitle(sectionFor(mode, readEnum(QStringLiteral("InputTriggerSource")))))
+            title->show();
+    });
 }
 
 void TriggerConfigWdgImpl::applyCommandValidator(const CommandSource& source)

@@ -2,8 +2,65 @@
 
 #include "paramrows/ParamPageWidgetItem.h"
 
+#include <QPointer>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+int g_batchDepth = 0;
+// The pages of the open batch whose rows showed or hid.
+std::vector<QPointer<QWidget>> g_batchPages;
+
+// Activates the layouts of the pages and of the widgets above them, up to the first that is hidden or has no
+// layout (a scroll area's viewport), each once and after every one below it: activated before one below it,
+// it would measure again when that one changes its size.
+void layOutPagesAbove(const std::vector<QPointer<QWidget>>& pages)
+{
+    std::vector<std::pair<int, QWidget*>> layouts; // (depth, widget)
+    for (const QPointer<QWidget>& page : pages) {
+        if (!page)
+            continue;
+        int depth = 0;
+        for (QWidget* widget = page; widget; widget = widget->parentWidget())
+            ++depth;
+        for (QWidget* widget = page; widget && widget->isVisible() && widget->layout();
+             widget = widget->parentWidget(), --depth) {
+            const auto known = std::find_if(layouts.begin(), layouts.end(),
+                                            [widget](const std::pair<int, QWidget*>& l) { return l.second == widget; });
+            if (known != layouts.end())
+                break; // and so is everything above it
+            layouts.emplace_back(depth, widget);
+            if (widget->isWindow())
+                break;
+        }
+    }
+    std::stable_sort(
+        layouts.begin(), layouts.end(),
+        [](const std::pair<int, QWidget*>& a, const std::pair<int, QWidget*>& b) { return a.first > b.first; });
+    for (const std::pair<int, QWidget*>& layout : layouts)
+        layout.second->layout()->activate();
+}
+
+} // namespace
+
+ParamPageWidget::LayoutBatch::LayoutBatch()
+{
+    ++g_batchDepth;
+}
+
+ParamPageWidget::LayoutBatch::~LayoutBatch()
+{
+    if (--g_batchDepth > 0)
+        return;
+    // Laying out may run code that opens a batch of its own: it finds an empty list.
+    std::vector<QPointer<QWidget>> pages;
+    pages.swap(g_batchPages);
+    layOutPagesAbove(pages);
+}
 
 ParamPageWidget::ParamPageWidget(Device* device, QWidget* parent)
     : QWidget(parent), m_layout(new QVBoxLayout(this)), m_device(device)
@@ -48,12 +105,27 @@ void ParamPageWidget::updateWidget()
         }
     }
     m_layout->setEnabled(true);
-    for (QWidget* widget = this; shownOrHidden && widget && widget->isVisible() && widget->layout();
-         widget = widget->parentWidget()) {
-        widget->layout()->activate();
-        if (widget->isWindow())
-            break;
+    if (shownOrHidden)
+        layOutAbove();
+}
+
+void ParamPageWidget::changeRows(const std::function<void()>& change)
+{
+    m_layout->setEnabled(false);
+    change();
+    m_layout->setEnabled(true);
+    layOutAbove();
+}
+
+void ParamPageWidget::layOutAbove()
+{
+    if (g_batchDepth == 0) {
+        layOutPagesAbove({QPointer<QWidget>(this)});
+        return;
     }
+    if (std::none_of(g_batchPages.begin(), g_batchPages.end(),
+                     [this](const QPointer<QWidget>& page) { return page == this; }))
+        g_batchPages.emplace_back(this);
 }
 
 void ParamPageWidget::retranslate()

@@ -2,6 +2,7 @@
 
 #include "paramrows/CLabel.h"
 #include "paramrows/IpValidator.h"
+#include "paramrows/ParamPageWidget.h"
 #include "paramrows/RowRules.h"
 
 #include <LxCommonGUI/LxComboBox.h>
@@ -358,13 +359,19 @@ void ParamPageWidgetItem::setCheckFunc(std::function<bool()> fn)
     m_checkFunc = std::move(fn);
 }
 
+void ParamPageWidgetItem::emitValueChanged()
+{
+    const ParamPageWidget::LayoutBatch batch;
+    emit valueChanged();
+}
+
 void ParamPageWidgetItem::onIntParamEditFinished()
 {
     auto* spin = qobject_cast<QSpinBox*>(sender());
     if (!spin || spin->value() == m_loadedNumber)
         return;
     devices()->setParamInt(m_device, m_featureName, spin->value());
-    emit valueChanged();
+    emitValueChanged();
 }
 
 void ParamPageWidgetItem::onFloatParamEditFinished()
@@ -373,7 +380,7 @@ void ParamPageWidgetItem::onFloatParamEditFinished()
     if (!spin || spin->value() == m_loadedNumber)
         return;
     devices()->setParamFloat(m_device, m_featureName, float(spin->value()));
-    emit valueChanged();
+    emitValueChanged();
 }
 
 void ParamPageWidgetItem::onBoolParamChanged()
@@ -382,7 +389,7 @@ void ParamPageWidgetItem::onBoolParamChanged()
     if (!toggle)
         return;
     devices()->setParamBool(m_device, m_featureName, toggle->getIsToggled());
-    emit valueChanged();
+    emitValueChanged();
 }
 
 void ParamPageWidgetItem::onEnumParamChanged()
@@ -398,7 +405,7 @@ void ParamPageWidgetItem::onEnumParamChanged()
     if (index < 0 || index >= entries.size())
         return;
     devices()->setParamEnum(m_device, m_featureName, entries.at(index));
-    emit valueChanged();
+    emitValueChanged();
 }
 
 void ParamPageWidgetItem::onButtonClicked()
@@ -408,7 +415,7 @@ void ParamPageWidgetItem::onButtonClicked()
     if (m_checkFunc && !m_checkFunc())
         return;
     devices()->executeCMD(m_device, m_featureName);
-    emit valueChanged();
+    emitValueChanged();
 }
 
 void ParamPageWidgetItem::onLineEditFinished()
@@ -430,7 +437,7 @@ void ParamPageWidgetItem::onLineEditFinished()
         }
     }
     devices()->setParamString(m_device, m_featureName, text);
-    emit valueChanged();
+    emitValueChanged();
 }
 
 void ParamPageWidgetItem::showEvent(QShowEvent* event)

@@ -280,6 +280,60 @@ TEST(ParamRows, AWriteReReadsEveryRowOfItsPageOnce)
     EXPECT_EQ(page.items().last(), title);
 }
 
+// A write whose re-reads swap rows on two pages (the other page following it, as pages of the reader follow each
+// other through the event bus) has laid out both pages when it returns, without an event loop: a row that appears
+// where another went, the page keeping its size, has its place at once.
+TEST(ParamRows, AWriteThatSwapsRowsOnTwoPagesLaysThemOutBeforeItReturns)
+{
+    OpenReader open;
+    open.add("TInt", QelCam_NodeType_Int);
+    for (const char* feature : {"TGoneFirst", "TGoneSecond"})
+        open.add(feature, QelCam_NodeType_Int);
+    for (const char* feature : {"TFirst", "TSecond"})
+        open.add(feature, QelCam_NodeType_Int, QelCam_NodeAccessMode_NA);
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* first = new ParamPageWidget(open.device, &host);
+    auto* second = new ParamPageWidget(open.device, &host);
+    column->addWidget(first);
+    column->addWidget(second);
+    column->addStretch();
+    auto* intRow = new ParamPageWidgetItem(open.device, "TInt", "TInt", first);
+    // The reader's answer to the write: two features go, two others come.
+    QObject::connect(intRow, &ParamPageWidgetItem::valueChanged, &host, [&open] {
+        for (const char* feature : {"TGoneFirst", "TGoneSecond"})
+            open.reader.setAccess(feature, QelCam_NodeAccessMode_NA);
+        for (const char* feature : {"TFirst", "TSecond"})
+            open.reader.setAccess(feature, QelCam_NodeAccessMode_RW);
+    });
+    first->addItem(intRow);
+    ParamPageWidgetItem* goneFirst = addRow(*first, "TGoneFirst");
+    ParamPageWidgetItem* firstRow = addRow(*first, "TFirst");
+    ParamPageWidgetItem* goneSecond = addRow(*second, "TGoneSecond");
+    ParamPageWidgetItem* secondRow = addRow(*second, "TSecond");
+    QObject::connect(intRow, &ParamPageWidgetItem::valueChanged, second, &ParamPageWidget::updateWidget);
+    host.resize(400, 400);
+    ASSERT_TRUE(lxtest::showAndWait(host));
+    ASSERT_TRUE(firstRow->isHidden());
+    ASSERT_TRUE(secondRow->isHidden());
+    const QRect firstPlace = goneFirst->geometry();
+    const QRect secondPlace = goneSecond->geometry();
+    const QRect firstPage = first->geometry();
+
+    // The write's whole work, with no event delivered meanwhile (a click would run the posted ones).
+    auto* spin = editorOf<QSpinBox>(intRow);
+    spin->setValue(spin->value() + 1);
+    emit spin->editingFinished();
+    ASSERT_EQ(open.reader.writes().size(), 1);
+    ASSERT_TRUE(goneFirst->isHidden());
+    ASSERT_TRUE(goneSecond->isHidden());
+    ASSERT_TRUE(firstRow->isVisible());
+    ASSERT_TRUE(secondRow->isVisible());
+    EXPECT_EQ(first->geometry(), firstPage);
+    EXPECT_EQ(firstRow->geometry(), firstPlace);
+    EXPECT_EQ(secondRow->geometry(), secondPlace);
+}
+
 TEST(ParamRows, AHiddenPageReadsNothingAndReReadsWhenShown)
 {
     OpenReader open;

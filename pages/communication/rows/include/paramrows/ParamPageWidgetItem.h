@@ -95,6 +95,8 @@ private:
     QWidget* makeEditor(paramrows::EditorKind kind);
     void retryNodeType();
     void layOut();
+    // valueChanged, with the pages' layouts held until all that it sets off has re-read.
+    void emitValueChanged();
     void loadValue();
     QString translated(const QString& text) const;
 
