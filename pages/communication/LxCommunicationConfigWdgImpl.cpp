@@ -2,11 +2,14 @@
 
 #include "CSVSubWdg.h"
 #include "ChannelDefinition.h"
+#include "ChannelSubPage.h"
 #include "CommunicationMethodSwitchWdgImpl.h"
 #include "FtpSubWdg.h"
 #include "ProtocolContainer.h"
 
 #include "ui_LxCommunicationConfigWdgImpl.h"
+
+#include <paramrows/ParamPageWidgetItem.h>
 
 #include <LxCommonGUI/LxBlockWidget.h>
 #include <lxviewercore/CoreEvent.h>
@@ -190,10 +193,21 @@ void LxCommunicationConfigWdgImpl::showEvent(QShowEvent* event)
     for (const Entry& entry : m_entries)
         if (entry.info->enableFeature)
             entry.block->setVisible(m_switchPanel->protocolOn(entry.info->switchId));
-    // The pages just shown have read their rows: the lock needs no second reading.
-    applyLock(commpage::lockedByAccessMode(devices()->getNodeAccessMode(m_device, QStringLiteral("TcpServer1Port"))));
+    applyLock(commpage::lockedByAccessMode(lockAccessMode()));
     m_switchesJustRead = false;
     QWidget::showEvent(event);
+}
+
+int LxCommunicationConfigWdgImpl::lockAccessMode() const
+{
+    const QString port = QStringLiteral("TcpServer1Port");
+    // The first TCP server's page on screen has just read its rows, this show having shown it: its port row's
+    // answer is the one a second reading would give.
+    if (const auto* servers = qobject_cast<const commpage::InstanceContainer*>(container(Section::TcpServer));
+        servers && !servers->pages().empty() && servers->pages().front()->isVisible())
+        if (const ParamPageWidgetItem* row = servers->pages().front()->rowOf(port); row && row->readAccessMode() >= 0)
+            return row->readAccessMode();
+    return devices()->getNodeAccessMode(m_device, port);
 }
 
 void LxCommunicationConfigWdgImpl::applyLock(bool locked)
@@ -213,6 +227,8 @@ void LxCommunicationConfigWdgImpl::onUpdateDeviceGrabStatus(IDevice dev, int sta
     if (!m_device || dev != m_device)
         return;
     applyLock(status != 0);
+    // The sections whose rows change with the lock lay out what holds them once, not once each.
+    const ParamPageWidget::LayoutBatch batch;
     for (const Entry& entry : m_entries)
         entry.container->refresh();
 }

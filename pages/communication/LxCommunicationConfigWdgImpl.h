@@ -58,6 +58,8 @@ private:
     };
     const Entry* entryOf(commpage::Section section) const;
     bool concernsMe(const QMap<QString, QVariant>& data) const;
+    // The access mode of "TcpServer1Port", which tells whether the reader grabs.
+    int lockAccessMode() const;
     void applyLock(bool locked);
     void retitle();
 

@@ -207,7 +207,8 @@ void ParamPageWidgetItem::updateItem()
     if (m_nodeType == QelCam_NodeType_Unknown)
         retryNodeType();
     m_readEntry.clear();
-    const paramrows::RowState state = paramrows::rowStateFor(devices()->getNodeAccessMode(m_device, m_featureName));
+    m_readAccessMode = devices()->getNodeAccessMode(m_device, m_featureName);
+    const paramrows::RowState state = paramrows::rowStateFor(m_readAccessMode);
     if (!state.shown) {
         setHidden(true);
         return;
@@ -284,7 +285,8 @@ void ParamPageWidgetItem::loadValue()
                 texts << translated(entry);
             // The same entries in the same language keep their items (filling the box anew measures the row
             // again).
-            if (combo->property(kValueList).toStringList() != list || !showsTexts(*combo, texts)) {
+            if (list != m_entries || !showsTexts(*combo, texts)) {
+                m_entries = list;
                 combo->setProperty(kValueList, list);
                 combo->clear();
                 combo->addItems(texts);

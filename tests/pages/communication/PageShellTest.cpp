@@ -171,6 +171,27 @@ TEST(CommPageShell, SectionsFollowTheEnablesAndTheLockTheAccessMode)
     EXPECT_TRUE(grabbing.open.reader.writes().isEmpty());
     servers->setExpanded(true);
     EXPECT_TRUE(servers->isExpanded());
+
+    // The first server's port row on screen has just asked the reader: the lock follows its answer, shown after
+    // shown, and the reader is asked once a show.
+    for (const QelCamNodeAccessMode mode :
+         {QelCam_NodeAccessMode_RW, QelCam_NodeAccessMode_RO, QelCam_NodeAccessMode_NA, QelCam_NodeAccessMode_RW}) {
+        SCOPED_TRACE(int(mode));
+        grabbing.page->hide();
+        grabbing.open.reader.setAccess("TcpServer1Port", mode);
+        grabbing.open.reader.clearLog();
+        grabbing.page->show();
+        EXPECT_EQ(grabbing.impl->isLocked(), mode != QelCam_NodeAccessMode_RW);
+        EXPECT_EQ(grabbing.open.accessReads("TcpServer1Port"), 1);
+    }
+    // Collapsed, the section reads nothing: the shell asks itself.
+    servers->setExpanded(false);
+    grabbing.page->hide();
+    grabbing.open.reader.setAccess("TcpServer1Port", QelCam_NodeAccessMode_RO);
+    grabbing.open.reader.clearLog();
+    grabbing.page->show();
+    EXPECT_TRUE(grabbing.impl->isLocked());
+    EXPECT_EQ(grabbing.open.accessReads("TcpServer1Port"), 1);
 }
 
 TEST(CommPageShell, ASectionGrowsWithTheInstancesAdded)
@@ -242,7 +263,7 @@ TEST(CommPageShell, BusEventsConcernOnlyThisReader)
     shown.section(Section::TcpServer)->setExpanded(true);
     shown.open.reader.clearLog();
     bus()->post(QStringLiteral("UserSetLoad"), about(shown.open.device));
-    EXPECT_EQ(shown.open.accessReads("TcpServer1Port"), 2) << "once by the shell's lock, once by its row";
+    EXPECT_EQ(shown.open.accessReads("TcpServer1Port"), 1) << "by its row, whose answer the shell's lock takes";
     EXPECT_EQ(shown.open.accessReads("CSVEnable"), 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -67,6 +68,9 @@ public:
     // The raw entry an Enum row read at its last refresh; empty when that refresh read none (row hidden, read
     // failed, not an Enum row). Lets a page use the value its row has just read instead of asking again.
     QString readEntry() const { return m_readEntry; }
+    // The access mode (QelCamNodeAccessMode) its last refresh read; -1 when that refresh read none (a custom row, a
+    // row never refreshed). Serves as readEntry does.
+    int readAccessMode() const { return m_readAccessMode; }
 
 signals:
     // After every write the row made (whatever the reader answered).
@@ -111,6 +115,9 @@ private:
     int m_nodeType = 0;
     bool m_custom = false;
     QString m_readEntry;
+    int m_readAccessMode = -1;
+    // An Enum row's entries as its combo box holds them (its "valueList").
+    QStringList m_entries;
     std::function<bool()> m_checkFunc;
     std::function<void()> m_updateFunc;
     // The spin box value the row last put into its editor: leaving the editor writes only a value the user
