@@ -2,6 +2,7 @@
 
 #include "GradingReader.h"
 #include "GradingRules.h"
+#include "PageStyle.h"
 #include "ScoreWidget.h"
 
 #include <LxCommonGUI/LxMessageBox.h>
@@ -58,6 +59,7 @@ GradingSubPage::~GradingSubPage() = default;
 
 void GradingSubPage::bindForm()
 {
+    shareCheckBoxStyle(this);
     m_combo = formChild<QComboBox>(this, m_def.comboBox);
     fitComboToItems(m_combo);
     m_panels.reserve(m_def.panels.size());

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTranslator>
 
@@ -149,6 +150,16 @@ struct BoundPage {
     }
 };
 
+// The indicator of a box as its style draws it: the common check box's style sheet makes it 16 x 16, wherever the
+// page keeps that sheet.
+QSize indicatorSize(QCheckBox* box)
+{
+    box->ensurePolished();
+    QStyleOptionButton option;
+    option.initFrom(box);
+    return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).size();
+}
+
 const StandardCase* standardAt(const PageCase& c, int index)
 {
     for (const StandardCase& s : c.standards)
@@ -185,11 +196,13 @@ TEST(GradingSubPages, FormsCarryTheNamesSizesAndItems)
             EXPECT_TRUE(child(page.get(), s.panel)->isHidden()) << c.name << ": panels start hidden";
             QCheckBox* head = box(page.get(), s.selectAll);
             EXPECT_TRUE(head->isTristate()) << s.selectAll.toStdString();
+            EXPECT_EQ(indicatorSize(head), QSize(16, 16)) << s.selectAll.toStdString();
             QPushButton* restore = button(page.get(), s.restore);
             EXPECT_EQ(restore->maximumSize(), QSize(140, 25));
             EXPECT_EQ(restore->text(), QStringLiteral("Restore all to default"));
             for (int id : s.ids) {
                 EXPECT_FALSE(enableBox(page.get(), id)->isTristate()) << id;
+                EXPECT_EQ(indicatorSize(enableBox(page.get(), id)), QSize(16, 16)) << id;
                 QPushButton* level = levelButton(page.get(), id);
                 EXPECT_TRUE(level->isCheckable() && level->isFlat()) << id;
                 EXPECT_EQ(level->minimumSize(), QSize(25, 25)) << id;
