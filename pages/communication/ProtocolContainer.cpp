@@ -60,6 +60,12 @@ void InstanceContainer::setFirstEnableKnown(std::function<std::optional<bool>()>
 
 void InstanceContainer::showEvent(QShowEvent* event)
 {
+    showEnabledPages();
+    ProtocolContainer::showEvent(event);
+}
+
+void InstanceContainer::showEnabledPages()
+{
     for (ChannelSubPage* page : m_pages) {
         std::optional<bool> enabled;
         if (page->instanceNumber() == 1 && m_firstEnableKnown)
@@ -71,11 +77,14 @@ void InstanceContainer::showEvent(QShowEvent* event)
         }
         page->setVisible(*enabled);
     }
-    ProtocolContainer::showEvent(event);
 }
 
 void InstanceContainer::addInstance()
 {
+    // A closed section's instances show what the reader held when it was last open, or none before its first
+    // opening (the first channel, on already, would be taken again): ask the reader which are on.
+    if (m_device && !isVisible())
+        showEnabledPages();
     QVector<bool> hidden;
     for (ChannelSubPage* page : m_pages)
         hidden << page->isHidden();

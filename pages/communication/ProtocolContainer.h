@@ -71,6 +71,8 @@ protected:
 private:
     void remove(ChannelSubPage* page);
     QString enableFeature(int number) const;
+    // Shows the instances the reader has enabled and hides the others.
+    void showEnabledPages();
 
     const ChannelDefinition& m_definition;
     std::vector<ChannelSubPage*> m_pages;

@@ -4,7 +4,10 @@
 // language change.
 #include "CommPageTestSupport.h"
 
+#include "CSVOutputOptionWdg.h"
+#include "CSVSubWdg.h"
 #include "CommunicationMethodSwitchWdgImpl.h"
+#include "FtpSubWdg.h"
 #include "LxCommunicationConfigWdgImpl.h"
 #include "PageRules.h"
 
@@ -14,8 +17,12 @@
 #include <LxCommunicationConfigWdg/LxCommunicationConfigWdg.h>
 #include <lxviewercore/CoreEventBus.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <memory>
 
@@ -208,6 +215,34 @@ TEST(CommPageShell, ASectionGrowsWithTheInstancesAdded)
     EXPECT_GT(servers->height(), one + 200) << "the second channel's rows in sight, not under the next section";
 }
 
+TEST(CommPageShell, PlusOnAClosedSectionAddsTheChannelAfterThoseSwitchedOn)
+{
+    ShownPage shown([](qeltest::InMemoryReader& reader) {
+        reader.setValue("TcpServer1Enable", true);
+        reader.setValue("TcpServer2Enable", true);
+    });
+    LxViewer::LxBlockWidget* servers = shown.section(Section::TcpServer);
+    auto* container = static_cast<commpage::InstanceContainer*>(shown.impl->container(Section::TcpServer));
+    ASSERT_TRUE(servers->isVisible());
+    ASSERT_FALSE(servers->isExpanded()) << "never opened yet";
+    emit servers->addButtonClicked();
+    EXPECT_EQ(shown.open.reader.writes(), QStringList({"TcpServer3Enable=1"}));
+    servers->setExpanded(true);
+    QTRY_VERIFY(container->isVisible());
+    for (int index = 0; index < 5; ++index)
+        EXPECT_EQ(container->pages()[std::size_t(index)]->isVisible(), index < 3) << index;
+
+    // Closed again while a parameter set switched the fourth on: "+" asks the reader, not the last opening.
+    servers->setExpanded(false);
+    shown.open.reader.setValue("TcpServer4Enable", true);
+    bus()->post(QStringLiteral("UserSetLoad"), about(shown.open.device));
+    shown.open.reader.clearLog();
+    emit servers->addButtonClicked();
+    EXPECT_EQ(shown.open.reader.writes(), QStringList({"TcpServer5Enable=1"}));
+    emit servers->addButtonClicked();
+    EXPECT_EQ(shown.open.reader.writes(), QStringList({"TcpServer5Enable=1"})) << "all five on: nothing more";
+}
+
 TEST(CommPageShell, TheGrabSignalLocksAndUnlocks)
 {
     ShownPage shown([](qeltest::InMemoryReader& reader) { reader.setValue("TcpServer1Enable", true); });
@@ -309,4 +344,75 @@ TEST(CommPageShell, ALanguageChangeRetitlesEverySection)
     QApplication::processEvents();
     EXPECT_EQ(shown.section(Section::Mc)->getTitleText(), "MC");
     EXPECT_TRUE(shown.open.reader.writes().isEmpty());
+}
+
+TEST(CommPageShell, EveryFeatureThePageTouchesIsTheReadersOwn)
+{
+    // Every section switched on and open with all its channels, then each thing the page reads or writes on its
+    // own: a parameter set loaded, output formats changed, the switches flipped, a password typed, the connection
+    // test, the CSV field dialog. The in-memory reader serves the virtual reader's own feature table, so a name
+    // the reader does not spell so, or a feature taken for another type, shows in the answers the page got.
+    ShownPage shown([](qeltest::InMemoryReader& reader) {
+        for (const commpage::SectionInfo& info : commpage::sections())
+            if (info.enableFeature)
+                reader.setValue(info.enableFeature, true);
+    });
+    for (const Section instances : {Section::TcpServer, Section::TcpClient, Section::Udp})
+        for (int added = 0; added < 4; ++added)
+            emit shown.section(instances)->addButtonClicked();
+    for (const commpage::SectionInfo& info : commpage::sections())
+        shown.section(info.section)->setExpanded(true);
+    bus()->post(QStringLiteral("UserSetLoad"), about(shown.open.device));
+    bus()->post(QStringLiteral("EditFormatVisibleChanged"), about(shown.open.device));
+
+    auto* ftp = qobject_cast<FtpSubWdg*>(
+        static_cast<commpage::SinglePageContainer*>(shown.impl->container(Section::Ftp))->page());
+    ASSERT_NE(ftp, nullptr);
+    ASSERT_TRUE(ftp->isVisible());
+    ftp->passwordEdit()->setFocus();
+    QTest::keyClicks(ftp->passwordEdit(), "secret");
+    QTest::keyClick(ftp->passwordEdit(), Qt::Key_Return);
+    QSignalSpy tested(ftp, &FtpSubWdg::connectionTestShown);
+    ftp->testButton()->click();
+    ASSERT_TRUE(tested.wait(10000));
+
+    auto* csv = qobject_cast<CSVSubWdg*>(
+        static_cast<commpage::SinglePageContainer*>(shown.impl->container(Section::Csv))->page());
+    ASSERT_NE(csv, nullptr);
+    csv->setFolderChooser([](QWidget*) { return QStringLiteral("/data/results"); });
+    csv->onSavePathButtonClicked();
+    QTimer::singleShot(0, [] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        auto* fields = qobject_cast<CSVOutputOptionWdg*>(QApplication::activeModalWidget());
+        ASSERT_NE(fields, nullptr);
+        fields->saveButton()->click();
+    });
+    csv->onOptionButtonClicked();
+
+    for (const commpage::SectionInfo& info : commpage::sections())
+        if (info.switchId) {
+            shown.box(info.switchId)->click();
+            shown.box(info.switchId)->click();
+        }
+
+    QSet<QString> touched;
+    for (const qeltest::InMemoryReader::Call& call : shown.open.reader.calls()) {
+        if (call.name.isEmpty())
+            continue;
+        touched << call.name;
+        const std::string what = (call.op + QLatin1Char(' ') + call.name).toStdString();
+        EXPECT_TRUE(shown.open.reader.hasFeature(call.name)) << what;
+        EXPECT_NE(call.result, qeltest::ReaderCode::NodeName) << what;
+        EXPECT_NE(call.result, qeltest::ReaderCode::TypeMismatch) << what;
+    }
+    // The corners of the page were reached: the last channels' rows, the format flags, the FTP block's own
+    // features, the CSV path and fields, the serial switches.
+    QStringList expected = {"TcpServer5ResponseCMD", "TcpClient5HeartBeatInterval", "Udp5TargetIp",
+                            "EditFormat_08_Visible", "FtpPassword",          "FtpConnectTest",
+                            "FtpConnectTestResult",  "FtpImageQuality",      "FtpImageNameRule",
+                            "CSVSavePath",           "SerialPortOutEnable",  "ModbusRTUEnable",
+                            "HttpURL",               "ProfinetDeviceName",   "ModbusTCPMasterDstIP"};
+    expected += commpage::csvFieldFeatures();
+    for (const QString& feature : expected)
+        EXPECT_TRUE(touched.contains(feature)) << feature.toStdString();
 }
