@@ -1,7 +1,7 @@
 // The "Data output format" block over an in-memory reader, offscreen: the rows the reader's formats give, the format
 // an add takes with its eight writes, the delete question with the channels that send the format, the event that
-// tells the channels' pages, refused visibility writes that reload the rows, and the Edit buttons through the page's
-// format editor.
+// tells the channels' pages, refused visibility writes that reload the rows, the Edit buttons through the page's
+// format editor, and every row's two buttons on that row's own format.
 
 #include "DataProcessTestSupport.h"
 
@@ -258,6 +258,42 @@ TEST_F(FormatList, EditOpensThePagesEditorOnTheRowsTextAndTakesTheSavedText)
     block->strFormatChangeSlot(1, QStringLiteral("first"));
     EXPECT_EQ(reader->writes(), QStringList(QStringLiteral("EditFormat_01_Content=first")));
     EXPECT_EQ(preview(1), QStringLiteral("first"));
+}
+
+TEST_F(FormatList, EveryRowsButtonsActOnTheirOwnFormat)
+{
+    // The buttons reach their slots by object name, and the names do not run in row order: each button must open
+    // or delete its own row's format, none a neighbour's.
+    FormatEditInterface editor;
+    block->setFormatEditInterface(&editor);
+    setVisible({1, 2, 3, 4, 5, 6, 7, 8});
+    for (int format = 1; format <= 8; ++format)
+        reader->setValue(feature("EditFormat_%1_Content", format), QStringLiteral("text %1").arg(format));
+    block->setIDevice(device);
+    for (int format = 1; format <= 8; ++format) {
+        SCOPED_TRACE(format);
+        int opened = 0;
+        QString text;
+        dptest::whenShown(&editor, [&] {
+            opened = editor.editor()->formatIndex();
+            text = editor.editor()->findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit"))->toPlainText();
+            QTest::mouseClick(dptest::titleCloseButton(editor), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(kRows[format - 1].edit), Qt::LeftButton);
+        EXPECT_EQ(opened, format);
+        EXPECT_EQ(text, QStringLiteral("text %1").arg(format));
+    }
+    EXPECT_TRUE(reader->writes().isEmpty());
+
+    // No channel sends formats 2 to 8, so each delete goes without a question.
+    for (int format = 8; format >= 2; --format) {
+        SCOPED_TRACE(format);
+        reader->clearLog();
+        QTest::mouseClick(child<QPushButton>(kRows[format - 1].remove), Qt::LeftButton);
+        EXPECT_EQ(reader->writes(), QStringList(feature("EditFormat_%1_Visible", format) + QStringLiteral("=0")));
+        for (int other = 1; other <= 8; ++other)
+            EXPECT_EQ(shown(other), other < format) << other;
+    }
 }
 
 TEST_F(FormatList, LanguageChangesRetextEveryRowAndWriteNothing)
