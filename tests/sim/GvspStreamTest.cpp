@@ -74,6 +74,8 @@ public:
     explicit StreamHost(VirtualReader& reader) : m_reader(reader), m_control("127.0.0.2")
     {
         EXPECT_EQ(m_control.writeReg(gev::reg::Ccp, 2), 0);
+        // This host sends no heartbeats: it keeps control however long a loaded machine makes a test take.
+        EXPECT_EQ(m_control.writeReg(gev::reg::HeartbeatTimeout, 600000), 0);
         EXPECT_EQ(m_control.writeReg(gev::reg::Scda0, ipOf("127.0.0.1")), 0);
         EXPECT_EQ(m_control.writeReg(gev::reg::Scp0, m_stream.port()), 0);
     }

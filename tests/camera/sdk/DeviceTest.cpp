@@ -331,7 +331,7 @@ struct Receiver {
             self->payloads.push_back(payload);
         }
         self->cond.notify_all();
-        if (self->hold) {
+        {
             std::unique_lock<std::mutex> lock(self->mutex);
             self->cond.wait(lock, [&] { return !self->hold; });
         }
