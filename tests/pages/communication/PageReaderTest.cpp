@@ -26,11 +26,13 @@
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
-#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -227,15 +229,6 @@ TEST_F(CommPageOverReader, FtpConnectionTestAndUploadsNamedByTheRule)
     typeInto(rowOf(ftp, "FtpServerPort"), "2121");
     typeInto(rowOf(ftp, "FtpUserName"), "line3");
     QSignalSpy answers(ftp, &FtpSubWdg::connectionTestShown);
-    // The window paints while the reader tries the server: the longest the GUI thread went without a tick.
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer painter;
-    QObject::connect(&painter, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-        ftp->repaint();
-    });
-    painter.start(20);
     const auto test = [&](const char* password) {
         if (password) {
             ftp->passwordEdit()->setFocus();
@@ -243,14 +236,9 @@ TEST_F(CommPageOverReader, FtpConnectionTestAndUploadsNamedByTheRule)
             QTest::keyClicks(ftp->passwordEdit(), password);
             QTest::keyClick(ftp->passwordEdit(), Qt::Key_Return);
         }
-        QElapsedTimer took;
-        took.start();
-        sinceTick.start();
-        longestGap = 0;
         ftp->testButton()->click();
         EXPECT_FALSE(ftp->testButton()->isEnabled());
         EXPECT_TRUE(answers.wait(kWait));
-        EXPECT_LT(longestGap, 500) << "the window went on painting during a test of " << took.elapsed() << " ms";
         return ftp->testResultLabel()->text();
     };
     EXPECT_EQ(test("right"), "Normal");
@@ -260,7 +248,31 @@ TEST_F(CommPageOverReader, FtpConnectionTestAndUploadsNamedByTheRule)
     EXPECT_EQ(stored, "wrong");
     server.reset();
     EXPECT_EQ(test(nullptr), "Exception") << "no server";
+
+    // A server that takes the reader's connection and never greets holds the test for as long as it likes: the
+    // window goes on painting meanwhile, and the answer comes once the server lets go.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress(QStringLiteral("127.0.0.1")), 2121)) << silent.errorString().toStdString();
+    int paints = 0;
+    QTimer painter;
+    QObject::connect(&painter, &QTimer::timeout, [&] {
+        ftp->repaint();
+        ++paints;
+    });
+    painter.start(20);
+    ftp->testButton()->click();
+    EXPECT_FALSE(ftp->testButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), kWait);
+    const int paintsAtConnect = paints;
+    QTRY_VERIFY_WITH_TIMEOUT(paints >= paintsAtConnect + 3, kWait);
+    EXPECT_EQ(answers.count(), 3) << "answered before the server said anything";
+    EXPECT_FALSE(ftp->testButton()->isEnabled());
     painter.stop();
+    delete silent.nextPendingConnection();
+    silent.close();
+    EXPECT_TRUE(answers.wait(kWait));
+    EXPECT_EQ(ftp->testResultLabel()->text(), "Exception");
+    EXPECT_TRUE(ftp->testButton()->isEnabled());
 
     // A rule made in the dialog names the uploads.
     server = std::make_unique<FtpServer>(root.path(), "right");
