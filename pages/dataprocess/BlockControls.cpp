@@ -6,9 +6,11 @@
 #include <lxviewercore/IDeviceManager.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QWidget>
 
 namespace BlockControls {
 
@@ -52,10 +54,27 @@ void loadSpinBox(Device* device, const QString& feature, QSpinBox* control)
 BlockRules::RowState applyAccess(Device* device, const QString& feature, QWidget* row, QWidget* editor)
 {
     const BlockRules::RowState state = BlockRules::rowState(FeatureIo::manager()->getNodeAccessMode(device, feature));
-    row->setVisible(state != BlockRules::RowState::Hidden);
+    setShown(row, state != BlockRules::RowState::Hidden);
     if (state != BlockRules::RowState::Hidden)
         editor->setEnabled(state == BlockRules::RowState::Enabled);
     return state;
+}
+
+void fillComboBox(QComboBox* control, const QStringList& items)
+{
+    bool same = control->count() == items.size();
+    for (int i = 0; same && i < items.size(); ++i)
+        same = control->itemText(i) == items.at(i);
+    if (same)
+        return;
+    control->clear();
+    control->addItems(items);
+}
+
+void setShown(QWidget* widget, bool shown)
+{
+    if (widget->isHidden() == shown)
+        widget->setVisible(shown);
 }
 
 } // namespace BlockControls

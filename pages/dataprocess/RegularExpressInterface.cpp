@@ -1,5 +1,6 @@
 #include "RegularExpressInterface.h"
 
+#include "BlockControls.h"
 #include "RegularExpressWidget.h"
 
 RegularExpressInterface::RegularExpressInterface(QWidget* parent)
@@ -21,13 +22,13 @@ RegularExpressInterface::~RegularExpressInterface()
 void RegularExpressInterface::setIDevice(Device* device)
 {
     m_content->setIDevice(device);
-    m_content->show();
+    BlockControls::setShown(m_content, true);
 }
 
 void RegularExpressInterface::refreshWidget()
 {
     m_content->loadParam();
-    m_content->show();
+    BlockControls::setShown(m_content, true);
 }
 
 void RegularExpressInterface::languageChangeSlot()

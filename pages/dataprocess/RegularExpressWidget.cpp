@@ -29,14 +29,24 @@ RegularExpressWidget::~RegularExpressWidget() = default;
 void RegularExpressWidget::setIDevice(Device* device)
 {
     m_device = device;
-    loadParam();
+    // A bind mostly finds the expression unchanged, and the dialog closed: laying the text out again costs more than
+    // the read.
+    const QString value = storedExpression();
+    if (ui->plainTextEdit->toPlainText() != value)
+        ui->plainTextEdit->setPlainText(value);
 }
 
 void RegularExpressWidget::loadParam()
 {
+    // The dialog opens on the stored text afresh, the cursor at its start and no undo left from before.
+    ui->plainTextEdit->setPlainText(storedExpression());
+}
+
+QString RegularExpressWidget::storedExpression() const
+{
     QString value;
     FeatureIo::manager()->getParamString(m_device, kFeature, value);
-    ui->plainTextEdit->setPlainText(value);
+    return value;
 }
 
 void RegularExpressWidget::clearText()

@@ -22,7 +22,7 @@ public:
     explicit RegularExpressWidget(QWidget* parent = nullptr);
     ~RegularExpressWidget() override;
 
-    // Stores the reader and loads its expression.
+    // Stores the reader and loads its expression (an editor that shows it already is left as it is).
     void setIDevice(Device* device);
     // Reads the expression into the editor (empty when the read fails).
     void loadParam();
@@ -44,6 +44,8 @@ private:
     void startCheck(Purpose purpose);
     void checkFinished(bool valid);
     void setLocked(bool locked);
+    // The reader's expression (empty when the read fails).
+    QString storedExpression() const;
     void showBox(const QString& text, bool success);
 
     std::unique_ptr<Ui::RegularExpressWidget> ui;

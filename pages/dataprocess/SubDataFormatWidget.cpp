@@ -1,6 +1,7 @@
 #include "SubDataFormatWidget.h"
 #include "ui_SubDataFormatWidget.h"
 
+#include "BlockControls.h"
 #include "BlockRules.h"
 #include "DataProcessStyle.h"
 #include "DialogPlacement.h"
@@ -52,10 +53,10 @@ void SubDataFormatWidget::reload()
         bool visible = false;
         if (manager->getParamBool(m_device, FeatureIo::formatFeature("EditFormat_%1_Visible", format), visible) != 0 ||
             !visible) {
-            row(format).container->hide();
+            BlockControls::setShown(row(format).container, false);
             continue;
         }
-        row(format).container->show();
+        BlockControls::setShown(row(format).container, true);
         text.clear();
         manager->getParamString(m_device, FeatureIo::formatFeature("EditFormat_%1_Content", format), text);
         showPreview(format, text);

@@ -105,7 +105,7 @@ void SubOutputWidget::setIDevice(Device* device)
     applyAccess(m_device, kInstantOutput, ui->instantOutputRow, ui->instantOutputSwitch);
 
     const bool oneByOne = loadSwitch(m_device, kOneByOne, ui->oneByOneSwitch);
-    ui->periodRow->setVisible(oneByOne);
+    setShown(ui->periodRow, oneByOne);
     applyAccess(m_device, kOneByOne, ui->oneByOneRow, ui->oneByOneSwitch);
 
     // The period takes the reader's range only when the reader reports one.
@@ -138,14 +138,16 @@ void SubOutputWidget::refreshCompletionMode()
     if (manager->getParamEnum(m_device, kCompletionMode, current, entries) != 0)
         entries.clear();
     ui->completionModeComboBox->setProperty(kValueList, QStringList(entries));
+    QStringList shown;
+    for (const QString& entry : entries)
+        shown << tr(entry.toUtf8().constData());
     {
         const QSignalBlocker blocker(ui->completionModeComboBox);
-        ui->completionModeComboBox->clear();
-        for (const QString& entry : entries)
-            ui->completionModeComboBox->addItem(tr(entry.toUtf8().constData()));
+        // The list is mostly the one shown already (every grab start and stop reloads it): refilled only when not.
+        BlockControls::fillComboBox(ui->completionModeComboBox, shown);
+        // An entry the list lacks shows the first, as a list filled afresh does.
         const int index = ui->completionModeComboBox->findText(tr(current.toUtf8().constData()));
-        if (index >= 0)
-            ui->completionModeComboBox->setCurrentIndex(index);
+        ui->completionModeComboBox->setCurrentIndex(index >= 0 ? index : (shown.isEmpty() ? -1 : 0));
     }
     BlockControls::applyAccess(m_device, kCompletionMode, ui->completionModeRow, ui->completionModeComboBox);
 }

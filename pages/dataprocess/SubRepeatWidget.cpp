@@ -74,7 +74,7 @@ void SubRepeatWidget::setIDevice(Device* device)
     FeatureIo::manager()->getParamBool(m_device, kOrientationEnable, orientation);
     {
         const QSignalBlocker blocker(ui->orientationComboBox);
-        ui->orientationValues->setVisible(orientation);
+        setShown(ui->orientationValues, orientation);
         ui->orientationComboBox->setCurrentIndex(orientation ? 1 : 0);
     }
     const bool orientationShown = applyAccess(m_device, kOrientationEnable, ui->orientationRow,

@@ -162,9 +162,9 @@ void SubStringFilterWidget::showPanelFor(int rule)
 {
     if (rule < 0 || rule > kSimpleRule)
         return;
-    ui->normalPanel->setVisible(rule == 0);
-    ui->regexRow->setVisible(rule == 1);
-    ui->simplePanel->setVisible(rule == kSimpleRule);
+    BlockControls::setShown(ui->normalPanel, rule == 0);
+    BlockControls::setShown(ui->regexRow, rule == 1);
+    BlockControls::setShown(ui->simplePanel, rule == kSimpleRule);
 }
 
 void SubStringFilterWidget::FilterRuleTextChangedSlot(const QString& otherText)

@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTranslator>
 
+#include <iterator>
+
 namespace {
 
 using dptest::post;
@@ -192,6 +194,54 @@ TEST_F(DataProcessPage, TheStringFiltersEditButtonOpensTheExpressionDialogWithTh
     edit->click();
     EXPECT_EQ(shownText, QStringLiteral("^[A-Z]+$"));
     EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(reader->writes().isEmpty());
+}
+
+TEST_F(DataProcessPage, WhatTheReaderRevealsInTheClosedBlockAndTheTabBehindShowsWhenTheyAreOpened)
+{
+    // The page on screen with the string filter's block closed and "Data edit" behind "Data filter": each bind sets
+    // panels and rows that nobody sees yet, some never hidden before, some hidden by the bind before.
+    LxDataProcessWidget page;
+    page.resize(600, 900);
+    page.show();
+    auto* tabs = page.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    LxViewer::LxBlockWidget* stringFilter = block(page, "frame");
+    const auto shown = [&page](const char* name) {
+        auto* widget = page.findChild<QWidget*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget && widget->isVisible();
+    };
+    struct Settings {
+        int rule;
+        bool oneByOne, format2, format3;
+    };
+    const Settings rounds[] = {{0, true, true, false}, {1, false, false, true}, {0, true, true, true}};
+    for (std::size_t round = 0; round < std::size(rounds); ++round) {
+        const Settings& s = rounds[round];
+        SCOPED_TRACE(round);
+        tabs->setCurrentIndex(0);
+        stringFilter->setExpanded(false);
+        QApplication::processEvents();
+        reader->setValue(QStringLiteral("FilterRule"), s.rule);
+        reader->setValue(QStringLiteral("EditOnebyoneSendEnable"), s.oneByOne);
+        reader->setValue(QStringLiteral("EditFormat_02_Visible"), s.format2);
+        reader->setValue(QStringLiteral("EditFormat_03_Visible"), s.format3);
+        if (round == 0)
+            page.setIDevice(device);
+        else
+            post(QStringLiteral("UserSetLoad"), device);
+
+        stringFilter->setExpanded(true);
+        EXPECT_EQ(shown("normalPanel"), s.rule == 0);
+        EXPECT_EQ(shown("regexRow"), s.rule == 1);
+        EXPECT_FALSE(shown("simplePanel"));
+        tabs->setCurrentIndex(1);
+        EXPECT_EQ(shown("periodRow"), s.oneByOne);
+        EXPECT_TRUE(shown("widget_3"));
+        EXPECT_EQ(shown("widget_16"), s.format2);
+        EXPECT_EQ(shown("widget_19"), s.format3);
+        EXPECT_FALSE(shown("widget_22"));
+    }
     EXPECT_TRUE(reader->writes().isEmpty());
 }
 
