@@ -287,4 +287,14 @@ void LxComboBox::hidePopup()
     QComboBox::hidePopup();
 }
 
+bool holdsTexts(const QComboBox& combo, const QStringList& texts)
+{
+    if (combo.count() != texts.size())
+        return false;
+    for (int i = 0; i < texts.size(); ++i)
+        if (combo.itemText(i) != texts.at(i))
+            return false;
+    return true;
+}
+
 } // namespace LxViewer

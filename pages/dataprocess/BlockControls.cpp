@@ -2,6 +2,7 @@
 
 #include "FeatureIo.h"
 
+#include <LxCommonGUI/LxComboBox.h>
 #include <LxCommonGUI/LxToggleSwitch.h>
 #include <lxviewercore/IDeviceManager.h>
 
@@ -62,10 +63,7 @@ BlockRules::RowState applyAccess(Device* device, const QString& feature, QWidget
 
 void fillComboBox(QComboBox* control, const QStringList& items)
 {
-    bool same = control->count() == items.size();
-    for (int i = 0; same && i < items.size(); ++i)
-        same = control->itemText(i) == items.at(i);
-    if (same)
+    if (LxViewer::holdsTexts(*control, items))
         return;
     control->clear();
     control->addItems(items);

@@ -43,16 +43,6 @@ LxViewer::IDeviceManager* devices()
     return LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance();
 }
 
-bool showsTexts(const QComboBox& combo, const QStringList& texts)
-{
-    if (combo.count() != texts.size())
-        return false;
-    for (int i = 0; i < texts.size(); ++i)
-        if (combo.itemText(i) != texts.at(i))
-            return false;
-    return true;
-}
-
 // A limit as a double spin box of `decimals` keeps it.
 double roundedTo(double value, int decimals)
 {
@@ -285,7 +275,7 @@ void ParamPageWidgetItem::loadValue()
                 texts << translated(entry);
             // The same entries in the same language keep their items (filling the box anew measures the row
             // again).
-            if (list != m_entries || !showsTexts(*combo, texts)) {
+            if (list != m_entries || !LxViewer::holdsTexts(*combo, texts)) {
                 m_entries = list;
                 combo->setProperty(kValueList, list);
                 combo->clear();

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QScopedPointer>
+#include <QStringList>
 
 namespace LxViewer {
 
@@ -46,5 +47,8 @@ signals:
 private:
     QScopedPointer<LxComboBoxPrivate> d_ptr;
 };
+
+// Whether `combo` holds exactly `texts`, in order: filling it again would only measure it anew.
+LXCOMMONGUI_EXPORT bool holdsTexts(const QComboBox& combo, const QStringList& texts);
 
 } // namespace LxViewer
