@@ -10,7 +10,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libzint-dev libzxing-dev libzip-dev libcurl4-openssl-dev
     iproute2 openssh-server openssh-client socat curl xvfb procps util-linux
     xauth fonts-noto-cjk dbus-daemon libcrypt-dev
-    libssl-dev python3-pyftpdlib fonts-liberation2
+    libssl-dev python3-pyftpdlib fonts-liberation2 fonts-dejavu-core locales
     nftables libsystemd-dev
     dpkg-dev file desktop-file-utils debootstrap
     clang libclang-rt-14-dev

@@ -2,7 +2,10 @@
 // for the whole run.
 #include <QApplication>
 #include <QEventLoop>
+#include <QFont>
+#include <QFontInfo>
 #include <QTimer>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,6 +31,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Widths and elisions the tests measure are those of the desktop face the windows are laid out in; fontconfig
+    // hands out whatever is installed otherwise (a monospace face on a bare system), so the face is asked for by
+    // name and its absence stops the run with the reason.
+    QFont face = QApplication::font();
+    face.setFamily(QStringLiteral("DejaVu Sans"));
+    if (QFontInfo(face).family() != face.family()) {
+        std::fprintf(stderr, "The widget tests measure text in DejaVu Sans (Debian's fonts-dejavu-core), found %s\n",
+                     qPrintable(QFontInfo(face).family()));
+        return 1;
+    }
+    QApplication::setFont(face);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
 #if defined(__SANITIZE_ADDRESS__)

@@ -29,6 +29,9 @@ ProgramStart::ProgramStart()
     const QStringList families = fontId >= 0 ? QFontDatabase::applicationFontFamilies(fontId) : QStringList();
     QFont font(families.isEmpty() ? QStringLiteral("Arial") : families.first());
     font.setPixelSize(13);
+    // The style sheets name the face by its Chinese name, which no Debian font carries: without a substitute
+    // fontconfig picks whatever it likes (a monospace face on a bare system) for those buttons and labels.
+    QFont::insertSubstitution(QStringLiteral("思源黑体 CN"), font.family());
     QApplication::setFont(font);
 
     QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/resources/icons/title/title.png"))));

@@ -28,7 +28,9 @@ void FirewallRuleFixture::SetUp()
     m_binFolder = (*m_dir / "bin").string();
     m_toolFolder = (*m_dir / "tools").string();
     m_configFolder = (*m_dir / "config").string();
+    m_programFolder = (*m_dir / "program").string();
     fs::create_directories(m_binFolder);
+    fs::create_directories(m_programFolder);
     fs::create_directories(m_configFolder);
     ASSERT_FALSE(fwrule::findProgram("nft").empty()) << "nftables is not installed";
     ::setenv("PATH", m_binFolder.c_str(), 1);
@@ -50,18 +52,16 @@ void FirewallRuleFixture::TearDown()
 FirewallRuleFixture::Run FirewallRuleFixture::run(const std::vector<std::string>& arguments,
                                                   const std::vector<std::string>& launcher)
 {
-    std::vector<std::string> argv;
+    // The program runs from a folder every user can reach: the build tree may lie where an unprivileged launcher
+    // cannot enter (a clone in root's home, mode 700). Its libraries lie beside it and are found from its own folder.
+    std::string mounts = "mount --bind '" + fs::path(qeltest::binPath("FirewallRuleApp")).parent_path().string() +
+                         "' '" + m_programFolder + "'";
     if (fs::exists(m_toolFolder))
-        argv = {"unshare",
-                "--mount",
-                "--propagation",
-                "private",
-                "sh",
-                "-c",
-                "mount --bind '" + m_toolFolder + "' /usr/local/sbin && exec \"$@\"",
-                "sh"};
+        mounts += " && mount --bind '" + m_toolFolder + "' /usr/local/sbin";
+    std::vector<std::string> argv = {
+        "unshare", "--mount", "--propagation", "private", "sh", "-c", mounts + " && exec \"$@\"", "sh"};
     argv.insert(argv.end(), launcher.begin(), launcher.end());
-    argv.push_back(qeltest::binPath("FirewallRuleApp"));
+    argv.push_back((fs::path(m_programFolder) / "FirewallRuleApp").string());
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const fwrule::ProgramResult result = fwrule::runProgram(argv);
     Run outcome;

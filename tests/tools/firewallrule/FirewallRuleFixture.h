@@ -47,8 +47,9 @@ protected:
 
     std::unique_ptr<qeltest::TempDir> m_dir;
     std::string m_storeFolder;
-    std::string m_binFolder;  // the caller's PATH
-    std::string m_toolFolder; // the stand-ins among the system's programs
+    std::string m_binFolder;     // the caller's PATH
+    std::string m_toolFolder;    // the stand-ins among the system's programs
+    std::string m_programFolder; // where the runs see the build's programs
     std::string m_configFolder;
     std::unique_ptr<qeltest::ChildProcess> m_bus;
 };
