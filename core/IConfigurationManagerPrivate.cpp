@@ -2,6 +2,7 @@
 
 #include "lxviewercore/IConfigurationManager.h"
 #include "lxviewercore/ILogger.h"
+#include "lxviewercore/PlainIni.h"
 
 #include <qelplatform/ModulePath.h>
 
@@ -87,7 +88,7 @@ void IConfigurationManagerPrivate::load()
 {
     // Made even when there is no file yet: Qt's settings caches then come into being before this object is complete,
     // so they are still there when it saves at process exit (static objects go in reverse order).
-    QSettings settings(m_filePath, QSettings::IniFormat);
+    QSettings settings(m_filePath, LxViewer::plainIniFormat());
     if (!QFileInfo::exists(m_filePath))
         return;
     settings.beginGroup(QLatin1String(kGroup));
@@ -105,7 +106,7 @@ bool IConfigurationManagerPrivate::save()
         m_savedSinceChange = true;
     }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSettings settings(m_filePath, QSettings::IniFormat);
+    QSettings settings(m_filePath, LxViewer::plainIniFormat());
     settings.beginGroup(QLatin1String(kGroup));
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         settings.setValue(it.key(), it.value());

@@ -93,11 +93,43 @@ QList<QByteArray> KnownHosts::readLines(bool* ok) const
         *ok = false;
         return lines;
     }
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    return splitLines(file.readAll());
+}
+
+QList<QByteArray> KnownHosts::splitLines(const QByteArray& text)
+{
+    QList<QByteArray> lines;
+    for (const QByteArray& line : text.split('\n')) {
         if (!line.trimmed().isEmpty())
             lines.append(line);
     }
     return lines;
+}
+
+KnownHosts::Verdict KnownHosts::lookUp(const QList<QByteArray>& lines, const QByteArray& pattern,
+                                       const QByteArray& typeName, const QByteArray& presented)
+{
+    bool recorded = false;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 3 || !fields[0].split(',').contains(pattern))
+            continue;
+        recorded = true;
+        if (fields[1] == typeName && fields[2] == presented)
+            return Verdict::Known;
+    }
+    return recorded ? Verdict::Changed : Verdict::Unknown;
+}
+
+QList<QByteArray> KnownHosts::withoutHost(const QList<QByteArray>& lines, const QByteArray& pattern)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.isEmpty() || !fields[0].split(',').contains(pattern))
+            kept.append(line);
+    }
+    return kept;
 }
 
 bool KnownHosts::writeLines(const QList<QByteArray>& lines)
@@ -133,17 +165,9 @@ KnownHosts::Verdict KnownHosts::check(LIBSSH2_SESSION* session, const QString& h
     QList<QByteArray> lines = readLines(&ok);
     if (!ok)
         return Verdict::Error;
-    bool recorded = false;
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 3 || !fields[0].split(',').contains(pattern))
-            continue;
-        recorded = true;
-        if (fields[1] == typeName && fields[2] == presented)
-            return Verdict::Known;
-    }
-    if (recorded)
-        return Verdict::Changed;
+    const Verdict verdict = lookUp(lines, pattern, typeName, presented);
+    if (verdict != Verdict::Unknown)
+        return verdict;
     if (!trustOnFirstUse)
         return Verdict::Unknown;
     lines.append(pattern + " " + typeName + " " + presented);
@@ -157,13 +181,7 @@ bool KnownHosts::forget(const QString& host, int port)
     const QList<QByteArray> lines = readLines(&ok);
     if (!ok)
         return false;
-    const QByteArray pattern = hostPattern(host, port);
-    QList<QByteArray> kept;
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.isEmpty() || !fields[0].split(',').contains(pattern))
-            kept.append(line);
-    }
+    const QList<QByteArray> kept = withoutHost(lines, hostPattern(host, port));
     if (kept.size() == lines.size())
         return true;
     return writeLines(kept);

@@ -2,6 +2,8 @@
 
 #include "lxtool/ToolSettings.h"
 
+#include <lxviewercore/PlainIni.h>
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -22,7 +24,7 @@ StoredSettings readSettings(const QString& path)
     stored.exists = QFileInfo::exists(path);
     if (!stored.exists)
         return stored;
-    QSettings settings(path, QSettings::IniFormat);
+    QSettings settings(path, LxViewer::plainIniFormat());
     stored.deviceDisplay = settings.value(QStringLiteral("DeviceDisplay")).toString().toInt();
     stored.language = settings.value(QStringLiteral("Language")).toString().toInt();
     return stored;
@@ -43,7 +45,7 @@ bool createDefaultSettings(const QString& path)
 
 void writeSettings(const QString& path, int deviceDisplay, int language)
 {
-    QSettings settings(path, QSettings::IniFormat);
+    QSettings settings(path, LxViewer::plainIniFormat());
     settings.setValue(QStringLiteral("DeviceDisplay"), QString::number(deviceDisplay));
     settings.setValue(QStringLiteral("Language"), QString::number(language));
 }

@@ -1,6 +1,7 @@
 #include "devices/DeviceGroupFile.h"
 
 #include <lxviewercore/IConfigurationManager.h>
+#include <lxviewercore/PlainIni.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +18,6 @@ const char kEmptyKey[] = "%";
 
 void openIni(QSettings& settings)
 {
-    settings.setIniCodec("UTF-8");
     settings.beginGroup(QLatin1String(kGroup));
 }
 
@@ -73,7 +73,7 @@ QMap<QString, QString> readGroups(const QString& filePath)
     QMap<QString, QString> groups;
     if (!QFileInfo::exists(filePath))
         return groups;
-    QSettings settings(filePath, QSettings::IniFormat);
+    QSettings settings(filePath, LxViewer::plainIniFormat(LxViewer::IniText::Utf8));
     openIni(settings);
     // allKeys, not childKeys: a file written without escaping may hold "a\b", which reads back as a nested "a/b".
     for (const QString& key : settings.allKeys()) {
@@ -88,7 +88,7 @@ QMap<QString, QString> readGroups(const QString& filePath)
 
 bool writeGroups(const QString& filePath, const QMap<QString, QString>& groups)
 {
-    QSettings settings(filePath, QSettings::IniFormat);
+    QSettings settings(filePath, LxViewer::plainIniFormat(LxViewer::IniText::Utf8));
     openIni(settings);
     for (auto it = groups.constBegin(); it != groups.constEnd(); ++it)
         settings.setValue(fileKey(it.key()), it.value());

@@ -3,6 +3,7 @@
 #include "frame/PasswordHash.h"
 
 #include <lxviewercore/ILogger.h>
+#include <lxviewercore/PlainIni.h>
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ QString& masterFilePath()
 
 QString readValue(const QString& key)
 {
-    QSettings settings(passwordStoreFile(), QSettings::IniFormat);
+    QSettings settings(passwordStoreFile(), LxViewer::plainIniFormat());
     return settings.value(key).toString();
 }
 
@@ -94,7 +95,7 @@ void writeLoginPassword(const QString& password)
     const QString file = passwordStoreFile();
     prepareStoreFile(file);
     {
-        QSettings settings(file, QSettings::IniFormat);
+        QSettings settings(file, LxViewer::plainIniFormat());
         settings.setValue(passwordKey, stored);
         settings.sync();
         if (settings.status() != QSettings::NoError)

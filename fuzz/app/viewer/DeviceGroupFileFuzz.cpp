@@ -2,9 +2,9 @@
 // file holds reads without failing and, written back, reads the same again.
 #include "devices/DeviceGroupFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +17,24 @@ QString tempFile(const char* name)
         QStringLiteral("device_group_fuzz_%1_%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(name)));
 }
 
+// The program reads the file with its application object in place; so does the target, or a value of a GUI type
+// would stop it rather than show what the reader does with it.
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "viewer_device_group_file_fuzz";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    ensureApplication();
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
     const QString text = QString::fromUtf8(bytes);
     if (devicegroups::serialOfKey(devicegroups::fileKey(text)) != text)

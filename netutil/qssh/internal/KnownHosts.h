@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <libssh2.h>
@@ -28,6 +29,14 @@ public:
 
     static QByteArray hostPattern(const QString& host, int port);
     static QByteArray keyTypeName(int libssh2HostKeyType);
+
+    // The file's lines as they are matched: one entry a line, blank lines left out.
+    static QList<QByteArray> splitLines(const QByteArray& text);
+    // What the lines say of a key presented for `pattern`: Known, Changed (the host has other keys) or Unknown.
+    static Verdict lookUp(const QList<QByteArray>& lines, const QByteArray& pattern, const QByteArray& typeName,
+                          const QByteArray& presented);
+    // The lines without any entry of `pattern`.
+    static QList<QByteArray> withoutHost(const QList<QByteArray>& lines, const QByteArray& pattern);
 
 private:
     bool writeLines(const QList<QByteArray>& lines);

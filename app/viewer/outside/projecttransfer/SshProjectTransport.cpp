@@ -3,6 +3,7 @@
 #include "outside/projecttransfer/ExportFileName.h"
 
 #include <QelQssh.h>
+#include <lxviewercore/PlainIni.h>
 #include <projectfile/ProjectFile.h>
 
 #include <QDir>
@@ -61,7 +62,7 @@ SshProjectTransport::Settings SshProjectTransport::settingsFromFile()
     Settings s;
     const QSettings file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                              QStringLiteral("/VykLxViewer/VykLxViewer.ini"),
-                         QSettings::IniFormat);
+                         LxViewer::plainIniFormat());
     s.port = file.value(QStringLiteral("ProjectTransfer/SshPort"), s.port).toInt();
     s.user = file.value(QStringLiteral("ProjectTransfer/SshUser"), s.user).toString();
     s.knownHostsFile = file.value(QStringLiteral("ProjectTransfer/KnownHostsFile"), s.knownHostsFile).toString();

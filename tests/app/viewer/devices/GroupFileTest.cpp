@@ -109,6 +109,25 @@ TEST_F(Files, MissingOrBrokenFileGivesNoGroups)
     EXPECT_FALSE(readGroups(path).contains(QStringLiteral("VYK001")));
 }
 
+// Serialized values are not decoded: a list claiming 0x7fffffff items (which made Qt's reader throw and the program
+// abort whenever the device manager panel was made) and a value of a GUI type leave out their keys; the groups
+// beside them read, and a write keeps them.
+TEST_F(Files, SerializedValuesAreLeftOutAndTheRestReads)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Group]\n"
+               "v=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n"
+               "colour=@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0)\n"
+               "VYK001=Line 3\n");
+    file.close();
+    const QMap<QString, QString> expected{{QStringLiteral("VYK001"), QStringLiteral("Line 3")}};
+    EXPECT_EQ(readGroups(path), expected);
+    ASSERT_TRUE(writeGroups(path, expected));
+    EXPECT_EQ(readGroups(path), expected);
+    EXPECT_FALSE(fileText(path).contains(QLatin1String("@Variant")));
+}
+
 TEST_F(Files, UnwritableFileIsReported)
 {
     QFile blocker(dir.filePath(QStringLiteral("blocker")));
