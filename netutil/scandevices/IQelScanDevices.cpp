@@ -1,4 +1,5 @@
 #include "internal/IQelScanDevices.h"
+#include "internal/RelayBudget.h"
 
 #include <qelplatform/Adapters.h>
 #include <qelplatform/SocketUtil.h>
@@ -6,6 +7,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -19,8 +21,6 @@ namespace {
 
 constexpr size_t kAnswerQueueLimit = 1024;
 constexpr int kDatagramSize = 1024;
-// A sender whose answers would be relayed more often than this per second is relayed no further in that second.
-constexpr int kRelaysPerSenderPerSecond = 5;
 
 int udpSocket(uint32_t ip, uint16_t port)
 {
@@ -57,6 +57,12 @@ IQelScanDevices::IQelScanDevices(uint16_t firstAdapterPort) : m_port(firstAdapte
         addSocket(adapter);
     m_listen[0] = udpSocket(INADDR_ANY, scan::kAnswerPort);
     m_listen[1] = udpSocket(INADDR_ANY, scan::kAnswerPort2);
+    // The relay needs to know which adapter an answer came in on.
+    const int one = 1;
+    for (int fd : m_listen) {
+        if (fd >= 0)
+            setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &one, sizeof one);
+    }
 }
 
 IQelScanDevices::~IQelScanDevices()
@@ -296,10 +302,40 @@ void IQelScanDevices::workerLoop()
     }
 }
 
+namespace {
+
+// One datagram and the interface it came in on (0 when the system did not say).
+ssize_t receiveWithInterface(int fd, char* buffer, size_t size, sockaddr_in& from, unsigned& ifIndex)
+{
+    iovec part{buffer, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = ::recvmsg(fd, &message, 0);
+    ifIndex = 0;
+    if (n < 0)
+        return n;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info{};
+            std::memcpy(&info, CMSG_DATA(c), sizeof info);
+            ifIndex = static_cast<unsigned>(info.ipi_ifindex);
+        }
+    }
+    return n;
+}
+
+} // namespace
+
 void IQelScanDevices::receiveLoop()
 {
     char buffer[kDatagramSize];
-    std::map<uint32_t, std::pair<std::chrono::steady_clock::time_point, int>> relays;
+    scan::RelayBudget budget;
     while (m_running) {
         pollfd fds[3] = {{m_listen[0], POLLIN, 0}, {m_listen[1], POLLIN, 0}, {m_wake, POLLIN, 0}};
         if (poll(fds, 3, 1000) <= 0)
@@ -310,8 +346,8 @@ void IQelScanDevices::receiveLoop()
             if (fd < 0)
                 continue;
             sockaddr_in from{};
-            socklen_t len = sizeof from;
-            const ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len);
+            unsigned arrival = 0;
+            const ssize_t n = receiveWithInterface(fd, buffer, sizeof buffer, from, arrival);
             if (n < 1)
                 continue;
             const std::string text = scan::answerText(buffer, static_cast<size_t>(n));
@@ -325,19 +361,14 @@ void IQelScanDevices::receiveLoop()
                 scan::relayDatagram(text, qelplatform::ipToString(from.sin_addr.s_addr), &destination);
             if (relay.empty())
                 continue; // only well-formed answers travel on
-            auto& [since, count] = relays[from.sin_addr.s_addr];
-            const auto now = std::chrono::steady_clock::now();
-            if (now - since >= std::chrono::seconds(1)) {
-                since = now;
-                count = 0;
-            }
-            if (++count > kRelaysPerSenderPerSecond)
-                continue;
+            // Only an answer that came in on the adapter it names goes back out there: one from another network
+            // (or sent across from a host that is not on the reader network) is not broadcast onto it.
             for (const auto& [socket, adapter] : tableCopy()) {
-                if (adapter.info.ip == destination) {
+                if (adapter.info.ip != destination)
+                    continue;
+                if (adapter.ifIndex == arrival && budget.take(from.sin_addr.s_addr, std::chrono::steady_clock::now()))
                     sendThrough(socket, adapter, relay, scan::kRequestPort);
-                    break;
-                }
+                break;
             }
         }
     }

@@ -1,5 +1,6 @@
 // QelScanDevices over two veth pairs in a private network namespace, against a scripted reader responder on the
-// request ports: answers merged per reader, the adapters an IP setting goes through, DHCP, and the relay.
+// request ports: answers merged per reader, the adapters an IP setting goes through and DHCP (the relay has a test of
+// its own, with the reader network in a namespace of its own).
 #include "QelScanDevices.h"
 
 #include "qeltest/ChildProcess.h"
@@ -232,41 +233,5 @@ TEST_F(ScanNetworkTest, IpSettingChoosesTheAdaptersOfTheNewSubnet)
         EXPECT_EQ(d.text.find("IPConfigure"), std::string::npos) << "an unusable address sends nothing";
         EXPECT_EQ(d.port, 55165) << "the DHCP switch goes to 55165 only";
         EXPECT_EQ(d.text.front(), '{') << "the DHCP switch has no prefix";
-    }
-}
-
-TEST_F(ScanNetworkTest, OnlyWellFormedAnswersAreRelayed)
-{
-    ScriptedReaders readers(false);
-    auto& scanner = QelScanDevices::GetInstance();
-    std::list<QelScanDevices::DeviceInfo_t> ignored;
-    scanner.ScanDevices(ignored, 0); // starts the receive thread; nobody answers
-    readers.clear();
-    // From a sender of its own: the earlier tests' readers have used up their relays for this second.
-    const char* sender = "10.77.2.2";
-    ScriptedReaders::sendAnswer("[Reader]garbage that is no document", 5166, sender);
-    ScriptedReaders::sendAnswer("[Reader]<BarcodeScanner><Command><ComamndResult>no json</ComamndResult>"
-                                "<Destination>10.77.1.1</Destination></Command></BarcodeScanner>",
-                                5166, sender);
-    ScriptedReaders::sendAnswer(ScriptedReaders::answer("10.77.1.1", "10.77.1.50", "00-11-1C-00-00-01"), 5166, sender);
-    // Relays carry an answer; the scan's own requests (still arriving) have an empty result.
-    auto relays = [&] {
-        std::vector<ScriptedReaders::Datagram> found;
-        for (const auto& d : readers.received()) {
-            if (d.text.find("<ComamndResult />") == std::string::npos)
-                found.push_back(d);
-        }
-        return found;
-    };
-    ASSERT_TRUE(qeltest::waitUntil([&] { return !relays().empty(); }, 5s));
-    std::this_thread::sleep_for(200ms); // a relay of the bad datagrams would have come by now
-    const auto relayed = relays();
-    // One relay (a broadcast the namespace delivers once per way it can arrive), through the named adapter.
-    ASSERT_GE(relayed.size(), 1u);
-    for (const auto& r : relayed) {
-        EXPECT_EQ(r.port, 5165);
-        EXPECT_EQ(r.source, "10.77.1.1");
-        EXPECT_NE(r.text.find("<Destination>10.77.2.2</Destination>"), std::string::npos) << r.text;
-        EXPECT_NE(r.text.find("10.77.1.50"), std::string::npos);
     }
 }

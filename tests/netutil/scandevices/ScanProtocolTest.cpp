@@ -1,4 +1,5 @@
 // Request documents, answer parsing with the reader classification, and the relay rule.
+#include "internal/RelayBudget.h"
 #include "internal/ScanProtocol.h"
 
 #include <gtest/gtest.h>
@@ -197,4 +198,23 @@ TEST(ScanProtocol, OnlyWellFormedAnswersAreRelayed)
     }
     EXPECT_EQ(scan::answerText("[Reader, 3]rest]x", 17), "rest]x");
     EXPECT_EQ(scan::answerText("no bracket", 10), "no bracket");
+}
+
+// A few relays per sender and a bounded number in all within a second; the senders' table holds no more than the
+// total, and a new second starts afresh.
+TEST(ScanProtocol, RelayBudgetBoundsEachSenderTheTotalAndItsTable)
+{
+    scan::RelayBudget budget;
+    const auto start = scan::RelayBudget::Clock::now();
+    int reader = 0;
+    for (int i = 0; i < 10; ++i)
+        reader += budget.take(0x0a4d0102, start) ? 1 : 0;
+    EXPECT_EQ(reader, scan::RelayBudget::kPerSender);
+    int flood = 0;
+    for (uint32_t sender = 1; sender <= 300000; ++sender)
+        flood += budget.take(sender, start + std::chrono::microseconds(sender)) ? 1 : 0;
+    EXPECT_EQ(reader + flood, scan::RelayBudget::kTotal);
+    EXPECT_LE(budget.senders(), static_cast<size_t>(scan::RelayBudget::kTotal));
+    EXPECT_TRUE(budget.take(0x0a4d0102, start + std::chrono::seconds(2)));
+    EXPECT_EQ(budget.senders(), 1u);
 }
