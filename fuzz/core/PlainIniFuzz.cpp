@@ -1,6 +1,6 @@
 // The reader of the program's settings files (main settings, password store, transfer settings, device groups,
-// the update tool's settings): any bytes read without decoding a serialized value, the same each time, and no
-// key both read and refused.
+// the update tool's settings): any bytes read without decoding a serialized value, and the same each time (a key
+// refused on one line may still be read from a later one: the last line of a key holds, as in Qt's reader).
 #include "lxviewercore/PlainIni.h"
 
 #include <cstddef>
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QStringList refused;
         const QSettings::SettingsMap map = LxViewer::readPlainIni(bytes, text, &refused);
         for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-            if (!plain(it.value()) || refused.contains(it.key()))
+            if (!plain(it.value()))
                 __builtin_trap();
         }
         if (LxViewer::readPlainIni(bytes, text) != map)
