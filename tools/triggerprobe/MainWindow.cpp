@@ -17,8 +17,11 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSerialPortInfo>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QtConcurrent>
+
+#include <algorithm>
 
 using namespace QelBase;
 using namespace triggerprobe;
@@ -78,6 +81,10 @@ MainWindow::MainWindow(QWidget* parent)
 
     ui->widget_tcp->show();
     ui->widget_serial->hide();
+    // Where the server channel's triggers go: the first peer still connected unless the user picks one, or all.
+    connect(ui->cBox_serverPeer, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { m_peers.choose(ui->cBox_serverPeer->itemData(index).toInt()); });
+    showServerPeers();
     m_dataBitsValues = dataBitsValues();
     m_parityValues = parityValues();
     m_stopBitsValues = stopBitsValues();
@@ -175,6 +182,7 @@ void MainWindow::closeTcpServer()
     m_tcpServer->Close(); // wakes a send blocked on a peer that takes nothing
     m_sender.stop();
     m_peers.clear();
+    showServerPeers();
     delete m_tcpServer;
     m_tcpServer = nullptr;
 }
@@ -239,8 +247,22 @@ void MainWindow::on_pBtn_connect_clicked()
     }
 }
 
+void MainWindow::showServerPeers()
+{
+    QComboBox* box = ui->cBox_serverPeer;
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItem("最早连接的客户端", ServerPeers::kFirstConnected);
+    box->addItem("全部客户端", ServerPeers::kAll);
+    for (const ServerPeers::Peer& peer : m_peers.peers())
+        box->addItem(QString("%1:%2").arg(peer.address).arg(peer.port), peer.id);
+    box->setCurrentIndex(std::max(0, box->findData(m_peers.choice())));
+}
+
 void MainWindow::on_cBox_communicationType_currentIndexChanged(int index)
 {
+    ui->label_serverPeer->setVisible(index == 0);
+    ui->cBox_serverPeer->setVisible(index == 0);
     if (index == 0 || index == 1) {
         ui->widget_tcp->show();
         ui->widget_serial->hide();
@@ -275,7 +297,8 @@ void MainWindow::TcpServerCommunication()
     m_peers.clear();
     auto* server = new QelTcpServer(this, true);
     // A reader or two connect here: a few places, so that no peer can take every thread of the program.
-    server->SetConnectionLimits(kMaxServerPeers, kMaxServerPeersPerAddress);
+    // One place more than the window keeps: the newest connection is taken, then another gives way to it.
+    server->SetConnectionLimits(kMaxServerPeers + 1, kMaxServerPeersPerAddress);
     server->SetRefusalListener(this);
     // Listens on exactly the address chosen ("0.0.0.0": every address).
     const int result = server->Create(port, address.constData(), false);
@@ -418,15 +441,27 @@ void MainWindow::closeSerialPort()
 
 // ---- listener calls (network threads) ----
 
-void MainWindow::OnClientConnect(QelTcpServer*, int clientId, const char* ip, int port)
+void MainWindow::OnClientConnect(QelTcpServer* server, int clientId, const char* ip, int port)
 {
     const quint64 generation = m_liveGeneration.load();
-    if (generation != 0)
-        m_peers.add(clientId);
     const QString address = QString::fromUtf8(ip ? ip : "");
-    m_handOver.post(generation, [this, clientId, address, port] {
+    QString gaveWay;
+    if (generation != 0) {
+        m_peers.add(clientId, address, port);
+        if (const int other = m_peers.giveWay(kMaxServerPeers)) {
+            gaveWay = m_peers.name(other);
+            m_peers.remove(other);
+            server->CloseClient(other); // reports no close of its own
+        }
+    }
+    m_handOver.post(generation, [this, clientId, address, port, gaveWay] {
         appendConnectionLine(QString("Client ip: %1 ,port: %2").arg(address).arg(port));
+        if (!gaveWay.isEmpty())
+            appendConnectionLine(QString("Client closed: %1 gave way to the new connection (%2 peers are connected)")
+                                     .arg(gaveWay)
+                                     .arg(kMaxServerPeers));
         qDebug().noquote() << "[MainWindow]:OnClientConnect id :" << clientId << address << port;
+        showServerPeers();
     });
 }
 
@@ -438,6 +473,7 @@ void MainWindow::OnClientClose(QelTcpServer*, int clientId, const char* ip, int 
     m_handOver.post(m_liveGeneration.load(), [this, clientId, address, port] {
         qDebug().noquote() << "[MainWindow]:OnClientClose id :" << clientId << address << port;
         appendConnectionLine(QString("Client closed ip: %1 ,port: %2").arg(address).arg(port));
+        showServerPeers();
     });
 }
 
@@ -446,6 +482,7 @@ void MainWindow::OnClientRecv(QelTcpServer* server, int clientId, const char* da
     SendTarget target;
     target.server = server;
     target.peers = &m_peers;
+    m_peers.touch(clientId);
     receiveAnswer(Channel::TcpServer, clientId, target, m_peers.target() == clientId, data, len);
 }
 
@@ -503,7 +540,8 @@ void MainWindow::receiveAnswer(Channel channel, int source, const SendTarget& ta
         }
     });
     if (sendHere) {
-        const TriggerChain::Send sent = m_chain.send(*m_clock, target, false);
+        TriggerChain::Send sent = m_chain.send(*m_clock, target, false);
+        sent.sentTo = *target.sentTo;
         // Only where the window got to the answer before the send was made.
         if (pending->made(sent))
             m_handOver.post(generation, [this, channel, sent] { showSent(channel, sent); });
@@ -532,8 +570,20 @@ void MainWindow::serialReadyRead()
 int MainWindow::SendTarget::operator()(const QByteArray& bytes) const
 {
     if (server) {
-        const int peer = peers->target();
-        return peer == 0 ? kNoPeer : server->Send(peer, bytes.constData(), bytes.size());
+        sentTo->clear();
+        const QList<int> ids = peers->targets();
+        if (ids.isEmpty())
+            return kNoPeer;
+        int result = 0;
+        for (int id : ids) {
+            const QString name = peers->name(id);
+            const int sent = server->Send(id, bytes.constData(), bytes.size());
+            if (!name.isEmpty())
+                sentTo->append(name);
+            if (result >= 0)
+                result = sent; // the first failure stands for the send
+        }
+        return result;
     }
     if (client)
         return client->Send(bytes.constData(), bytes.size());
@@ -581,6 +631,9 @@ void MainWindow::logSend(Channel channel, const TriggerChain::Send& send)
         logAnswerLine(channel, sendLine(send.stamp.wall));
     }
     logAnswerLine(channel, sendTextLine(shownText(send.text)));
+    if (channel == Channel::TcpServer && !send.sentTo.isEmpty())
+        logAnswerLine(channel,
+                      connectionLine(send.stamp.wall, QString("Trigger sent to %1").arg(send.sentTo.join(", "))));
     if (channel == Channel::TcpServer && send.result == kNoPeer)
         logAnswerLine(channel, connectionLine(send.stamp.wall, "No client is connected: the trigger went nowhere."));
 }
@@ -599,7 +652,8 @@ void MainWindow::sendFromGui(Channel channel, bool moveOnFailure)
     const bool queued = m_sender.post([this, channel, target, moveOnFailure, generation] {
         const int peer = target.peers ? target.peers->target() : 0;
         m_handOver.sendBegins(peer);
-        const TriggerChain::Send sent = m_chain.send(*m_clock, target, moveOnFailure);
+        TriggerChain::Send sent = m_chain.send(*m_clock, target, moveOnFailure);
+        sent.sentTo = *target.sentTo;
         m_handOver.post(generation, [this, channel, sent] { logSend(channel, sent); });
         m_handOver.sendPosted(peer);
     });

@@ -10,6 +10,7 @@
 #include <QFutureWatcher>
 #include <QMainWindow>
 #include <QSerialPort>
+#include <QStringList>
 #include <QVector>
 
 #include <QelTcpClient.h>
@@ -74,7 +75,8 @@ public:
     bool channelOpen() const;
     QString csvPath() const { return m_csvPath; }
     static constexpr int kConnectTimeoutMs = 3000;
-    // Connections the server channel holds at once, in all and from one address.
+    // Connections the server channel holds at once, in all and from one address. A connection beyond the first
+    // bound takes the place of another (ServerPeers::giveWay), so idle connections cannot keep a reader out.
     static constexpr int kMaxServerPeers = 16;
     static constexpr int kMaxServerPeersPerAddress = 8;
     // Sending on receive leaves from the network thread at once while at most kChainAhead answers wait for the GUI
@@ -122,6 +124,8 @@ private:
         QelBase::QelTcpClient* client = nullptr;
         QSerialPort* serial = nullptr;
         const ServerPeers* peers = nullptr;
+        // The server's peers a send went to, by name ("ip:port"), filled by the send.
+        std::shared_ptr<QStringList> sentTo = std::make_shared<QStringList>();
         int operator()(const QByteArray& bytes) const;
     };
     static constexpr int kNoPeer = -2; // the server channel's result without a connected peer
@@ -131,6 +135,8 @@ private:
     // Appends a log line the way the channel's answers go: queued for the TCP channels, directly for the serial line.
     void logAnswerLine(Channel channel, const QString& line);
     void logSend(Channel channel, const TriggerChain::Send& send);
+    // The server channel's list of peers to send to, as the peers now are.
+    void showServerPeers();
     void countSend();
     // A send of the GUI thread (button, timer, a send on receive left to it). On a TCP channel it goes to the
     // sender's queue and its lines come when it is made; a full queue drops it and says so.

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -31,6 +32,7 @@ public:
         ProbeStamp stamp;
         int result = 0;
         QString text;
+        QStringList sentTo; // the server channel's peers it went to ("ip:port"), set by the caller
     };
     using SendBytes = std::function<int(const QByteArray&)>;
 

@@ -199,4 +199,66 @@ TEST_F(HostileProbeTest, APeerThatAnswersButNeverReadsCannotFreezeTheWindow)
     EXPECT_EQ(server->output().find("closing"), std::string::npos) << "the close waited for the peer";
 }
 
+// Sixteen silent connections from two addresses take every place before the reader comes: one of them gives way
+// to it, and keeps giving way while they reconnect. The triggers go where the user chooses: to the reader, or to
+// every peer; the log names the peers each one went to.
+TEST_F(HostileProbeTest, IdleConnectionsGiveWayToTheReaderAndTheUserChoosesWhereTriggersGo)
+{
+    openServer();
+    const std::string to = "TCP:127.0.0.1:" + std::to_string(port);
+    std::vector<std::unique_ptr<SocatPeer>> idle;
+    for (const char* from : {"127.0.0.1", "127.0.0.3"}) {
+        for (int i = 0; i < MainWindow::kMaxServerPeersPerAddress; ++i)
+            idle.push_back(std::make_unique<SocatPeer>(std::vector<std::string>{"-", to + ",bind=" + from}));
+    }
+    ASSERT_TRUE(eventually([&] { return log().count("Client ip:") == MainWindow::kMaxServerPeers; }));
+
+    auto reader = startReader();
+    setFeatures(*reader, {{"TriggerTcpClientServerIp", "127.0.0.1"}, {"TriggerTcpClientStartCMD", "start"}},
+                {{"TriggerTcpClientServerPort", port}}, {{"InputTriggerSource", "TcpClient"}});
+    ASSERT_TRUE(eventually([&] { return log().contains("Client ip: 127.0.0.2 ,port: "); })) << log().toStdString();
+    EXPECT_TRUE(log().contains("gave way to the new connection (16 peers are connected)")) << log().toStdString();
+
+    auto* peers = child<QComboBox>("cBox_serverPeer");
+    auto choose = [&](const QString& text) {
+        const int index = peers->findText(text, Qt::MatchStartsWith);
+        ASSERT_GE(index, 0) << text.toStdString();
+        peers->setCurrentIndex(index);
+        emit peers->activated(index);
+    };
+    ASSERT_TRUE(eventually([&] { return peers->findText("127.0.0.2:", Qt::MatchStartsWith) >= 0; }));
+    choose("127.0.0.2:");
+    clickSend();
+    EXPECT_TRUE(eventually([&] { return reader->triggerCount() == 1; }));
+    EXPECT_TRUE(eventually([&] {
+        return log().contains(
+            QRegularExpression("Trigger sent to 127\\.0\\.0\\.2:\\d+$", QRegularExpression::MultilineOption));
+    })) << log().toStdString();
+    for (auto& peer : idle)
+        EXPECT_EQ(peer->count("start"), 0) << "an idle peer got the reader's trigger";
+
+    // Every peer still connected: the reader and the fifteen idle ones left.
+    choose("全部客户端");
+    clickSend();
+    EXPECT_TRUE(eventually([&] { return reader->triggerCount() == 2; }));
+    int reached = 0;
+    EXPECT_TRUE(eventually([&] {
+        reached = 0;
+        for (auto& peer : idle)
+            reached += peer->count("start");
+        return reached == MainWindow::kMaxServerPeers - 1;
+    })) << reached;
+
+    // The idle address with a place left churns: each new connection takes an idle one's place, never the reader's
+    // (the other address holds its eight places, more are refused).
+    choose("127.0.0.2:");
+    for (int round = 0; round < MainWindow::kMaxServerPeersPerAddress; ++round)
+        idle.push_back(std::make_unique<SocatPeer>(std::vector<std::string>{"-", to + ",bind=127.0.0.1"}));
+    ASSERT_TRUE(eventually([&] { return log().count("gave way to the new connection") == 9; })) << log().toStdString();
+    EXPECT_FALSE(log().contains("Client closed: 127.0.0.2:"));
+    clickSend();
+    EXPECT_TRUE(eventually([&] { return reader->triggerCount() == 3; })) << log().toStdString();
+    reader->stop();
+}
+
 } // namespace
