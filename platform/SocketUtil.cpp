@@ -151,6 +151,39 @@ long sendToVia(int fd, const void* data, size_t len, uint32_t destIp, uint16_t d
     return static_cast<long>(n);
 }
 
+ReceivedVia receiveVia(int fd, void* buffer, size_t len, int flags)
+{
+    sockaddr_in from{};
+    iovec iov{buffer, len};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr msg{};
+    msg.msg_name = &from;
+    msg.msg_namelen = sizeof from;
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    ssize_t n;
+    do {
+        n = ::recvmsg(fd, &msg, flags);
+    } while (n < 0 && errno == EINTR);
+    ReceivedVia received;
+    received.length = static_cast<long>(n);
+    if (n < 0)
+        return received;
+    received.sourceIp = from.sin_addr.s_addr;
+    received.sourcePort = ntohs(from.sin_port);
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info{};
+            std::memcpy(&info, CMSG_DATA(c), sizeof info);
+            received.ifIndex = static_cast<unsigned>(info.ipi_ifindex);
+            received.destinationIp = info.ipi_addr.s_addr;
+        }
+    }
+    return received;
+}
+
 int receiveBufferSize(int fd)
 {
     int value = 0;

@@ -2,6 +2,8 @@
 
 #include "vykreadersim/VirtualReader.h" // formatIp
 
+#include <qelplatform/SocketUtil.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -70,31 +72,13 @@ void sendTo(int fd, const std::vector<uint8_t>& bytes, Endpoint to)
 
 bool receive(int fd, Datagram& d)
 {
-    sockaddr_in from{};
-    iovec iov{d.data, sizeof d.data};
-    alignas(cmsghdr) char control[128];
-    msghdr msg{};
-    msg.msg_name = &from;
-    msg.msg_namelen = sizeof from;
-    msg.msg_iov = &iov;
-    msg.msg_iovlen = 1;
-    msg.msg_control = control;
-    msg.msg_controllen = sizeof control;
-    const ssize_t n = recvmsg(fd, &msg, MSG_DONTWAIT);
-    if (n < 0)
+    const qelplatform::ReceivedVia received = qelplatform::receiveVia(fd, d.data, sizeof d.data, MSG_DONTWAIT);
+    if (received.length < 0)
         return false;
-    d.length = static_cast<std::size_t>(n);
-    d.source = {ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
-    d.destination = 0;
-    d.ifIndex = 0;
-    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
-        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
-            in_pktinfo info;
-            std::memcpy(&info, CMSG_DATA(c), sizeof info);
-            d.destination = ntohl(info.ipi_addr.s_addr);
-            d.ifIndex = static_cast<unsigned>(info.ipi_ifindex);
-        }
-    }
+    d.length = static_cast<std::size_t>(received.length);
+    d.source = {ntohl(received.sourceIp), received.sourcePort};
+    d.destination = ntohl(received.destinationIp);
+    d.ifIndex = received.ifIndex;
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -302,36 +301,6 @@ void IQelScanDevices::workerLoop()
     }
 }
 
-namespace {
-
-// One datagram and the interface it came in on (0 when the system did not say).
-ssize_t receiveWithInterface(int fd, char* buffer, size_t size, sockaddr_in& from, unsigned& ifIndex)
-{
-    iovec part{buffer, size};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
-    msghdr message{};
-    message.msg_name = &from;
-    message.msg_namelen = sizeof from;
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    const ssize_t n = ::recvmsg(fd, &message, 0);
-    ifIndex = 0;
-    if (n < 0)
-        return n;
-    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
-            in_pktinfo info{};
-            std::memcpy(&info, CMSG_DATA(c), sizeof info);
-            ifIndex = static_cast<unsigned>(info.ipi_ifindex);
-        }
-    }
-    return n;
-}
-
-} // namespace
-
 void IQelScanDevices::receiveLoop()
 {
     char buffer[kDatagramSize];
@@ -345,12 +314,10 @@ void IQelScanDevices::receiveLoop()
         for (int fd : m_listen) {
             if (fd < 0)
                 continue;
-            sockaddr_in from{};
-            unsigned arrival = 0;
-            const ssize_t n = receiveWithInterface(fd, buffer, sizeof buffer, from, arrival);
-            if (n < 1)
+            const qelplatform::ReceivedVia datagram = qelplatform::receiveVia(fd, buffer, sizeof buffer, 0);
+            if (datagram.length < 1)
                 continue;
-            const std::string text = scan::answerText(buffer, static_cast<size_t>(n));
+            const std::string text = scan::answerText(buffer, static_cast<size_t>(datagram.length));
             {
                 std::lock_guard<std::mutex> lock(m_answerLock);
                 if (m_answers.size() < kAnswerQueueLimit)
@@ -358,7 +325,7 @@ void IQelScanDevices::receiveLoop()
             }
             std::string destination;
             const std::string relay =
-                scan::relayDatagram(text, qelplatform::ipToString(from.sin_addr.s_addr), &destination);
+                scan::relayDatagram(text, qelplatform::ipToString(datagram.sourceIp), &destination);
             if (relay.empty())
                 continue; // only well-formed answers travel on
             // Only an answer that came in on the adapter it names goes back out there: one from another network
@@ -366,7 +333,8 @@ void IQelScanDevices::receiveLoop()
             for (const auto& [socket, adapter] : tableCopy()) {
                 if (adapter.info.ip != destination)
                     continue;
-                if (adapter.ifIndex == arrival && budget.take(from.sin_addr.s_addr, std::chrono::steady_clock::now()))
+                if (adapter.ifIndex == datagram.ifIndex &&
+                    budget.take(datagram.sourceIp, std::chrono::steady_clock::now()))
                     sendThrough(socket, adapter, relay, scan::kRequestPort);
                 break;
             }

@@ -32,6 +32,18 @@ QEL_EXPORT int bindToDevice(int fd, const std::string& interfaceName);
 QEL_EXPORT long sendToVia(int fd, const void* data, size_t len, uint32_t destIp, uint16_t destPort, unsigned ifIndex,
                           uint32_t sourceIp);
 
+// What sendToVia's receiving side learns of one datagram: the sender (network order), the adapter it came in on
+// and the address it was sent to (its header's destination, network order); both 0 where the system did not say
+// (IP_PKTINFO must be on for the socket).
+struct ReceivedVia {
+    long length = -1; // bytes received, or -1 (errno set)
+    uint32_t sourceIp = 0;
+    uint16_t sourcePort = 0; // host order
+    unsigned ifIndex = 0;
+    uint32_t destinationIp = 0;
+};
+QEL_EXPORT ReceivedVia receiveVia(int fd, void* buffer, size_t len, int flags);
+
 // Asks for a receive buffer of `bytes` and reports what the kernel granted, in the caller's units: Linux stores
 // (and reports) twice the requested value and caps the request at net.core.rmem_max, so the read-back is halved
 // before it is compared. As root SO_RCVBUFFORCE lifts the cap. Returns the granted size, or -1.
