@@ -89,11 +89,16 @@ TEST(FormatText, HexInsertsConvertAsUtf8BothWaysWhateverTheLocale)
         {"414", "A"},               // an odd last digit is dropped
         {"410042", "A"},            // a zero byte ends the text
         {"41zz42", "AB"},           // characters that are no digits are skipped
+        {"4 1", "A"},               // ... before the digits pair up
+        {"4z142", "AB"},
+        {"41 4", "A"},              // the odd digit left is the last one
+        {"4\xC3\xA41", "A"},        // a character beyond ASCII is no digit either
+        {"4G", ""},
         {"e4b8ad", "\xE4\xB8\xAD"}, // lower-case digits, a three-byte character
         {"", ""},
     };
     for (const Case& c : toText)
-        EXPECT_EQ(FormatText::hexToText(QLatin1String(c.hex)), QString::fromUtf8(c.text)) << c.hex;
+        EXPECT_EQ(FormatText::hexToText(QString::fromUtf8(c.hex)), QString::fromUtf8(c.text)) << c.hex;
     EXPECT_EQ(FormatText::textToHex(QStringLiteral("AB")), QStringLiteral("4142"));
     for (const char* text : {"Gr\xC3\xBC\xC3\x9F"
                              "e",
