@@ -11,10 +11,8 @@
 #include <lxviewercore/IDeviceManager.h>
 
 #include <QCheckBox>
-#include <QCursor>
-#include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTimer>
@@ -228,10 +226,10 @@ void FormatEditWidget::on_pushButtonA_2_clicked()
 
 void FormatEditWidget::on_pushButtonA_4_clicked()
 {
-    QList<QRect> screens;
-    for (QScreen* screen : QGuiApplication::screens())
-        screens << screen->geometry();
-    m_asciiTable->move(DialogPlacement::asciiTablePosition(screens, QCursor::pos()));
+    // Beside the format text, so the tokens it adds are seen arriving.
+    QPlainTextEdit* field = ui->plainTextEdit;
+    const QRect fieldOnScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
+    m_asciiTable->move(DialogPlacement::besideField(fieldOnScreen, m_asciiTable->size()));
     m_asciiTable->exec();
 }
 

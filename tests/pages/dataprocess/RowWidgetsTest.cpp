@@ -111,7 +111,7 @@ TEST(AsciiTable, TitleLabelAndHeadersFollowTheLanguage)
     EXPECT_NE(table->horizontalHeaderItem(1)->text(), QStringLiteral("value"));
     EXPECT_NE(dialog.windowTitle(), QStringLiteral("ASCII table"));
     EXPECT_NE(dialog.findChild<QLabel*>(QStringLiteral("label"))->text(),
-              QStringLiteral("Click to add characters and code values"));
+              QStringLiteral("Double-click to add characters and code values"));
 }
 
 } // namespace
