@@ -2,6 +2,7 @@
 #include "ui_FormatEditWidget.h"
 
 #include "AsciiTableInterface.h"
+#include "AsciiTableWidget.h"
 #include "DataProcessStyle.h"
 #include "DialogPlacement.h"
 #include "FeatureIo.h"
@@ -229,6 +230,8 @@ void FormatEditWidget::on_pushButtonA_4_clicked()
     // Beside the format text, so the tokens it adds are seen arriving.
     QPlainTextEdit* field = ui->plainTextEdit;
     const QRect fieldOnScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
+    m_asciiTable->ensurePolished();
+    m_asciiTable->contentWidget()->fitNameColumns();
     m_asciiTable->move(DialogPlacement::besideField(fieldOnScreen, m_asciiTable->size()));
     m_asciiTable->exec();
 }
