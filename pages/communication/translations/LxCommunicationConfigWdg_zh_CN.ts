@@ -206,12 +206,12 @@
         <translation>Modbus-RTU</translation>
     </message>
     <message>
-        <location filename="../CommunicationMethodSwitchWdgImpl.cpp" line="146"/>
+        <location filename="../CommunicationMethodSwitchWdgImpl.cpp" line="145"/>
         <source>Collapse All</source>
         <translation>全部收起</translation>
     </message>
     <message>
-        <location filename="../CommunicationMethodSwitchWdgImpl.cpp" line="146"/>
+        <location filename="../CommunicationMethodSwitchWdgImpl.cpp" line="145"/>
         <source>Expand All</source>
         <translation>全部展开</translation>
     </message>
@@ -325,74 +325,74 @@
 <context>
     <name>FtpSubWdg</name>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="158"/>
+        <location filename="../FtpSubWdg.cpp" line="155"/>
         <source>ROI</source>
         <translation>ROI</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="254"/>
+        <location filename="../FtpSubWdg.cpp" line="251"/>
         <source>Open</source>
         <translation>打开</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="255"/>
-        <location filename="../FtpSubWdg.cpp" line="408"/>
+        <location filename="../FtpSubWdg.cpp" line="252"/>
+        <location filename="../FtpSubWdg.cpp" line="403"/>
         <source>Normal</source>
         <translation>正常</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="255"/>
-        <location filename="../FtpSubWdg.cpp" line="408"/>
+        <location filename="../FtpSubWdg.cpp" line="252"/>
+        <location filename="../FtpSubWdg.cpp" line="403"/>
         <source>Exception</source>
         <translation>异常</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="257"/>
+        <location filename="../FtpSubWdg.cpp" line="254"/>
         <source>Excute</source>
         <translation>执行</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="259"/>
+        <location filename="../FtpSubWdg.cpp" line="256"/>
         <source>Result</source>
         <translation>结果</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="260"/>
+        <location filename="../FtpSubWdg.cpp" line="257"/>
         <source>File Name Preview</source>
         <translation>文件名预览</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="261"/>
+        <location filename="../FtpSubWdg.cpp" line="258"/>
         <source>(unchanged)</source>
         <translation>（未更改）</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="321"/>
+        <location filename="../FtpSubWdg.cpp" line="318"/>
         <source>DeviceID</source>
         <translation>设备ID</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="321"/>
+        <location filename="../FtpSubWdg.cpp" line="318"/>
         <source>GenerateTime</source>
         <translation>生成时间</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="321"/>
+        <location filename="../FtpSubWdg.cpp" line="318"/>
         <source>TriggerNumber</source>
         <translation>触发序号</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="330"/>
+        <location filename="../FtpSubWdg.cpp" line="327"/>
         <source>Device ID</source>
         <translation>设备ID</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="330"/>
+        <location filename="../FtpSubWdg.cpp" line="327"/>
         <source>Generate Time</source>
         <translation>生成时间</translation>
     </message>
     <message>
-        <location filename="../FtpSubWdg.cpp" line="330"/>
+        <location filename="../FtpSubWdg.cpp" line="327"/>
         <source>Trigger number</source>
         <translation>触发序号</translation>
     </message>
@@ -425,67 +425,67 @@
         <translation>页2</translation>
     </message>
     <message>
-        <location filename="../PageRules.cpp" line="41"/>
+        <location filename="../PageRules.cpp" line="19"/>
         <source>TCP Server</source>
         <translation>TCP服务器</translation>
     </message>
     <message>
-        <location filename="../PageRules.cpp" line="43"/>
+        <location filename="../PageRules.cpp" line="21"/>
         <source>TCP Client</source>
         <translation>TCP客户端</translation>
     </message>
     <message>
-        <location filename="../PageRules.cpp" line="45"/>
+        <location filename="../PageRules.cpp" line="23"/>
         <source>UDP</source>
         <translation>UDP</translation>
     </message>
     <message>
-        <location filename="../PageRules.cpp" line="46"/>
+        <location filename="../PageRules.cpp" line="24"/>
         <source>Ethernet/IP</source>
         <translation>Ethernet/IP</translation>
     </message>
     <message>
-        <location filename="../PageRules.cpp" line="48"/>
+        <location filename="../PageRules.cpp" line="26"/>
         <source>Modbus-TCP</source>
         <translation>Modbus-TCP</translation>
     </message>
     <message>
-        <location filename="../PageRules.cpp" line="50"/>
+        <location filename="../PageRules.cpp" line="28"/>
         <source>Profinet</source>
         <translation>Profinet</translation>
     </message>
     <message>
-        <location filename="../PageRules.cpp" line="52"/>
+        <location filename="../PageRules.cpp" line="30"/>
         <source>Fins</source>
         <translation>Fins</translation>
     </message>
     <message>
-        <location filename="../PageRules.cpp" line="53"/>
+        <location filename="../PageRules.cpp" line="31"/>
         <source>MC</source>
         <translation>MC</translation>
     </message>
     <message>
-        <location filename="../PageRules.cpp" line="54"/>
+        <location filename="../PageRules.cpp" line="32"/>
         <source>HTTP</source>
         <translation>HTTP</translation>
     </message>
     <message>
-        <location filename="../PageRules.cpp" line="55"/>
+        <location filename="../PageRules.cpp" line="33"/>
         <source>FTP</source>
         <translation>FTP</translation>
     </message>
     <message>
-        <location filename="../PageRules.cpp" line="56"/>
+        <location filename="../PageRules.cpp" line="34"/>
         <source>Modbus-RTU</source>
         <translation>Modbus-RTU</translation>
     </message>
     <message>
-        <location filename="../PageRules.cpp" line="58"/>
+        <location filename="../PageRules.cpp" line="36"/>
         <source>RS-232</source>
         <translation>RS-232</translation>
     </message>
     <message>
-        <location filename="../PageRules.cpp" line="60"/>
+        <location filename="../PageRules.cpp" line="38"/>
         <source>Export to CSV</source>
         <translation>导出CSV</translation>
     </message>
@@ -541,12 +541,12 @@
 <context>
     <name>MCSubWdg</name>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="25"/>
+        <location filename="../ChannelDefinition.cpp" line="24"/>
         <source>TCP</source>
         <translation>TCP</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="25"/>
+        <location filename="../ChannelDefinition.cpp" line="24"/>
         <source>UDP</source>
         <translation>UDP</translation>
     </message>
@@ -580,7 +580,7 @@
 <context>
     <name>ParamPageWidgetItem</name>
     <message>
-        <location filename="../rows/ParamPageWidgetItem.cpp" line="38"/>
+        <location filename="../rows/ParamPageWidgetItem.cpp" line="37"/>
         <source>Execute</source>
         <translation>执行</translation>
     </message>
@@ -592,216 +592,216 @@
     </message>
     <message>
         <location filename="../ChannelDefinition.cpp" line="21"/>
-        <location filename="../ChannelDefinition.cpp" line="24"/>
+        <location filename="../ChannelDefinition.cpp" line="23"/>
         <source>Protocol</source>
         <translation>协议</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="36"/>
+        <location filename="../ChannelDefinition.cpp" line="35"/>
         <source>TCP Port</source>
         <translation>TCP端口</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="37"/>
-        <location filename="../ChannelDefinition.cpp" line="54"/>
-        <location filename="../ChannelDefinition.cpp" line="71"/>
-        <location filename="../ChannelDefinition.cpp" line="87"/>
-        <location filename="../ChannelDefinition.cpp" line="103"/>
-        <location filename="../ChannelDefinition.cpp" line="123"/>
+        <location filename="../ChannelDefinition.cpp" line="36"/>
+        <location filename="../ChannelDefinition.cpp" line="53"/>
+        <location filename="../ChannelDefinition.cpp" line="70"/>
+        <location filename="../ChannelDefinition.cpp" line="86"/>
+        <location filename="../ChannelDefinition.cpp" line="102"/>
+        <location filename="../ChannelDefinition.cpp" line="122"/>
         <source>Output data format</source>
         <translation>输出数据格式</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="38"/>
+        <location filename="../ChannelDefinition.cpp" line="37"/>
         <source>Command Feedback</source>
         <translation>指令反馈</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="39"/>
-        <location filename="../ChannelDefinition.cpp" line="56"/>
+        <location filename="../ChannelDefinition.cpp" line="38"/>
+        <location filename="../ChannelDefinition.cpp" line="55"/>
         <source>Command Format</source>
         <translation>指令格式</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="40"/>
+        <location filename="../ChannelDefinition.cpp" line="39"/>
         <source>Command Character</source>
         <translation>指令字符</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="41"/>
+        <location filename="../ChannelDefinition.cpp" line="40"/>
         <source>Response Character</source>
         <translation>响应字符</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="52"/>
-        <location filename="../ChannelDefinition.cpp" line="139"/>
-        <location filename="../ChannelDefinition.cpp" line="157"/>
-        <location filename="../FtpSubWdg.cpp" line="82"/>
+        <location filename="../ChannelDefinition.cpp" line="51"/>
+        <location filename="../ChannelDefinition.cpp" line="138"/>
+        <location filename="../ChannelDefinition.cpp" line="156"/>
+        <location filename="../FtpSubWdg.cpp" line="79"/>
         <source>Server IP</source>
         <translation>服务器IP</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="53"/>
+        <location filename="../ChannelDefinition.cpp" line="52"/>
+        <location filename="../ChannelDefinition.cpp" line="120"/>
         <location filename="../ChannelDefinition.cpp" line="121"/>
-        <location filename="../ChannelDefinition.cpp" line="122"/>
-        <location filename="../ChannelDefinition.cpp" line="140"/>
-        <location filename="../ChannelDefinition.cpp" line="158"/>
+        <location filename="../ChannelDefinition.cpp" line="139"/>
+        <location filename="../ChannelDefinition.cpp" line="157"/>
         <source>Port</source>
         <translation>端口</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="55"/>
+        <location filename="../ChannelDefinition.cpp" line="54"/>
         <source>KeepAlive Enable</source>
         <translation>保活使能</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="57"/>
+        <location filename="../ChannelDefinition.cpp" line="56"/>
         <source>Heartbeat Command</source>
         <translation>心跳指令</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="58"/>
+        <location filename="../ChannelDefinition.cpp" line="57"/>
         <source>KeepAlive Interval(ms)</source>
         <translation>保活间隔(ms)</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="69"/>
+        <location filename="../ChannelDefinition.cpp" line="68"/>
         <source>Target IP</source>
         <translation>目标IP</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="70"/>
+        <location filename="../ChannelDefinition.cpp" line="69"/>
         <source>Target Port</source>
         <translation>目标端口</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="82"/>
-        <location filename="../ChannelDefinition.cpp" line="98"/>
+        <location filename="../ChannelDefinition.cpp" line="81"/>
+        <location filename="../ChannelDefinition.cpp" line="97"/>
         <source>Baud Rate</source>
         <translation>波特率</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="83"/>
-        <location filename="../ChannelDefinition.cpp" line="99"/>
+        <location filename="../ChannelDefinition.cpp" line="82"/>
+        <location filename="../ChannelDefinition.cpp" line="98"/>
         <source>Flow Control</source>
         <translation>流控</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="84"/>
-        <location filename="../ChannelDefinition.cpp" line="100"/>
+        <location filename="../ChannelDefinition.cpp" line="83"/>
+        <location filename="../ChannelDefinition.cpp" line="99"/>
         <source>Stop Bit</source>
         <translation>停止位</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="85"/>
-        <location filename="../ChannelDefinition.cpp" line="101"/>
+        <location filename="../ChannelDefinition.cpp" line="84"/>
+        <location filename="../ChannelDefinition.cpp" line="100"/>
         <source>Parity Bit</source>
         <translation>校验位</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="86"/>
-        <location filename="../ChannelDefinition.cpp" line="102"/>
+        <location filename="../ChannelDefinition.cpp" line="85"/>
+        <location filename="../ChannelDefinition.cpp" line="101"/>
         <source>Data Bit</source>
         <translation>数据位</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="104"/>
-        <location filename="../ChannelDefinition.cpp" line="124"/>
+        <location filename="../ChannelDefinition.cpp" line="103"/>
+        <location filename="../ChannelDefinition.cpp" line="123"/>
         <source>Response Time(ms)</source>
         <translation>响应时间(ms)</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="105"/>
-        <location filename="../ChannelDefinition.cpp" line="125"/>
+        <location filename="../ChannelDefinition.cpp" line="104"/>
+        <location filename="../ChannelDefinition.cpp" line="124"/>
         <source>Retry Count</source>
         <translation>重试次数</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="106"/>
-        <location filename="../ChannelDefinition.cpp" line="126"/>
+        <location filename="../ChannelDefinition.cpp" line="105"/>
+        <location filename="../ChannelDefinition.cpp" line="125"/>
         <source>Slave ID</source>
         <translation>从站ID</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="107"/>
-        <location filename="../ChannelDefinition.cpp" line="127"/>
-        <location filename="../ChannelDefinition.cpp" line="142"/>
-        <location filename="../ChannelDefinition.cpp" line="160"/>
+        <location filename="../ChannelDefinition.cpp" line="106"/>
+        <location filename="../ChannelDefinition.cpp" line="126"/>
+        <location filename="../ChannelDefinition.cpp" line="141"/>
+        <location filename="../ChannelDefinition.cpp" line="159"/>
         <source>Start Address</source>
         <translation>起始地址</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="108"/>
-        <location filename="../ChannelDefinition.cpp" line="128"/>
-        <location filename="../ChannelDefinition.cpp" line="144"/>
-        <location filename="../ChannelDefinition.cpp" line="162"/>
-        <location filename="../ChannelDefinition.cpp" line="176"/>
-        <location filename="../ChannelDefinition.cpp" line="191"/>
+        <location filename="../ChannelDefinition.cpp" line="107"/>
+        <location filename="../ChannelDefinition.cpp" line="127"/>
+        <location filename="../ChannelDefinition.cpp" line="143"/>
+        <location filename="../ChannelDefinition.cpp" line="161"/>
+        <location filename="../ChannelDefinition.cpp" line="175"/>
+        <location filename="../ChannelDefinition.cpp" line="190"/>
         <source>Byte Swap the Result</source>
         <translation>结果字节交换</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="120"/>
+        <location filename="../ChannelDefinition.cpp" line="119"/>
         <source>ServerIP</source>
         <translation>服务器IP</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="141"/>
-        <location filename="../ChannelDefinition.cpp" line="159"/>
-        <location filename="../ChannelDefinition.cpp" line="174"/>
-        <location filename="../ChannelDefinition.cpp" line="190"/>
-        <location filename="../ChannelDefinition.cpp" line="203"/>
+        <location filename="../ChannelDefinition.cpp" line="140"/>
+        <location filename="../ChannelDefinition.cpp" line="158"/>
+        <location filename="../ChannelDefinition.cpp" line="173"/>
+        <location filename="../ChannelDefinition.cpp" line="189"/>
+        <location filename="../ChannelDefinition.cpp" line="202"/>
         <source>Output Data Format</source>
         <translation>输出数据格式</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="143"/>
-        <location filename="../ChannelDefinition.cpp" line="161"/>
+        <location filename="../ChannelDefinition.cpp" line="142"/>
+        <location filename="../ChannelDefinition.cpp" line="160"/>
         <source>Result Size(Byte)</source>
         <translation>结果大小(字节)</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="155"/>
+        <location filename="../ChannelDefinition.cpp" line="154"/>
         <source>Master Station Model</source>
         <translation>主站型号</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="156"/>
+        <location filename="../ChannelDefinition.cpp" line="155"/>
         <source>Data Format</source>
         <translation>数据格式</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="173"/>
+        <location filename="../ChannelDefinition.cpp" line="172"/>
         <source>Name of Station</source>
         <translation>站名</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="175"/>
+        <location filename="../ChannelDefinition.cpp" line="174"/>
         <source>Result Size</source>
         <translation>结果大小</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="177"/>
+        <location filename="../ChannelDefinition.cpp" line="176"/>
         <source>Result Module Size</source>
         <translation>结果模块大小</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="188"/>
+        <location filename="../ChannelDefinition.cpp" line="187"/>
         <source>Input Data Size(Byte)</source>
         <translation>输入数据大小(字节)</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="189"/>
+        <location filename="../ChannelDefinition.cpp" line="188"/>
         <source>Output Data Size(Byte)</source>
         <translation>输出数据大小(字节)</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="202"/>
+        <location filename="../ChannelDefinition.cpp" line="201"/>
         <source>HTTP URL</source>
         <translation>HTTP地址</translation>
     </message>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="204"/>
+        <location filename="../ChannelDefinition.cpp" line="203"/>
         <source>Content Type</source>
         <translation>内容类型</translation>
     </message>
@@ -886,6 +886,116 @@
         <translation>从站</translation>
     </message>
     <message>
+        <location filename="../CSVSubWdg.cpp" line="52"/>
+        <source>Enable</source>
+        <translation>使能</translation>
+    </message>
+    <message>
+        <location filename="../CSVSubWdg.cpp" line="55"/>
+        <source>Save to remote host</source>
+        <translation>保存到远程主机</translation>
+    </message>
+    <message>
+        <location filename="../CSVSubWdg.cpp" line="73"/>
+        <source>File storage path</source>
+        <translation>文件存储路径</translation>
+    </message>
+    <message>
+        <location filename="../CSVSubWdg.cpp" line="78"/>
+        <source>File name</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <location filename="../CSVSubWdg.cpp" line="80"/>
+        <source>Timestamp in filename</source>
+        <translation>文件名含时间戳</translation>
+    </message>
+    <message>
+        <location filename="../CSVSubWdg.cpp" line="82"/>
+        <source>Output Strategy</source>
+        <translation>输出策略</translation>
+    </message>
+    <message>
+        <location filename="../CSVSubWdg.cpp" line="96"/>
+        <source>Output option</source>
+        <translation>输出选项</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="77"/>
+        <source>FTP Server</source>
+        <translation>FTP服务器</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="82"/>
+        <source>Server Port</source>
+        <translation>服务器端口</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="84"/>
+        <source>User</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="106"/>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="120"/>
+        <source>Communication Test</source>
+        <translation>通信测试</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="123"/>
+        <source>Image Format</source>
+        <translation>图像格式</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="139"/>
+        <source>Image Quality</source>
+        <translation>图像质量</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="145"/>
+        <source>Send Condition</source>
+        <translation>发送条件</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="147"/>
+        <source>Image storage strategy</source>
+        <translation>图像存储策略</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="148"/>
+        <source>Specified Frame Number</source>
+        <translation>指定帧号</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="149"/>
+        <source>Start Frame Number</source>
+        <translation>起始帧号</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="150"/>
+        <source>Stop Frame Number</source>
+        <translation>结束帧号</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="165"/>
+        <source>Image rendering</source>
+        <translation>图像渲染</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="184"/>
+        <source>Folder creation format</source>
+        <translation>文件夹创建格式</translation>
+    </message>
+    <message>
+        <location filename="../FtpSubWdg.cpp" line="202"/>
+        <source>File Naming Convention</source>
+        <translation>文件命名规则</translation>
+    </message>
+    <message>
         <location filename="../ReaderEntryTexts.cpp" line="18"/>
         <source>Always</source>
         <translation>始终</translation>
@@ -930,121 +1040,11 @@
         <source>FXSeries</source>
         <translation>FX系列</translation>
     </message>
-    <message>
-        <location filename="../CSVSubWdg.cpp" line="52"/>
-        <source>Enable</source>
-        <translation>使能</translation>
-    </message>
-    <message>
-        <location filename="../CSVSubWdg.cpp" line="55"/>
-        <source>Save to remote host</source>
-        <translation>保存到远程主机</translation>
-    </message>
-    <message>
-        <location filename="../CSVSubWdg.cpp" line="73"/>
-        <source>File storage path</source>
-        <translation>文件存储路径</translation>
-    </message>
-    <message>
-        <location filename="../CSVSubWdg.cpp" line="78"/>
-        <source>File name</source>
-        <translation>文件名</translation>
-    </message>
-    <message>
-        <location filename="../CSVSubWdg.cpp" line="80"/>
-        <source>Timestamp in filename</source>
-        <translation>文件名含时间戳</translation>
-    </message>
-    <message>
-        <location filename="../CSVSubWdg.cpp" line="82"/>
-        <source>Output Strategy</source>
-        <translation>输出策略</translation>
-    </message>
-    <message>
-        <location filename="../CSVSubWdg.cpp" line="96"/>
-        <source>Output option</source>
-        <translation>输出选项</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="80"/>
-        <source>FTP Server</source>
-        <translation>FTP服务器</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="85"/>
-        <source>Server Port</source>
-        <translation>服务器端口</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="87"/>
-        <source>User</source>
-        <translation>用户名</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="109"/>
-        <source>Password</source>
-        <translation>密码</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="123"/>
-        <source>Communication Test</source>
-        <translation>通信测试</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="126"/>
-        <source>Image Format</source>
-        <translation>图像格式</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="142"/>
-        <source>Image Quality</source>
-        <translation>图像质量</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="148"/>
-        <source>Send Condition</source>
-        <translation>发送条件</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="150"/>
-        <source>Image storage strategy</source>
-        <translation>图像存储策略</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="151"/>
-        <source>Specified Frame Number</source>
-        <translation>指定帧号</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="152"/>
-        <source>Start Frame Number</source>
-        <translation>起始帧号</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="153"/>
-        <source>Stop Frame Number</source>
-        <translation>结束帧号</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="168"/>
-        <source>Image rendering</source>
-        <translation>图像渲染</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="187"/>
-        <source>Folder creation format</source>
-        <translation>文件夹创建格式</translation>
-    </message>
-    <message>
-        <location filename="../FtpSubWdg.cpp" line="205"/>
-        <source>File Naming Convention</source>
-        <translation>文件命名规则</translation>
-    </message>
 </context>
 <context>
     <name>TcpClientSubWdg</name>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="49"/>
+        <location filename="../ChannelDefinition.cpp" line="48"/>
         <source>TCP Client </source>
         <translation>TCP客户端 </translation>
     </message>
@@ -1052,7 +1052,7 @@
 <context>
     <name>TcpServerSubWdg</name>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="33"/>
+        <location filename="../ChannelDefinition.cpp" line="32"/>
         <source>TCP Server </source>
         <translation>TCP服务器 </translation>
     </message>
@@ -1108,7 +1108,7 @@
 <context>
     <name>UdpSubWdg</name>
     <message>
-        <location filename="../ChannelDefinition.cpp" line="66"/>
+        <location filename="../ChannelDefinition.cpp" line="65"/>
         <source>UDP </source>
         <translation>UDP </translation>
     </message>
