@@ -14,6 +14,17 @@ const char* const kReaderEntryTexts[] = {
     QT_TRANSLATE_NOOP("ParamPageWidgetItem", "None"),     QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Odd"),
     QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Even"),     QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Binary"),
     QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Master"),   QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Slave"),
+    // FTP and CSV: when to send, which frames to store.
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Always"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "AllFrames"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "SpecifiedFrame"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "FrameRange"),
+    // Serial lines and PLC protocols.
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "RtsCts"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "XonXoff"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "QSeries"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "LSeries"),
+    QT_TRANSLATE_NOOP("ParamPageWidgetItem", "FXSeries"),
 };
 
 } // namespace commpage

@@ -23,9 +23,13 @@ public slots:
     void cellDoubleClickedSlot(int row, int column);
     void languageChangeSlot();
 
+public:
+    // Every name column as wide as the widest name in the table's font as it is now; the dialog's owner calls it
+    // again right before showing it, once the styles and fonts of the windows around it have reached the table.
+    void fitNameColumns();
+
 private:
     void setHeaderTexts();
-    void fitNameColumns();
 
     std::unique_ptr<Ui::AsciiTableWidget> ui;
 };

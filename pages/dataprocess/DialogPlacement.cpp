@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kBottomGap = 50;
 constexpr QPoint kOffset{120, -20};
+constexpr int kFieldGap = 8;
 
 } // namespace
 
@@ -39,11 +40,28 @@ QPoint besideCursor(const QSize& dialog)
     return screen ? besideCursor(cursor, dialog, screen->geometry()) : cursor + kOffset;
 }
 
-QPoint asciiTablePosition(const QList<QRect>& screens, const QPoint& cursor)
+QPoint besideField(const QRect& field, const QSize& dialog, const QRect& screen)
 {
-    if (screens.size() > 1 && screens.at(1).contains(cursor))
-        return screens.at(1).topLeft();
-    return QPoint(0, 0);
+    const int rightOf = field.right() + 1 + kFieldGap;
+    const int leftOf = field.left() - kFieldGap - dialog.width();
+    int x = rightOf;
+    if (rightOf + dialog.width() > screen.right() + 1) {
+        if (leftOf >= screen.left())
+            x = leftOf;
+        else if (field.left() - screen.left() > screen.right() - field.right())
+            x = leftOf;
+    }
+    const int right = std::max(screen.left(), screen.right() + 1 - dialog.width());
+    const int bottom = std::max(screen.top(), screen.bottom() + 1 - dialog.height());
+    return QPoint(std::clamp(x, screen.left(), right), std::clamp(field.top(), screen.top(), bottom));
+}
+
+QPoint besideField(const QRect& field, const QSize& dialog)
+{
+    QScreen* screen = QGuiApplication::screenAt(field.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? besideField(field, dialog, screen->availableGeometry()) : field.topRight();
 }
 
 } // namespace DialogPlacement

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -14,7 +13,12 @@ QPoint besideCursor(const QPoint& cursor, const QSize& dialog, const QRect& scre
 // The same for the screen under the mouse cursor now (the primary screen when none is).
 QPoint besideCursor(const QSize& dialog);
 
-// The ASCII table: the top-left corner of the second screen while the cursor is on it, else the point (0, 0).
-QPoint asciiTablePosition(const QList<QRect>& screens, const QPoint& cursor);
+// The ASCII table: beside the field it adds to (`field`, in screen coordinates), top edges level, to its right
+// where the dialog fits there on `screen`, else to its left, else on the side with more room; kept on `screen` (a
+// dialog larger than the screen keeps its top-left corner on it), so it covers the field only when the screen has
+// no room beside it.
+QPoint besideField(const QRect& field, const QSize& dialog, const QRect& screen);
+// The same on the free area of the screen that holds the field's centre (the primary screen when none does).
+QPoint besideField(const QRect& field, const QSize& dialog);
 
 } // namespace DialogPlacement

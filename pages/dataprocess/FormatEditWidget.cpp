@@ -2,6 +2,7 @@
 #include "ui_FormatEditWidget.h"
 
 #include "AsciiTableInterface.h"
+#include "AsciiTableWidget.h"
 #include "DataProcessStyle.h"
 #include "DialogPlacement.h"
 #include "FeatureIo.h"
@@ -11,10 +12,8 @@
 #include <lxviewercore/IDeviceManager.h>
 
 #include <QCheckBox>
-#include <QCursor>
-#include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTimer>
@@ -228,10 +227,12 @@ void FormatEditWidget::on_pushButtonA_2_clicked()
 
 void FormatEditWidget::on_pushButtonA_4_clicked()
 {
-    QList<QRect> screens;
-    for (QScreen* screen : QGuiApplication::screens())
-        screens << screen->geometry();
-    m_asciiTable->move(DialogPlacement::asciiTablePosition(screens, QCursor::pos()));
+    // Beside the format text, so the tokens it adds are seen arriving.
+    QPlainTextEdit* field = ui->plainTextEdit;
+    const QRect fieldOnScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
+    m_asciiTable->ensurePolished();
+    m_asciiTable->contentWidget()->fitNameColumns();
+    m_asciiTable->move(DialogPlacement::besideField(fieldOnScreen, m_asciiTable->size()));
     m_asciiTable->exec();
 }
 

@@ -72,7 +72,15 @@ QString textToHex(const QString& text)
 
 QString hexToText(const QString& hex)
 {
-    QByteArray digits = hex.toUtf8();
+    // The digits pair up among themselves: a blank or any other character between two digits does not split
+    // their byte, and a digit left alone at the end is dropped.
+    QByteArray digits;
+    digits.reserve(hex.size());
+    for (const QChar c : hex) {
+        const char16_t u = c.unicode();
+        if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F'))
+            digits.append(static_cast<char>(u));
+    }
     if (digits.size() % 2 != 0)
         digits.chop(1);
     const QByteArray bytes = QByteArray::fromHex(digits);

@@ -35,8 +35,8 @@ bool fitsFormatLimit(const QString& text);
 
 // Insert texts of the type "Hex": the text's UTF-8 bytes as upper-case hexadecimal digits, two per byte.
 QString textToHex(const QString& text);
-// Back to a text: an odd last digit is dropped, characters that are no hexadecimal digits are skipped, and the bytes
-// are read as UTF-8 up to the first zero byte.
+// Back to a text: characters that are no hexadecimal digits are skipped, the digits are read pair by pair (an odd
+// last digit is dropped), and the bytes are read as UTF-8 up to the first zero byte.
 QString hexToText(const QString& hex);
 
 } // namespace FormatText

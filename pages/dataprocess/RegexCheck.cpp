@@ -30,11 +30,12 @@ void logCheckerFault(const char* text)
 
 RegexCheck::RegexCheck(QObject* parent) : QObject(parent), m_timeLimit(new QTimer(this))
 {
+    qRegisterMetaType<RegexCheck::Verdict>();
     m_timeLimit->setSingleShot(true);
     m_timeLimit->setInterval(kTimeLimitMs);
     connect(m_timeLimit, &QTimer::timeout, this, [this] {
         if (m_process)
-            m_process->kill(); // its end reports the verdict: invalid
+            m_process->kill(); // its end reports the verdict: too costly
     });
 }
 
@@ -79,11 +80,19 @@ void RegexCheck::cancel()
     m_process = nullptr;
 }
 
-void RegexCheck::report(bool valid)
+void RegexCheck::report(Verdict verdict)
 {
     cancel();
-    emit finished(valid);
+    emit finished(verdict);
 }
+
+namespace {
+
+// The checker's exit codes (RegexCheckMain.cpp).
+constexpr int kCheckerValid = 0;
+constexpr int kCheckerTooCostly = 3;
+
+} // namespace
 
 void RegexCheck::start(const QString& pattern)
 {
@@ -98,7 +107,7 @@ void RegexCheck::start(const QString& pattern)
             logCheckerFault(QT_TRANSLATE_NOOP("RegularExpressWidget",
                                               "The regular expression was not checked: LxRegexCheck was not found."));
         // Same road as a real check: the verdict comes from the event loop.
-        QTimer::singleShot(0, this, [this] { emit finished(false); });
+        QTimer::singleShot(0, this, [this] { emit finished(Verdict::Invalid); });
         return;
     }
     m_process = new QProcess(this);
@@ -107,13 +116,19 @@ void RegexCheck::start(const QString& pattern)
     m_process->setStandardOutputFile(QProcess::nullDevice());
     connect(
         m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-        [this](int exitCode, QProcess::ExitStatus status) { report(status == QProcess::NormalExit && exitCode == 0); });
+        [this](int exitCode, QProcess::ExitStatus status) {
+            // Killed by a limit, by its stack or by the time-out: the checker gave up before a verdict.
+            if (status != QProcess::NormalExit || exitCode == kCheckerTooCostly)
+                report(Verdict::TooCostly);
+            else
+                report(exitCode == kCheckerValid ? Verdict::Valid : Verdict::Invalid);
+        });
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return; // the end of the process reports
         logCheckerFault(QT_TRANSLATE_NOOP("RegularExpressWidget",
                                           "The regular expression was not checked: LxRegexCheck does not start."));
-        report(false);
+        report(Verdict::Invalid);
     });
     m_process->start(QIODevice::WriteOnly);
     m_process->write(bytes);

@@ -7,12 +7,16 @@ class QProcess;
 class QTimer;
 
 // Checks a regular expression off the GUI thread's stack: the checker program LxRegexCheck judges it in a process
-// of its own under CPU, memory and stack limits, and is killed after two seconds. A crash, a limit, the time-out or
-// a checker that cannot be started all count as invalid, as does an expression longer than the camera API's string
+// of its own under CPU, memory and stack limits, and is killed after two seconds. A crash, a limit or the time-out
+// leave the expression unjudged: too costly to check, which the page refuses like an invalid one but names apart.
+// A checker that cannot be started counts as invalid, as does an expression longer than the camera API's string
 // buffer (1023 UTF-8 bytes). The verdict comes by `finished`, always later than `start` returned.
 class RegexCheck : public QObject {
     Q_OBJECT
 public:
+    enum class Verdict { Valid, Invalid, TooCostly };
+    Q_ENUM(Verdict)
+
     static constexpr int kMaxPatternBytes = 1023;
     static constexpr int kTimeLimitMs = 2000;
 
@@ -28,10 +32,10 @@ public:
     static QString checkerPath();
 
 signals:
-    void finished(bool valid);
+    void finished(RegexCheck::Verdict verdict);
 
 private:
-    void report(bool valid);
+    void report(Verdict verdict);
 
     QProcess* m_process = nullptr;
     QTimer* m_timeLimit;

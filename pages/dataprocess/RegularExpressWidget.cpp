@@ -97,10 +97,17 @@ void RegularExpressWidget::showBox(const QString& text, bool success)
                       tr("Confirm"));
 }
 
-void RegularExpressWidget::checkFinished(bool valid)
+void RegularExpressWidget::checkFinished(RegexCheck::Verdict verdict)
 {
     setLocked(false);
-    if (!valid) {
+    if (verdict == RegexCheck::Verdict::TooCostly) {
+        // Not a syntax error: the check gave up, and the reader would meet the same cost on every code it reads.
+        showBox(tr("The regular expression is too costly to check: the check gave up at its time or memory limit. "
+                   "Please simplify the expression."),
+                false);
+        return;
+    }
+    if (verdict != RegexCheck::Verdict::Valid) {
         showBox(tr("Regex syntax errors ! please enter the correct regular expression."), false);
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RegexCheck.h"
+
 #include <lxviewercore/IDevice.h>
 
 #include <QWidget>
@@ -10,7 +12,6 @@ namespace Ui {
 class RegularExpressWidget;
 }
 
-class RegexCheck;
 
 // Content of the "Regular Express" dialog: the string filter's regular expression as the reader holds it
 // ("FilterStringRegularExpressContent"), free text that "Check" tests and "OK" tests and writes. The test runs in
@@ -42,7 +43,7 @@ public slots:
 private:
     enum class Purpose { Check, Save };
     void startCheck(Purpose purpose);
-    void checkFinished(bool valid);
+    void checkFinished(RegexCheck::Verdict verdict);
     void setLocked(bool locked);
     // The reader's expression (empty when the read fails).
     QString storedExpression() const;

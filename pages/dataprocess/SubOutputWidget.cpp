@@ -4,12 +4,15 @@
 #include "BlockControls.h"
 #include "BlockRules.h"
 #include "FeatureIo.h"
+#include "LxLabel.h"
 
 #include <lxviewercore/CoreEvent.h>
 #include <lxviewercore/CoreEventBus.h>
 #include <lxviewercore/IDeviceManager.h>
 
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,8 @@ const QString kInstantOutput = QStringLiteral("EditInstantOutputEnable");
 const QString kOneByOne = QStringLiteral("EditOnebyoneSendEnable");
 const QString kPeriod = QStringLiteral("EditOnebyoneSendPeriod");
 const char* const kValueList = "valueList";
+constexpr int kCaptionWidth = 160;
+constexpr int kElideGap = 6; // LxLabel elides 5 pixels short of its width; one more for rounding
 
 // The reader's own entry names of the completion mode that the language files know.
 const char* const kCompletionEntries[] = {
@@ -76,6 +81,12 @@ void SubOutputWidget::setCaptions()
     ui->sortRuleLabel->setFullText(tr("Sort rule"));
     ui->completionModeLabel->setFullText(tr("Unread completion mode"));
     ui->completionContentLabel->setFullText(tr("Unread completion content"));
+    // The content row's caption is at least as wide as the others and as wide as its text needs: its line edit
+    // stretches and gives up the room (the label elides 5 pixels short of its width).
+    LxLabel* content = ui->completionContentLabel;
+    content->ensurePolished();
+    content->setFixedWidth(
+        std::max(kCaptionWidth, content->fontMetrics().horizontalAdvance(content->fullText()) + kElideGap));
     ui->instantOutputLabel->setFullText(tr("Instant output enable"));
     ui->oneByOneLabel->setFullText(tr("One by one enable"));
     ui->periodLabel->setFullText(tr("One by one Period"));

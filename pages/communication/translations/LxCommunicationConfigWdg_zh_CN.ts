@@ -995,6 +995,51 @@
         <source>File Naming Convention</source>
         <translation>文件命名规则</translation>
     </message>
+    <message>
+        <location filename="../ReaderEntryTexts.cpp" line="18"/>
+        <source>Always</source>
+        <translation>始终</translation>
+    </message>
+    <message>
+        <location filename="../ReaderEntryTexts.cpp" line="19"/>
+        <source>AllFrames</source>
+        <translation>所有帧</translation>
+    </message>
+    <message>
+        <location filename="../ReaderEntryTexts.cpp" line="20"/>
+        <source>SpecifiedFrame</source>
+        <translation>指定帧</translation>
+    </message>
+    <message>
+        <location filename="../ReaderEntryTexts.cpp" line="21"/>
+        <source>FrameRange</source>
+        <translation>帧范围</translation>
+    </message>
+    <message>
+        <location filename="../ReaderEntryTexts.cpp" line="23"/>
+        <source>RtsCts</source>
+        <translation>RTS/CTS</translation>
+    </message>
+    <message>
+        <location filename="../ReaderEntryTexts.cpp" line="24"/>
+        <source>XonXoff</source>
+        <translation>XON/XOFF</translation>
+    </message>
+    <message>
+        <location filename="../ReaderEntryTexts.cpp" line="25"/>
+        <source>QSeries</source>
+        <translation>Q系列</translation>
+    </message>
+    <message>
+        <location filename="../ReaderEntryTexts.cpp" line="26"/>
+        <source>LSeries</source>
+        <translation>L系列</translation>
+    </message>
+    <message>
+        <location filename="../ReaderEntryTexts.cpp" line="27"/>
+        <source>FXSeries</source>
+        <translation>FX系列</translation>
+    </message>
 </context>
 <context>
     <name>TcpClientSubWdg</name>

@@ -15,15 +15,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Click to add characters and code values</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>char</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Double-click to add characters and code values</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -295,6 +295,10 @@
     </message>
     <message>
         <source>The regular expression was not checked: LxRegexCheck does not start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The regular expression is too costly to check: the check gave up at its time or memory limit. Please simplify the expression.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

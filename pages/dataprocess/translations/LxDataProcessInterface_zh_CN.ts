@@ -15,16 +15,16 @@
         <translation>AsciiTableWidget</translation>
     </message>
     <message>
-        <source>Click to add characters and code values</source>
-        <translation>双击添加字符及其编码值</translation>
-    </message>
-    <message>
         <source>char</source>
         <translation>字符</translation>
     </message>
     <message>
         <source>value</source>
         <translation>值</translation>
+    </message>
+    <message>
+        <source>Double-click to add characters and code values</source>
+        <translation>双击添加字符及其编码值</translation>
     </message>
 </context>
 <context>
@@ -296,6 +296,10 @@
     <message>
         <source>The regular expression was not checked: LxRegexCheck does not start.</source>
         <translation>未能检查正则表达式：LxRegexCheck 无法启动。</translation>
+    </message>
+    <message>
+        <source>The regular expression is too costly to check: the check gave up at its time or memory limit. Please simplify the expression.</source>
+        <translation>正则表达式的检查代价过高：检查在达到时间或内存上限时中止。请简化该表达式。</translation>
     </message>
 </context>
 <context>

@@ -15,16 +15,16 @@
         <translation>AsciiTableWidget</translation>
     </message>
     <message>
-        <source>Click to add characters and code values</source>
-        <translation>雙擊新增字元及其編碼值</translation>
-    </message>
-    <message>
         <source>char</source>
         <translation>字元</translation>
     </message>
     <message>
         <source>value</source>
         <translation>值</translation>
+    </message>
+    <message>
+        <source>Double-click to add characters and code values</source>
+        <translation>雙擊新增字元及其編碼值</translation>
     </message>
 </context>
 <context>
@@ -296,6 +296,10 @@
     <message>
         <source>The regular expression was not checked: LxRegexCheck does not start.</source>
         <translation>未能檢查正規表示式：LxRegexCheck 無法啟動。</translation>
+    </message>
+    <message>
+        <source>The regular expression is too costly to check: the check gave up at its time or memory limit. Please simplify the expression.</source>
+        <translation>正規表示式的檢查代價過高：檢查在達到時間或記憶體上限時中止。請簡化該表示式。</translation>
     </message>
 </context>
 <context>

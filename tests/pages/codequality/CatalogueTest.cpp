@@ -1,5 +1,7 @@
-// The grading catalogue against the Parts' regularities and against the virtual reader's description, the routing
-// of a popup's hide by id, and the page's plain rules (at-default tolerance, select-all state, popup placement).
+// The grading catalogue against the rules it is built by (seven standard heads and 55 parameters, every feature name
+// unique, five-level parameters with F equal to D in rows 1 to 5, defaults of two decimals within the popup's range)
+// and against the virtual reader's description, the routing of a popup's hide by id, and the page's plain rules
+// (at-default tolerance, select-all state, popup placement).
 #include "GradingCatalogue.h"
 #include "GradingRules.h"
 

@@ -1,13 +1,16 @@
 // Every feature the communication page reads or writes, against the virtual reader's GenICam description: the
-// name as the reader spells it, and the node type wherever the page relies on one.
+// name as the reader spells it, the node type wherever the page relies on one, and a Chinese text for every entry
+// word of its choices.
 #include "ChannelRules.h"
 #include "ChannelDefinition.h"
 
 #include <vykreadersim/VirtualReader.h>
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -100,6 +103,38 @@ TEST(CommPageFeatures, EveryFeatureOfTheChannelBlocksIsTheReadersOwn)
             EXPECT_EQ(reader.kinds.value(feature), "Enumeration");
             EXPECT_EQ(reader.entries.value(feature),
                       QStringList({definition->choice->first, definition->choice->second}));
+        }
+    }
+}
+
+// Every entry the reader offers for the page's choices that is a word (not a number, an acronym such as "NG" or
+// "TCP", or a media type) shows in Chinese: the catalogues of both Chinese languages hold a text for it in the
+// rows' context, so no combo box of the page is left in English.
+TEST(CommPageFeatures, EveryEntryWordOfThePagesChoicesHasItsChineseTexts)
+{
+    const Description reader = describe();
+    QStringList features = {"FtpImageFormat", "FtpSendCondition", "FtpImageStorageStrategy", "CSVOutputStrategy"};
+    for (const ChannelDefinition* definition : outputChannels()) {
+        for (const RowDefinition& row : definition->rows) {
+            const QString name = instanceFeature(row.feature, definition->enableFeature ? 1 : 0);
+            if (reader.kinds.value(name) == QLatin1String("Enumeration"))
+                features << name;
+        }
+    }
+    static const QRegularExpression word(QStringLiteral("^[^/]*[a-z][^/]*$"));
+    for (const char* language : {"zh_CN", "zh_Hans"}) {
+        QTranslator catalogue;
+        ASSERT_TRUE(catalogue.load(QStringLiteral("LxCommunicationConfigWdg_%1.qm").arg(QLatin1String(language)),
+                                   qEnvironmentVariable("QEL_BIN_DIR") + QStringLiteral("/translations")))
+            << language;
+        for (const QString& feature : features) {
+            ASSERT_TRUE(reader.entries.contains(feature)) << feature.toStdString();
+            for (const QString& entry : reader.entries.value(feature)) {
+                if (!word.match(entry).hasMatch())
+                    continue;
+                EXPECT_FALSE(catalogue.translate("ParamPageWidgetItem", entry.toUtf8().constData()).isEmpty())
+                    << language << ": " << feature.toStdString() << " = " << entry.toStdString();
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "AsciiTableInterface.h"
 #include "AsciiTableWidget.h"
+#include "DialogPlacement.h"
 #include "FormatEditInterface.h"
 #include "FormatEditWidget.h"
 #include "FormatText.h"
@@ -16,6 +17,7 @@
 #include <LxCommonGUI/LxToggleSwitch.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
@@ -123,6 +125,35 @@ TEST_F(FormatEditor, BoxesFollowTheTextWhoeverChangesIt)
     emit table->cellDoubleClicked(13, 1);
     EXPECT_EQ(text()->toPlainText(), QStringLiteral("<TriggerSN>:<0X0D>"));
     EXPECT_TRUE(outOfStep().isEmpty()) << outOfStep().join(',').toStdString();
+}
+
+// What the ASCII table's hint says is what a click does: a single click only selects, a double click adds the
+// code's token; and the table opens beside the format text, where the tokens are seen arriving.
+TEST_F(FormatEditor, AsciiTableAddsByDoubleClickAsItsHintSaysBesideTheText)
+{
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    text()->setPlainText(QStringLiteral(":"));
+    AsciiTableInterface* ascii = editor->asciiTable();
+    QPoint shownAt;
+    QString hint, afterClick, afterDoubleClick;
+    dptest::whenShown(ascii, [&] {
+        shownAt = ascii->pos();
+        hint = ascii->findChild<QLabel*>(QStringLiteral("label"))->text();
+        auto* table = ascii->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+        const QPoint cell = table->visualItemRect(table->item(1, 4)).center(); // "A"
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        afterClick = text()->toPlainText();
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+        afterDoubleClick = text()->toPlainText();
+        ascii->close();
+    });
+    QTest::mouseClick(child<QPushButton>("pushButtonA_4"), Qt::LeftButton);
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("Double-click"))) << hint.toStdString();
+    EXPECT_EQ(afterClick, QStringLiteral(":"));
+    EXPECT_EQ(afterDoubleClick, QStringLiteral(":<0X41>"));
+    const QRect field(text()->mapToGlobal(QPoint(0, 0)), text()->size());
+    EXPECT_EQ(shownAt, DialogPlacement::besideField(field, ascii->size()));
 }
 
 TEST_F(FormatEditor, LoadingReadsTheFormatsInsertSettingsAndWritesNothing)

@@ -89,11 +89,16 @@ TEST(FormatText, HexInsertsConvertAsUtf8BothWaysWhateverTheLocale)
         {"414", "A"},               // an odd last digit is dropped
         {"410042", "A"},            // a zero byte ends the text
         {"41zz42", "AB"},           // characters that are no digits are skipped
+        {"4 1", "A"},               // ... before the digits pair up
+        {"4z142", "AB"},
+        {"41 4", "A"},              // the odd digit left is the last one
+        {"4\xC3\xA4" "1", "A"},     // a character beyond ASCII is no digit either
+        {"4G", ""},
         {"e4b8ad", "\xE4\xB8\xAD"}, // lower-case digits, a three-byte character
         {"", ""},
     };
     for (const Case& c : toText)
-        EXPECT_EQ(FormatText::hexToText(QLatin1String(c.hex)), QString::fromUtf8(c.text)) << c.hex;
+        EXPECT_EQ(FormatText::hexToText(QString::fromUtf8(c.hex)), QString::fromUtf8(c.text)) << c.hex;
     EXPECT_EQ(FormatText::textToHex(QStringLiteral("AB")), QStringLiteral("4142"));
     for (const char* text : {"Gr\xC3\xBC\xC3\x9F"
                              "e",
@@ -149,10 +154,37 @@ TEST(DialogPlacement, BesideTheCursorAboveTheBottomRuleAndOnTheScreen)
     // A second screen to the right: placed on the screen under the cursor.
     EXPECT_EQ(DialogPlacement::besideCursor({2000, 100}, dialog, QRect(1920, 0, 1280, 1024)), QPoint(2120, 80));
 
-    const QList<QRect> two{screen, QRect(1920, 0, 1280, 1024)};
-    EXPECT_EQ(DialogPlacement::asciiTablePosition(two, {2000, 10}), QPoint(1920, 0));
-    EXPECT_EQ(DialogPlacement::asciiTablePosition(two, {10, 10}), QPoint(0, 0));
-    EXPECT_EQ(DialogPlacement::asciiTablePosition({screen}, {10, 10}), QPoint(0, 0));
+}
+
+// The ASCII table (931 x 791) opens beside the format text it adds to, never at the screen's corner over it.
+TEST(DialogPlacement, AsciiTableBesideTheFieldItAddsToAndOnTheScreen)
+{
+    const QSize table(931, 791);
+    struct Case {
+        const char* what;
+        QRect field, screen;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {"room on the right", {100, 200, 400, 150}, {0, 0, 1920, 1080}, {508, 200}},
+        {"room on the left only", {1100, 200, 400, 150}, {0, 0, 1920, 1080}, {161, 200}},
+        {"raised to end on the screen", {100, 600, 400, 150}, {0, 0, 1920, 1080}, {508, 289}},
+        {"a second screen to the right", {2000, 100, 400, 150}, {1920, 0, 2560, 1440}, {2408, 100}},
+        {"a second screen to the left", {-1500, 100, 400, 150}, {-1920, 0, 1920, 1080}, {-1092, 100}},
+        // No room on either side: the side with more room, kept whole on the screen, the top edge kept visible.
+        {"narrow, more room right", {50, 40, 400, 150}, {0, 0, 1280, 600}, {349, 0}},
+        {"narrow, more room left", {800, 40, 400, 150}, {0, 0, 1280, 600}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint at = DialogPlacement::besideField(c.field, table, c.screen);
+        EXPECT_EQ(at, c.topLeft);
+        EXPECT_TRUE(c.screen.contains(at));
+        const QRect placed(at, table);
+        if (c.screen.width() >= c.field.width() + table.width() + 8) {
+            EXPECT_FALSE(placed.intersects(c.field));
+        }
+    }
 }
 
 } // namespace

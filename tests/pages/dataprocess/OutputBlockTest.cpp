@@ -187,6 +187,24 @@ TEST_F(OutputBlock, CompletionEntriesAreTheReadersNamesBehindTranslatedTexts)
     EXPECT_EQ(reader->writes(), QStringList(QStringLiteral("EditUnreadCompletionMode=DecodeCount NG completion")));
 }
 
+// The content row's caption may be wider than the others' 160 pixels: it shows its text whole, in English and in
+// Chinese, and never narrower than the rest.
+TEST_F(OutputBlock, TheCompletionContentCaptionShowsWhole)
+{
+    auto* content = child<LxLabel>("completionContentLabel");
+    EXPECT_EQ(content->text(), content->fullText());
+    EXPECT_GE(content->width(), 160);
+    QTranslator translator;
+    const QString file = qEnvironmentVariable("QEL_BIN_DIR") + QStringLiteral("/translations/VykLxViewer_zh_CN.qm");
+    ASSERT_TRUE(translator.load(file)) << file.toStdString();
+    QApplication::installTranslator(&translator);
+    block->languageChangeSlot();
+    EXPECT_NE(content->fullText(), QStringLiteral("Unread completion content"));
+    EXPECT_EQ(content->text(), content->fullText());
+    EXPECT_GE(content->width(), 160);
+    QApplication::removeTranslator(&translator);
+}
+
 TEST_F(OutputBlock, TheThreeEventsRefreshTheCompletionModeOfItsOwnReaderOnly)
 {
     block->setIDevice(device);

@@ -1,6 +1,7 @@
 // The regular-expression dialog over an in-memory reader: the validity table as the checker program judges it,
-// hostile expressions judged invalid within the time limit while the window keeps working, "OK" that writes once and
-// only a valid expression, a refused write that keeps the dialog open, and the close handshake of the title bar.
+// hostile expressions judged too costly (not invalid) within the time limit while the window keeps working, the
+// checker's own deadline for a caller that never ends its input, "OK" that writes once and only a valid expression,
+// a refused write that keeps the dialog open, and the close handshake of the title bar.
 
 #include "DataProcessTestSupport.h"
 
@@ -10,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QProcess>
 
 namespace {
 
@@ -18,13 +20,15 @@ using dptest::answerNextBox;
 const QString kFeature = QStringLiteral("FilterStringRegularExpressContent");
 
 // The checker's verdict on `pattern`, with the time it took and how often the event loop ran meanwhile.
-struct Verdict {
-    bool valid = false;
+using Verdict = RegexCheck::Verdict;
+
+struct Outcome {
+    Verdict verdict = Verdict::Invalid;
     qint64 ms = 0;
     int ticks = 0;
 };
 
-Verdict check(const QString& pattern)
+Outcome check(const QString& pattern)
 {
     RegexCheck checker;
     QSignalSpy finished(&checker, &RegexCheck::finished);
@@ -37,7 +41,7 @@ Verdict check(const QString& pattern)
     checker.start(pattern);
     EXPECT_EQ(finished.count(), 0); // never before start returned
     EXPECT_TRUE(finished.wait(10000)) << pattern.left(40).toStdString();
-    return {finished.value(0).value(0).toBool(), clock.elapsed(), ticks};
+    return {finished.value(0).value(0).value<Verdict>(), clock.elapsed(), ticks};
 }
 
 TEST(RegexCheck, ValidityFollowsTheStandardLibrarysEcmaScriptGrammar)
@@ -45,27 +49,27 @@ TEST(RegexCheck, ValidityFollowsTheStandardLibrarysEcmaScriptGrammar)
     ASSERT_FALSE(RegexCheck::checkerPath().isEmpty());
     struct Case {
         QString pattern;
-        bool valid;
+        Verdict verdict;
     };
     const Case cases[] = {
-        {QString(), true},
-        {QStringLiteral("\\d+"), true}, // valid although the sample holds no digit
-        {QStringLiteral("^abc.*test$"), true},
-        {QStringLiteral("(?=a)b"), true},
-        {QString::fromUtf8("[\xC3\xA4\xC3\xB6]+\xE4\xB8\xAD"), true},
-        {QStringLiteral("line one\nline two"), true},
-        {QStringLiteral("("), false},
-        {QStringLiteral("[a"), false},
-        {QStringLiteral("*a"), false},
-        {QStringLiteral("a{2,1}"), false},
-        {QStringLiteral("(?<=a)b"), false}, // look-behind is not ECMAScript
-        {QStringLiteral("(?<n>a)"), false}, // nor are named groups
+        {QString(), Verdict::Valid},
+        {QStringLiteral("\\d+"), Verdict::Valid}, // valid although the sample holds no digit
+        {QStringLiteral("^abc.*test$"), Verdict::Valid},
+        {QStringLiteral("(?=a)b"), Verdict::Valid},
+        {QString::fromUtf8("[\xC3\xA4\xC3\xB6]+\xE4\xB8\xAD"), Verdict::Valid},
+        {QStringLiteral("line one\nline two"), Verdict::Valid},
+        {QStringLiteral("("), Verdict::Invalid},
+        {QStringLiteral("[a"), Verdict::Invalid},
+        {QStringLiteral("*a"), Verdict::Invalid},
+        {QStringLiteral("a{2,1}"), Verdict::Invalid},
+        {QStringLiteral("(?<=a)b"), Verdict::Invalid}, // look-behind is not ECMAScript
+        {QStringLiteral("(?<n>a)"), Verdict::Invalid}, // nor are named groups
     };
     for (const Case& c : cases)
-        EXPECT_EQ(check(c.pattern).valid, c.valid) << c.pattern.toStdString();
+        EXPECT_EQ(check(c.pattern).verdict, c.verdict) << c.pattern.toStdString();
 }
 
-TEST(RegexCheck, HostileExpressionsAreInvalidInTimeAndTheWindowKeepsWorking)
+TEST(RegexCheck, HostileExpressionsAreTooCostlyInTimeAndTheWindowKeepsWorking)
 {
     const QString hostile[] = {
         QStringLiteral("(a?){0,9000}"),                             // backtracks for seconds in-process
@@ -73,16 +77,54 @@ TEST(RegexCheck, HostileExpressionsAreInvalidInTimeAndTheWindowKeepsWorking)
         QStringLiteral("((((((((((a*)*)*)*)*)*)*)*)*)*)*X"),
     };
     for (const QString& pattern : hostile) {
-        const Verdict verdict = check(pattern);
-        EXPECT_FALSE(verdict.valid) << pattern.toStdString();
-        EXPECT_LT(verdict.ms, 5000) << pattern.toStdString();
-        EXPECT_GE(verdict.ticks, 10) << "the event loop stood still while " << pattern.toStdString();
+        const Outcome outcome = check(pattern);
+        EXPECT_EQ(outcome.verdict, Verdict::TooCostly) << pattern.toStdString();
+        EXPECT_LT(outcome.ms, 5000) << pattern.toStdString();
+        EXPECT_GE(outcome.ticks, 10) << "the event loop stood still while " << pattern.toStdString();
     }
     // Beyond the camera API's string buffer: invalid at once, without a checker run.
-    const Verdict tooLong = check(QString(1024, QLatin1Char('a')));
-    EXPECT_FALSE(tooLong.valid);
+    const Outcome tooLong = check(QString(1024, QLatin1Char('a')));
+    EXPECT_EQ(tooLong.verdict, Verdict::Invalid);
     EXPECT_LT(tooLong.ms, 1000);
-    EXPECT_TRUE(check(QString(1023, QLatin1Char('a'))).valid);
+    EXPECT_EQ(check(QString(1023, QLatin1Char('a'))).verdict, Verdict::Valid);
+}
+
+// Called directly, without the page's time-out: the checker ends on its own deadline, with the exit code that says
+// whether it waited for input (2) or gave up on the expression (3).
+TEST(RegexCheck, TheCheckerEndsOnItsOwnDeadline)
+{
+    const QString checker = RegexCheck::checkerPath();
+    ASSERT_FALSE(checker.isEmpty());
+    struct Case {
+        const char* input;
+        bool closeInput;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"abc", false, 2},           // a caller that never ends its input
+        {"", false, 2},
+        {"(a?){0,9000}", true, 3},   // a caller that would wait for the verdict for ever
+        {"abc", true, 0},
+        {"(", true, 1},
+    };
+    for (const Case& c : cases) {
+        QProcess process;
+        process.setProgram(checker);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QIODevice::WriteOnly);
+        ASSERT_TRUE(process.waitForStarted(5000));
+        process.write(c.input);
+        if (c.closeInput)
+            process.closeWriteChannel();
+        // Far beyond the checker's limits: if it had none, this is where it would still be waiting.
+        ASSERT_TRUE(process.waitForFinished(30000)) << c.input;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.input;
+        EXPECT_EQ(process.exitCode(), c.exitCode) << c.input;
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
 }
 
 class RegexDialog : public dptest::ReaderTest {
@@ -135,6 +177,21 @@ TEST_F(RegexDialog, CheckReportsAndWritesNothing)
         EXPECT_EQ(bad->text, QStringLiteral("Regex syntax errors ! please enter the correct regular expression."));
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(editor->toPlainText(), QStringLiteral("(?<n>a)"));
+        QTest::mouseClick(dptest::titleCloseButton(*dialog), Qt::LeftButton);
+    });
+    EXPECT_TRUE(reader->writes().isEmpty());
+}
+
+TEST_F(RegexDialog, AnExpressionTooCostlyToCheckIsRefusedAsSuch)
+{
+    open([this] {
+        for (const char* which : {"pushButtonB", "pushButtonB_2"}) {
+            auto box = typeAndClick(QStringLiteral("(a?){0,9000}"), which, true);
+            EXPECT_TRUE(box->text.startsWith(QStringLiteral("The regular expression is too costly to check")))
+                << box->text.toStdString();
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(editor->toPlainText(), QStringLiteral("(a?){0,9000}"));
+        }
         QTest::mouseClick(dptest::titleCloseButton(*dialog), Qt::LeftButton);
     });
     EXPECT_TRUE(reader->writes().isEmpty());

@@ -7,6 +7,7 @@
 #include "LxWidgetItem.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -97,6 +98,37 @@ TEST(AsciiTable, CellsAndTheTokenOfADoubleClick)
     EXPECT_EQ(table->item(1, 4)->text(), QStringLiteral("A"));
 }
 
+// In the font the program gives every window (its CJK face, wider than the platform's default), set before the
+// dialog is built as the program does: every name fits its cell whole, and shows whole as the cell's tool tip.
+TEST(AsciiTable, EveryNameFitsItsCellInTheProgramsFont)
+{
+    const QString file = qEnvironmentVariable("QEL_BIN_DIR") + QStringLiteral("/fonts/SourceHanSansCN-Normal.ttf");
+    const int id = QFontDatabase::addApplicationFont(file);
+    if (id < 0)
+        GTEST_SKIP() << "the program's font is not installed: " << file.toStdString();
+    const QFont before = QApplication::font();
+    QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
+    font.setPixelSize(13);
+    QApplication::setFont(font);
+    {
+        AsciiTableInterface dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+        const QFontMetrics metrics(table->font());
+        for (int column = 0; column < 16; column += 2) {
+            for (int row = 0; row < 32; ++row) {
+                const QTableWidgetItem* item = table->item(row, column);
+                // The style's text margins: three pixels on either side.
+                EXPECT_LE(metrics.horizontalAdvance(item->text()) + 6, table->columnWidth(column))
+                    << item->text().toStdString();
+                EXPECT_EQ(item->toolTip(), item->text());
+            }
+        }
+    }
+    QApplication::setFont(before);
+}
+
 TEST(AsciiTable, TitleLabelAndHeadersFollowTheLanguage)
 {
     QTranslator translator;
@@ -111,7 +143,7 @@ TEST(AsciiTable, TitleLabelAndHeadersFollowTheLanguage)
     EXPECT_NE(table->horizontalHeaderItem(1)->text(), QStringLiteral("value"));
     EXPECT_NE(dialog.windowTitle(), QStringLiteral("ASCII table"));
     EXPECT_NE(dialog.findChild<QLabel*>(QStringLiteral("label"))->text(),
-              QStringLiteral("Click to add characters and code values"));
+              QStringLiteral("Double-click to add characters and code values"));
 }
 
 } // namespace

@@ -57,6 +57,10 @@ TEST(UpdateWindowStartUp, SettingsFileAndArgumentTable)
         {"Language 5", "Language=5\n", nullptr, "Language=5\n", -1, 2, 0, "Device Display"},
         {"argument 2 over Language 0", "Language=0\n", "2", "Language=0\n", 2, 2, 0, "設備顯示"},
         {"argument 7 keeps Language 1", "Language=1\n", "7", "Language=1\n", 1, 2, 0, "设备显示"},
+        // Started by the main program in English: its language wins over the tool's own.
+        {"argument 0 at the first start", nullptr, "0", "DeviceDisplay=0", 0, 2, 0, "Device Display"},
+        {"argument 0 over Language 1", "[General]\nDeviceDisplay=1\nLanguage=1\n", "0",
+         "[General]\nDeviceDisplay=1\nLanguage=1\n", 0, 3, 1, "Device Display"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
