@@ -285,8 +285,8 @@ TEST_F(ReaderCsvPush, InfoThenARowPerCodeAndAgainAfterReconnection)
     // A field ticked while connected: the reader introduces itself again with its new fields before the next row.
     ASSERT_TRUE(reader->setFeatureInt("PPMEnable", 1));
     ASSERT_TRUE(collector.waitForElements(1 + rows.size() + 1, 20s));
-    const std::vector<std::string> wider = {"DectionResult", "CodeString", "CodeType", "PPM",
-                                            "QualityGrade",  "TriggerNumber"};
+    const std::vector<std::string> wider = {"DectionResult", "CodeString",   "CodeType",
+                                            "PPM",           "QualityGrade", "TriggerNumber"};
     EXPECT_EQ(collector.elements().back().name, "csvInfo");
     EXPECT_EQ(collector.elements().back().keys, wider);
     EXPECT_EQ(collector.elements().back().values["csvFileName"], "line&<A>");

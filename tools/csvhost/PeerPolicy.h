@@ -22,10 +22,10 @@ inline constexpr int kServerConnectionLimit = kMaxClients + kMaxClientsPerAddres
 // A connection that holds a place, as the choice of the one that gives way sees it.
 struct PlaceHolder {
     int clientId = 0;
-    int addressPlaces = 0;     // places its address holds, itself included
-    bool registered = false;   // it sent a csvInfo
-    bool midElement = false;   // it is sending an element (its time-out runs)
-    qint64 silentMs = 0;       // since it last sent anything
+    int addressPlaces = 0;   // places its address holds, itself included
+    bool registered = false; // it sent a csvInfo
+    bool midElement = false; // it is sending an element (its time-out runs)
+    qint64 silentMs = 0;     // since it last sent anything
 };
 
 // Which connection gives its place to a newcomer whose address holds `newcomerPlaces` places when every place is

@@ -1,7 +1,8 @@
 // Csv Host Tool's server with fake readers pushing over TCP in a network namespace: the worked example in any
 // chunking, eight readers at once, readers that vanish mid-element, folders below the root (and one thousands of
 // levels deep), the tool's own folder, refused peers, connections that complete nothing, silent connections that
-// take every place, results that cannot be read, an element that never ends, a file that cannot be opened, and stopping or quitting while readers push.
+// take every place, results that cannot be read, an element that never ends, a file that cannot be opened, and stopping
+// or quitting while readers push.
 #include "CsvWindowFixture.h"
 
 #include "PeerPolicy.h"
@@ -273,8 +274,9 @@ TEST_F(CsvPushTest, FoldersLieBelowTheRootTheUserSet)
         const QString shown = QString::fromStdString(c.shownFolder.empty() ? c.folder : c.shownFolder);
         QString reason;
         if (c.refusal == Outside) {
-            reason = QString("The CSV folder \"%1\" lies outside %2; the rows go to %3.")
-                         .arg(shown, QString::fromStdString(root.string()), QString::fromStdString(ownFolder().string()));
+            reason =
+                QString("The CSV folder \"%1\" lies outside %2; the rows go to %3.")
+                    .arg(shown, QString::fromStdString(root.string()), QString::fromStdString(ownFolder().string()));
         } else if (c.refusal == TooDeep) {
             reason = QString("The CSV folder \"%1\" has more than 8 levels or 255 bytes; the rows go to %2.")
                          .arg(shown, QString::fromStdString(ownFolder().string()));
@@ -524,8 +526,8 @@ TEST_F(CsvPushTest, SilentConnectionsThatTakeEveryPlaceGiveWayAndAReaderKeepsBei
     window->setElementTimeout(std::chrono::minutes(10)); // no place counts as idle by its time here
     startServer();
     // 64 places from eight addresses, each connection registered and silent, coming back whenever it is closed.
-    std::vector<std::string> argv = {"python3", "-u",       "-c", kIdlePeers, "127.0.0.1", "1355",
-                                     "8",       csvInfo("IDLE", "idle", "idle")};
+    std::vector<std::string> argv = {"python3",   "-u",   "-c", kIdlePeers,
+                                     "127.0.0.1", "1355", "8",  csvInfo("IDLE", "idle", "idle")};
     for (int i = 1; i <= 8; ++i)
         argv.push_back("127.0.3." + std::to_string(i));
     qeltest::ChildProcess peers(argv);

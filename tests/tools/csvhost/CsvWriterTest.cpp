@@ -1,6 +1,6 @@
 // The rows of a reader's CSV file and where the file may go: the worked example byte for byte, header and blank
-// rules (a header above every run of rows of one field list), cells a spreadsheet would misread, a file that cannot be opened, writers that share a file, the folders a
-// reader may choose and the names its file gets.
+// rules (a header above every run of rows of one field list), cells a spreadsheet would misread, a file that cannot be
+// opened, writers that share a file, the folders a reader may choose and the names its file gets.
 #include "CsvFileWriter.h"
 #include "CsvPathPolicy.h"
 
@@ -96,7 +96,10 @@ TEST_F(CsvWriterTest, EveryRunOfRowsStandsUnderTheHeaderOfItsOwnColumns)
          stringHeader + "\"v\",\r\n\"码类型\",",
          {row({"CodeString"}, {"x"})},
          stringHeader + "\"v\",\r\n\"码类型\",\"x\",\r\n"},
-        {"rows without any header get one", "old\r\n", {row({"CodeType"}, {"x"})}, "old\r\n" + typeHeader + "\"x\",\r\n"},
+        {"rows without any header get one",
+         "old\r\n",
+         {row({"CodeType"}, {"x"})},
+         "old\r\n" + typeHeader + "\"x\",\r\n"},
         {"a row of values is no header, even of empty cells",
          typeHeader + "\"w\",\r\n\"\",\"\",\r\n\"码类型x\",\r\n",
          {row({"CodeType"}, {"x"})},
