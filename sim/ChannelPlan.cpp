@@ -340,6 +340,17 @@ ChannelPlan planChannels(const DeviceMemory& m, uint16_t csvPort)
                 if (featureBool(m, f.feature))
                     info.keys.push_back(f.key);
             }
+            GradingSwitches& g = info.grading;
+            g.iso15416 = featureBool(m, "BarcodeEnable15416");
+            g.qr15415 = featureBool(m, "QREnable15415");
+            g.qr29158 = featureBool(m, "QREnable29158");
+            g.mqr15415 = featureBool(m, "MQREnable15415");
+            g.mqr29158 = featureBool(m, "MQREnable29158");
+            g.dm15415 = featureBool(m, "DataMatrixEnable15415");
+            g.dm29158 = featureBool(m, "DataMatrixEnable29158");
+            g.dmAs9132 = featureBool(m, "DataMatrixEnableAS9132");
+            g.dm16022 = featureBool(m, "DataMatrixEnable16022");
+            g.dmSemiT10 = featureBool(m, "DataMatrixEnableSEMIT10");
             plan.csvInfo = std::move(info);
         }
     }

@@ -5,6 +5,7 @@
 #include "DeviceMemory.h"
 #include "GvcpDevice.h"
 #include "OutputFormat.h"
+#include "Records.h"
 
 #include <cstdint>
 #include <map>
@@ -62,6 +63,7 @@ struct CsvInfo {
     std::string savePath, fileName, sendCondition;
     bool dated = false;
     std::vector<std::string> keys; // of the enabled fields, in the reader's field order
+    GradingSwitches grading;       // the quality grade is sent only for a code a standard graded
 };
 
 // The reader's channels as its features configure them: which sockets, connections and lines it keeps and what each

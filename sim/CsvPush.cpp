@@ -1,5 +1,6 @@
 #include "CsvPush.h"
 
+#include "ResultChunks.h"
 #include "XmlText.h"
 
 #include <cstdio>
@@ -30,7 +31,18 @@ std::string fixed(double v)
     return buf;
 }
 
-std::string value(const std::string& key, const CycleReport& r, const CodeRead* c)
+std::string qualityGrade(const DecodeResult& d, const GradingSwitches& grading)
+{
+    const std::vector<uint8_t> record = decodeRecord(d, grading);
+    // The grade blocks in record order; 0xFF in byte 0 marks one the code was not graded by.
+    for (uint32_t off : {192u, 208u, 224u, 240u, 256u, 272u, 280u}) {
+        if (record[off] != 0xFF)
+            return std::string(1, static_cast<char>(record[off]));
+    }
+    return {};
+}
+
+std::string value(const std::string& key, const CycleReport& r, const CodeRead* c, const GradingSwitches& grading)
 {
     const uint32_t total = r.captureMs + r.detectMs + r.algorithmMs;
     if (key == "DectionResult")
@@ -63,7 +75,7 @@ std::string value(const std::string& key, const CycleReport& r, const CodeRead* 
     if (key == "PPM")
         return fixed(d.ppm);
     if (key == "QualityGrade")
-        return d.worn ? "C" : "A";
+        return qualityGrade(d, grading);
     if (key == "ROINumber")
         return std::to_string(d.roi);
     if (key == "DecodingScore")
@@ -86,6 +98,12 @@ std::string csvInfoText(const std::string& serial, const CsvInfo& info)
     out += "<SendText/>\n";
     out += "</csvInfo>\n";
     return out;
+}
+
+bool sameCsvInfo(const CsvInfo& a, const CsvInfo& b)
+{
+    return a.savePath == b.savePath && a.fileName == b.fileName && a.sendCondition == b.sendCondition &&
+           a.dated == b.dated && a.keys == b.keys;
 }
 
 std::string csvDataText(const std::vector<std::string>& keys, const std::vector<std::string>& values)
@@ -118,7 +136,7 @@ std::vector<std::vector<std::string>> csvRows(const CycleReport& report, const s
     for (const CodeRead* c : codes) {
         std::vector<std::string> row;
         for (const std::string& key : info.keys)
-            row.push_back(value(key, report, c));
+            row.push_back(value(key, report, c, info.grading));
         rows.push_back(std::move(row));
     }
     return rows;

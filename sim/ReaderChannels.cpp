@@ -202,6 +202,11 @@ const ChannelPlan& ReaderChannels::update()
         auto old = before.tcpClients.find(target);
         if (old == before.tcpClients.end() || !old->second.sameCommands(roles))
             s.rx.setPatterns(roles.patterns);
+        // The collector learns of a changed file or field list before the next row, as it did at the connection.
+        if (s.connected && roles.csv && m_plan.csvInfo &&
+            !(before.csvInfo && old != before.tcpClients.end() && old->second.csv &&
+              sameCsvInfo(*before.csvInfo, *m_plan.csvInfo)))
+            queue(s, csvInfoText(m_options.serialNumber, *m_plan.csvInfo));
         if (s.connected && (old == before.tcpClients.end() || !(old->second.heartbeats == roles.heartbeats))) {
             stopHeartbeats(s);
             startHeartbeats(s);

@@ -237,6 +237,9 @@ TEST_F(ReaderCsvPush, InfoThenARowPerCodeAndAgainAfterReconnection)
     ASSERT_TRUE(reader->setFeatureInt("CSVFileNameEnableTimestamp", 1));
     for (const char* field : {"DetectionResultEnable", "CodeStringEnable", "CodeTypeEnable", "TriggerCountEnable"})
         ASSERT_TRUE(reader->setFeatureInt(field, 1));
+    // QR and Data Matrix codes are graded, 1D codes not.
+    for (const char* standard : {"QREnable15415", "DataMatrixEnable15415"})
+        ASSERT_TRUE(reader->setFeatureInt(standard, 1));
     ASSERT_TRUE(qeltest::waitUntil([&] { return reader->channelStats().connectAttempts >= 2; }, 20s));
 
     qeltest::CsvCollector collector("127.0.0.1", 1355);
@@ -255,7 +258,8 @@ TEST_F(ReaderCsvPush, InfoThenARowPerCodeAndAgainAfterReconnection)
     const std::vector<std::string> keys = {"DectionResult", "CodeString", "CodeType", "QualityGrade", "TriggerNumber"};
     EXPECT_EQ(info.keys, keys);
 
-    // Four cycles read 3, 2, 2 and no codes: a row per code, one row for the empty cycle.
+    // Four cycles read 3, 2, 2 and no codes: a row per code, one row for the empty cycle. A code no standard graded
+    // has an empty grade, as the result table shows "-" for it.
     holdOn("IOTrigger");
     for (size_t rowsSoFar : {3, 5, 7, 8}) {
         reader->ioEdge(true);
@@ -265,9 +269,9 @@ TEST_F(ReaderCsvPush, InfoThenARowPerCodeAndAgainAfterReconnection)
     const auto elements = collector.elements();
     const std::vector<std::vector<std::string>> rows = {
         {"OK", "VYK-QR-0001", "QR Code", "A", "1"}, {"OK", "DM001000", "DataMatrix", "A", "1"},
-        {"OK", "C128-00042", "Code 128", "A", "1"}, {"OK", "VYK-QR-0002", "QR Code", "A", "2"},
+        {"OK", "C128-00042", "Code 128", "", "1"},  {"OK", "VYK-QR-0002", "QR Code", "A", "2"},
         {"OK", "DM001001", "DataMatrix", "A", "2"}, {"OK", "DM001002", "DataMatrix", "C", "3"},
-        {"OK", "C128-00044", "Code 128", "A", "3"}, {"NG", "", "", "", "4"},
+        {"OK", "C128-00044", "Code 128", "", "3"},  {"NG", "", "", "", "4"},
     };
     ASSERT_EQ(elements.size(), 1 + rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -278,9 +282,27 @@ TEST_F(ReaderCsvPush, InfoThenARowPerCodeAndAgainAfterReconnection)
         EXPECT_EQ(elements[1 + i].texts, rows[i]);
     }
 
+    // A field ticked while connected: the reader introduces itself again with its new fields before the next row.
+    ASSERT_TRUE(reader->setFeatureInt("PPMEnable", 1));
+    ASSERT_TRUE(collector.waitForElements(1 + rows.size() + 1, 20s));
+    const std::vector<std::string> wider = {"DectionResult", "CodeString",   "CodeType",
+                                            "PPM",           "QualityGrade", "TriggerNumber"};
+    EXPECT_EQ(collector.elements().back().name, "csvInfo");
+    EXPECT_EQ(collector.elements().back().keys, wider);
+    EXPECT_EQ(collector.elements().back().values["csvFileName"], "line&<A>");
+    // A switch that changes no field says nothing: the next element is the csvInfo of the next field.
+    ASSERT_TRUE(reader->setFeatureInt("BarcodeEnable15416", 1));
+    ASSERT_TRUE(reader->setFeatureInt("CodeLengthEnable", 1));
+    ASSERT_TRUE(collector.waitForElements(1 + rows.size() + 2, 20s));
+    const auto next = collector.elements().at(1 + rows.size() + 1);
+    EXPECT_EQ(next.name, "csvInfo");
+    EXPECT_EQ(next.keys, std::vector<std::string>({"DectionResult", "CodeString", "CodeType", "CodeLength", "PPM",
+                                                   "QualityGrade", "TriggerNumber"}));
+    const size_t before = 1 + rows.size() + 2;
+
     // The collector drops the connection: the reader comes back and introduces itself again.
     collector.dropConnections();
-    ASSERT_TRUE(collector.waitForElements(1 + rows.size() + 1, 20s));
+    ASSERT_TRUE(collector.waitForElements(before + 1, 20s));
     EXPECT_EQ(collector.elements().back().name, "csvInfo");
     EXPECT_EQ(collector.connections(), 2);
 }

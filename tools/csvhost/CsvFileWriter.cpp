@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -46,6 +49,97 @@ QByteArray dataRow(const QStringList& values)
 }
 
 namespace {
+
+// The cells a header row may be made of.
+QSet<QByteArray> headingCells(const QMap<QString, QString>& headerNames)
+{
+    QSet<QByteArray> cells{QByteArrayLiteral("\"\",")};
+    for (const QString& heading : headerNames)
+        cells.insert(lxtool::csvCellBytes(heading, ','));
+    return cells;
+}
+
+bool isHeaderLine(const QByteArray& line, const QSet<QByteArray>& cells)
+{
+    static const QByteArray kEmpty = QByteArrayLiteral("\"\",");
+    bool named = false;
+    for (int at = 0; at < line.size();) {
+        if (line[at] != '"')
+            return false;
+        // Headings hold no double quote, so a cell ends at the first quote and comma after its opening quote.
+        const int end = line.indexOf("\",", at + 1);
+        if (end < 0)
+            return false;
+        const QByteArray cell = line.mid(at, end + 2 - at);
+        if (!cells.contains(cell))
+            return false;
+        named = named || cell != kEmpty;
+        at = end + 2;
+    }
+    return named;
+}
+
+// The last header row among the whole lines of `text` (the first one only when `firstIsWhole`), from the end.
+// `rest` gets the text before the first line end (the start of a line that may begin before the text).
+bool lastHeaderIn(const QByteArray& text, bool firstIsWhole, const QSet<QByteArray>& cells, QByteArray& header,
+                  QByteArray& rest)
+{
+    int end = text.size();
+    if (text.endsWith(lxtool::kCsvLineEnd))
+        end -= 2;
+    else
+        end = text.lastIndexOf(lxtool::kCsvLineEnd); // an unfinished last line is no row yet
+    while (end >= 0) {
+        const int start = end == 0 ? -1 : text.lastIndexOf(lxtool::kCsvLineEnd, end - 1);
+        if (start < 0 && !firstIsWhole) {
+            rest = text.left(end + 2);
+            return false;
+        }
+        const int from = start < 0 ? 0 : start + 2;
+        const QByteArray line = text.mid(from, end - from);
+        if (isHeaderLine(line, cells)) {
+            header = line + lxtool::kCsvLineEnd;
+            return true;
+        }
+        end = start;
+    }
+    rest.clear();
+    return false;
+}
+
+// The file's last header row, read backwards from its end in pieces; none when the last kMaxHeaderScan bytes hold
+// none.
+QByteArray lastHeaderInFile(int fd, off_t size, const QMap<QString, QString>& headerNames)
+{
+    constexpr qint64 kPiece = 64 << 10;
+    // A line longer than this is no header row: its start is not kept.
+    constexpr int kLongestLine = 1 << 20;
+    const QSet<QByteArray> cells = headingCells(headerNames);
+    QByteArray tail; // the start of the line that the piece read last began with
+    qint64 at = size;
+    while (at > 0 && size - at < kMaxHeaderScan) {
+        const qint64 length = std::min(kPiece, at);
+        at -= length;
+        QByteArray text(static_cast<int>(length), Qt::Uninitialized);
+        qint64 done = 0;
+        while (done < length) {
+            const ssize_t n = ::pread(fd, text.data() + done, static_cast<size_t>(length - done), at + done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return {};
+            done += n;
+        }
+        text += tail;
+        // Kept whole across pieces: "\r" at the end of one and "\n" at the start of the next.
+        QByteArray header;
+        if (lastHeaderIn(text, at == 0, cells, header, tail))
+            return header;
+        if (tail.size() > kLongestLine)
+            tail.clear();
+    }
+    return {};
+}
 
 // A descriptor that closes itself.
 class Fd {
@@ -125,8 +219,38 @@ bool writeAll(int fd, const QByteArray& text)
 
 } // namespace
 
+bool isHeaderLine(const QByteArray& line, const QMap<QString, QString>& headerNames)
+{
+    return isHeaderLine(line, headingCells(headerNames));
+}
+
+QByteArray lastHeaderRow(const QByteArray& text, const QMap<QString, QString>& headerNames)
+{
+    QByteArray header, rest;
+    lastHeaderIn(text, true, headingCells(headerNames), header, rest);
+    return header;
+}
+
+bool CsvHeaderLedger::lookUp(dev_t device, ino_t inode, off_t size, QByteArray& header) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_files.find({device, inode});
+    if (it == m_files.end() || it->second.size != size)
+        return false;
+    header = it->second.header;
+    return true;
+}
+
+void CsvHeaderLedger::note(dev_t device, ino_t inode, off_t size, const QByteArray& header)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_files.size() >= kMaxFiles && !m_files.count({device, inode}))
+        m_files.clear(); // forgotten files are read again at their next write
+    m_files[{device, inode}] = Entry{size, header};
+}
+
 CsvWriteResult appendCsvRecords(const CsvTarget& target, bool makeBase, const QList<CsvRecord>& records,
-                                const QMap<QString, QString>& headerNames)
+                                const QMap<QString, QString>& headerNames, CsvHeaderLedger* ledger)
 {
     CsvWriteResult result;
     if (makeBase)
@@ -143,7 +267,13 @@ CsvWriteResult appendCsvRecords(const CsvTarget& target, bool makeBase, const QL
     // O_NONBLOCK: a FIFO in the file's place must not hold this reader's thread until someone opens its other end.
     const std::string relative = (target.folder.isEmpty() ? QString() : target.folder.join('/') + '/').toStdString() +
                                  target.fileName.toStdString();
-    Fd file(qelplatform::openBeneath(base.get(), relative, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666));
+    // Read as well, for the file's last header row; a file this user may only write is written all the same.
+    bool readable = true;
+    Fd file(qelplatform::openBeneath(base.get(), relative, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK, 0666));
+    if (file.get() == -EACCES) {
+        readable = false;
+        file.reset(qelplatform::openBeneath(base.get(), relative, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666));
+    }
     if (file.get() < 0) {
         failed(result, -file.get());
         return result;
@@ -155,20 +285,33 @@ CsvWriteResult appendCsvRecords(const CsvTarget& target, bool makeBase, const QL
     }
     result.opened = true;
     ::flock(file.get(), LOCK_EX);
-    bool headerDue = ::fstat(file.get(), &status) == 0 && status.st_size == 0;
+    // The header row the file's last rows stand under (none in an empty file).
+    QByteArray header;
+    const bool known = ::fstat(file.get(), &status) == 0;
+    if (known && status.st_size > 0) {
+        const bool remembered = ledger && ledger->lookUp(status.st_dev, status.st_ino, status.st_size, header);
+        if (!remembered && readable)
+            header = lastHeaderInFile(file.get(), status.st_size, headerNames);
+    }
+    const bool wasEmpty = known && status.st_size == 0;
     QByteArray text;
     for (const CsvRecord& record : records) {
         if (carriesNothing(record))
             continue;
-        if (headerDue) {
-            text += headerRow(record.KeyName, headerNames);
-            headerDue = false;
+        // A record without keys has no columns to describe: it gets its (empty) header only at a file's start.
+        const QByteArray wanted = headerRow(record.KeyName, headerNames);
+        const bool due = record.KeyName.isEmpty() ? wasEmpty && text.isEmpty() : wanted != header;
+        if (due) {
+            text += wanted;
+            header = wanted;
         }
         text += dataRow(record.SendText);
         ++result.rows;
     }
     if (!writeAll(file.get(), text))
         result.error = errorText(errno);
+    else if (ledger && known)
+        ledger->note(status.st_dev, status.st_ino, status.st_size + text.size(), header);
     ::flock(file.get(), LOCK_UN);
     return result;
 }

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTime>
 #include <QTimer>
@@ -59,6 +61,8 @@ const char* const kNoThread =
     QT_TRANSLATE_NOOP("MainWindow", "A connection from %1 was refused: the system has no thread left to serve it.");
 const char* const kOverdue =
     QT_TRANSLATE_NOOP("MainWindow", "A connection from %1 completed no element within %2 s and was closed.");
+const char* const kGaveWay = QT_TRANSLATE_NOOP(
+    "MainWindow", "A connection from %1, silent for %2 s, was closed to make room for a connection from %3.");
 const char* const kUnreadable = QT_TRANSLATE_NOOP("MainWindow", "Results that could not be read were not written: %1.");
 
 // The keys of the readers' result records that have a column heading of their own.
@@ -129,6 +133,7 @@ MainWindow::MainWindow(QWidget* parent)
             Qt::QueuedConnection);
     connect(this, &MainWindow::apppendTextBrowser, this, &MainWindow::onApppendTextBrowser, Qt::QueuedConnection);
     connect(this, &MainWindow::clientsChanged, this, &MainWindow::updateClientTable, Qt::QueuedConnection);
+    connect(this, &MainWindow::folderRefused, this, &MainWindow::onFolderRefused, Qt::QueuedConnection);
     fillHeaderNames();
     idleTimer = new QTimer(this);
     connect(idleTimer, &QTimer::timeout, this, &MainWindow::closeOverdueClients);
@@ -232,6 +237,8 @@ void MainWindow::changeEvent(QEvent* event)
         ui->comboBox->setCurrentIndex(index);
         ui->comboBox->blockSignals(blocked);
         setClientTableHeadings();
+        if (clientModel)
+            updateClientTable(); // the reasons shown with refused folders
         if (openWindowAction) {
             openWindowAction->setText(tr("Open window"));
             quitAction->setText(tr("Quit"));
@@ -331,7 +338,7 @@ void MainWindow::startServer()
     if (!csvhost::readCsvConfig(csvhost::csvConfigPath(), settings))
         settings = csvhost::defaultCsvHostSettings();
     auto* server = new QelBase::QelTcpServer(this, true);
-    server->SetConnectionLimits(csvhost::kMaxClients, csvhost::kMaxClientsPerAddress);
+    server->SetConnectionLimits(csvhost::kServerConnectionLimit, csvhost::kMaxClientsPerAddress);
     server->SetRefusalListener(this);
     {
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
@@ -340,9 +347,9 @@ void MainWindow::startServer()
         m_fallbackFolder = csvhost::fallbackCsvFolder();
         m_makeRoot = m_csvRoot == csvhost::defaultCsvRoot();
     }
-    // "127.0.0.1" stands for every local address; peers are checked as they connect.
+    // Only the chosen address listens: with the loopback address chosen, no other network reaches the server.
     const QByteArray address = host.toUtf8();
-    const int result = server->Create(m_serverPort, host == "127.0.0.1" ? nullptr : address.constData(), false);
+    const int result = server->Create(m_serverPort, address.constData(), false);
     if (result != 0) {
         {
             std::lock_guard<std::recursive_mutex> lock(clientMutex);
@@ -436,9 +443,19 @@ void MainWindow::updateClientTable()
     const QDate today = m_clock();
     for (const CsvClientConfig& record : clientConfigs) {
         // Texts only: whatever a reader names, showing it touches no file.
-        const csvhost::CsvTarget target = csvhost::csvTarget(record, m_csvRoot, m_fallbackFolder, today);
-        clientModel->appendRow(
-            {new QStandardItem(record.IP), new QStandardItem(record.SN), new QStandardItem(target.filePath)});
+        csvhost::CsvTarget target = csvhost::csvTarget(record, m_csvRoot, m_fallbackFolder, today);
+        QString why = refusalText(target, record.csvParameter.csvFilePath);
+        if (why.isEmpty() && outsideReported.count(record.clientId)) {
+            // The folder led outside the root when it was opened: the rows go to the fallback folder.
+            why = translated(kPathRefused).arg(shownFolder(target), target.base, m_fallbackFolder);
+            target = csvhost::fallbackTarget(target, m_fallbackFolder);
+        }
+        auto* path = new QStandardItem(target.filePath);
+        if (!why.isEmpty()) {
+            path->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+            path->setToolTip(why);
+        }
+        clientModel->appendRow({new QStandardItem(record.IP), new QStandardItem(record.SN), path});
     }
 }
 
@@ -447,25 +464,71 @@ void MainWindow::updateClientTable()
 void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, const char* ip, int)
 {
     QString refusal;
+    QString gaveWay;
+    int leaving = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
         if (server != tcpServer)
             return; // a server being stopped
         qelplatform::debugOutputF("[MainWindow]:OnClientConnect client connect info : %p %d %d %d",
                                   static_cast<void*>(server), clientId, int(clientIds.size()), int(clientIps.size()));
-        // The server itself bounds the connections in all and per address (OnClientRefused).
+        // The server itself bounds the connections per address, and in all a little above the places
+        // (OnClientRefused).
+        const QString address = QString::fromUtf8(ip);
         if (!csvhost::isLocalPeer(ip, qelplatform::listAdapters())) {
-            refusal = translated(kNotLocal).arg(QString::fromUtf8(ip));
+            refusal = translated(kNotLocal).arg(address);
         } else if (!clientIds.contains(clientId)) {
-            clientIds.append(clientId);
-            clientIps.insert(clientId, QString::fromUtf8(ip));
-            clientStreams.emplace(clientId, ClientStream());
+            if (clientIds.size() >= csvhost::kMaxClients) {
+                // Places held by connections that wait for nothing must not keep a reader out.
+                leaving = placeToGive(address);
+                if (leaving == 0) {
+                    refusal = translated(kTooMany).arg(address).arg(csvhost::kMaxClients);
+                } else {
+                    const auto silent = std::chrono::steady_clock::now() - clientStreams.at(leaving).lastHeard;
+                    const QString line = translated(kGaveWay)
+                                             .arg(clientIps.value(leaving))
+                                             .arg(std::chrono::duration_cast<std::chrono::seconds>(silent).count())
+                                             .arg(address);
+                    const QString serialNumber = recordOf(leaving).SN;
+                    gaveWay = serialNumber.isEmpty() ? logLine(line) : logLine(line, serialNumber);
+                    removeClient(leaving, false);
+                }
+            }
+            if (refusal.isEmpty()) {
+                clientIds.append(clientId);
+                clientIps.insert(clientId, address);
+                clientStreams.emplace(clientId, ClientStream());
+            }
         }
+    }
+    // The registry has let it go: a handler that still runs for it finds nothing.
+    if (leaving != 0) {
+        server->CloseClient(leaving);
+        emit apppendTextBrowser(gaveWay);
     }
     if (!refusal.isEmpty()) {
         server->CloseClient(clientId);
         emit apppendTextBrowser(logLine(refusal));
     }
+}
+
+int MainWindow::placeToGive(const QString& newcomer) const
+{
+    QMap<QString, int> places;
+    for (const QString& address : clientIps)
+        ++places[address];
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<csvhost::PlaceHolder> holders;
+    for (const auto& [id, stream] : clientStreams) {
+        csvhost::PlaceHolder holder;
+        holder.clientId = id;
+        holder.addressPlaces = places.value(clientIps.value(id));
+        holder.registered = recordOf(id).clientId == id;
+        holder.midElement = stream.assembler.pendingSize() > 0;
+        holder.silentMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - stream.lastHeard).count();
+        holders.push_back(holder);
+    }
+    return csvhost::givingWay(holders, places.value(newcomer), m_elementTimeout.count());
 }
 
 void MainWindow::OnClientRefused(QelBase::QelTcpServer* server, const char* ip, int, QelBase::QelTcpRefusal reason)
@@ -479,7 +542,7 @@ void MainWindow::OnClientRefused(QelBase::QelTcpServer* server, const char* ip, 
     QString line;
     switch (reason) {
     case QelBase::QelTcpRefusal::ServerFull:
-        line = translated(kTooMany).arg(address).arg(csvhost::kMaxClients);
+        line = translated(kTooMany).arg(address).arg(csvhost::kServerConnectionLimit);
         break;
     case QelBase::QelTcpRefusal::AddressFull:
         line = translated(kAddressFull).arg(address).arg(csvhost::kMaxClientsPerAddress);
@@ -542,6 +605,7 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
         if (stream == clientStreams.end())
             return; // refused, or forgotten by a stop
         ClientStream& client = stream->second;
+        client.lastHeard = std::chrono::steady_clock::now();
         overflow = !client.assembler.feed(data, len, elements);
         const bool pending = client.assembler.pendingSize() > 0;
         if (!elements.empty() || (pending && !client.owesElement)) {
@@ -645,20 +709,40 @@ void MainWindow::registerClient(QelBase::QelTcpServer* server, int clientId, con
             clientConfigs.append(record);
         outsideReported.erase(clientId);
         const csvhost::CsvTarget target = csvhost::csvTarget(record, m_csvRoot, m_fallbackFolder, m_clock());
-        const QString& folder = record.csvParameter.csvFilePath;
-        if (target.tooDeep) {
-            refusal = translated(kPathTooDeep)
-                          .arg(folder)
-                          .arg(csvhost::kMaxFolderDepth)
-                          .arg(csvhost::kMaxFolderBytes)
-                          .arg(target.base);
-        } else if (target.refused) {
-            refusal = translated(kPathRefused).arg(folder, m_csvRoot, target.base);
-        }
+        refusal = refusalText(target, record.csvParameter.csvFilePath);
     }
     emit parseDeviceInformation(clientId, record.SN);
     if (!refusal.isEmpty())
-        emit apppendTextBrowser(logLine(refusal, record.SN));
+        emit folderRefused(logLine(refusal, record.SN));
+}
+
+QString MainWindow::refusalText(const csvhost::CsvTarget& target, const QString& folder) const
+{
+    if (target.tooDeep) {
+        return translated(kPathTooDeep)
+            .arg(folder)
+            .arg(csvhost::kMaxFolderDepth)
+            .arg(csvhost::kMaxFolderBytes)
+            .arg(target.base);
+    }
+    if (target.refused)
+        return translated(kPathRefused).arg(folder, m_csvRoot, target.base);
+    return {};
+}
+
+QString MainWindow::shownFolder(const csvhost::CsvTarget& target)
+{
+    return target.folder.isEmpty() ? target.base : target.base + '/' + target.folder.join('/');
+}
+
+void MainWindow::onFolderRefused(QString line)
+{
+    onApppendTextBrowser(line);
+    // Where the user looks for the reader's file, not only in the log: the status bar keeps the latest refusal,
+    // the client table marks the reader's file.
+    statusBar()->showMessage(line);
+    statusBar()->setToolTip(line); // whole, where the bar cuts it
+    updateClientTable();
 }
 
 void MainWindow::onParseDeviceInformation(int, QString data)
@@ -691,7 +775,7 @@ void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QL
         makeBase = mayMakeBase(target.base);
     }
     // The files of one reader are written on its own thread, outside the lock that serves the others.
-    csvhost::CsvWriteResult result = csvhost::appendCsvRecords(target, makeBase, records, headings);
+    csvhost::CsvWriteResult result = csvhost::appendCsvRecords(target, makeBase, records, headings, &headerLedger);
     if (!result.opened && (result.outside || result.noBase) && target.base != fallback) {
         // Found only by opening: a link in the folder leads outside the root, or the root is gone.
         bool report = false;
@@ -700,11 +784,11 @@ void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QL
             report = outsideReported.insert(clientId).second;
         }
         if (report) {
-            const QString folder = target.folder.isEmpty() ? target.base : target.base + '/' + target.folder.join('/');
-            emit apppendTextBrowser(logLine(translated(kPathRefused).arg(folder, target.base, fallback), serialNumber));
+            emit folderRefused(
+                logLine(translated(kPathRefused).arg(shownFolder(target), target.base, fallback), serialNumber));
         }
         target = csvhost::fallbackTarget(target, fallback);
-        result = csvhost::appendCsvRecords(target, true, records, headings);
+        result = csvhost::appendCsvRecords(target, true, records, headings, &headerLedger);
     }
     if (result.opened) {
         if (!result.error.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CsvClientConfig.h"
+#include "CsvFileWriter.h"
 #include "CsvStreamAssembler.h"
 #include "PeerPolicy.h"
 
@@ -53,7 +54,8 @@ public:
     void setServerPort(int port) { m_serverPort = port; }
     void setClock(std::function<QDate()> clock) { m_clock = std::move(clock); }
     void setExitHandler(std::function<void(int)> exit) { m_exit = std::move(exit); }
-    // How long a connection may take to complete an element (kElementTimeoutMs).
+    // How long a connection may take to complete an element (kElementTimeoutMs), and how long one may stay silent
+    // before it gives its place to a newcomer from an address that holds no more places.
     void setElementTimeout(std::chrono::milliseconds timeout);
 
     bool isRunning();
@@ -75,6 +77,9 @@ signals:
     void apppendTextBrowser(QString warning);
     // The registry lost a client: the client table is rebuilt.
     void clientsChanged();
+    // A reader's folder was refused (the finished log-view line): logged, kept in the status bar, marked in the
+    // client table.
+    void folderRefused(QString line);
 
 public slots:
     void on_activatedTrayIcon(QSystemTrayIcon::ActivationReason reason);
@@ -86,6 +91,7 @@ public slots:
     void on_auto_checkBox_clicked(bool checked);
     void onParseDeviceInformation(int clientId, QString data);
     void onApppendTextBrowser(QString line);
+    void onFolderRefused(QString line);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -109,10 +115,16 @@ private:
     // Under clientMutex: forgets a client and its record; `announce` queues the "Client disconnects." line.
     void removeClient(int clientId, bool announce);
     CsvClientConfig recordOf(int clientId) const;
+    // Under clientMutex, with every place taken: the client that gives its place to a newcomer from `newcomer`
+    // (0: none may). A connection silent for the element time-out counts as idle.
+    int placeToGive(const QString& newcomer) const;
     // Closes the connections whose element is overdue (GUI thread, by idleTimer).
     void closeOverdueClients();
     // Whether the writer may make `base` when it is missing: only the tool's own folders.
     bool mayMakeBase(const QString& base) const;
+    // Under clientMutex: why the folder a reader asked for is not used (empty: it is).
+    QString refusalText(const csvhost::CsvTarget& target, const QString& folder) const;
+    static QString shownFolder(const csvhost::CsvTarget& target);
     static QString logLine(const QString& message);
     static QString logLine(const QString& message, const QString& serialNumber);
 
@@ -136,11 +148,14 @@ private:
         csvhost::CsvStreamAssembler assembler;
         bool owesElement = true;
         std::chrono::steady_clock::time_point owedSince = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point lastHeard = owedSince;
     };
     std::map<int, ClientStream> clientStreams;
     // Clients whose folder was found to lead outside the root, already said in the log (until they register again).
     std::set<int> outsideReported;
     QMap<QString, QString> headerNames;
+    // The header rows of the files written, so that a file's end is read only when someone else wrote it.
+    csvhost::CsvHeaderLedger headerLedger;
 
     // Under clientMutex: where files may go, fixed at each start.
     QString m_csvRoot;

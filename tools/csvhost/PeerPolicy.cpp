@@ -1,5 +1,7 @@
 #include "PeerPolicy.h"
 
+#include <tuple>
+
 #include <arpa/inet.h>
 
 namespace csvhost {
@@ -16,6 +18,21 @@ bool isLocalPeer(const char* ip, const std::vector<qelplatform::AdapterInfo>& ad
             return true;
     }
     return false;
+}
+
+int givingWay(const std::vector<PlaceHolder>& holders, int newcomerPlaces, qint64 idleMs)
+{
+    const PlaceHolder* chosen = nullptr;
+    for (const PlaceHolder& holder : holders) {
+        const bool outnumbers = holder.addressPlaces >= newcomerPlaces + 2;
+        const bool idle = holder.addressPlaces >= newcomerPlaces && holder.silentMs >= idleMs;
+        if (holder.midElement || !(outnumbers || idle))
+            continue;
+        if (!chosen || std::make_tuple(holder.addressPlaces, !holder.registered, holder.silentMs) >
+                           std::make_tuple(chosen->addressPlaces, !chosen->registered, chosen->silentMs))
+            chosen = &holder;
+    }
+    return chosen ? chosen->clientId : 0;
 }
 
 } // namespace csvhost

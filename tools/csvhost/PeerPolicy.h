@@ -2,6 +2,8 @@
 
 #include <qelplatform/Adapters.h>
 
+#include <QtGlobal>
+
 #include <vector>
 
 namespace csvhost {
@@ -9,9 +11,31 @@ namespace csvhost {
 // Readers push from the PC's own networks: the loopback range or the subnet of one of its adapters.
 bool isLocalPeer(const char* ip, const std::vector<qelplatform::AdapterInfo>& adapters);
 
-// Connections served at once, in all and from one address; each has a thread of its own.
+// Connections served at once, in all and from one address; each has a thread of its own. A connection that comes
+// while all kMaxClients places are taken gets the place of one that waits for nothing (see givingWay); the server
+// itself lets kMaxClientsPerAddress more in than that, so a few newcomers at once are heard before they are turned
+// down.
 inline constexpr int kMaxClients = 64;
 inline constexpr int kMaxClientsPerAddress = 8;
+inline constexpr int kServerConnectionLimit = kMaxClients + kMaxClientsPerAddress;
+
+// A connection that holds a place, as the choice of the one that gives way sees it.
+struct PlaceHolder {
+    int clientId = 0;
+    int addressPlaces = 0;   // places its address holds, itself included
+    bool registered = false; // it sent a csvInfo
+    bool midElement = false; // it is sending an element (its time-out runs)
+    qint64 silentMs = 0;     // since it last sent anything
+};
+
+// Which connection gives its place to a newcomer whose address holds `newcomerPlaces` places when every place is
+// taken; 0 when none does. Only a connection that is not in the middle of an element gives way, and only to
+// share the places more evenly among the addresses: one whose address holds at least two more places than the
+// newcomer's (a flood from a few addresses pays for itself, and connections that leave and come back do not
+// push each other out in turn), or one silent for `idleMs` or longer whose address holds at least as many (an idle
+// place is held only for a bounded time). Of these, one of the address holding most places goes first, then one
+// that never registered, then the one silent longest.
+int givingWay(const std::vector<PlaceHolder>& holders, int newcomerPlaces, qint64 idleMs);
 
 // A connection that has not completed an element within this time (since it connected, or since the element it is
 // sending began) holds a place that a reader may need: it is closed.

@@ -1,10 +1,15 @@
 // Csv Host Tool's server with fake readers pushing over TCP in a network namespace: the worked example in any
 // chunking, eight readers at once, readers that vanish mid-element, folders below the root (and one thousands of
-// levels deep), the tool's own folder, refused peers, connections that complete nothing, results that cannot be
-// read, an element that never ends, a file that cannot be opened, and stopping or quitting while readers push.
+// levels deep), the tool's own folder, refused peers, connections that complete nothing, silent connections that
+// take every place, results that cannot be read, an element that never ends, a file that cannot be opened, and stopping
+// or quitting while readers push.
 #include "CsvWindowFixture.h"
 
+#include "PeerPolicy.h"
+
 #include <QComboBox>
+#include <QRegularExpression>
+#include <QStatusBar>
 
 #include <atomic>
 #include <condition_variable>
@@ -267,18 +272,34 @@ TEST_F(CsvPushTest, FoldersLieBelowTheRootTheUserSet)
         ASSERT_TRUE(reader.send(csvInfo(c.serial, c.folder, name, c.dated) + rowText(0, 0)));
         EXPECT_TRUE(waitForFile(c.file, kHeader + rowLine(0, 0)));
         const QString shown = QString::fromStdString(c.shownFolder.empty() ? c.folder : c.shownFolder);
-        QString line;
+        QString reason;
         if (c.refusal == Outside) {
-            line = QString("The CSV folder \"%1\" lies outside %2; the rows go to %3.(%4)")
-                       .arg(shown, QString::fromStdString(root.string()), QString::fromStdString(ownFolder().string()),
-                            c.serial);
+            reason =
+                QString("The CSV folder \"%1\" lies outside %2; the rows go to %3.")
+                    .arg(shown, QString::fromStdString(root.string()), QString::fromStdString(ownFolder().string()));
         } else if (c.refusal == TooDeep) {
-            line = QString("The CSV folder \"%1\" has more than 8 levels or 255 bytes; the rows go to %2.(%3)")
-                       .arg(shown, QString::fromStdString(ownFolder().string()), c.serial);
+            reason = QString("The CSV folder \"%1\" has more than 8 levels or 255 bytes; the rows go to %2.")
+                         .arg(shown, QString::fromStdString(ownFolder().string()));
         }
+        const QString line = reason.isEmpty() ? QString() : reason + "(" + c.serial + ")";
         if (!line.isEmpty()) {
             EXPECT_TRUE(waitForLog(line)) << logView().toStdString();
+            EXPECT_TRUE(window->statusBar()->currentMessage().endsWith("]" + line))
+                << window->statusBar()->currentMessage().toStdString();
         }
+        // The table shows where the rows go, and why when it is not the folder the reader asked for.
+        const QString file = QString::fromStdString(c.file.string());
+        QModelIndex pathCell;
+        EXPECT_TRUE(waitFor([&] {
+            pathCell = QModelIndex(); // a rebuilt table leaves none valid
+            for (int row = 0; row < clientTable()->rowCount(); ++row) {
+                if (cell(row, 1) == c.serial)
+                    pathCell = clientTable()->index(row, 2);
+            }
+            return pathCell.isValid() && pathCell.data().toString() == file &&
+                   pathCell.data(Qt::ToolTipRole).toString() == reason;
+        })) << (pathCell.isValid() ? pathCell.data().toString().toStdString() : "no row");
+        EXPECT_EQ(pathCell.data(Qt::DecorationRole).isNull(), reason.isEmpty());
     }
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_FALSE(fs::exists(root / "a")) << "nothing of a folder too deep is made";
@@ -352,10 +373,9 @@ TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitsAreRefused)
     ASSERT_TRUE(qeltest::waitForLinkUp("qveth1a"));
     open();
     window->setElementTimeout(std::chrono::minutes(10)); // the silent connections below stay
-    w<QComboBox>("comboBox_2")->setCurrentText("127.0.0.1");
+    w<QComboBox>("comboBox_2")->setCurrentText("10.77.1.1");
     startServer();
 
-    // "127.0.0.1" serves every local address, so the veth end is reachable.
     FakeReader foreign("10.77.1.1", "10.88.0.2", 1355, "peer");
     ASSERT_TRUE(foreign.connected());
     EXPECT_TRUE(foreign.closedByCollector());
@@ -368,29 +388,36 @@ TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitsAreRefused)
     // One at a time (the listening socket's backlog holds five), eight from each address.
     std::vector<std::unique_ptr<FakeReader>> readers;
     auto connectFrom = [&](const std::string& source) {
-        readers.push_back(std::make_unique<FakeReader>("127.0.0.1", source));
+        readers.push_back(std::make_unique<FakeReader>("10.77.1.1", source));
         ASSERT_TRUE(readers.back()->connected());
         ASSERT_TRUE(waitFor([&] { return window->connectedClients() == int(readers.size()) + 1; }));
     };
     for (int i = 0; i < 8; ++i)
         connectFrom("127.0.0.1");
-    FakeReader ninth;
+    FakeReader ninth("10.77.1.1", "127.0.0.1");
     ASSERT_TRUE(ninth.connected());
     EXPECT_TRUE(ninth.closedByCollector());
     EXPECT_TRUE(waitForLog("A connection from 127.0.0.1 was refused: 8 connections from that address are open "
                            "already."));
     while (readers.size() < 63)
         connectFrom("127.0.1." + std::to_string(readers.size() / 8));
-    FakeReader tooMany("127.0.0.1", "127.0.2.1");
-    ASSERT_TRUE(tooMany.connected());
-    EXPECT_TRUE(tooMany.closedByCollector());
-    EXPECT_TRUE(waitForLog("A connection from 127.0.2.1 was refused: 64 readers are connected already."));
-    // A place frees up when a reader leaves.
+    // With every place taken, a newcomer gets the place of a silent connection of an address that holds most.
+    FakeReader newcomer("10.77.1.1", "127.0.2.1");
+    ASSERT_TRUE(newcomer.send(csvInfo("NEW", "new", "new") + rowText(0, 3)));
+    EXPECT_TRUE(waitForFile(ownFolder("new/new.csv"), kHeader + rowLine(0, 3)));
+    EXPECT_TRUE(closedWhileServed(*readers.front()));
+    EXPECT_TRUE(waitFor([&] {
+        return logView().contains(QRegularExpression("A connection from 127\\.0\\.0\\.1, silent for \\d+ s, was closed "
+                                                     "to make room for a connection from 127\\.0\\.2\\.1\\."));
+    })) << logView().toStdString();
+    EXPECT_EQ(window->connectedClients(), 64);
+    // A place frees up when a reader leaves: the next one takes it and nobody gives way.
     readers.pop_back();
     ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 63; }));
-    FakeReader next("127.0.0.1", "127.0.2.1");
+    FakeReader next("10.77.1.1", "127.0.2.1");
     ASSERT_TRUE(next.send(csvInfo("NEXT", "next", "next") + rowText(0, 1)));
     EXPECT_TRUE(waitForFile(ownFolder("next/next.csv"), kHeader + rowLine(0, 1)));
+    EXPECT_EQ(logView().count("to make room"), 1);
     EXPECT_TRUE(near.send(rowText(0, 2)));
     EXPECT_TRUE(waitForFile(ownFolder("near/near.csv"), kHeader + rowLine(0, 0) + rowLine(0, 2)));
 }
@@ -427,6 +454,102 @@ TEST_F(CsvPushTest, ConnectionsThatCompleteNoElementInTimeAreClosedAndReadersGet
     ASSERT_TRUE(reader.send(rowText(1, 0)));
     EXPECT_TRUE(waitForFile(ownFolder("quiet/quiet.csv"), kHeader + rowLine(1, 0)));
     EXPECT_FALSE(logView().contains("was closed.(QUIET)"));
+}
+
+// Peers that take every place: from each address it is given, as many connections as the address may hold, each
+// introducing itself with a complete csvInfo and then silent; a connection the collector closes comes back at once.
+// Prints "ready" once all are in, and "closed" for each one closed.
+const char* const kIdlePeers = R"(
+import selectors, socket, sys
+server, port, per = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+info = sys.argv[4].encode()
+sources = sys.argv[5:]
+sel = selectors.DefaultSelector()
+def join(source):
+    s = socket.socket()
+    s.bind((source, 0))
+    try:
+        s.connect((server, port))
+        s.sendall(info)
+    except OSError:
+        s.close()
+        return False
+    sel.register(s, selectors.EVENT_READ, source)
+    return True
+for source in sources:
+    for _ in range(per):
+        join(source)
+print("ready", flush=True)
+retry = []
+while True:
+    for key, _ in sel.select(timeout=0.05):
+        try:
+            data = key.fileobj.recv(256)
+        except OSError:
+            data = b""
+        if not data:
+            sel.unregister(key.fileobj)
+            key.fileobj.close()
+            print("closed", flush=True)
+            retry.append(key.data)
+    retry = [source for source in retry if not join(source)]
+)";
+
+TEST(CsvPlaces, AConnectionGivesWayOnlyToShareThePlacesMoreEvenly)
+{
+    using csvhost::PlaceHolder;
+    const qint64 idle = 30000;
+    struct Case {
+        const char* name;
+        std::vector<PlaceHolder> holders;
+        int newcomerPlaces;
+        int leaving;
+    } cases[] = {
+        {"the address holding most, then the one that never registered, then the one silent longest",
+         {{1, 8, true, false, 900}, {2, 8, false, false, 10}, {3, 8, false, false, 20}, {4, 1, false, false, 90000}},
+         0,
+         3},
+        {"one in the middle of an element stays", {{1, 8, true, true, 900}, {2, 2, true, false, 5}}, 0, 2},
+        {"an address two places ahead gives way", {{1, 3, true, false, 0}}, 1, 1},
+        {"one place ahead: only an idle one", {{1, 3, true, false, idle - 1}, {2, 3, true, false, idle}}, 2, 2},
+        {"busy places of an equal share stay", {{1, 2, true, false, 100}}, 2, 0},
+        {"an idle place of an equal share goes", {{1, 1, true, false, idle}}, 1, 1},
+        {"nothing for an address that holds more", {{1, 1, false, false, idle * 10}}, 2, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(csvhost::givingWay(c.holders, c.newcomerPlaces, idle), c.leaving) << c.name;
+}
+
+TEST_F(CsvPushTest, SilentConnectionsThatTakeEveryPlaceGiveWayAndAReaderKeepsBeingServed)
+{
+    open();
+    window->setElementTimeout(std::chrono::minutes(10)); // no place counts as idle by its time here
+    startServer();
+    // 64 places from eight addresses, each connection registered and silent, coming back whenever it is closed.
+    std::vector<std::string> argv = {"python3",   "-u",   "-c", kIdlePeers,
+                                     "127.0.0.1", "1355", "8",  csvInfo("IDLE", "idle", "idle")};
+    for (int i = 1; i <= 8; ++i)
+        argv.push_back("127.0.3." + std::to_string(i));
+    qeltest::ChildProcess peers(argv);
+    ASSERT_TRUE(peers.waitForOutput("ready", std::chrono::seconds(60))) << peers.output();
+    ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 64; }));
+
+    // A reader that connects for each result is served every time.
+    for (int n = 0; n < 12; ++n) {
+        FakeReader reader("127.0.0.1", "127.0.0.5");
+        ASSERT_TRUE(reader.send(csvInfo("READER", "reader", "reader") + rowText(0, n))) << n;
+        std::string expected = kHeader;
+        for (int i = 0; i <= n; ++i)
+            expected += rowLine(0, i);
+        ASSERT_TRUE(waitForFile(ownFolder("reader/reader.csv"), expected)) << n << "\n" << logView().toStdString();
+    }
+    // Places were given to the reader, and the peers coming back took only freed places, never each other's.
+    const int given = logView().count("to make room for a connection from 127.0.0.5.");
+    EXPECT_GE(given, 1) << logView().toStdString();
+    EXPECT_EQ(logView().count("to make room"), given);
+    EXPECT_NE(peers.output().find("closed"), std::string::npos);
+    EXPECT_LE(window->connectedClients(), 64);
+    peers.stop();
 }
 
 TEST_F(CsvPushTest, AResultThatCannotBeReadWritesNothingAndIsLogged)

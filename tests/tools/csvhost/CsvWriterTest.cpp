@@ -1,6 +1,6 @@
 // The rows of a reader's CSV file and where the file may go: the worked example byte for byte, header and blank
-// rules, cells a spreadsheet would misread, a file that cannot be opened, writers that share a file, the folders a
-// reader may choose and the names its file gets.
+// rules (a header above every run of rows of one field list), cells a spreadsheet would misread, a file that cannot be
+// opened, writers that share a file, the folders a reader may choose and the names its file gets.
 #include "CsvFileWriter.h"
 #include "CsvPathPolicy.h"
 
@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -62,35 +64,97 @@ TEST_F(CsvWriterTest, TheWorkedExampleByteForByte)
     EXPECT_EQ(write({row({"CodeString", "CodeType"}, {"apple", "pear"})}), csvtest::kExampleFile);
 }
 
-TEST_F(CsvWriterTest, HeaderOnlyInANewOrEmptyFileFromTheFirstRecordThatCarriesSomething)
+TEST_F(CsvWriterTest, EveryRunOfRowsStandsUnderTheHeaderOfItsOwnColumns)
 {
     const QMap<QString, QString> chinese = {{"CodeString", "条码内容"}, {"CodeType", "码类型"}};
+    const std::string typeHeader = "\"码类型\",\r\n";
+    const std::string stringHeader = "\"条码内容\",\r\n";
     struct Case {
         const char* name;
-        const char* before; // nullptr: no file
+        std::optional<std::string> before; // none: no file
         QList<CsvRecord> records;
-        const char* after;
+        std::string after;
     } cases[] = {
-        {"new file, two rows, one header",
-         nullptr,
-         {row({"CodeString", "PPM"}, {"a", "1"}), row({"CodeType"}, {"b"})},
-         "\"条码内容\",\"\",\r\n\"a\",\"1\",\r\n\"b\",\r\n"},
-        {"an empty file gets a header", "", {row({"CodeType"}, {"x"})}, "\"码类型\",\r\n\"x\",\r\n"},
-        {"a file with rows gets none", "old\r\n", {row({"CodeType"}, {"x"})}, "old\r\n\"x\",\r\n"},
+        {"new file, rows of one field list: one header",
+         std::nullopt,
+         {row({"CodeString", "PPM"}, {"a", "1"}), row({"CodeString", "PPM"}, {"b", "2"})},
+         "\"条码内容\",\"\",\r\n\"a\",\"1\",\r\n\"b\",\"2\",\r\n"},
+        {"the field list changes within a text: the header again",
+         std::nullopt,
+         {row({"CodeString", "PPM"}, {"a", "1"}), row({"CodeType"}, {"b"}), row({"CodeType"}, {"c"})},
+         "\"条码内容\",\"\",\r\n\"a\",\"1\",\r\n" + typeHeader + "\"b\",\r\n\"c\",\r\n"},
+        {"an empty file gets a header", "", {row({"CodeType"}, {"x"})}, typeHeader + "\"x\",\r\n"},
+        {"rows under the same header get none",
+         typeHeader + "\"w\",\r\n",
+         {row({"CodeType"}, {"x"})},
+         typeHeader + "\"w\",\r\n\"x\",\r\n"},
+        {"rows under another header get their own",
+         typeHeader + "\"w\",\r\n" + stringHeader + "\"v\",\r\n",
+         {row({"CodeType"}, {"x"})},
+         typeHeader + "\"w\",\r\n" + stringHeader + "\"v\",\r\n" + typeHeader + "\"x\",\r\n"},
+        {"a last line without its line end is no header",
+         stringHeader + "\"v\",\r\n\"码类型\",",
+         {row({"CodeString"}, {"x"})},
+         stringHeader + "\"v\",\r\n\"码类型\",\"x\",\r\n"},
+        {"rows without any header get one",
+         "old\r\n",
+         {row({"CodeType"}, {"x"})},
+         "old\r\n" + typeHeader + "\"x\",\r\n"},
+        {"a row of values is no header, even of empty cells",
+         typeHeader + "\"w\",\r\n\"\",\"\",\r\n\"码类型x\",\r\n",
+         {row({"CodeType"}, {"x"})},
+         typeHeader + "\"w\",\r\n\"\",\"\",\r\n\"码类型x\",\r\n\"x\",\r\n"},
         {"blank values with a blank key carry nothing; the next record gives the header",
-         nullptr,
+         std::nullopt,
          {row({"CodeString", " "}, {"", " "}), row({"CodeType"}, {"y"})},
-         "\"码类型\",\r\n\"y\",\r\n"},
-        {"blank values under named keys are kept", nullptr, {row({"CodeType"}, {" "})}, "\"码类型\",\r\n\" \",\r\n"},
-        {"no keys and no values: an empty row", nullptr, {row({}, {})}, "\r\n\r\n"},
-        {"nothing kept: the file is made all the same", nullptr, {row({""}, {})}, ""},
+         typeHeader + "\"y\",\r\n"},
+        {"blank values under named keys are kept", std::nullopt, {row({"CodeType"}, {" "})}, typeHeader + "\" \",\r\n"},
+        {"no keys and no values: an empty row", std::nullopt, {row({}, {})}, "\r\n\r\n"},
+        {"nothing kept: the file is made all the same", std::nullopt, {row({""}, {})}, ""},
     };
     for (const Case& c : cases) {
         fs::remove(file);
         if (c.before)
-            qeltest::writeFile(file, c.before);
+            qeltest::writeFile(file, *c.before);
         EXPECT_EQ(write(c.records, chinese), c.after) << c.name;
     }
+}
+
+TEST_F(CsvWriterTest, TheLastHeaderIsFoundFarBackAndTheLedgerFollowsOtherWriters)
+{
+    const std::string header = "\"CodeString\",\r\n";
+    const std::string other = "\"CodeType\",\r\n";
+    // A long run of rows under the header, its line end at, across and beside the edges of the pieces the file's
+    // end is read in.
+    for (int shift = -3; shift <= 3; ++shift) {
+        const int filler = 2 * 65536 - 2 + shift;
+        const std::string rows = "\"" + std::string(filler - 4, 'z') + "\",\r\n";
+        qeltest::writeFile(file, header + rows);
+        EXPECT_EQ(write({row({"CodeString"}, {"x"})}), header + rows + "\"x\",\r\n") << shift;
+        EXPECT_EQ(write({row({"CodeType"}, {"y"})}), header + rows + "\"x\",\r\n" + other + "\"y\",\r\n") << shift;
+    }
+    EXPECT_EQ(lastHeaderRow(QByteArray::fromStdString(header + "\"a\",\r\n" + other + "\"b\",\r\n"), kEnglish),
+              QByteArray::fromStdString(other));
+    EXPECT_TRUE(isHeaderLine("\"CodeString\",\"\",\"CodeType\",", kEnglish));
+    EXPECT_FALSE(isHeaderLine("\"CodeString\",\"CodeTyp\",", kEnglish));
+    EXPECT_FALSE(isHeaderLine("\"\",", kEnglish));
+
+    // With a ledger: while the file is as its writers left it, their header holds; once someone else appended rows
+    // under another header, the file's own end counts.
+    fs::remove(file);
+    CsvHeaderLedger ledger;
+    auto viaLedger = [&](const CsvRecord& record) {
+        EXPECT_TRUE(appendCsvRecords(target, false, {record}, kEnglish, &ledger).opened);
+        return qeltest::readFile(file);
+    };
+    EXPECT_EQ(viaLedger(row({"CodeString"}, {"a"})), header + "\"a\",\r\n");
+    EXPECT_EQ(viaLedger(row({"CodeString"}, {"b"})), header + "\"a\",\r\n\"b\",\r\n");
+    const std::string foreign = other + "\"c\",\r\n";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        out << foreign;
+    }
+    EXPECT_EQ(viaLedger(row({"CodeString"}, {"d"})), header + "\"a\",\r\n\"b\",\r\n" + foreign + header + "\"d\",\r\n");
 }
 
 TEST_F(CsvWriterTest, CellsKeepTheirValueWhateverItHolds)

@@ -1,4 +1,5 @@
-// Csv Host Tool's window: first start, start and stop with the lamp, buttons, table and log lines, a port in use,
+// Csv Host Tool's window: first start, start and stop with the lamp, buttons, table and log lines, the address it
+// listens on, a port in use,
 // the auto start and its settings file, languages with the CSV headings, the roads out, and "Clear Log".
 #include "CsvWindowFixture.h"
 
@@ -87,7 +88,7 @@ TEST_F(MainWindowTest, FirstStartIsStoppedAndWritesItsFiles)
 TEST_F(MainWindowTest, StartAndStopShowTheirStateAndForgetTheReaders)
 {
     open();
-    w<QComboBox>("comboBox_2")->setCurrentText("127.0.0.1");
+    w<QComboBox>("comboBox_2")->setCurrentText("10.77.1.1");
     click("pushButton");
     ASSERT_TRUE(window->isRunning());
     EXPECT_TRUE(shownRunning());
@@ -96,7 +97,6 @@ TEST_F(MainWindowTest, StartAndStopShowTheirStateAndForgetTheReaders)
                     .hasMatch())
         << logView().toStdString();
 
-    // "127.0.0.1" serves every local address.
     FakeReader reader("10.77.1.1", "10.77.1.2");
     ASSERT_TRUE(reader.send(kExampleInfo));
     ASSERT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; }));
@@ -114,10 +114,10 @@ TEST_F(MainWindowTest, StartAndStopShowTheirStateAndForgetTheReaders)
     // Started again, the table stays empty until a reader introduces itself anew.
     click("pushButton");
     ASSERT_TRUE(window->isRunning());
-    FakeReader again;
+    FakeReader again("10.77.1.1");
     ASSERT_TRUE(again.send(kRow + kExampleInfo));
     ASSERT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; }));
-    EXPECT_EQ(cell(0, 0), "127.0.0.1");
+    EXPECT_EQ(cell(0, 0), "10.77.1.1");
 
     // A reader that leaves goes from the table of connected devices.
     again.close();
@@ -132,6 +132,30 @@ TEST_F(MainWindowTest, StartAndStopShowTheirStateAndForgetTheReaders)
     EXPECT_NE(qeltest::readFile(world / "csvHostTool.log")
                   .find("[MainWindow]:on_pushButton_clicked 2 start open server ... "),
               std::string::npos);
+}
+
+TEST_F(MainWindowTest, TheServerListensOnTheChosenAddressOnly)
+{
+    open();
+    const struct {
+        const char* chosen;
+        const char* other;
+    } cases[] = {{"127.0.0.1", "10.77.1.1"}, {"10.77.1.1", "127.0.0.1"}};
+    for (const auto& c : cases) {
+        w<QComboBox>("comboBox_2")->setCurrentText(c.chosen);
+        click("pushButton");
+        ASSERT_TRUE(window->isRunning()) << c.chosen;
+        FakeReader elsewhere(c.other);
+        EXPECT_FALSE(elsewhere.connected()) << c.chosen << " chosen, " << c.other << " answered";
+        FakeReader reader(c.chosen);
+        ASSERT_TRUE(reader.send(kExampleInfo)) << c.chosen;
+        EXPECT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; })) << c.chosen;
+        // The reader ends the connection, so the port is left without a connection waiting out its close.
+        reader.close();
+        EXPECT_TRUE(waitFor([&] { return window->connectedClients() == 0; }));
+        click("pushButton_close");
+        ASSERT_FALSE(window->isRunning());
+    }
 }
 
 TEST_F(MainWindowTest, APortInUseKeepsTheServerStopped)

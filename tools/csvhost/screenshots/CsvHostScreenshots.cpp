@@ -7,6 +7,7 @@
 #include <lxtool/ToolLog.h>
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -85,9 +86,11 @@ void qel::renderScreenshots()
             port = probe.serverPort();
         }
         window.setServerPort(port);
+        window.findChild<QComboBox*>("comboBox_2")->setCurrentText("127.0.0.1");
         window.findChild<QPushButton*>("pushButton")->click();
         const int first = pushReader(port, "E0A1B2C3D401", "line1", "lineA");
-        const int second = pushReader(port, "E0A1B2C3D402", "line2", "lineB");
+        // A folder outside the root: marked in the table and said in the status bar.
+        const int second = pushReader(port, "E0A1B2C3D402", "../../line2", "lineB");
         waitForRows(window, 2);
         qel::saveScreenshot(window, QString("CsvHostTool_MainWindow_readers") + (language[0] == '1' ? "_zh" : ""));
         window.findChild<QPushButton*>("pushButton_close")->click();

@@ -204,6 +204,10 @@
         <translation>来自 %1 的连接在 %2 秒内未发送完整的元素，已关闭。</translation>
     </message>
     <message>
+        <source>A connection from %1, silent for %2 s, was closed to make room for a connection from %3.</source>
+        <translation>来自 %1 的连接已静默 %2 秒，为给来自 %3 的连接腾出位置而关闭。</translation>
+    </message>
+    <message>
         <source>Results that could not be read were not written: %1.</source>
         <translation>无法读取的结果未写入：%1。</translation>
     </message>

@@ -204,6 +204,10 @@
         <translation>來自 %1 的連接在 %2 秒內未發送完整的元素，已關閉。</translation>
     </message>
     <message>
+        <source>A connection from %1, silent for %2 s, was closed to make room for a connection from %3.</source>
+        <translation>來自 %1 的連接已靜默 %2 秒，為給來自 %3 的連接騰出位置而關閉。</translation>
+    </message>
+    <message>
         <source>Results that could not be read were not written: %1.</source>
         <translation>無法讀取的結果未寫入：%1。</translation>
     </message>
