@@ -18,6 +18,13 @@ namespace {
 constexpr uint32_t kFirstBackoffMs = 500;
 constexpr uint32_t kLastBackoffMs = 30000;
 constexpr std::size_t kMaxNameBytes = 200;
+// Drops after the first are summed up in one log line at most this often.
+constexpr auto kDropReportInterval = std::chrono::seconds(5);
+// The longest curl may sleep between two steps of a transfer. Left to itself, curl waits up to a second for the
+// control connection after it has learned the port of a passive data connection, although it has the connection
+// to make first (it needs no event): on a loaded machine that second came on every few uploads, and at ten frames a
+// second the queue overflowed.
+constexpr int kStepMs = 10;
 
 // The rule's tokens and the values they stand for.
 std::string fill(const std::string& rule, const FtpNameValues& v)
@@ -166,6 +173,7 @@ FtpUploader::FtpUploader()
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_curl = curl_easy_init();
+    m_multi = curl_multi_init();
     m_thread = std::thread([this] { loop(); });
 }
 
@@ -174,6 +182,8 @@ FtpUploader::~FtpUploader()
     stop();
     if (m_curl)
         curl_easy_cleanup(static_cast<CURL*>(m_curl));
+    if (m_multi)
+        curl_multi_cleanup(static_cast<CURLM*>(m_multi)); // closes the connection kept for the next upload
 }
 
 void FtpUploader::stop()
@@ -198,8 +208,10 @@ bool FtpUploader::upload(FtpImage image)
     std::lock_guard<std::mutex> lock(m_mutex);
     const bool waiting =
         std::count_if(m_jobs.begin(), m_jobs.end(), [](const Job& j) { return !j.test; }) >= static_cast<long>(kQueue);
-    if (!m_running || waiting || std::chrono::steady_clock::now() < m_retryAt) {
-        ++m_dropped;
+    if (!m_running)
+        return false; // the reader is going away
+    if (waiting || std::chrono::steady_clock::now() < m_retryAt) {
+        dropped(1, image, waiting ? "the upload queue is full" : "the server failed a moment ago");
         return false;
     }
     Job j;
@@ -207,6 +219,22 @@ bool FtpUploader::upload(FtpImage image)
     m_jobs.push_back(std::move(j));
     m_cv.notify_all();
     return true;
+}
+
+void FtpUploader::dropped(std::size_t count, const FtpImage& image, const char* reason)
+{
+    if (count == 0)
+        return;
+    m_dropped += count;
+    m_droppedUnsaid += count;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_droppedSaidAt != std::chrono::steady_clock::time_point{} && now - m_droppedSaidAt < kDropReportInterval)
+        return;
+    std::fprintf(stderr, "vykreadersim: FTP upload to %s:%u: %llu image(s) not uploaded (%s), %llu since the start\n",
+                 image.server.c_str(), image.port, static_cast<unsigned long long>(m_droppedUnsaid), reason,
+                 static_cast<unsigned long long>(m_dropped.load()));
+    m_droppedUnsaid = 0;
+    m_droppedSaidAt = now;
 }
 
 void FtpUploader::test(const std::string& server, uint16_t port, const std::string& user, const std::string& password,
@@ -255,6 +283,11 @@ void FtpUploader::loop()
             } else {
                 m_backoffMs = m_backoffMs == 0 ? kFirstBackoffMs : std::min(kLastBackoffMs, m_backoffMs * 2);
                 m_retryAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_backoffMs);
+                // The images waiting would meet the same server, each holding the worker up to its time-out.
+                const auto images = std::remove_if(m_jobs.begin(), m_jobs.end(), [](const Job& j) { return !j.test; });
+                const auto count = static_cast<std::size_t>(m_jobs.end() - images);
+                m_jobs.erase(images, m_jobs.end());
+                dropped(count, job.image, "an upload failed");
             }
         }
     }
@@ -295,7 +328,24 @@ bool FtpUploader::transfer(const Job& job)
         curl_easy_setopt(curl, CURLOPT_READDATA, &source);
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
     }
-    const CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = CURLE_OK;
+    CURLM* multi = static_cast<CURLM*>(m_multi);
+    if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        rc = curl_easy_perform(curl);
+    } else {
+        rc = CURLE_FAILED_INIT;
+        int running = 1;
+        while (curl_multi_perform(multi, &running) == CURLM_OK && running > 0) {
+            if (curl_multi_poll(multi, nullptr, 0, kStepMs, nullptr) != CURLM_OK)
+                break;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+                rc = message->data.result;
+        }
+        curl_multi_remove_handle(multi, curl);
+    }
     if (rc != CURLE_OK) {
         // The server and the reason; never the login.
         std::fprintf(stderr, "vykreadersim: FTP %s on %s:%u: %s\n", job.test ? "test" : "upload", im.server.c_str(),

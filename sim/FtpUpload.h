@@ -4,6 +4,7 @@
 #include "vykreadersim/VirtualReader.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -54,12 +55,15 @@ struct FtpImage {
     std::vector<DecodeResult> results;
 };
 
-// The reader's FTP client: a worker thread that encodes and uploads images from a short queue (a full queue drops
-// the image) and runs connection tests (a real login). An unreachable server is tried again with back-off; the
-// images that come meanwhile are dropped, not queued. The password is never written anywhere but to the server.
+// The reader's FTP client: a worker thread that encodes and uploads images from a queue and runs connection tests
+// (a real login). The queue holds a few seconds of frames at a fast frame rate, so that a server that is slow for
+// a moment loses nothing; an image that finds it full is dropped. A failed upload drops the images waiting behind it
+// and the server is tried again with back-off; the images that come meanwhile are dropped, not queued. Every drop is
+// counted and said in the reader's log (at most one line every few seconds). The password is never written
+// anywhere but to the server.
 class FtpUploader {
 public:
-    static constexpr std::size_t kQueue = 4;
+    static constexpr std::size_t kQueue = 64;
 
     FtpUploader();
     ~FtpUploader();
@@ -88,6 +92,9 @@ private:
     };
     void loop();
     bool transfer(const Job& job);
+    // Counts `count` images dropped for `reason` and says so in the log, the first at once, later ones summed up
+    // every few seconds. Called with m_mutex held.
+    void dropped(std::size_t count, const FtpImage& image, const char* reason);
 
     std::mutex m_mutex;
     std::condition_variable m_cv;
@@ -96,7 +103,10 @@ private:
     std::chrono::steady_clock::time_point m_retryAt{};
     uint32_t m_backoffMs = 0;
     std::atomic<uint64_t> m_uploads{0}, m_failures{0}, m_dropped{0};
+    uint64_t m_droppedUnsaid = 0; // since the last line in the log
+    std::chrono::steady_clock::time_point m_droppedSaidAt{};
     void* m_curl = nullptr;
+    void* m_multi = nullptr;
     std::thread m_thread;
 };
 

@@ -10,7 +10,10 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <random>
 #include <set>
 
@@ -157,8 +160,72 @@ TEST_F(ReaderFtp, UploadsByRuleFolderFormatConditionAndStrategy)
     EXPECT_EQ(reader->channelStats().ftpFailures, 0u);
 }
 
+// A grab of a few seconds at a reader's frame rate and image size, every frame asked for: every image arrives, none
+// is dropped (curl, left to itself, slept up to a second on some uploads and the queue overflowed).
+TEST_F(ReaderFtp, EveryFrameOfAGrabArrives)
+{
+    constexpr int kFrames = 30;
+    reader->setImageSize(1280, 1024);
+    reader->setFrameRate(10);
+    setEnum("FtpImageFormat", "BMP");
+    setEnum("FtpSendCondition", "Always");
+    setEnum("FtpImageStorageStrategy", "AllFrames");
+    setText("FtpImageNameRule", "<FrameNumber>");
+    setInt("TriggerStopConfig1FrameCount", kFrames);
+    Socat probe({"-", "TCP:127.0.0.2:3201"});
+    ASSERT_TRUE(probe.send("GO"));
+    ASSERT_TRUE(probe.waitFor("1;", 60s));
+    std::set<std::string> expected;
+    for (int frame = 1; frame <= kFrames; ++frame)
+        expected.insert(std::to_string(frame) + ".bmp");
+    ASSERT_TRUE(qeltest::waitUntil(
+        [&] {
+            const ChannelStats s = reader->channelStats();
+            return s.ftpUploads + s.ftpFailures + s.ftpDropped >= kFrames;
+        },
+        60s));
+    const ChannelStats stats = reader->channelStats();
+    EXPECT_EQ(stats.ftpDropped, 0u);
+    EXPECT_EQ(stats.ftpFailures, 0u);
+    EXPECT_EQ(filesIn(folder(1)), expected);
+    EXPECT_EQ(fs::file_size(folder(1) / "1.bmp"), 1280u * 1024 + 54 + 1024) << "a grey BMP with its palette";
+}
+
+// What the reader writes to its log (standard error) while it lives.
+class ReaderLog {
+public:
+    ReaderLog() : m_file("readerlog")
+    {
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        const int fd = open((m_file / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dup2(fd, STDERR_FILENO);
+        close(fd);
+    }
+    ~ReaderLog() { restore(); }
+    std::string text()
+    {
+        std::fflush(stderr);
+        return qeltest::readFile(m_file / "stderr");
+    }
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+private:
+    qeltest::TempDir m_file;
+    int m_saved = -1;
+};
+
 TEST_F(ReaderFtp, FailedUploadsBackOff)
 {
+    ReaderLog log;
     // A wrong password: the uploads fail, and the reader stops trying for a while.
     setText("FtpPassword", password + "x");
     setInt("TriggerStopConfig1FrameCount", 20);
@@ -172,6 +239,12 @@ TEST_F(ReaderFtp, FailedUploadsBackOff)
         20s));
     EXPECT_EQ(reader->channelStats().ftpUploads, 0u);
     EXPECT_TRUE(filesIn(root->path()).empty());
+    // The images lost are said where the reader's user looks, with the server, never the login.
+    const std::string said = log.text();
+    log.restore();
+    EXPECT_NE(said.find("FTP upload to 127.0.0.1:2121: "), std::string::npos) << said;
+    EXPECT_NE(said.find("not uploaded"), std::string::npos) << said;
+    EXPECT_EQ(said.find(password), std::string::npos) << said;
 }
 
 // The connection test waits for a real login, however fast the reader's procedures run: its acknowledge is announced

@@ -210,7 +210,7 @@ struct ChannelStats {
     uint64_t csvRows = 0;            // csvData elements queued
     uint64_t ftpUploads = 0;         // images stored on the FTP server
     uint64_t ftpFailures = 0;        // uploads that failed
-    uint64_t ftpDropped = 0;         // images not uploaded because the upload queue was full
+    uint64_t ftpDropped = 0;         // images not uploaded (queue full, or after a failure); said in the log
     uint64_t clockSyncs = 0;         // NTP answers the clock took
 };
 

@@ -16,8 +16,10 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <random>
+#include <regex>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -451,6 +453,74 @@ TEST_F(FtpServerTest, ConnectionsThatNeverLogInCannotKeepAReaderOut)
     EXPECT_TRUE(closed) << "a connection sending NOOP without a login is closed";
 }
 
+// Hostile peers on many addresses, each holding one connection that sends nothing and reconnecting as soon as it
+// is closed (sys.argv: port, first address's last byte, number of addresses). Says "churning" once its connections
+// have been pushed out a thousand times, and how often it reconnected when it is stopped.
+const char* const kChurningPeers = R"(
+import selectors, signal, socket, sys
+port, first, count = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+selector = selectors.DefaultSelector()
+reconnects = 0
+def stop(*_):
+    print('reconnects %d' % reconnects, flush=True)
+    sys.exit(0)
+signal.signal(signal.SIGTERM, stop)
+def hold(source):
+    s = socket.socket()
+    s.bind((source, 0))
+    s.connect(('127.0.0.1', port))
+    selector.register(s, selectors.EVENT_READ, source)
+for host in range(first, first + count):
+    hold('127.0.0.%d' % host)
+while True:
+    for key, _ in selector.select():
+        try:
+            data = key.fileobj.recv(4096)
+        except OSError:
+            data = b''
+        if data and not data.startswith(b'421'):
+            continue  # the greeting: keep the place, say nothing
+        selector.unregister(key.fileobj)
+        key.fileobj.close()
+        hold(key.data)
+        reconnects += 1
+        if reconnects == 1000:
+            print('churning', flush=True)
+)";
+
+TEST_F(FtpServerTest, AReaderLogsInWhileManyAddressesChurnConnectionsThatNeverLogIn)
+{
+    // More addresses than places: the peers push one another out without pause.
+    qeltest::ChildProcess churn({"python3", "-u", "-c", kChurningPeers, std::to_string(kPort), "10", "38"});
+    ASSERT_TRUE(churn.waitForOutput("churning", 60s)) << churn.output();
+
+    // Readers log in as a device does, pausing before each command; two of them, from two addresses.
+    const struct {
+        const char* source;
+        std::chrono::milliseconds beforeUser, beforePassword;
+    } readers[] = {
+        {"127.0.0.2", 200ms, 200ms}, {"127.0.0.3", 1000ms, 500ms}, {"127.0.0.2", 500ms, 1000ms},
+        {"127.0.0.3", 200ms, 1000ms}, {"127.0.0.2", 1000ms, 200ms}, {"127.0.0.3", 500ms, 500ms},
+    };
+    for (const auto& r : readers) {
+        SCOPED_TRACE(std::string(r.source) + " pausing " + std::to_string(r.beforeUser.count()) + " and " +
+                     std::to_string(r.beforePassword.count()) + " ms");
+        FtpControl reader("127.0.0.1", kPort, r.source);
+        ASSERT_EQ(reader.reply().code, 220);
+        std::this_thread::sleep_for(r.beforeUser); // the device's own pace, not a wait for the server
+        ASSERT_EQ(reader.command("USER " + kUser).code, 331);
+        std::this_thread::sleep_for(r.beforePassword);
+        const FtpReply login = reader.command("PASS " + kPassword);
+        EXPECT_EQ(login.code, 230) << login.text;
+        EXPECT_EQ(reader.command("PWD").code, 257);
+    }
+    churn.stop();
+    std::smatch m;
+    const std::string output = churn.output();
+    ASSERT_TRUE(std::regex_search(output, m, std::regex("reconnects (\\d+)"))) << output;
+    EXPECT_GT(std::stoi(m[1]), 2000) << "the peers churned all along";
+}
+
 TEST_F(FtpServerTest, PasswordGuessingIsHeldAndLockedOutPerAddress)
 {
     auto c = config();
@@ -465,21 +535,24 @@ TEST_F(FtpServerTest, PasswordGuessingIsHeldAndLockedOutPerAddress)
     reopen(c);
     const std::string guesser = "127.0.0.2";
     // The time a wrong password's answer takes, and its code.
-    auto guess = [&](FtpControl& control, std::chrono::milliseconds& took) {
-        EXPECT_EQ(control.command("USER " + kUser).code, 331);
+    auto guess = [&](FtpControl& control, const std::string& user, std::chrono::milliseconds& took) {
+        EXPECT_EQ(control.command("USER " + user).code, 331);
         const auto start = std::chrono::steady_clock::now();
         const int code = control.command("PASS wrong").code;
         took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         return code;
     };
+    // Failures count for the address whatever user name they give: a guesser trying names cannot earn a fresh
+    // allowance of guesses with each one.
     struct Step {
         bool reconnect;
+        std::string user;
         int code;
         std::chrono::milliseconds heldAtLeast;
     } steps[] = {
-        {true, 530, 100ms},  {false, 530, 200ms}, {false, 421, 400ms}, // three on one connection end it
-        {true, 530, 400ms},                                            // the delay stays at its bound
-        {false, 421, 400ms},                                           // the fifth failure locks the address out
+        {true, kUser, 530, 100ms},   {false, "admin", 530, 200ms}, {false, kUser, 421, 400ms}, // three end a connection
+        {true, "root", 530, 400ms},                                // the delay stays at its bound
+        {false, kUser, 421, 400ms},                                // the fifth failure locks the address out
     };
     std::unique_ptr<FtpControl> control;
     std::unique_ptr<FtpControl> waiting; // opened before the lock-out, with the right password ready
@@ -493,7 +566,7 @@ TEST_F(FtpServerTest, PasswordGuessingIsHeldAndLockedOutPerAddress)
             ASSERT_EQ(waiting->reply().code, 220);
         }
         std::chrono::milliseconds took{};
-        EXPECT_EQ(guess(*control, took), step.code);
+        EXPECT_EQ(guess(*control, step.user, took), step.code);
         EXPECT_GE(took, step.heldAtLeast);
     }
     EXPECT_TRUE(control->waitForClose());

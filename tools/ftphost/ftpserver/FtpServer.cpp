@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -17,8 +18,61 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace ftpserver {
+
+namespace {
+
+// How often each address connected of late: a score that grows by one with each connection and halves every
+// ten seconds, so that a peer which reconnects as soon as it is closed stands out from one that connects now
+// and then. Its memory is bounded; under many addresses the ones heard from least go first.
+class PeerArrivals {
+public:
+    void arrived(uint32_t ip, SteadyClock::time_point now)
+    {
+        Record& r = m_records[ip];
+        r.score = decayed(r, now) + 1;
+        r.at = now;
+        if (m_records.size() > kMaxAddresses)
+            forgetQuiet(now);
+    }
+    // Whether the address connects far more often than a reader does: a reader opens a connection for a series
+    // of uploads and, refused, tries again after a pause; a score of eight is eight connections in a few seconds.
+    bool churning(uint32_t ip, SteadyClock::time_point now) const
+    {
+        const auto it = m_records.find(ip);
+        return it != m_records.end() && decayed(it->second, now) >= kChurningScore;
+    }
+
+private:
+    static constexpr size_t kMaxAddresses = 4096;
+    static constexpr double kHalfLifeSeconds = 10;
+    static constexpr double kChurningScore = 8;
+    struct Record {
+        double score = 0;
+        SteadyClock::time_point at;
+    };
+    static double decayed(const Record& r, SteadyClock::time_point now)
+    {
+        const double seconds = std::chrono::duration<double>(now - r.at).count();
+        return r.score == 0 ? 0 : r.score * std::exp2(-seconds / kHalfLifeSeconds);
+    }
+    void forgetQuiet(SteadyClock::time_point now)
+    {
+        for (auto it = m_records.begin(); it != m_records.end();)
+            it = decayed(it->second, now) < 0.5 ? m_records.erase(it) : std::next(it);
+        while (m_records.size() > kMaxAddresses) {
+            const auto least = std::min_element(m_records.begin(), m_records.end(), [&](const auto& a, const auto& b) {
+                return decayed(a.second, now) < decayed(b.second, now);
+            });
+            m_records.erase(least);
+        }
+    }
+    std::unordered_map<uint32_t, Record> m_records;
+};
+
+} // namespace
 
 class FtpServer::Impl {
 public:
@@ -39,10 +93,10 @@ public:
 private:
     void run();
     void acceptClients(SteadyClock::time_point now, std::vector<std::unique_ptr<FtpSession>>& sessions,
-                       LoginThrottle& throttle);
+                       LoginThrottle& throttle, PeerArrivals& arrivals);
     // Null when a connection from the address may be served (making room when needed), else the refusal to send.
     const char* admit(uint32_t peerIp, std::vector<std::unique_ptr<FtpSession>>& sessions,
-                      const LoginThrottle& throttle, SteadyClock::time_point now);
+                      const LoginThrottle& throttle, const PeerArrivals& arrivals, SteadyClock::time_point now);
     void log(const std::string& text) const
     {
         if (config.log)
@@ -58,7 +112,9 @@ int FtpServer::Impl::start(FtpServerConfig newConfig)
     if (!qelplatform::parseIpv4(newConfig.ip.c_str(), ip) || newConfig.user.empty() || newConfig.password.empty() ||
         newConfig.root.empty() || newConfig.maxClients < 1 || newConfig.maxClientsPerPeer < 1 ||
         newConfig.maxLoginsPendingPerPeer < 1 || newConfig.transferBufferSize < 4096 ||
-        newConfig.idleTimeout.count() <= 0 || newConfig.loginTimeout.count() <= 0 || newConfig.closeGrace.count() < 0 ||
+        newConfig.idleTimeout.count() <= 0 || newConfig.loginTimeout.count() <= 0 ||
+        newConfig.loginStartTime.count() <= 0 || newConfig.promptLoginTime.count() <= 0 ||
+        newConfig.closeGrace.count() < 0 ||
         newConfig.loginDelay.count() < 0 || newConfig.loginDelayMax < newConfig.loginDelay ||
         newConfig.lockoutFailures < 1 || newConfig.lockoutTime.count() < 0)
         return FtpInvalidArgument;
@@ -121,7 +177,7 @@ int FtpServer::Impl::stop()
 }
 
 void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std::unique_ptr<FtpSession>>& sessions,
-                                    LoginThrottle& throttle)
+                                    LoginThrottle& throttle, PeerArrivals& arrivals)
 {
     while (true) {
         sockaddr_in peer{};
@@ -130,7 +186,8 @@ void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std
         if (fd < 0)
             return;
         const uint32_t peerIp = peer.sin_addr.s_addr;
-        const char* refusal = admit(peerIp, sessions, throttle, now);
+        arrivals.arrived(peerIp, now); // refused ones too: knocking again and again is churning
+        const char* refusal = admit(peerIp, sessions, throttle, arrivals, now);
         if (refusal) {
             (void)!::send(fd, refusal, std::strlen(refusal), MSG_NOSIGNAL);
             ::close(fd);
@@ -145,7 +202,8 @@ void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std
 }
 
 const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<FtpSession>>& sessions,
-                                   const LoginThrottle& throttle, SteadyClock::time_point now)
+                                   const LoginThrottle& throttle, const PeerArrivals& arrivals,
+                                   SteadyClock::time_point now)
 {
     // A locked-out address is not logged per connection: its lock-out was logged when it began.
     if (throttle.lockedOut(peerIp, now))
@@ -169,32 +227,51 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
     }
     if (open < config.maxClients)
         return nullptr;
-    // Every place is taken. A connection that has not logged in yet gives way, taken from the address that holds
-    // most of them, the oldest first, so connections that never log in cannot keep a reader out.
-    FtpSession* victim = nullptr;
-    int victimCount = 0;
+    // Every place is taken: a connection that has not logged in gives way (the order is the configuration's).
+    // Connections held idly go first; then many addresses that each hold one place and reconnect as soon as they
+    // are closed push out one another, not the reader that connects once and logs in.
+    struct Candidate {
+        FtpSession* session = nullptr;
+        int standing = 0; // lower gives way first
+        int pending = 0;
+    };
+    const auto givesWayBefore = [](const Candidate& a, const Candidate& b) {
+        if (a.standing != b.standing)
+            return a.standing < b.standing;
+        if (a.pending != b.pending)
+            return a.pending > b.pending;
+        return a.session->connectedAt() < b.session->connectedAt();
+    };
+    Candidate victim;
     for (const auto& s : sessions) {
-        if (s->finished() || s->loggedIn() || s->peerIp() == peerIp)
+        if (s->finished() || s->loggedIn())
             continue;
-        const int count = pendingByPeer[s->peerIp()];
-        if (count > victimCount) { // sessions are in the order they came: the first of an address is its oldest
-            victim = s.get();
-            victimCount = count;
-        }
+        // Idle (0); new, from a churning address (1) or not (2); logging in, from a churning address (3) or not (4).
+        int standing = 0;
+        const bool churning = arrivals.churning(s->peerIp(), now);
+        if (s->loggingInPromptly(now))
+            standing = churning ? 3 : 4;
+        else if (now - s->connectedAt() < config.loginStartTime)
+            standing = churning ? 1 : 2;
+        const Candidate c{s.get(), standing, pendingByPeer[s->peerIp()]};
+        if (!victim.session || givesWayBefore(c, victim))
+            victim = c;
     }
-    if (!victim) {
+    if (!victim.session) {
         log("connection from " + from + " refused: too many connections");
         return "421 Too many connections, try again later.\r\n";
     }
-    log("connection " + std::to_string(victim->id()) + " from " + qelplatform::ipToString(victim->peerIp()) +
-        " gives its place to one from " + from + ": it has not logged in");
-    victim->abort("421 Too many connections waiting for their login, closing this one.");
+    log("connection " + std::to_string(victim.session->id()) + " from " +
+        qelplatform::ipToString(victim.session->peerIp()) + " gives its place to one from " + from +
+        ": it has not logged in");
+    victim.session->abort("421 Too many connections waiting for their login, closing this one.");
     return nullptr;
 }
 
 void FtpServer::Impl::run()
 {
     LoginThrottle throttle(config);
+    PeerArrivals arrivals;
     std::vector<std::unique_ptr<FtpSession>> sessions;
     std::vector<pollfd> fds;
     bool stopping = false;
@@ -247,7 +324,7 @@ void FtpServer::Impl::run()
         for (size_t i = 0; i < sessionCount; ++i)
             sessions[i]->handle(fds, now);
         if (listener >= 0 && fds[1].revents)
-            acceptClients(now, sessions, throttle);
+            acceptClients(now, sessions, throttle, arrivals);
     }
     sessions.clear();
     if (listener >= 0) {

@@ -30,7 +30,7 @@ bool equalConstantTime(const std::string& given, const std::string& expected)
 FtpSession::FtpSession(int controlFd, uint32_t peerIp, uint32_t localIp, const FtpServerConfig& config,
                        LoginThrottle& throttle, uint64_t id, SteadyClock::time_point now)
     : m_config(config), m_throttle(throttle), m_id(id), m_control(controlFd), m_peerIp(peerIp), m_localIp(localIp),
-      m_now(now), m_lastActivity(now), m_loginDeadline(now + config.loginTimeout)
+      m_now(now), m_lastActivity(now), m_connectedAt(now), m_loginDeadline(now + config.loginTimeout)
 {
     log("connected");
     reply("220 FTP server ready.");

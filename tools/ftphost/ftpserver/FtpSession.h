@@ -57,6 +57,13 @@ public:
 
     bool finished() const { return m_control < 0; }
     bool loggedIn() const { return m_loggedIn; }
+    // In the middle of a prompt login: the user name given, no password refused on this connection, and still
+    // within the prompt-login time of its start. Such a connection gives its place last when every place is taken.
+    bool loggingInPromptly(SteadyClock::time_point now) const
+    {
+        return !m_loggedIn && m_userGiven && m_failedLogins == 0 && now - m_connectedAt < m_config.promptLoginTime;
+    }
+    SteadyClock::time_point connectedAt() const { return m_connectedAt; }
     uint32_t peerIp() const { return m_peerIp; }
     uint64_t id() const { return m_id; }
 
@@ -117,6 +124,7 @@ private:
     const uint32_t m_localIp;
     SteadyClock::time_point m_now; // of the poll turn being handled
     SteadyClock::time_point m_lastActivity;
+    const SteadyClock::time_point m_connectedAt;
     const SteadyClock::time_point m_loginDeadline;
 
     // An answer held back after a failed login.

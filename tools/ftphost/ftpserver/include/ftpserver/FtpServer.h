@@ -20,10 +20,19 @@ struct FtpServerConfig {
     std::string root;     // the served folder; nothing outside it can be reached
     int maxClients = 32;
     int maxClientsPerPeer = 8;
-    // Connections of one address that have not logged in yet. When every place is taken, the oldest connection
-    // not logged in of the address holding most of them gives its place to a newcomer from another address, so
-    // connections that never log in cannot keep a reader out.
+    // Connections of one address that have not logged in yet. When every place is taken, a connection not logged
+    // in gives its place to the newcomer, so that connections that never log in cannot keep a reader out, however
+    // many addresses hold them. First to give way are the idle ones (older than loginStartTime and not in the
+    // middle of a prompt login), then the new ones, last those in the middle of a prompt login (promptLoginTime);
+    // among the new ones and among those logging in, the ones from an address that connects far more often than
+    // a reader does (one that reconnects as soon as it is closed, or knocks again and again) before the others.
+    // Then: one of the address holding most connections not logged in; the oldest.
     int maxLoginsPendingPerPeer = 4;
+    // A reader sends its user name within this of its connection; a connection that has not is idle from then on.
+    std::chrono::milliseconds loginStartTime{3000};
+    // A connection is in the middle of a prompt login while it has given its user name, has had no password
+    // refused, and is younger than this. A reader sends its user name and password within a second or two.
+    std::chrono::milliseconds promptLoginTime{10000};
     // A connection must log in within this; nothing it sends before extends it.
     std::chrono::milliseconds loginTimeout{30000};
     std::chrono::milliseconds idleTimeout{300000};
