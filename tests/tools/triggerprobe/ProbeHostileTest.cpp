@@ -249,12 +249,14 @@ TEST_F(HostileProbeTest, IdleConnectionsGiveWayToTheReaderAndTheUserChoosesWhere
         return reached == MainWindow::kMaxServerPeers - 1;
     })) << reached;
 
-    // The idle address with a place left churns: each new connection takes an idle one's place, never the reader's
-    // (the other address holds its eight places, more are refused).
+    // The idle address with a place left churns: each new connection takes an idle one's place (the oldest, of the
+    // address that holds the most), never the reader's.
     choose("127.0.0.2:");
-    for (int round = 0; round < MainWindow::kMaxServerPeersPerAddress; ++round)
+    for (int round = 1; round <= 6; ++round) {
         idle.push_back(std::make_unique<SocatPeer>(std::vector<std::string>{"-", to + ",bind=127.0.0.1"}));
-    ASSERT_TRUE(eventually([&] { return log().count("gave way to the new connection") == 9; })) << log().toStdString();
+        ASSERT_TRUE(eventually([&] { return log().count("gave way to the new connection") == 1 + round; }))
+            << log().toStdString();
+    }
     EXPECT_FALSE(log().contains("Client closed: 127.0.0.2:"));
     clickSend();
     EXPECT_TRUE(eventually([&] { return reader->triggerCount() == 3; })) << log().toStdString();
