@@ -212,6 +212,12 @@ const std::set<std::string> kStandardNames = {"Width",
                                               "AcquisitionFrameRate",
                                               "ResultingFrameRate",
                                               "TriggerSelector",
+                                              "LineSelector",
+                                              "LineMode",
+                                              "LineInverter",
+                                              "LineStatus",
+                                              "UserOutputSelector",
+                                              "UserOutputValue",
                                               "TriggerMode",
                                               "TriggerSource",
                                               "TriggerSoftware",
@@ -250,9 +256,9 @@ const std::set<std::string> kStandardNames = {"Width",
 const std::vector<std::string> kCategoryOrder = {
     "DeviceControl",  "ImageFormatControl", "AcquisitionControl", "TriggerControl",       "DecodeControl",
     "OCRControl",     "CodeQualityControl", "AutotuneControl",    "DataProcessControl",   "CommunicationControl",
-    "ProjectControl", "ReaderControl",      "ChunkDataControl",   "TransportLayerControl"};
+    "ProjectControl", "ReaderControl",      "DigitalIOControl",   "ChunkDataControl",     "TransportLayerControl"};
 const std::set<std::string> kStandardCategories = {"DeviceControl", "ImageFormatControl", "AcquisitionControl",
-                                                   "ChunkDataControl", "TransportLayerControl"};
+                                                   "DigitalIOControl", "ChunkDataControl", "TransportLayerControl"};
 
 constexpr int kFamilySize = 8; // members of a "{N}" family: 1..8
 
