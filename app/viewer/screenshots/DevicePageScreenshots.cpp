@@ -89,8 +89,8 @@ void devicePage()
         for (int index = 0; index < solutions->count(); ++index) {
             solutions->setCurrentIndex(index);
             QApplication::processEvents();
-            qel::saveScreenshot(page, QStringLiteral("DeviceWidget_1200x600_") +
-                                          solutions->widget(index)->objectName());
+            qel::saveScreenshot(page,
+                                QStringLiteral("DeviceWidget_1200x600_") + solutions->widget(index)->objectName());
         }
         solutions->setCurrentIndex(0);
 

@@ -159,7 +159,7 @@ TEST_F(IoPageOverReader, TheReadersDigitalIoFeaturesAreShownAndEdited)
     EXPECT_TRUE(page->featureList()->isVisible());
     EXPECT_FALSE(page->noticeLabel()->isVisible());
     EXPECT_EQ(shownRows(), (std::vector<std::string>{"LineSelector", "LineMode", "LineInverter", "LineStatus",
-                                                      "UserOutputSelector", "UserOutputValue"}))
+                                                     "UserOutputSelector", "UserOutputValue"}))
         << "the IO features, and nothing else of the reader";
 
     // The values as the reader holds them, and written back through the list's own editors.
