@@ -212,6 +212,12 @@ const std::set<std::string> kStandardNames = {"Width",
                                               "AcquisitionFrameRate",
                                               "ResultingFrameRate",
                                               "TriggerSelector",
+                                              "LineSelector",
+                                              "LineMode",
+                                              "LineInverter",
+                                              "LineStatus",
+                                              "UserOutputSelector",
+                                              "UserOutputValue",
                                               "TriggerMode",
                                               "TriggerSource",
                                               "TriggerSoftware",
@@ -248,11 +254,11 @@ const std::set<std::string> kStandardNames = {"Width",
                                               "GevMessageChannelCount"};
 
 const std::vector<std::string> kCategoryOrder = {
-    "DeviceControl",  "ImageFormatControl", "AcquisitionControl", "TriggerControl",       "DecodeControl",
-    "OCRControl",     "CodeQualityControl", "AutotuneControl",    "DataProcessControl",   "CommunicationControl",
-    "ProjectControl", "ReaderControl",      "ChunkDataControl",   "TransportLayerControl"};
-const std::set<std::string> kStandardCategories = {"DeviceControl", "ImageFormatControl", "AcquisitionControl",
-                                                   "ChunkDataControl", "TransportLayerControl"};
+    "DeviceControl",  "ImageFormatControl", "AcquisitionControl", "TriggerControl",     "DecodeControl",
+    "OCRControl",     "CodeQualityControl", "AutotuneControl",    "DataProcessControl", "CommunicationControl",
+    "ProjectControl", "ReaderControl",      "DigitalIOControl",   "ChunkDataControl",   "TransportLayerControl"};
+const std::set<std::string> kStandardCategories = {"DeviceControl",    "ImageFormatControl", "AcquisitionControl",
+                                                   "DigitalIOControl", "ChunkDataControl",   "TransportLayerControl"};
 
 constexpr int kFamilySize = 8; // members of a "{N}" family: 1..8
 

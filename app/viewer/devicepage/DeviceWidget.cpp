@@ -6,6 +6,7 @@
 #include "devicepage/GroupNames.h"
 #include "devicepage/ResultTableModel.h"
 #include "devicepage/SolutionColumnWidth.h"
+#include "devicepage/SolutionTabScroll.h"
 
 #include "algorithm/AlgorithmCfgWidget.h"
 #include "config/AcquisitionCfgWidget.h"
@@ -95,6 +96,7 @@ DeviceWidget::DeviceWidget(Device* device, QWidget* parent)
         ui->solutionTabWidget->setTabIcon(
             tab, QIcon(QStringLiteral(":/resources/icons/%1/normal.png").arg(QLatin1String(solutionIcons[tab]))));
     ui->solutionTabWidget->setIconSize(QSize(30, 30));
+    new SolutionTabScroll(ui->solutionTabWidget->tabBar());
 
     ui->mainTabWidget->setCurrentIndex(0);
     ui->solutionTabWidget->setCurrentIndex(0);

@@ -4,6 +4,10 @@
 
 #include <lxviewercore/IDeviceManager.h>
 
+#include <QTimer>
+
+#include <utility>
+
 DeviceDiscovery::DeviceDiscovery(QObject* parent) : QObject(parent)
 {
 }
@@ -32,8 +36,29 @@ bool DeviceDiscovery::request()
     return true;
 }
 
+void DeviceDiscovery::watch(std::function<bool()> allowed, int intervalMs)
+{
+    m_watchAllowed = std::move(allowed);
+    if (!m_watchTimer) {
+        m_watchTimer = new QTimer(this);
+        m_watchTimer->setObjectName(QStringLiteral("watchTimer"));
+        m_watchTimer->setSingleShot(true);
+        connect(m_watchTimer, &QTimer::timeout, this, [this] {
+            if (!m_watchAllowed || m_watchAllowed())
+                request();
+            // A run requested here, or by the owner meanwhile, starts the next period when it ends.
+            if (!m_running.load())
+                m_watchTimer->start();
+        });
+    }
+    m_watchTimer->setInterval(intervalMs);
+    m_watchTimer->start();
+}
+
 void DeviceDiscovery::reportFinished()
 {
     m_running.store(false);
+    if (m_watchTimer)
+        m_watchTimer->start();
     emit finished();
 }

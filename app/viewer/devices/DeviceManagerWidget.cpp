@@ -172,6 +172,9 @@ DeviceManagerWidget::DeviceManagerWidget(QWidget* parent)
     connect(discovery, &DeviceDiscovery::finished, refreshTimer, qOverload<>(&QTimer::start));
     refreshTimer->start();
     discovery->setObjectName(QStringLiteral("discovery"));
+    // Between refreshes the list is watched, so that a reader that stops answering leaves it within seconds; not
+    // while the panel holds its refresh back (a dialog of its own works with a listed reader).
+    discovery->watch([this] { return refreshTimer->isActive(); });
 
     ui->scrollArea->widget()->installEventFilter(this);
     fitDetailArea();
@@ -291,6 +294,13 @@ void DeviceManagerWidget::updateDeviceTable()
         const DeviceRowWidgets cells = rowWidgets(row);
         rowMap.remove(device);
         table->removeRow(row);
+        if (device == selectedDevice) {
+            // The details of a reader that has gone go with its row.
+            selectedDevice = nullptr;
+            updateDeviceDetail(nullptr);
+            ui->scrollArea->hide();
+            emit deviceChooseChanged(nullptr);
+        }
         for (QWidget* cell :
              {static_cast<QWidget*>(cells.select), static_cast<QWidget*>(cells.group),
               static_cast<QWidget*>(cells.name), static_cast<QWidget*>(cells.ip), static_cast<QWidget*>(cells.state),

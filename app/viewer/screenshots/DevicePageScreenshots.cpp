@@ -1,11 +1,13 @@
 // Pictures of the device page's windows: the page of a reader with a frame of the virtual reader's scene and its
-// results, its recent frames, the log window, and the series panel over an image view.
+// results, its recent frames, each solution page at the program's own window size, the IO tab, the log window, and
+// the series panel over an image view.
 #include "devicepage/DeviceWidget.h"
 #include "devicepage/DisplayRecordTexts.h"
 #include "devicepage/ImageMultiSaveInfoWidget.h"
 #include "devicepage/ImportImageWidget.h"
 #include "devicepage/LoggerWidget.h"
 #include "imageview/Image2DWnd.h"
+#include "outside/LxIOConfiguration.h"
 
 #include "SceneFrames.h"
 #include "frame/ProgramGlobals.h"
@@ -18,9 +20,11 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 
 #ifdef QEL_WITH_IN_MEMORY_READER
@@ -28,6 +32,16 @@
 #endif
 
 namespace {
+
+// Lets the page's work beside the GUI thread (a description read) come back, for a few seconds at most.
+template <typename Done> void settle(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+}
 
 void devicePage()
 {
@@ -66,6 +80,29 @@ void devicePage()
         page.findChild<QTabWidget*>(QStringLiteral("solutionTabWidget"))->setCurrentIndex(0);
         page.showFeaturePage();
         qel::saveScreenshot(page, QStringLiteral("DeviceWidget_AllAttribute"));
+        page.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->setCurrentIndex(0);
+
+        // The page in a main window of the program's own size, 1200 x 600, with each solution page current: the
+        // column scrolls to the entry.
+        page.resize(1184, 540);
+        auto* solutions = page.findChild<QTabWidget*>(QStringLiteral("solutionTabWidget"));
+        for (int index = 0; index < solutions->count(); ++index) {
+            solutions->setCurrentIndex(index);
+            QApplication::processEvents();
+            qel::saveScreenshot(page,
+                                QStringLiteral("DeviceWidget_1200x600_") + solutions->widget(index)->objectName());
+        }
+        solutions->setCurrentIndex(0);
+
+        // The IO tab of a reader that lists no node map here: its notice (the tab with the reader's IO settings is
+        // pictured with the feature list, over the virtual reader's node map).
+        page.resize(1600, 1000);
+        page.findChild<QTabWidget*>(QStringLiteral("mainTabWidget"))->setCurrentIndex(1);
+        settle([&] {
+            auto* io = page.findChild<LxIOConfiguration*>();
+            return io && io->isLoaded();
+        });
+        qel::saveScreenshot(page, QStringLiteral("DeviceWidget_IO_None"));
     }
     LxViewer::Singleton<LxViewer::IDeviceManager>::getInstance()->close(device);
 #endif

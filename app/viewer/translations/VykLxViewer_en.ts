@@ -1288,6 +1288,13 @@
     </message>
 </context>
 <context>
+    <name>LxIOConfiguration</name>
+    <message>
+        <source>This reader offers no IO settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LxParamPollingInterface</name>
     <message>
         <source>Parameter Polling</source>

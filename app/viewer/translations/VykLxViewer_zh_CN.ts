@@ -1288,6 +1288,13 @@
     </message>
 </context>
 <context>
+    <name>LxIOConfiguration</name>
+    <message>
+        <source>This reader offers no IO settings.</source>
+        <translation>此读码器没有可设置的 IO 参数。</translation>
+    </message>
+</context>
+<context>
     <name>LxParamPollingInterface</name>
     <message>
         <source>Parameter Polling</source>

@@ -170,7 +170,7 @@ TEST_F(FeatureTreeOverReader, TheReadersFeaturesLoadFilterAndReadBack)
     EXPECT_EQ(page->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentIndex(), 1);
     TreeModel& model = *page->model();
     ASSERT_EQ(model.rowCount(), 1);
-    EXPECT_EQ(model.rowCount(model.index(0, 0)), 14);
+    EXPECT_EQ(model.rowCount(model.index(0, 0)), 15);
 
     // Levels and search.
     page->treeView()->setFilter(0, QString());

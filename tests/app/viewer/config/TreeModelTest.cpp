@@ -96,7 +96,7 @@ TEST_F(TreeModelTest, TheReadersNodeMapKeepsTheItemModelContract)
     ASSERT_EQ(model->rowCount(), 1);
     const QModelIndex rootRow = model->index(0, 0);
     EXPECT_EQ(model->getItem(rootRow)->nameText, QStringLiteral("Root"));
-    EXPECT_EQ(model->rowCount(rootRow), 14);
+    EXPECT_EQ(model->rowCount(rootRow), 15);
     EXPECT_EQ(model->getItem(model->index(0, 0, rootRow))->nameText, QStringLiteral("DeviceControl"));
     // Every node of the walk became one item, in walk order.
     std::vector<std::string> names;

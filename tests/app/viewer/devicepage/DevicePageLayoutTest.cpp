@@ -1,7 +1,8 @@
 // The device page's layout as a user meets it at the program's least window and beyond: the left column holds
 // its page whole (no sideways scrolling, no cut button or caption, also after a run and its stop, also with a
-// project name far too long for it), the image column takes what the window gains, and the result table's
-// decoded texts take the room the table has to spare.
+// project name far too long for it), every entry of the column of solution pages can be brought into sight and
+// clicked, the image column takes what the window gains, and the result table's decoded texts take the room the
+// table has to spare.
 #include "DevicePageFixture.h"
 
 #include "config/QuickCfgWidget.h"
@@ -16,7 +17,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
+#include <QTranslator>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 using namespace devicepagetest;
@@ -105,6 +111,91 @@ TEST_F(Layout, TheLeftColumnHoldsItsPageWholeAtTheLeastWindowAndBeyond)
     EXPECT_TRUE(QTest::qWaitFor([&] { return child<QWidget>("splitter")->width() > imageColumn + 600; }));
     EXPECT_TRUE(quickPageFits());
     expectWholeTexts();
+}
+
+// The bar's scroll button that moves its entries toward the first one (up) or the last; null while all show.
+QToolButton* scrollButton(QTabBar* bar, bool up)
+{
+    for (QToolButton* button : bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (button->arrowType() == (up ? Qt::UpArrow : Qt::DownArrow) && button->isVisible() && button->height() > 0)
+            return button;
+    }
+    return nullptr;
+}
+
+// The entry lies whole in the part of the bar that its scroll buttons leave.
+bool inSight(QTabBar* bar, int index)
+{
+    int bottom = bar->height();
+    for (bool up : {true, false}) {
+        if (QToolButton* button = scrollButton(bar, up))
+            bottom = std::min(bottom, button->geometry().top());
+    }
+    const QRect entry = bar->tabRect(index);
+    return entry.top() >= 0 && entry.bottom() < bottom;
+}
+
+void turnWheel(QTabBar* bar, int notches)
+{
+    const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+    QWheelEvent wheel(at, bar->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &wheel);
+}
+
+// At the program's own size (the page 1184 x 540 in a 1200 x 600 window) the column shows fewer entries than it
+// has: each of them is brought into sight by the wheel and by the column's scroll buttons, and a click on it opens
+// its page, in English and in both Chinese variants. The wheel moves the column, never the current page.
+TEST_F(Layout, EverySolutionPageCanBeReachedAndOpenedAtTheProgramsOwnSize)
+{
+    auto* tabs = child<QTabWidget>("solutionTabWidget");
+    QTabBar* bar = tabs->tabBar();
+    page->resize(1184, 540);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scrollButton(bar, false) != nullptr; }))
+        << "the column is tall enough for every entry: the test shows nothing";
+
+    const QString folder = qEnvironmentVariable("QEL_BIN_DIR") + QStringLiteral("/translations/");
+    QTranslator simplified, traditional;
+    ASSERT_TRUE(simplified.load(folder + QStringLiteral("VykLxViewer_zh_CN.qm")));
+    ASSERT_TRUE(traditional.load(folder + QStringLiteral("VykLxViewer_zh_Hans.qm")));
+    enum class Way { Wheel, Buttons };
+    for (QTranslator* language : {static_cast<QTranslator*>(nullptr), &simplified, &traditional}) {
+        if (language)
+            QCoreApplication::installTranslator(language);
+        page->retranslate();
+        for (Way way : {Way::Wheel, Way::Buttons}) {
+            for (int index = 0; index < tabs->count(); ++index) {
+                SCOPED_TRACE(tabs->tabText(index).toStdString() +
+                             (way == Way::Wheel ? " by the wheel" : " by the scroll buttons"));
+                const int current = tabs->currentIndex();
+                for (int step = 0; step < tabs->count() && !inSight(bar, index); ++step) {
+                    const bool up = bar->tabRect(index).top() < 0;
+                    if (way == Way::Wheel) {
+                        turnWheel(bar, up ? 1 : -1);
+                    } else {
+                        QToolButton* button = scrollButton(bar, up);
+                        ASSERT_NE(button, nullptr);
+                        QTest::mouseClick(button, Qt::LeftButton);
+                    }
+                    EXPECT_EQ(tabs->currentIndex(), current) << "scrolling changed the page";
+                }
+                ASSERT_TRUE(inSight(bar, index));
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+                EXPECT_EQ(tabs->currentIndex(), index);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return tabs->widget(index)->isVisible(); }));
+                EXPECT_TRUE(inSight(bar, index)) << "the opened entry stays in sight";
+            }
+        }
+        if (language)
+            QCoreApplication::removeTranslator(language);
+    }
+    page->retranslate();
+
+    // A window tall enough for every entry looks as before: no scroll buttons, every entry in sight.
+    page->resize(1904, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scrollButton(bar, false) == nullptr; }));
+    for (int index = 0; index < tabs->count(); ++index)
+        EXPECT_TRUE(inSight(bar, index)) << index;
 }
 
 TEST_F(Layout, AShortProjectNameShowsWhole)

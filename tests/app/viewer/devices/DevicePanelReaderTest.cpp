@@ -1,12 +1,17 @@
 // The device manager panel over virtual readers in this test's own network namespace, through the camera API
 // library and the core: the badge of a free reader, of one another application controls and of one on another
-// subnet; the rows of a repeated refresh; a reader that goes away while closed, and one lost while open.
+// subnet; the rows of a repeated refresh; a reader that goes away while closed, and one lost while open; a reader
+// that stops answering leaves the list, and its details the detail area, before the panel's next refresh.
 #include "PanelTestSupport.h"
 
 #include "devices/DeviceTimeRules.h"
 
 #include <qeltest/ChildProcess.h>
 #include <qeltest/CoreReaderFixture.h>
+
+#include <QScrollArea>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdlib>
 
@@ -25,7 +30,8 @@ protected:
         if (setUpStopped())
             return;
         // The far reader's subnet lies beyond the first pair's: reached through the link, not by the adapter mask.
-        ASSERT_EQ(std::system("ip addr add 10.78.0.5/24 dev qveth1b"), 0);
+        // Once per namespace: a later test of the same run finds it there already.
+        ASSERT_EQ(std::system("ip addr replace 10.78.0.5/24 dev qveth1b"), 0);
         deviceCloseMode = 1;
         panel = std::make_unique<DeviceManagerWidget>();
         panel->resize(1500, 600);
@@ -160,6 +166,48 @@ TEST_F(PanelOverReaders, StatesRowsAndVanishedReaders)
         60s, 10ms));
     EXPECT_TRUE(lxtest::waitUntil([&] { return !tick->isEnabled() && !tick->isChecked(); }));
     ASSERT_TRUE(refreshUntilShown({"PANEL78"}));
+}
+
+// A reader that loses power (it answers nothing any more) leaves the list by the panel's own watch, long before the
+// panel's half-minute refresh comes round; the details the user was looking at go with it.
+TEST_F(PanelOverReaders, AReaderThatStopsAnsweringLeavesTheListAndTheDetailsBeforeTheNextRefresh)
+{
+    vykreadersim::VirtualReader& reader = startReader("PANEL09", "127.0.0.9", "255.0.0.0", 9);
+    ASSERT_TRUE(refreshUntilShown({"PANEL09"}));
+    const QRect rect = table->visualRect(table->model()->index(rowOfSerial("PANEL09"), 3));
+    lxtest::hover(table->viewport(), rect.center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+    auto* details = panel->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    auto* tree = panel->findChild<QTreeWidget*>(QStringLiteral("detailTreeWidget"));
+    ASSERT_TRUE(details->isVisible());
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    QTimer* refresh = panel->findChild<QTimer*>(QStringLiteral("refreshTimer"));
+    ASSERT_NE(refresh, nullptr);
+    QSignalSpy refreshes(refresh, &QTimer::timeout);
+    QSignalSpy chosen(panel.get(), &DeviceManagerWidget::deviceChooseChanged);
+
+    reader.setUnplugged(true);
+    ASSERT_TRUE(qeltest::waitUntil(
+        [&] {
+            QApplication::processEvents();
+            return rowOfSerial("PANEL09") < 0;
+        },
+        120s, 10ms));
+    EXPECT_EQ(refreshes.count(), 0) << "the row went with a refresh, not by the watch";
+    EXPECT_EQ(panel->selectedDevice, nullptr);
+    EXPECT_FALSE(details->isVisible());
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(chosen.last().first().value<IDevice>(), nullptr);
+
+    // Back on power: the watch lists it again.
+    reader.setUnplugged(false);
+    EXPECT_TRUE(qeltest::waitUntil(
+        [&] {
+            QApplication::processEvents();
+            return rowOfSerial("PANEL09") >= 0;
+        },
+        120s, 10ms));
+    EXPECT_EQ(refreshes.count(), 0);
 }
 
 } // namespace

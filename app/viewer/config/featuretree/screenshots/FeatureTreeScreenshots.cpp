@@ -1,4 +1,5 @@
-// The feature tree's windows in typical states, over an in-memory reader with the virtual reader's node map.
+// The feature tree's windows in typical states, over an in-memory reader with the virtual reader's node map, and the
+// device page's IO tab, which lists the reader's IO features in the same rows.
 #include "qel/Screenshot.h"
 
 #include "FeatureTreeProbe.h"
@@ -11,6 +12,7 @@
 #include "config/toolpage/CToolPage.h"
 #include "config/toolpage/ToolPageWidget.h"
 #include "config/toolpage/ToolPageWidgetItem.h"
+#include "outside/LxIOConfiguration.h"
 
 #include <lxviewercore/IDeviceManager.h>
 #include <qeltest/InMemoryReader.h>
@@ -124,6 +126,17 @@ void toolPageFolding(Device* device)
     qel::saveScreenshot(host, QStringLiteral("CToolPage"));
 }
 
+// The device page's "IO" tab: the reader's digital IO settings in the feature list's rows.
+void ioPage(Device* device)
+{
+    LxIOConfiguration page(nullptr);
+    page.setIDevice(device);
+    page.resize(900, 420);
+    page.show();
+    serveUntil([&] { return page.isLoaded(); });
+    qel::saveScreenshot(page, QStringLiteral("LxIOConfiguration"));
+}
+
 } // namespace
 
 void qel::renderScreenshots()
@@ -139,6 +152,7 @@ void qel::renderScreenshots()
     featureList(device, map);
     toolPageWidget(device);
     toolPageFolding(device);
+    ioPage(device);
 
     QThreadPool::globalInstance()->waitForDone();
     setFeatureNodeApi(nullptr);
