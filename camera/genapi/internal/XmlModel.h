@@ -46,7 +46,8 @@ struct XmlNode {
     bool onDataPort = false;        // its value comes from such a port: not available without that data
     bool dynamicLength = false;     // a register whose length comes from another node (pLength)
     int64_t maxLength = 0;          // for registers: the longest length the node may have
-    std::vector<int> lengthChecks;  // dynamic-length registers this node's evaluation reaches
+    std::vector<int> lengthChecks;  // dynamic-length registers this node's evaluation reaches, those whose length
+                                    // evaluation reads another before that other
     std::string commandValue;       // Command: CommandValue text
     std::string numericValue;       // EnumEntry: NumericValue text
     bool selfClearing = false;      // EnumEntry: IsSelfClearing
@@ -58,8 +59,22 @@ struct XmlModel {
     std::vector<std::pair<std::string, int>> byName; // sorted by name
 };
 
+// What a description may hold before it is believed. A real reader's description has a few thousand nodes in a
+// few hundred KB, its enumerations a few hundred entries at most; the bounds leave a wide margin above that and
+// keep what a hostile one can cost (memory, and the time to load and evaluate it) small.
+constexpr size_t kMaxDescriptionBytes = 16u * 1024u * 1024u; // plain text, also unzipped
+constexpr size_t kMaxNodes = 65536;
+constexpr size_t kMaxEnumEntries = 4096;      // per enumeration
+constexpr size_t kMaxElements = 1u << 19;     // XML elements of every kind
+constexpr size_t kMaxReferences = 1u << 18;   // pointer elements (pValue, pFeature, ...) in all
+constexpr int kMaxEvaluationDepth = 200;      // longest chain of nodes one evaluation runs through
+constexpr int64_t kMaxEvaluationWork = 4096;  // node evaluations one evaluation may run (shared nodes count each time)
+constexpr size_t kMaxLengthChecks = 16;       // registers of dynamic length one evaluation may reach
+
 // Parses the description; raises RuntimeException for text that is not well-formed XML or not a GenICam
-// register description, and for duplicate node names.
-XmlModel parseXmlModel(const char* text, size_t size);
+// register description, for duplicate node names, and for a description over one of the bounds above (the
+// message names the device and the bound). Nodes whose evaluation would run deeper or longer than the bounds
+// stay in the map, marked unsafe.
+XmlModel parseXmlModel(const char* text, size_t size, const std::string& device = "Device");
 
 } // namespace GenApi::detail
