@@ -30,6 +30,13 @@ namespace {
 
 constexpr const char* kDevice = "HostileCam";
 
+// Memory ceilings are stated for a plain build; the address checker's shadow memory and redzones take more.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long kSanitizerFactor = 3;
+#else
+constexpr long kSanitizerFactor = 1;
+#endif
+
 std::string zipOf(const std::string& name, const std::string& content)
 {
     zip_error_t error;
@@ -243,7 +250,7 @@ TEST(Bounds, ALengthChainLoadsWithItsWorkAndMemoryBounded)
 {
     const ChildOutcome out = loadInChild([] { return lengthChain(32000); }, "R10", "R31999");
     ASSERT_TRUE(out.loaded);
-    EXPECT_LT(out.peakMiB, 512) << "MiB at the peak";
+    EXPECT_LT(out.peakMiB, 512 * kSanitizerFactor) << "MiB at the peak";
     EXPECT_EQ(out.value, 4);
     EXPECT_TRUE(out.refusedDeep);
     // Registers reaching more dynamic lengths than an evaluation may check are refused, and all behind them:
@@ -251,6 +258,27 @@ TEST(Bounds, ALengthChainLoadsWithItsWorkAndMemoryBounded)
     EXPECT_EQ(out.notImplemented, 32000 - static_cast<int>(detail::kMaxLengthChecks + 1));
     // The walk checks each usable register's lengths once; each length check reads the chain below it.
     EXPECT_LT(out.reads, 16 * 16 * 17);
+}
+
+// Close to every bound at once: 16 MiB of text with 55,000 registers and half a million elements. Loading it and walking every node's access mode stays under a stated ceiling.
+TEST(Bounds, ADescriptionJustInsideEveryBoundLoadsUnderTheMemoryCeiling)
+{
+    const auto make = [] {
+        std::string nodes;
+        const std::string tooltip(100, 't');
+        for (int i = 0; i < 55000; ++i)
+            nodes += "<IntReg Name=\"N" + std::to_string(i) + "\"><ToolTip>" + tooltip + "</ToolTip><Address>0x0</Address>"
+                     "<Length>4</Length><AccessMode>RO</AccessMode><pPort>Device</pPort><Sign>Unsigned</Sign>"
+                     "<Endianess>BigEndian</Endianess></IntReg>\n";
+        nodes += "<Integer Name=\"Top\"><pValue>N0</pValue></Integer>";
+        std::string xml = describe(nodes);
+        return xml.size() < detail::kMaxDescriptionBytes ? xml : std::string();
+    };
+    const ChildOutcome out = loadInChild(make, "Top", "Top");
+    ASSERT_TRUE(out.loaded);
+    EXPECT_EQ(out.value, 4);
+    EXPECT_EQ(out.notImplemented, 0);
+    EXPECT_LT(out.peakMiB, 512 * kSanitizerFactor) << "MiB at the peak";
 }
 
 // A lattice where each level reads the one below twice: the engine evaluates shared nodes once for each
