@@ -200,6 +200,8 @@ private:
                 continue;
             if (++m_references > kMaxReferences)
                 refuseCount(m_device, "references to nodes", kMaxReferences);
+            if (node.refs.size() >= kMaxNodeReferences)
+                refuseCount(m_device, "references to nodes", kMaxNodeReferences, (" in the node " + node.xmlName).c_str());
             node.refs.push_back({child.name(), std::move(target), -1});
         }
     }
@@ -361,6 +363,7 @@ std::vector<int> markUnsafe(XmlModel& model, const std::vector<std::vector<int>>
                 if (ref.targetIndex >= 0 && isReadEdge(ref.kind) && w <= kMaxEvaluationWork)
                     w += work[ref.targetIndex];
             work[f.node] = std::min<int64_t>(w, kMaxEvaluationWork + 1);
+            node.work = work[f.node];
             if (w > kMaxEvaluationWork)
                 node.unsafe = true;
             state[f.node] = 2;

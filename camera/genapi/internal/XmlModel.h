@@ -42,6 +42,7 @@ struct XmlNode {
     std::vector<int> parents;       // categories listing it
     bool feature = false;           // reachable from "Root"
     bool unsafe = false;            // evaluation could loop or recurse without bound
+    int64_t work = 0;               // node evaluations its evaluation may run (above the budget: unsafe)
     bool dataPort = false;          // a port fed from chunk or event data (ChunkID, EventID)
     bool onDataPort = false;        // its value comes from such a port: not available without that data
     bool dynamicLength = false;     // a register whose length comes from another node (pLength)
@@ -67,6 +68,7 @@ constexpr size_t kMaxNodes = 65536;
 constexpr size_t kMaxEnumEntries = 4096;      // per enumeration
 constexpr size_t kMaxElements = 1u << 19;     // XML elements of every kind
 constexpr size_t kMaxReferences = 1u << 18;   // pointer elements (pValue, pFeature, ...) in all
+constexpr size_t kMaxNodeReferences = 8192;   // pointer elements of one node (the engine lists some in O(n^2))
 constexpr int kMaxEvaluationDepth = 200;      // longest chain of nodes one evaluation runs through
 constexpr int64_t kMaxEvaluationWork = 4096;  // node evaluations one evaluation may run (shared nodes count each time)
 constexpr size_t kMaxLengthChecks = 16;       // registers of dynamic length one evaluation may reach

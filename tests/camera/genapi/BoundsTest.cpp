@@ -105,11 +105,15 @@ std::string integers(int count)
     return describe(nodes);
 }
 
-std::string features(int count)
+// Categories of `perCategory` features each, `count` features in all.
+std::string features(int count, int perCategory)
 {
-    std::string nodes = "<Category Name=\"Root\">";
-    for (int i = 0; i < count; ++i)
+    std::string nodes;
+    for (int i = 0; i < count; ++i) {
+        if (i % perCategory == 0)
+            nodes += (i ? "</Category>" : "") + std::string("<Category Name=\"C") + std::to_string(i) + "\">";
         nodes += "<pFeature>A</pFeature>";
+    }
     return describe(nodes + "</Category><Integer Name=\"A\"><Value>1</Value></Integer>");
 }
 
@@ -170,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"SeventyThousandNodes", [] { return integers(70000); }, false, "65536 nodes"},
         Hostile{"MillionNodesZipped", [] { return zipOf("D.xml", integers(1000000)); }, true, "16777216 bytes"},
         Hostile{"TextOverTheSize", [] { return padded((16u << 20) + 1); }, false, "16777216 bytes"},
-        Hostile{"ManyReferences", [] { return features(300000); }, false, "262144 references"},
+        Hostile{"ManyReferences", [] { return features(300000, 4000); }, false, "262144 references"},
+        Hostile{"ManyReferencesInOneNode", [] { return features(40000, 40000); }, false,
+                "8192 references to nodes in the node C0"},
         Hostile{"ManyElements", [] { return elements(1100000); }, false, "524288 elements"},
         Hostile{"ZipBomb", [] { return zipOf("D.xml", padded(64u << 20)); }, true, "16777216 bytes"},
         Hostile{"ZipBombStatingASmallSize", [] { return understated(zipOf("D.xml", padded(64u << 20)), 1000); },
@@ -334,14 +340,19 @@ TEST(Bounds, TheVirtualReadersDescriptionIsFarInsideEveryBound)
     EXPECT_EQ(detail::extractDescription(zip.data(), zip.size()), xml);
     const detail::XmlModel model = detail::parseXmlModel(xml.data(), xml.size());
     EXPECT_LE(16 * model.nodes.size(), detail::kMaxNodes);
-    size_t references = 0, entries = 0, lengthChecks = 0;
+    size_t references = 0, nodeReferences = 0, entries = 0, lengthChecks = 0;
+    int64_t work = 0;
     for (const auto& node : model.nodes) {
         EXPECT_FALSE(node.unsafe) << node.name;
         references += node.refs.size();
+        nodeReferences = std::max(nodeReferences, node.refs.size());
+        work = std::max(work, node.work);
         entries = std::max(entries, node.entries.size());
         lengthChecks = std::max(lengthChecks, node.lengthChecks.size());
     }
     EXPECT_LE(16 * references, detail::kMaxReferences);
+    EXPECT_LE(16 * nodeReferences, detail::kMaxNodeReferences);
+    EXPECT_LE(16 * work, detail::kMaxEvaluationWork);
     EXPECT_LE(16 * entries, detail::kMaxEnumEntries);
     EXPECT_LE(16 * static_cast<size_t>(std::count(xml.begin(), xml.end(), '<')) / 2, detail::kMaxElements);
     EXPECT_LE(16 * lengthChecks, detail::kMaxLengthChecks);
