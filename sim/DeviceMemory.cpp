@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 namespace vykreadersim {
 
@@ -161,6 +162,12 @@ DeviceMemory::DeviceMemory()
                 setIntValue(f, f.intDefault);
         }
     }
+}
+
+void DeviceMemory::serveDescription(bool zipped, std::string bytes)
+{
+    m_served = std::move(bytes);
+    (zipped ? m_zip : m_xml) = m_served;
 }
 
 uint8_t* DeviceMemory::span(uint32_t address, uint32_t length)

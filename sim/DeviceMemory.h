@@ -41,6 +41,9 @@ public:
     uint16_t validate(const FeatureDef& f) const;
 
     void setDescriptionUrls(const std::string& first, const std::string& second);
+    // Serves these bytes in place of the reader's own description, zipped or plain.
+    void serveDescription(bool zipped, std::string bytes);
+    std::size_t descriptionSize(bool zipped) const { return zipped ? m_zip.size() : m_xml.size(); }
 
 private:
     uint8_t* span(uint32_t address, uint32_t length);
@@ -50,6 +53,7 @@ private:
     std::vector<uint8_t> m_features;
     std::string_view m_xml;
     std::string_view m_zip;
+    std::string m_served; // what serveDescription gave
 };
 
 // Features overlapping [address, address + length), in address order.

@@ -88,10 +88,12 @@ void VirtualReader::Impl::initialiseMemory()
     m.setString(reg::UserDefinedName, 16, id.userName.substr(0, 16)); // a full field has no terminating NUL
     char first[96], second[96];
     const bool zipFirst = m_config.firstUrl == XmlUrl::Zipped;
+    if (!m_config.firstUrlDescription.empty())
+        m.serveDescription(zipFirst, m_config.firstUrlDescription);
     std::snprintf(first, sizeof first, "Local:%s;%x;%zx", zipFirst ? memmap::kZipFileName : memmap::kXmlFileName,
-                  zipFirst ? memmap::kZipBase : memmap::kXmlBase, zipFirst ? readerZip().size() : readerXml().size());
+                  zipFirst ? memmap::kZipBase : memmap::kXmlBase, m.descriptionSize(zipFirst));
     std::snprintf(second, sizeof second, "Local:%s;%x;%zx", zipFirst ? memmap::kXmlFileName : memmap::kZipFileName,
-                  zipFirst ? memmap::kXmlBase : memmap::kZipBase, zipFirst ? readerXml().size() : readerZip().size());
+                  zipFirst ? memmap::kXmlBase : memmap::kZipBase, m.descriptionSize(!zipFirst));
     m.setDescriptionUrls(first, second);
     m.setReg(reg::NumberOfInterfaces, 1);
     m.setReg(reg::PersistentIp, m_ip);

@@ -225,9 +225,10 @@ gcstring CCLPort::GetXML(bool unzip)
     if (status != VYK_CLP_OK)
         throwStatus(impl.driver, impl.session, status, "Description");
     if (size == 0 || size > kMaxTransfer)
-        throw GenICam::RuntimeException(
-            ("The camera's description has an unusable size of " + std::to_string(size) + " bytes").c_str(), "CLPort",
-            __LINE__);
+        throw GenICam::RuntimeException(("The camera's description has an unusable size of " + std::to_string(size) +
+                                         " bytes (1 to " + std::to_string(kMaxTransfer) + " bytes accepted)")
+                                            .c_str(),
+                                        "CLPort", __LINE__);
     std::string bytes(size, '\0');
     uint64_t got = size;
     status = impl.driver.getXMLDescription(impl.session, bytes.data(), &got, &fileType);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace GenApi::detail {
 
@@ -202,12 +204,11 @@ void NodeBase::GetChildren(NodeList_t& children, ELinkType linkType) const
 {
     children.clear();
     const XmlNode& x = xml();
+    std::unordered_set<int> added;
     auto add = [&](const std::vector<int>& list) {
-        for (int i : list) {
-            INode* n = m_map.node(i);
-            if (std::find(children.begin(), children.end(), n) == children.end())
-                children.push_back(n);
-        }
+        for (int i : list)
+            if (added.insert(i).second)
+                children.push_back(m_map.node(i));
     };
     switch (linkType) {
     case ctReadingChildren:
@@ -229,14 +230,13 @@ void NodeBase::GetChildren(NodeList_t& children, ELinkType linkType) const
 void NodeBase::GetParents(NodeList_t& parents) const
 {
     parents.clear();
+    std::unordered_set<int> added(xml().parents.begin(), xml().parents.end());
     for (int i : xml().parents)
         parents.push_back(m_map.node(i));
     for (int i : xml().dependents) {
         const auto& reads = m_map.model().nodes[i].reads;
-        INode* n = m_map.node(i);
-        if (std::find(reads.begin(), reads.end(), m_index) != reads.end() &&
-            std::find(parents.begin(), parents.end(), n) == parents.end())
-            parents.push_back(n);
+        if (std::find(reads.begin(), reads.end(), m_index) != reads.end() && added.insert(i).second)
+            parents.push_back(m_map.node(i));
     }
 }
 
@@ -317,21 +317,41 @@ void NodeBase::GetSelectingFeatures(FeatureList_t& features) const
 
 namespace {
 
-ArvGcNode* findEngineNode(NodeMapImpl& map, const XmlNode& x)
+// The engine's entries of each enumeration by name, in document order: entries are found by name and position
+// among their namesakes, which walking the engine's list for each entry would make quadratic in their number.
+using EngineEntries = std::unordered_map<int, std::unordered_map<std::string, std::vector<ArvGcNode*>>>;
+
+EngineEntries engineEntries(NodeMapImpl& map)
 {
+    EngineEntries index;
     const auto& nodes = map.model().nodes;
-    if (x.enumeration >= 0) {
-        ArvGcNode* enumeration = arv_gc_get_node(map.gc(), nodes[x.enumeration].xmlName.c_str());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].type != intfIEnumeration)
+            continue;
+        ArvGcNode* enumeration = arv_gc_get_node(map.gc(), nodes[i].xmlName.c_str());
         if (!enumeration || !ARV_IS_GC_ENUMERATION(enumeration))
-            return nullptr;
-        int seen = 0;
+            continue;
+        auto& byName = index[static_cast<int>(i)];
         for (const GSList* it = arv_gc_enumeration_get_entries(ARV_GC_ENUMERATION(enumeration)); it; it = it->next) {
             auto* entry = static_cast<ArvGcFeatureNode*>(it->data);
             const char* name = ARV_IS_GC_FEATURE_NODE(entry) ? arv_gc_feature_node_get_name(entry) : nullptr;
-            if (name && x.xmlName == name && seen++ == x.ordinal)
-                return ARV_GC_NODE(entry);
+            if (name)
+                byName[name].push_back(ARV_GC_NODE(entry));
         }
-        return nullptr;
+    }
+    return index;
+}
+
+ArvGcNode* findEngineNode(NodeMapImpl& map, const XmlNode& x, const EngineEntries& entries)
+{
+    if (x.enumeration >= 0) {
+        const auto enumeration = entries.find(x.enumeration);
+        if (enumeration == entries.end())
+            return nullptr;
+        const auto named = enumeration->second.find(x.xmlName);
+        if (named == enumeration->second.end() || x.ordinal >= static_cast<int>(named->second.size()))
+            return nullptr;
+        return named->second[static_cast<size_t>(x.ordinal)];
     }
     ArvGcNode* node = arv_gc_get_node(map.gc(), x.xmlName.c_str());
     if (!node || !ARV_IS_GC_FEATURE_NODE(node))
@@ -370,12 +390,10 @@ bool engineOffers(EInterfaceType type, ArvGcNode* node)
     }
 }
 
-} // namespace
-
-std::unique_ptr<NodeBase> makeNode(NodeMapImpl& map, int index)
+std::unique_ptr<NodeBase> makeNode(NodeMapImpl& map, int index, const EngineEntries& entries)
 {
     const XmlNode& x = map.model().nodes[index];
-    ArvGcNode* engineNode = findEngineNode(map, x);
+    ArvGcNode* engineNode = findEngineNode(map, x, entries);
     if (!engineNode || !engineOffers(x.type, engineNode))
         return std::make_unique<NodeBase>(map, index, nullptr, intfIBase);
     switch (x.type) {
@@ -402,6 +420,18 @@ std::unique_ptr<NodeBase> makeNode(NodeMapImpl& map, int index)
     default:
         return std::make_unique<NodeBase>(map, index, nullptr, intfIBase);
     }
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<NodeBase>> makeNodes(NodeMapImpl& map)
+{
+    const EngineEntries entries = engineEntries(map);
+    std::vector<std::unique_ptr<NodeBase>> nodes;
+    nodes.reserve(map.model().nodes.size());
+    for (size_t i = 0; i < map.model().nodes.size(); ++i)
+        nodes.push_back(makeNode(map, static_cast<int>(i), entries));
+    return nodes;
 }
 
 } // namespace GenApi::detail

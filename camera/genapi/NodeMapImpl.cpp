@@ -19,7 +19,7 @@ size_t textLength(const std::string& xml)
 } // namespace
 
 NodeMapImpl::NodeMapImpl(gcstring deviceName, const std::string& xml)
-    : m_deviceName(std::move(deviceName)), m_model(detail::parseXmlModel(xml.data(), textLength(xml)))
+    : m_deviceName(std::move(deviceName)), m_model(detail::parseXmlModel(xml.data(), textLength(xml), m_deviceName))
 {
     m_device = detail::newPortDevice(this);
     m_gc = arv_gc_new(m_device, xml.data(), textLength(xml));
@@ -32,9 +32,8 @@ NodeMapImpl::NodeMapImpl(gcstring deviceName, const std::string& xml)
     arv_gc_set_register_cache_policy(m_gc, ARV_REGISTER_CACHE_POLICY_DISABLE);
     arv_gc_set_range_check_policy(m_gc, ARV_RANGE_CHECK_POLICY_DISABLE);
     arv_gc_set_access_check_policy(m_gc, ARV_ACCESS_CHECK_POLICY_DISABLE);
-    m_nodes.reserve(m_model.nodes.size());
-    for (size_t i = 0; i < m_model.nodes.size(); ++i)
-        m_nodes.push_back(detail::makeNode(*this, static_cast<int>(i)));
+    m_nodes = detail::makeNodes(*this);
+    m_pendingFlags.assign(m_nodes.size(), 0);
 }
 
 NodeMapImpl::~NodeMapImpl()
@@ -60,8 +59,11 @@ NodeMapImpl::Guard::Guard(const NodeMapImpl& map) : m_map(const_cast<NodeMapImpl
 NodeMapImpl::Guard::~Guard()
 {
     std::vector<int> pending;
-    if (--m_map.m_depth == 0)
+    if (--m_map.m_depth == 0) {
         pending.swap(m_map.m_pendingOutside);
+        for (int i : pending)
+            m_map.m_pendingFlags[i] = 0;
+    }
     m_map.m_lock.Unlock();
     if (!pending.empty())
         m_map.runOutsideCallbacks(std::move(pending));
@@ -99,8 +101,10 @@ void NodeMapImpl::notifyChanged(int index, bool written)
     for (int i : order)
         m_nodes[i]->fire(cbPostInsideLock);
     for (int i : order)
-        if (std::find(m_pendingOutside.begin(), m_pendingOutside.end(), i) == m_pendingOutside.end())
+        if (!m_pendingFlags[i]) {
+            m_pendingFlags[i] = 1;
             m_pendingOutside.push_back(i);
+        }
 }
 
 // ---- cache

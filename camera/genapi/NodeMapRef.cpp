@@ -23,7 +23,7 @@ void CNodeMapRef::_LoadXMLFromString(const gcstring& xml)
 
 void CNodeMapRef::_LoadXMLFromZIPData(const void* data, size_t size)
 {
-    _LoadXMLFromString(detail::extractDescription(data, size));
+    _LoadXMLFromString(detail::extractDescription(data, size, m_deviceName));
 }
 
 void CNodeMapRef::_LoadXMLFromFile(const gcstring& path)

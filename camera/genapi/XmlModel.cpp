@@ -8,13 +8,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace GenApi::detail {
 
 namespace {
 
-// Evaluation chains longer than this are refused: the engine evaluates them recursively.
-constexpr int kMaxEvaluationDepth = 200;
 // Deepest element nesting accepted.
 constexpr int kMaxNesting = 200;
 // Longest register the runtime reads in one piece.
@@ -76,9 +75,21 @@ bool isPointer(const char* name)
     return name[0] == 'p' && name[1] >= 'A' && name[1] <= 'Z';
 }
 
+[[noreturn]] void refuse(const std::string& device, const std::string& what)
+{
+    const std::string message = "The GenICam description of " + device + " is refused: " + what;
+    throw GenICam::RuntimeException(message.c_str(), "XmlModel", __LINE__);
+}
+
+[[noreturn]] void refuseCount(const std::string& device, const char* what, size_t limit, const char* where = "")
+{
+    refuse(device, std::string("it holds more than ") + std::to_string(limit) + " " + what + where +
+                       ", the most a description may hold");
+}
+
 class Builder {
 public:
-    explicit Builder(XmlModel& model) : m_model(model) {}
+    Builder(XmlModel& model, const std::string& device) : m_model(model), m_device(device) {}
 
     void walkContainer(const pugi::xml_node& container)
     {
@@ -104,6 +115,8 @@ private:
         const char* name = element.attribute("Name").value();
         if (!*name)
             return -1;
+        if (m_model.nodes.size() >= kMaxNodes)
+            refuseCount(m_device, "nodes", kMaxNodes);
         XmlNode node;
         node.xmlName = name;
         node.name = name;
@@ -130,15 +143,18 @@ private:
         const int index = static_cast<int>(m_model.nodes.size());
         m_model.nodes.push_back(std::move(node));
         if (m_model.nodes[index].type == intfIEnumeration) {
-            std::vector<std::string> seen;
+            // Entries of one name are told apart by their position among their namesakes.
+            std::unordered_map<std::string, int> namesakes;
             for (pugi::xml_node entry = element.child("EnumEntry"); entry; entry = entry.next_sibling("EnumEntry")) {
+                if (m_model.nodes[index].entries.size() >= kMaxEnumEntries)
+                    refuseCount(m_device, "entries", kMaxEnumEntries,
+                                (" in the enumeration " + m_model.nodes[index].xmlName).c_str());
                 const int e = addNode(entry, nullptr);
                 if (e < 0)
                     continue;
                 XmlNode& en = m_model.nodes[e];
                 en.enumeration = index;
-                en.ordinal = static_cast<int>(std::count(seen.begin(), seen.end(), en.xmlName));
-                seen.push_back(en.xmlName);
+                en.ordinal = namesakes[en.xmlName]++;
                 en.name = "EnumEntry_" + m_model.nodes[index].xmlName + "_" + en.xmlName;
                 m_model.nodes[index].entries.push_back(e);
             }
@@ -174,25 +190,26 @@ private:
             node.unsafe = true;
     }
 
-    static void collectRefs(const pugi::xml_node& element, XmlNode& node)
+    void collectRefs(const pugi::xml_node& element, XmlNode& node)
     {
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element || !isPointer(child.name()))
                 continue;
             std::string target = trimmed(child.child_value());
-            if (!target.empty())
-                node.refs.push_back({child.name(), std::move(target), -1});
+            if (target.empty())
+                continue;
+            if (++m_references > kMaxReferences)
+                refuseCount(m_device, "references to nodes", kMaxReferences);
+            if (node.refs.size() >= kMaxNodeReferences)
+                refuseCount(m_device, "references to nodes", kMaxNodeReferences, (" in the node " + node.xmlName).c_str());
+            node.refs.push_back({child.name(), std::move(target), -1});
         }
     }
 
     XmlModel& m_model;
+    const std::string& m_device;
+    size_t m_references = 0;
 };
-
-void addUnique(std::vector<int>& list, int value)
-{
-    if (std::find(list.begin(), list.end(), value) == list.end())
-        list.push_back(value);
-}
 
 bool isWriteThrough(const std::string& kind)
 {
@@ -203,6 +220,20 @@ bool isReadEdge(const std::string& kind)
 {
     return kind != "pFeature" && kind != "pPort" && kind != "pSelected" && kind != "pInvalidator" && kind != "pAlias" &&
            kind != "pCastAlias";
+}
+
+// Drops repeated values, keeping each value's first place; `stamp` (one slot per node) and `epoch` are shared
+// by all lists, so that deduplicating every list of the graph costs their total length.
+void dedupe(std::vector<int>& list, std::vector<int>& stamp, int& epoch)
+{
+    ++epoch;
+    auto out = list.begin();
+    for (int value : list)
+        if (stamp[value] != epoch) {
+            stamp[value] = epoch;
+            *out++ = value;
+        }
+    list.erase(out, list.end());
 }
 
 void linkGraph(XmlModel& model)
@@ -216,38 +247,78 @@ void linkGraph(XmlModel& model)
             if (t < 0)
                 continue;
             if (ref.kind == "pFeature") {
-                addUnique(nodes[i].features, t);
-                addUnique(nodes[t].parents, self);
+                nodes[i].features.push_back(t);
+                nodes[t].parents.push_back(self);
             } else if (ref.kind == "pSelected") {
-                addUnique(nodes[i].selected, t);
-                addUnique(nodes[t].selecting, self);
-                addUnique(nodes[i].dependents, t);
+                nodes[i].selected.push_back(t);
+                nodes[t].selecting.push_back(self);
+                nodes[i].dependents.push_back(t);
             } else if (ref.kind == "pInvalidator") {
-                addUnique(nodes[i].invalidators, t);
-                addUnique(nodes[t].dependents, self);
+                nodes[i].invalidators.push_back(t);
+                nodes[t].dependents.push_back(self);
             } else if (isReadEdge(ref.kind)) {
-                addUnique(nodes[i].reads, t);
-                addUnique(nodes[t].dependents, self);
+                nodes[i].reads.push_back(t);
+                nodes[t].dependents.push_back(self);
                 if (isWriteThrough(ref.kind))
-                    addUnique(nodes[i].writesTo, t);
+                    nodes[i].writesTo.push_back(t);
             }
         }
         // An enumeration evaluates its entries; an entry's change (availability) changes the enumeration.
         if (nodes[i].enumeration >= 0) {
-            addUnique(nodes[nodes[i].enumeration].reads, self);
-            addUnique(nodes[i].dependents, nodes[i].enumeration);
+            nodes[nodes[i].enumeration].reads.push_back(self);
+            nodes[i].dependents.push_back(nodes[i].enumeration);
         }
     }
+    // A node naming another many times, or named by many, keeps one edge each way; deduplicated once here
+    // rather than searched at every insertion, which a node with thousands of edges would make quadratic.
+    std::vector<int> stamp(nodes.size(), 0);
+    int epoch = 0;
+    for (auto& node : nodes)
+        for (auto* list : {&node.features, &node.parents, &node.selected, &node.selecting, &node.invalidators,
+                           &node.dependents, &node.reads, &node.writesTo})
+            dedupe(*list, stamp, epoch);
 }
 
-// Marks every node whose evaluation reaches a cycle of read edges or runs deeper than the limit. Iterative,
-// so that a hostile description cannot exhaust the stack here either.
-void markUnsafe(XmlModel& model)
+// For each node, the nodes that read it.
+std::vector<std::vector<int>> readersOf(const XmlModel& model)
+{
+    std::vector<std::vector<int>> readers(model.nodes.size());
+    for (size_t i = 0; i < model.nodes.size(); ++i)
+        for (int target : model.nodes[i].reads)
+            readers[target].push_back(static_cast<int>(i));
+    return readers;
+}
+
+// Marks unsafe every node that reads an unsafe node, directly or through others.
+void spreadUnsafe(XmlModel& model, const std::vector<std::vector<int>>& readers)
+{
+    auto& nodes = model.nodes;
+    std::vector<int> queue;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].unsafe)
+            queue.push_back(static_cast<int>(i));
+    for (size_t i = 0; i < queue.size(); ++i)
+        for (int reader : readers[queue[i]])
+            if (!nodes[reader].unsafe) {
+                nodes[reader].unsafe = true;
+                queue.push_back(reader);
+            }
+}
+
+// Marks every node whose evaluation reaches a cycle of read edges, runs deeper than the limit or would run more
+// node evaluations than the budget (the engine evaluates a node once for every reference to it, so a lattice of
+// shared nodes costs exponentially more than its size). Iterative, so that a hostile description cannot exhaust
+// the stack here either. Returns the nodes in an order where every node comes after the nodes it reads (nodes on
+// cycles in some order).
+std::vector<int> markUnsafe(XmlModel& model, const std::vector<std::vector<int>>& readers)
 {
     auto& nodes = model.nodes;
     const size_t n = nodes.size();
     std::vector<int> state(n, 0); // 0 new, 1 on the path, 2 done
     std::vector<int> depth(n, 0);
+    std::vector<int64_t> work(n, 0);
+    std::vector<int> finished;
+    finished.reserve(n);
     struct Frame {
         int node;
         size_t next;
@@ -285,43 +356,31 @@ void markUnsafe(XmlModel& model)
             depth[f.node] = d + 1;
             if (depth[f.node] > kMaxEvaluationDepth)
                 node.unsafe = true;
+            // Every reference the engine may follow counts, as often as it is written; an enumeration's entries
+            // are evaluated one at a time, each on its own.
+            int64_t w = 1;
+            for (const auto& ref : node.refs)
+                if (ref.targetIndex >= 0 && isReadEdge(ref.kind) && w <= kMaxEvaluationWork)
+                    w += work[ref.targetIndex];
+            work[f.node] = std::min<int64_t>(w, kMaxEvaluationWork + 1);
+            node.work = work[f.node];
+            if (w > kMaxEvaluationWork)
+                node.unsafe = true;
             state[f.node] = 2;
+            finished.push_back(f.node);
             stack.pop_back();
         }
     }
     // Nodes that read an unsafe node found unsafe only after they were finished.
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (auto& node : nodes) {
-            if (node.unsafe)
-                continue;
-            for (int child : node.reads)
-                if (nodes[child].unsafe) {
-                    node.unsafe = true;
-                    changed = true;
-                    break;
-                }
-        }
-    }
-}
-
-// For each node, the nodes that read it.
-std::vector<std::vector<int>> readersOf(const XmlModel& model)
-{
-    std::vector<std::vector<int>> readers(model.nodes.size());
-    for (size_t i = 0; i < model.nodes.size(); ++i)
-        for (int target : model.nodes[i].reads)
-            readers[target].push_back(static_cast<int>(i));
-    return readers;
+    spreadUnsafe(model, readers);
+    return finished;
 }
 
 // Nodes whose registers sit on a chunk or event port have no value until such data is attached, which this
 // runtime does not offer: they are not available, and neither is anything that reads them.
-void markDataPortNodes(XmlModel& model)
+void markDataPortNodes(XmlModel& model, const std::vector<std::vector<int>>& readers)
 {
     auto& nodes = model.nodes;
-    const auto readers = readersOf(model);
     std::vector<int> queue;
     for (size_t i = 0; i < nodes.size(); ++i)
         for (const auto& ref : nodes[i].refs)
@@ -338,26 +397,42 @@ void markDataPortNodes(XmlModel& model)
             }
 }
 
-// Every node whose evaluation reaches a register of dynamic length checks that length before it is evaluated.
-void markLengthChecks(XmlModel& model)
+// Every node whose evaluation reaches a register of dynamic length checks that length before it is evaluated,
+// the registers a length reads before that length. Unsafe nodes are refused before any check, so they get no
+// list; a node reaching more such registers than the bound is unsafe itself. Each node's list is bounded, and
+// so is the work of building them all (a chain of registers each taking its length from the one before would
+// otherwise give its k-th register k checks).
+void markLengthChecks(XmlModel& model, const std::vector<std::vector<int>>& readers, const std::vector<int>& order)
 {
     auto& nodes = model.nodes;
-    const auto readers = readersOf(model);
-    for (size_t d = 0; d < nodes.size(); ++d) {
-        if (!nodes[d].dynamicLength)
+    std::vector<int> seenBy(nodes.size(), -1);
+    bool overflow = false;
+    // In reading order, so that every list comes out in that order too.
+    for (int d : order) {
+        if (!nodes[d].dynamicLength || nodes[d].unsafe)
             continue;
-        std::vector<char> seen(nodes.size(), 0);
-        std::vector<int> queue{static_cast<int>(d)};
-        seen[d] = 1;
+        std::vector<int> queue{d};
+        seenBy[d] = d;
         for (size_t i = 0; i < queue.size(); ++i) {
-            nodes[queue[i]].lengthChecks.push_back(static_cast<int>(d));
+            XmlNode& node = nodes[queue[i]];
+            node.lengthChecks.push_back(d);
+            if (node.lengthChecks.size() > kMaxLengthChecks) {
+                node.unsafe = true;
+                overflow = true;
+                continue; // its readers become unsafe with it
+            }
             for (int reader : readers[queue[i]])
-                if (!seen[reader]) {
-                    seen[reader] = 1;
+                if (seenBy[reader] != d && !nodes[reader].unsafe) {
+                    seenBy[reader] = d;
                     queue.push_back(reader);
                 }
         }
     }
+    if (overflow)
+        spreadUnsafe(model, readers);
+    for (auto& node : nodes)
+        if (node.unsafe)
+            std::vector<int>().swap(node.lengthChecks);
 }
 
 void markFeatures(XmlModel& model)
@@ -380,8 +455,9 @@ void markFeatures(XmlModel& model)
 // Node elements stand only where descriptions put them: in the document element and its groups, entries in
 // their enumeration and struct entries in their StructReg. The engine would take a node element found anywhere
 // else as a node of its own, which this model would not know about; such a description is refused.
-void checkPlacement(const pugi::xml_node& root)
+void checkPlacement(const pugi::xml_node& root, const std::string& device)
 {
+    size_t elements = 0;
     enum class Holds { Nodes, EnumEntries, StructEntries, Nothing };
     struct Open {
         pugi::xml_node element;
@@ -400,6 +476,8 @@ void checkPlacement(const pugi::xml_node& root)
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element)
                 continue;
+            if (++elements > kMaxElements)
+                refuseCount(device, "elements", kMaxElements);
             const char* name = child.name();
             // Descriptions use no element prefixes; the engine would read a prefixed element by its local name.
             if (std::strchr(name, ':')) {
@@ -445,8 +523,15 @@ int XmlModel::indexOf(const std::string& name) const
     return it->second;
 }
 
-XmlModel parseXmlModel(const char* text, size_t size)
+XmlModel parseXmlModel(const char* text, size_t size, const std::string& device)
 {
+    if (size > kMaxDescriptionBytes)
+        refuse(device, "it has " + std::to_string(size) + " bytes, more than the " +
+                           std::to_string(kMaxDescriptionBytes) + " bytes a description may have");
+    // Each element opens with a '<' and has at most one more for its end tag: a text with many more than that
+    // many is refused before the parser builds a tree of them.
+    if (static_cast<size_t>(std::count(text, text + size, '<')) > 2 * kMaxElements + 64)
+        refuseCount(device, "elements", kMaxElements);
     checkXmlEncoding(text, size);
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed =
@@ -467,8 +552,8 @@ XmlModel parseXmlModel(const char* text, size_t size)
                                         __LINE__);
 
     XmlModel model;
-    checkPlacement(root);
-    Builder(model).walkContainer(root);
+    checkPlacement(root, device);
+    Builder(model, device).walkContainer(root);
     for (size_t i = 0; i < model.nodes.size(); ++i)
         model.byName.emplace_back(model.nodes[i].name, static_cast<int>(i));
     std::sort(model.byName.begin(), model.byName.end());
@@ -479,9 +564,10 @@ XmlModel parseXmlModel(const char* text, size_t size)
         }
     }
     linkGraph(model);
-    markUnsafe(model);
-    markLengthChecks(model);
-    markDataPortNodes(model);
+    const auto readers = readersOf(model);
+    const std::vector<int> order = markUnsafe(model, readers);
+    markLengthChecks(model, readers, order);
+    markDataPortNodes(model, readers);
     markFeatures(model);
     return model;
 }

@@ -11,7 +11,10 @@ namespace VYKGENICAM {
 
 using namespace GenTL;
 
-bool ParseLocalUrl(const std::string& url, LocalUrl& out)
+namespace {
+
+// The fields of a module URL, whatever length it claims.
+bool ParseLocalUrlFields(const std::string& url, LocalUrl& out)
 {
     if (url.size() < 6)
         return false;
@@ -44,8 +47,6 @@ bool ParseLocalUrl(const std::string& url, LocalUrl& out)
     LocalUrl parsed;
     if (!hex(url.substr(first + 1, second - first - 1), parsed.address) || !hex(url.substr(second + 1), parsed.length))
         return false;
-    if (parsed.length == 0 || parsed.length > kMaxDescriptionBytes)
-        return false;
     const std::string file = url.substr(6, first - 6);
     const size_t dot = file.rfind('.');
     if (dot != std::string::npos) {
@@ -56,6 +57,26 @@ bool ParseLocalUrl(const std::string& url, LocalUrl& out)
     }
     out = parsed;
     return true;
+}
+
+} // namespace
+
+bool ParseLocalUrl(const std::string& url, LocalUrl& out)
+{
+    LocalUrl parsed;
+    if (!ParseLocalUrlFields(url, parsed) || parsed.length == 0 || parsed.length > kMaxDescriptionBytes)
+        return false;
+    out = parsed;
+    return true;
+}
+
+std::string DescriptionLengthRefusal(uint64_t length)
+{
+    if (length <= kMaxDescriptionBytes)
+        return {};
+    return "The device's description URL claims " + std::to_string(length) + " bytes, more than the " +
+           std::to_string(kMaxDescriptionBytes) + " bytes (" + std::to_string(kMaxDescriptionBytes >> 20) +
+           " MiB) a description may have";
 }
 
 void BuildNodeMap(GenApi::CNodeMapRef& map, const std::string& fileType, std::string& bytes)
@@ -126,8 +147,12 @@ void CCtiPort::LoadNodeMap()
     url.resize(std::min(url.size(), size));
     url = url.c_str();
     LocalUrl place;
-    if (!ParseLocalUrl(url, place))
+    if (!ParseLocalUrl(url, place)) {
+        // A claim over the limit is refused before a single piece is read, with the reason.
+        if (ParseLocalUrlFields(url, place) && !DescriptionLengthRefusal(place.length).empty())
+            throw GenICam::RuntimeException(DescriptionLengthRefusal(place.length).c_str(), "CtiPort", __LINE__);
         return;
+    }
     m_fileName = place.fileName;
     m_fileType = place.fileType;
     std::vector<char> content(place.length + 1, '\0');

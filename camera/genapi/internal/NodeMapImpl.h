@@ -105,6 +105,7 @@ private:
     mutable CLock m_lock;
     mutable int m_depth = 0;
     mutable std::vector<int> m_pendingOutside;
+    mutable std::vector<char> m_pendingFlags; // per node: in m_pendingOutside
     detail::XmlModel m_model;
     std::vector<std::unique_ptr<detail::NodeBase>> m_nodes;
     ArvDevice* m_device = nullptr;

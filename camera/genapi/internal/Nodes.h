@@ -222,6 +222,7 @@ public:
 
 // The node object for one node of the description: the class of its type when the engine offers that
 // type for it, else a plain node of interface IBase that is not implemented.
-std::unique_ptr<NodeBase> makeNode(NodeMapImpl& map, int index);
+// The node objects of the map's model, in its order, over the engine's nodes.
+std::vector<std::unique_ptr<NodeBase>> makeNodes(NodeMapImpl& map);
 
 } // namespace GenApi::detail

@@ -21,12 +21,18 @@ struct LocalUrl {
     uint64_t length = 0;
 };
 
-// The largest description, URL or zipped member a module may hand over.
-constexpr uint64_t kMaxDescriptionBytes = 64ull * 1024 * 1024;
+// The largest description, URL or zipped member a module may hand over: far above a real reader's (some hundred
+// KB plain, some ten KB zipped), and checked before the first piece is read, as a module reads a description in
+// pieces of a few hundred bytes, each a round trip to the device.
+constexpr uint64_t kMaxDescriptionBytes = 16ull * 1024 * 1024;
 
 // Parses a module URL; false for another scheme, a missing field, bad numbers, or a length of 0 or above the
 // limit.
 bool ParseLocalUrl(const std::string& url, LocalUrl& out);
+
+// The reason a description of the claimed length is refused before it is read; empty when the length is within
+// the limit.
+std::string DescriptionLengthRefusal(uint64_t length);
 
 // Builds the node map from a module's description as read: zipped for the file type "ZIP", else text whose
 // trailing bytes outside 0x0A..0x7E are dropped first (the bytes keep what was loaded). GenICam exceptions pass.

@@ -83,6 +83,9 @@ struct ReaderConfig {
     uint16_t gevVersionMinor = 0;
     bool extendedIds = true;          // 64-bit block ids enabled at power-up (GigE Vision 2 only)
     XmlUrl firstUrl = XmlUrl::Zipped; // the second URL register names the other form
+    // For tests of hostile descriptions: the bytes the first URL names in place of the reader's own (zipped when
+    // the first URL names the zip).
+    std::string firstUrlDescription;
     uint32_t width = 1280;
     uint32_t height = 1024;
     double frameRate = 10.0;
