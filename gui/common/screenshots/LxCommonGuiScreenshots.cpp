@@ -415,7 +415,6 @@ void spinBox()
     auto* refused = new LxSpinBox(host);
     refused->setRange(1, 65535);
     refused->setValue(7000);
-    refused->findChild<QLineEdit*>()->setText(QStringLiteral("70000"));
     for (LxSpinBox* box : {focused, other, disabled, refused})
         box->setFixedWidth(200);
     layout->addRow(QStringLiteral("Gain"), focused);
@@ -425,6 +424,8 @@ void spinBox()
     host->resize(320, 200);
     host->show();
     QApplication::processEvents();
+    // Typed after the show, which puts a box's value back into its field.
+    refused->findChild<QLineEdit*>()->setText(QStringLiteral("70000"));
     focusWithPopup(focused);
     saveWithPopups(*host, {popupOf(focused)}, QStringLiteral("LxSpinBox"));
     delete host;
