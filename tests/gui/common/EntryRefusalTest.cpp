@@ -7,13 +7,17 @@
 #include "LxCommonGUI/LxInputRefusal.h"
 #include "LxCommonGUI/LxIpLineEdit.h"
 #include "LxCommonGUI/LxPopupWidget.h"
+#include "LxCommonGUI/LxRangeSpinBox.h"
 #include "LxCommonGUI/LxSpinBox.h"
 #include "LxSpinBox_p.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QToolTip>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace LxViewer;
 
@@ -271,5 +275,39 @@ TEST(EntryRefusal, SliderPopupLeavesOnEnterAndEscape)
         EXPECT_TRUE(port->hasFocus());
         QTest::keyClick(port, Qt::Key_Up);
         EXPECT_TRUE(d->sliderPopup.popup->isVisible());
+    }
+}
+
+// The range editor's ends: one typed past the range stays as typed, refused, and is not taken.
+TEST(EntryRefusal, RangeEditorEndsKeepARefusedEntryAsTyped)
+{
+    for (const bool intoRight : {false, true}) {
+        SCOPED_TRACE(intoRight);
+        QWidget host;
+        auto* editor = new LxRangeSpinBox(&host);
+        editor->setGeometry(20, 20, 240, 30);
+        auto* other = new QLineEdit(&host);
+        other->setGeometry(20, 200, 120, 30);
+        host.resize(300, 260);
+        editor->setRange(0, 100);
+        editor->setLeftValue(10);
+        editor->setRightValue(50);
+        ASSERT_TRUE(lxtest::showActive(host));
+        QList<QSpinBox*> boxes = editor->findChildren<QSpinBox*>();
+        ASSERT_EQ(boxes.size(), 2);
+        std::sort(boxes.begin(), boxes.end(), [](QSpinBox* a, QSpinBox* b) { return a->x() < b->x(); });
+        QSpinBox* box = boxes.at(intoRight ? 1 : 0);
+        box->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(lxtest::waitUntil([&] { return box->hasFocus(); }));
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("150"));
+        QTest::keyClick(box, Qt::Key_Return);
+        other->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(box->text(), QStringLiteral("150"));
+        EXPECT_TRUE(isInputRefused(box));
+        // The ends follow the typing as far as it is in range (15 on the way), not the refused entry.
+        EXPECT_EQ(editor->leftValue(), intoRight ? 10 : 15);
+        EXPECT_EQ(editor->rightValue(), intoRight ? 15 : 50);
+        QToolTip::hideText();
     }
 }
