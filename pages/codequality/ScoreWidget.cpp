@@ -157,8 +157,7 @@ void ScoreWidget::refuseOutOfOrder(int row)
         threshold->setValue(double(readThreshold(m_device, parameter, *level)));
     }
     if (isVisible())
-        QToolTip::showText(threshold->mapToGlobal(QPoint(0, threshold->height())), refusal, threshold, QRect(),
-                           8000);
+        QToolTip::showText(threshold->mapToGlobal(QPoint(0, threshold->height())), refusal, threshold, QRect(), 8000);
 }
 
 QString ScoreWidget::orderRefusal(const GradingParameter& parameter, int index, double value) const

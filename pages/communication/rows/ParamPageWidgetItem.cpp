@@ -351,7 +351,7 @@ void ParamPageWidgetItem::setValidator(QValidator* validator)
         edit->setProperty(kWatchesAddress, true);
         LxViewer::watchLineEditInput(edit, [edit](const QString& text, bool finished) {
             return dynamic_cast<const IpValidator*>(edit->validator()) ? IpValidator::refusalReason(text, finished)
-                                                                        : QString();
+                                                                       : QString();
         });
     }
 }

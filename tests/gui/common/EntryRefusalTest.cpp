@@ -66,10 +66,10 @@ TEST(EntryRefusal, NumberFieldsKeepARefusedEntryAsTyped)
         double start;
         const char* typed;
         End end;
-        bool refused;       // marked refused with the reason, and the reason shown
-        const char* shown;  // the field's text afterwards
-        bool finished;      // editingFinished was emitted
-        double value;       // the box's value afterwards (what a caller reads on editingFinished)
+        bool refused;      // marked refused with the reason, and the reason shown
+        const char* shown; // the field's text afterwards
+        bool finished;     // editingFinished was emitted
+        double value;      // the box's value afterwards (what a caller reads on editingFinished)
     } cases[] = {
         {"port past its maximum, Enter", false, 1, 65535, 0, 5000, "70000", End::Enter, true, "70000", false, 7000},
         {"port past its maximum, focus out", false, 1, 65535, 0, 5000, "70000", End::FocusOut, true, "70000", false,
@@ -77,13 +77,12 @@ TEST(EntryRefusal, NumberFieldsKeepARefusedEntryAsTyped)
         {"port 0 below its minimum", false, 1, 65535, 0, 5000, "0", End::Enter, true, "0", false, 5000},
         {"port 0 below its minimum, focus out", false, 1, 65535, 0, 5000, "0", End::FocusOut, true, "0", false, 5000},
         {"negative port", false, 1, 65535, 0, 5000, "-5", End::Enter, true, "-5", false, 5000},
-        {"port with a letter: the letter is not typed", false, 1, 65535, 0, 5000, "80a", End::Enter, false, "80",
-         true, 80},
+        {"port with a letter: the letter is not typed", false, 1, 65535, 0, 5000, "80a", End::Enter, false, "80", true,
+         80},
         {"port in range", false, 1, 65535, 0, 5000, "8080", End::Enter, false, "8080", true, 8080},
         {"an emptied field is refused too", false, 1, 65535, 0, 5000, "", End::FocusOut, true, "", false, 5000},
         {"threshold past 99.99", true, 0, 99.99, 2, 0.5, "100000", End::Enter, true, "100000", false, 10},
-        {"threshold with a third decimal", true, 0, 99.99, 2, 0.5, "0.955", End::FocusOut, true, "0.955", false,
-         0.95},
+        {"threshold with a third decimal", true, 0, 99.99, 2, 0.5, "0.955", End::FocusOut, true, "0.955", false, 0.95},
         {"threshold in range", true, 0, 99.99, 2, 0.5, "0.8", End::Enter, false, "0.80", true, 0.8},
         {"exposure below a minimum of 10", true, 10, 1000000, 1, 100, "5", End::Enter, true, "5", false, 100},
     };
@@ -115,8 +114,8 @@ TEST(EntryRefusal, NumberFieldsKeepARefusedEntryAsTyped)
         finish(box, host.other, c.end);
         EXPECT_EQ(box->text(), QLatin1String(c.shown));
         EXPECT_EQ(finished.count() > 0, c.finished);
-        const double value = c.isDouble ? static_cast<LxDoubleSpinBox*>(box)->value()
-                                        : double(static_cast<LxSpinBox*>(box)->value());
+        const double value =
+            c.isDouble ? static_cast<LxDoubleSpinBox*>(box)->value() : double(static_cast<LxSpinBox*>(box)->value());
         EXPECT_DOUBLE_EQ(value, c.value);
         EXPECT_EQ(isInputRefused(box), c.refused);
         if (c.refused) {
@@ -159,7 +158,8 @@ TEST(EntryRefusal, ReasonNamesTheRangeAndTheMarkGoesWithTheText)
     threshold->selectAll();
     QTest::keyClicks(threshold, QStringLiteral("100000"));
     QTest::keyClick(threshold, Qt::Key_Return);
-    EXPECT_EQ(inputRefusedReason(threshold), QStringLiteral("Enter a number from 0.00 to 99.99 with at most 2 decimals."));
+    EXPECT_EQ(inputRefusedReason(threshold),
+              QStringLiteral("Enter a number from 0.00 to 99.99 with at most 2 decimals."));
     // Corrected, the entry is taken and the mark goes.
     threshold->selectAll();
     QTest::keyClicks(threshold, QStringLiteral("12.5"));
@@ -207,12 +207,9 @@ TEST(EntryRefusal, AddressFieldKeepsAnOctetPast255)
         const char* text; // getText afterwards
         bool refused;
     } cases[] = {
-        {"999.1.1.1", "999.1.1.1", true},
-        {"192.168.1.10", "192.168.1.10", false},
-        {"10.0.0.1", "10.0.0.1", false},
-        {"192.168.1.256", "192.168.1.256", true},
-        {"300", "300...", true},
-        {"26.6.1.1", "26.6.1.1", false},
+        {"999.1.1.1", "999.1.1.1", true}, {"192.168.1.10", "192.168.1.10", false},
+        {"10.0.0.1", "10.0.0.1", false},  {"192.168.1.256", "192.168.1.256", true},
+        {"300", "300...", true},          {"26.6.1.1", "26.6.1.1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

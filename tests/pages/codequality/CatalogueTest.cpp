@@ -245,19 +245,19 @@ TEST(GradingRules, ThresholdOrderFollowsTheDefaults)
         double value;
         ThresholdOrder::Relation relation;
     } cases[] = {
-        {4, 4, 0.2, ThresholdOrder::Fits},       // Symbol Contrast F = D
-        {4, 4, 0.1, ThresholdOrder::Fits},       // F under D
-        {4, 4, 0.3, ThresholdOrder::NotAbove},   // F over D
-        {4, 1, 0.9, ThresholdOrder::Below},      // B over A
-        {10, 4, 0.35, ThresholdOrder::Fits},     // Defects (less is better): F over D
-        {10, 4, 0.2, ThresholdOrder::NotBelow},  // F under D
-        {10, 0, 0.25, ThresholdOrder::Below},    // A past B
-        {5, 1, 0.6, ThresholdOrder::Fits},       // Minimal Reflectance: F (">") over A ("<=")
+        {4, 4, 0.2, ThresholdOrder::Fits},      // Symbol Contrast F = D
+        {4, 4, 0.1, ThresholdOrder::Fits},      // F under D
+        {4, 4, 0.3, ThresholdOrder::NotAbove},  // F over D
+        {4, 1, 0.9, ThresholdOrder::Below},     // B over A
+        {10, 4, 0.35, ThresholdOrder::Fits},    // Defects (less is better): F over D
+        {10, 4, 0.2, ThresholdOrder::NotBelow}, // F under D
+        {10, 0, 0.25, ThresholdOrder::Below},   // A past B
+        {5, 1, 0.6, ThresholdOrder::Fits},      // Minimal Reflectance: F (">") over A ("<=")
         {5, 1, 0.4, ThresholdOrder::NotBelow},
-        {6, 1, 0.1, ThresholdOrder::Fits},       // Minimal Edge Contrast: F ("<") under A (">=")
+        {6, 1, 0.1, ThresholdOrder::Fits}, // Minimal Edge Contrast: F ("<") under A (">=")
         {6, 1, 0.2, ThresholdOrder::NotAbove},
-        {55, 1, 0.5, ThresholdOrder::Above},     // Module Fill: fail threshold above the pass one
-        {12, 0, 50, ThresholdOrder::Fits},       // a single level has no order
+        {55, 1, 0.5, ThresholdOrder::Above}, // Module Fill: fail threshold above the pass one
+        {12, 0, 50, ThresholdOrder::Fits},   // a single level has no order
     };
     for (const auto& c : cases) {
         const GradingParameter& p = *gradingParameter(c.id);

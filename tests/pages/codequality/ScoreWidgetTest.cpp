@@ -399,8 +399,8 @@ TEST(ScoreWidget, ThresholdsOutOfOrderAreRefused)
         const char* name;
         int id;
         int row;
-        const char* typed;  // typed over the row and ended by Enter; null: set without typing
-        double set;         // the value set when nothing is typed
+        const char* typed; // typed over the row and ended by Enter; null: set without typing
+        double set;        // the value set when nothing is typed
         bool refused;
         double shown;       // the row afterwards
         const char* reason; // the start of the reason

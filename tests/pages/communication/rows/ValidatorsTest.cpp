@@ -68,8 +68,8 @@ TEST(Validators, IpAddressTable)
         EXPECT_TRUE(IpValidator::refusalReason(text, false).isEmpty()) << text;
         EXPECT_FALSE(IpValidator::refusalReason(text, true).isEmpty()) << text;
     }
-    for (const char* text : {"256.1.1.1", "192.168.1.256", "999.1.1.1", "1..2", ".1", "1.2.3.4.", "1.2.3.4.5",
-                             "0001.1.1.1"}) {
+    for (const char* text :
+         {"256.1.1.1", "192.168.1.256", "999.1.1.1", "1..2", ".1", "1.2.3.4.", "1.2.3.4.5", "0001.1.1.1"}) {
         EXPECT_EQ(check(ip, text), S::Intermediate) << text;
         EXPECT_FALSE(IpValidator::canBecomeAddress(text)) << text;
         EXPECT_FALSE(IpValidator::refusalReason(text, false).isEmpty()) << text;
