@@ -1,11 +1,15 @@
 #include "LxCommonGUI/LxDoubleSpinBox.h"
 #include "LxSpinBox_p.h"
 
+#include "LxCommonGUI/LxInputRefusal.h"
 #include "LxCommonGUI/LxPopupWidget.h"
 #include "LxCommonGUI/LxSlider.h"
 #include "LxSpinBoxStyle.h"
 #include "StyleSupport.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -33,6 +37,35 @@ bool LxDoubleSpinBoxPrivate::toSliderUnits(double value, int scale, int* units)
 QAbstractSpinBox* LxDoubleSpinBoxPrivate::spinBox() const
 {
     return q_ptr;
+}
+
+QValidator::State LxDoubleSpinBoxPrivate::stockState(QString text) const
+{
+    int pos = 0;
+    return q_ptr->QDoubleSpinBox::validate(text, pos);
+}
+
+QString LxDoubleSpinBoxPrivate::refusalReason() const
+{
+    Q_Q(const LxDoubleSpinBox);
+    return numberRefusalReason(q->textFromValue(q->minimum()), q->textFromValue(q->maximum()), q->decimals());
+}
+
+QString LxDoubleSpinBoxPrivate::bodyOf(const QString& text) const
+{
+    Q_Q(const LxDoubleSpinBox);
+    QString body = text;
+    if (!q->prefix().isEmpty() && body.startsWith(q->prefix()))
+        body.remove(0, q->prefix().size());
+    if (!q->suffix().isEmpty() && body.endsWith(q->suffix()))
+        body.chop(q->suffix().size());
+    return body.trimmed();
+}
+
+QChar LxDoubleSpinBoxPrivate::decimalPoint() const
+{
+    Q_Q(const LxDoubleSpinBox);
+    return q->locale().decimalPoint();
 }
 
 void LxDoubleSpinBoxPrivate::preparePopup()
@@ -93,6 +126,8 @@ LxDoubleSpinBox::LxDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent), d_pt
     setFocusPolicy(Qt::ClickFocus);
     connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), d,
             &LxDoubleSpinBoxPrivate::onDSpinBoxValueChanged);
+    // The line edit's signal, not the box's: a value set with the box's signals blocked replaces a refused text too.
+    connect(lineEdit(), &QLineEdit::textChanged, d, &SpinBoxPrivateBase::refreshRefusal);
 }
 
 LxDoubleSpinBox::~LxDoubleSpinBox()
@@ -113,6 +148,36 @@ bool LxDoubleSpinBox::sliderVisible() const
 
 void LxDoubleSpinBox::contextMenuEvent(QContextMenuEvent*)
 {
+}
+
+QValidator::State LxDoubleSpinBox::validate(QString& text, int& pos) const
+{
+    return d_func()->lenientState(text, QDoubleSpinBox::validate(text, pos));
+}
+
+void LxDoubleSpinBox::keyPressEvent(QKeyEvent* event)
+{
+    Q_D(LxDoubleSpinBox);
+    const int key = event->key();
+    d->sliderOnKey(key);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && d->refuseUnfinished(true)) {
+        event->accept();
+        return;
+    }
+    QDoubleSpinBox::keyPressEvent(event);
+}
+
+void LxDoubleSpinBox::focusOutEvent(QFocusEvent* event)
+{
+    Q_D(LxDoubleSpinBox);
+    // The stock box would put its last value back in the field without a word.
+    const bool userLeft = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    if (!d->refuseUnfinished(userLeft)) {
+        QDoubleSpinBox::focusOutEvent(event);
+        return;
+    }
+    QCoreApplication::sendEvent(lineEdit(), event);
+    QWidget::focusOutEvent(event);
 }
 
 } // namespace LxViewer

@@ -1,6 +1,9 @@
 #include "LxCommonGUI/LxIpLineEdit.h"
 #include "LxIpLineEdit_p.h"
 
+#include "LxCommonGUI/LxInputRefusal.h"
+
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -11,7 +14,9 @@ namespace LxViewer {
 
 namespace {
 
-const QString OctetPattern = QStringLiteral("(2[0-5]{2}|2[0-4][0-9]|1?[0-9]{1,2})");
+// Any three digits: an octet past 255 stays in its field as typed, and the address shows refused, instead of losing
+// the digit and carrying the rest of the typing into the next octet (999.1.1.1 turning into 99.9.1.11).
+const QString OctetPattern = QStringLiteral("[0-9]{0,3}");
 const QString AddressPattern =
     QStringLiteral("\\b(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\b");
 
@@ -19,7 +24,30 @@ const QString AddressPattern =
 
 bool LxIpLineEditPrivate::octetFull(const QString& text)
 {
-    return text.size() == 3 || (text.size() < 3 && text.toInt() * 10 > 255);
+    return text.size() == 3;
+}
+
+bool LxIpLineEditPrivate::octetInRange(const QString& text)
+{
+    return text.isEmpty() || text.toInt() <= 255;
+}
+
+QString LxIpLineEditPrivate::refusalReason() const
+{
+    for (const QLineEdit* field : lineEdits)
+        if (!octetInRange(field->text()))
+            return QCoreApplication::translate("LxIpLineEdit", "Each of the four numbers of an address is 0 to 255.");
+    return QString();
+}
+
+void LxIpLineEditPrivate::updateRefusal(bool tell)
+{
+    Q_Q(LxIpLineEdit);
+    const QString reason = refusalReason();
+    if (tell && !reason.isEmpty())
+        tellInputRefused(q, reason);
+    else
+        setInputRefused(q, reason);
 }
 
 int LxIpLineEditPrivate::indexOf(const QObject* field) const
@@ -43,9 +71,12 @@ void LxIpLineEditPrivate::focusField(int index, bool selectAll, bool cursorAtEnd
 void LxIpLineEditPrivate::onLineEditTextEdited(QString strText)
 {
     Q_Q(LxIpLineEdit);
+    // Marked before the signal: a listener that judges the address sees the mark already.
+    updateRefusal(!octetInRange(strText));
     emit q->textChanged(q->getText());
     const int index = indexOf(sender());
-    if (index >= 0 && index < 3 && octetFull(strText))
+    // Only an octet the address can take moves on; one past 255 keeps the cursor for its correction.
+    if (index >= 0 && index < 3 && octetFull(strText) && octetInRange(strText))
         focusField(index + 1, true, false);
 }
 
@@ -83,6 +114,7 @@ int LxIpLineEdit::setIpString(const QString& ip)
     const QStringList parts = ip.split(QLatin1Char('.'));
     for (int i = 0; i < 4; ++i)
         d->lineEdits[i]->setText(parts.at(i));
+    d->updateRefusal(false);
     return 1;
 }
 
@@ -109,26 +141,16 @@ bool LxIpLineEdit::eventFilter(QObject* watched, QEvent* event)
     if (key == Qt::Key_Left || key == Qt::Key_Backspace) {
         if (cursor == 0 && index > 0)
             d->focusField(index - 1, false, true);
-    } else if (key == Qt::Key_Right || key == Qt::Key_Period) {
+    } else if (key == Qt::Key_Right) {
         if (cursor == text.size() && index < 3)
             d->focusField(index + 1, false, false);
-    } else if (key >= Qt::Key_0 && key <= Qt::Key_9 && !field->hasSelectedText()) {
-        const int value = text.toInt();
-        if (LxIpLineEditPrivate::octetFull(text)) {
-            if (index < 3)
-                d->focusField(index + 1, true, false);
-        } else if (text.size() == 2 && value >= 1 && value * 10 < 255) {
-            // A third digit that the octet expression would refuse after a leading zero ("09" + "5") is put in
-            // here, so that such an octet still completes and moves on.
-            const QString completed = QString(text).insert(cursor, QChar(QLatin1Char('0' + (key - Qt::Key_0))));
-            if (completed.toInt() <= 255) {
-                field->setText(completed);
-                emit field->textEdited(completed);
-                if (index < 3)
-                    d->focusField(index + 1, true, false);
-            }
-        }
+    } else if (key == Qt::Key_Period) {
+        // A dot ends an octet that holds digits; in an empty one (just reached by a full octet) it has nothing to
+        // end, and the field refuses it.
+        if (!text.isEmpty() && cursor == text.size() && index < 3)
+            d->focusField(index + 1, false, false);
     }
+    // A digit into a full octet is refused by the field: it neither moves on nor lands in the next octet.
     return LxLineEdit::eventFilter(watched, event);
 }
 

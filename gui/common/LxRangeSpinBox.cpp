@@ -2,9 +2,8 @@
 #include "LxRangeSpinBox_p.h"
 
 #include "LxCommonGUI/LxPopupWidget.h"
+#include "LxCommonGUI/LxSpinBox.h"
 #include "LxRangeSlider.h"
-#include "LxSpinBoxStyle.h"
-#include "StyleSupport.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -88,18 +87,22 @@ LxRangeSpinBox::LxRangeSpinBox(QWidget* parent) : QWidget(parent), d_ptr(new LxR
     Q_D(LxRangeSpinBox);
     d->q_ptr = this;
     d->dashLabel = new QLabel(QStringLiteral("-"), this);
-    d->leftSpinBox = new QSpinBox(this);
-    d->rightSpinBox = new QSpinBox(this);
+    // The suite's spin boxes, without their own slider (the range slider serves both): an end typed past the range
+    // stays as typed and is refused, instead of losing the digit that took it there.
+    auto* left = new LxSpinBox(this);
+    auto* right = new LxSpinBox(this);
+    left->setSliderVisible(false);
+    right->setSliderVisible(false);
+    d->leftSpinBox = left;
+    d->rightSpinBox = right;
     d->rangeSlider = new LxRangeSlider(this);
     // Built directly: the popup closes with the boxes' focus, not on presses elsewhere.
     d->popup = new LxPopupWidget(this);
 
     d->dashLabel->setAlignment(Qt::AlignCenter);
     d->dashLabel->setFixedWidth(10);
-    for (QSpinBox* box : {d->leftSpinBox, d->rightSpinBox}) {
+    for (QSpinBox* box : {d->leftSpinBox, d->rightSpinBox})
         box->setFocusPolicy(Qt::ClickFocus);
-        installOwnedStyle(box, new LxSpinBoxStyle(ownedBaseStyle(this)));
-    }
     d->popup->setFocusPolicy(Qt::NoFocus);
     d->popup->setContentWidget(d->rangeSlider);
 

@@ -1,11 +1,16 @@
 #include "LxCommonGUI/LxSpinBox.h"
 #include "LxSpinBox_p.h"
 
+#include "LxCommonGUI/LxInputRefusal.h"
 #include "LxCommonGUI/LxPopupWidget.h"
 #include "LxCommonGUI/LxSlider.h"
 #include "LxSpinBoxStyle.h"
 #include "StyleSupport.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -19,11 +24,91 @@ bool SpinBoxPrivateBase::takesSliderValue(int value, int step)
     return value % qMax(step, 1) == 0;
 }
 
+bool SpinBoxPrivateBase::writtenAsNumber(const QString& body, QChar decimalPoint)
+{
+    // Longer than any number a box holds: such a text is not kept.
+    constexpr int kLongest = 24;
+    if (body.isEmpty() || body.size() > kLongest)
+        return false;
+    int digits = 0;
+    bool point = false;
+    for (int i = 0; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        if (c.isDigit() && c.unicode() < 0x80)
+            ++digits;
+        else if (i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+')))
+            continue;
+        else if (!decimalPoint.isNull() && c == decimalPoint && !point)
+            point = true;
+        else
+            return false;
+    }
+    // A sign alone begins a number: kept, so that the digits after it are not taken as a number of the other sign.
+    return digits > 0 || body.size() == 1;
+}
+
+QValidator::State SpinBoxPrivateBase::lenientState(const QString& text, QValidator::State stock) const
+{
+    if (stock != QValidator::Invalid)
+        return stock;
+    return writtenAsNumber(bodyOf(text), decimalPoint()) ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+void SpinBoxPrivateBase::markRefused(bool tell)
+{
+    QAbstractSpinBox* box = spinBox();
+    refusedText = box->text();
+    if (tell)
+        tellInputRefused(box, refusalReason());
+    else
+        setInputRefused(box, refusalReason());
+}
+
+void SpinBoxPrivateBase::refreshRefusal()
+{
+    QAbstractSpinBox* box = spinBox();
+    if (stockState(box->text()) == QValidator::Invalid)
+        markRefused(false);
+    else
+        setInputRefused(box, QString());
+}
+
+bool SpinBoxPrivateBase::refuseUnfinished(bool tell)
+{
+    QAbstractSpinBox* box = spinBox();
+    if (stockState(box->text()) == QValidator::Acceptable)
+        return false;
+    markRefused(tell);
+    return true;
+}
+
+void SpinBoxPrivateBase::sliderOnKey(int key)
+{
+    QAbstractSpinBox* box = spinBox();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        if (sliderPopup.isShown())
+            sliderPopup.popup->hide();
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        break;
+    default:
+        if (sliderVisible && box->hasFocus() && sliderPopup.isBuilt() && !sliderPopup.isShown())
+            preparePopup();
+        break;
+    }
+}
+
 bool SpinBoxPrivateBase::eventFilter(QObject* watched, QEvent* event)
 {
     QAbstractSpinBox* box = spinBox();
     if (watched != box)
         return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Paint && isInputRefused(box) && box->text() != refusedText)
+        setInputRefused(box, QString());
     bool focusIn = false;
     if (sliderPopup.filterOwnerEvent(box, event, sliderVisible, &focusIn))
         return true;
@@ -49,6 +134,34 @@ void SpinBoxPrivateBase::ensureSliderPopup()
 QAbstractSpinBox* LxSpinBoxPrivate::spinBox() const
 {
     return q_ptr;
+}
+
+QValidator::State LxSpinBoxPrivate::stockState(QString text) const
+{
+    int pos = 0;
+    return q_ptr->QSpinBox::validate(text, pos);
+}
+
+QString LxSpinBoxPrivate::refusalReason() const
+{
+    Q_Q(const LxSpinBox);
+    return numberRefusalReason(QString::number(q->minimum()), QString::number(q->maximum()), -1);
+}
+
+QString LxSpinBoxPrivate::bodyOf(const QString& text) const
+{
+    Q_Q(const LxSpinBox);
+    QString body = text;
+    if (!q->prefix().isEmpty() && body.startsWith(q->prefix()))
+        body.remove(0, q->prefix().size());
+    if (!q->suffix().isEmpty() && body.endsWith(q->suffix()))
+        body.chop(q->suffix().size());
+    return body.trimmed();
+}
+
+QChar LxSpinBoxPrivate::decimalPoint() const
+{
+    return QChar();
 }
 
 void LxSpinBoxPrivate::preparePopup()
@@ -95,6 +208,8 @@ LxSpinBox::LxSpinBox(QWidget* parent) : QSpinBox(parent), d_ptr(new LxSpinBoxPri
     installEventFilter(d);
     setFocusPolicy(Qt::ClickFocus);
     connect(this, QOverload<int>::of(&QSpinBox::valueChanged), d, &LxSpinBoxPrivate::onSpinBoxValueChanged);
+    // The line edit's signal, not the box's: a value set with the box's signals blocked replaces a refused text too.
+    connect(lineEdit(), &QLineEdit::textChanged, d, &SpinBoxPrivateBase::refreshRefusal);
 }
 
 LxSpinBox::~LxSpinBox() = default;
@@ -111,6 +226,36 @@ bool LxSpinBox::sliderVisible() const
 
 void LxSpinBox::contextMenuEvent(QContextMenuEvent*)
 {
+}
+
+QValidator::State LxSpinBox::validate(QString& text, int& pos) const
+{
+    return d_func()->lenientState(text, QSpinBox::validate(text, pos));
+}
+
+void LxSpinBox::keyPressEvent(QKeyEvent* event)
+{
+    Q_D(LxSpinBox);
+    const int key = event->key();
+    d->sliderOnKey(key);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && d->refuseUnfinished(true)) {
+        event->accept();
+        return;
+    }
+    QSpinBox::keyPressEvent(event);
+}
+
+void LxSpinBox::focusOutEvent(QFocusEvent* event)
+{
+    Q_D(LxSpinBox);
+    // The stock box would put its last value back in the field without a word.
+    const bool userLeft = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    if (!d->refuseUnfinished(userLeft)) {
+        QSpinBox::focusOutEvent(event);
+        return;
+    }
+    QCoreApplication::sendEvent(lineEdit(), event);
+    QWidget::focusOutEvent(event);
 }
 
 } // namespace LxViewer

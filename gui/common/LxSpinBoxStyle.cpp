@@ -1,5 +1,7 @@
 #include "LxSpinBoxStyle.h"
 
+#include "LxCommonGUI/LxInputRefusal.h"
+
 #include <QPainter>
 #include <QStyleOptionSpinBox>
 
@@ -45,6 +47,9 @@ void LxSpinBoxStyle::drawComplexControl(ComplexControl control, const QStyleOpti
     } else if (option->state & (State_HasFocus | State_MouseOver)) {
         outline = activeArrow = QColor(79, 210, 149);
     }
+    // A refused entry keeps its red outline under the focus and the pointer alike.
+    if (enabled && isInputRefused(widget))
+        outline = QColor(220, 50, 47);
     painter->setPen(outline);
     painter->setBrush(QBrush(fill, Qt::SolidPattern));
     painter->drawRoundedRect(option->rect, 4, 4);

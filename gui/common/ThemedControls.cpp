@@ -17,6 +17,7 @@ LxLineEdit::LxLineEdit(QWidget* parent) : QLineEdit(parent), d_ptr(new LxLineEdi
     setStyleSheet(QStringLiteral(
         "QLineEdit[LxLineEdit=true]{ border: 1px solid rgba(55, 56, 58, 0.6); border-radius: 3px; padding-left: 6px; }"
         "QLineEdit[LxLineEdit=true]:hover{ border: 1px solid rgb(75, 210, 149); }"
+        "QLineEdit[LxLineEdit=true][lxInputRefused=true]{ border: 1px solid rgb(220, 50, 47); }"
         "QLineEdit[LxLineEdit=true]:disabled{ border: 1px solid rgba(55, 56, 58, 0.3); color: rgba(55, 56, 58, "
         "0.3);}"));
 }

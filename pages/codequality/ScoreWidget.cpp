@@ -7,11 +7,14 @@
 
 #include "ui_ScoreWidget.h"
 
+#include <LxCommonGUI/LxDoubleSpinBox.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOption>
+#include <QToolTip>
 #include <QWindow>
 
 using namespace codequality;
@@ -34,8 +37,12 @@ ScoreWidget::ScoreWidget(QWidget* parent) : QWidget(parent), ui(std::make_unique
     for (int row = 0; row < 5; ++row) {
         LxViewer::LxDoubleSpinBox* threshold = m_rows[static_cast<std::size_t>(row)].threshold;
         threshold->setSliderVisible(false);
+        // A threshold is written when its entry ends (Enter, leaving the field, a step), not at every keystroke:
+        // typing 0.25 would write 0 on the way, and 100000, which the box refuses, 1 and 10.
+        threshold->setKeyboardTracking(false);
         connect(threshold, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 [this, row](double value) { rowValueChanged(row, value); });
+        connect(threshold, &QAbstractSpinBox::editingFinished, this, [this, row] { rowEditingFinished(row); });
     }
     connect(ui->pushButton_sub1, &QPushButton::clicked, this, &ScoreWidget::restoreDefaults);
     setWindowModality(Qt::NonModal);
@@ -106,14 +113,84 @@ void ScoreWidget::rowValueChanged(int row, double value)
 {
     if (const GradingLevel* level = levelOnRow(row)) {
         const GradingParameter& parameter = *gradingParameter(m_id);
+        LxViewer::LxDoubleSpinBox* threshold = m_rows[static_cast<std::size_t>(row)].threshold;
+        const int index = static_cast<int>(level - parameter.levels.data());
+        if (!orderRefusal(parameter, index, value).isEmpty()) {
+            // Out of the standard's order, nothing is written. A step with the keys is judged when the entry
+            // ends, so that the user can step on into the order.
+            if (!threshold->hasFocus())
+                refuseOutOfOrder(row);
+            return;
+        }
         if (writeFloat(m_device, thresholdFeature(parameter, *level), static_cast<float>(value)) != 0) {
             // The row shows what is in force, not what the reader refused.
-            LxViewer::LxDoubleSpinBox* threshold = m_rows[static_cast<std::size_t>(row)].threshold;
             const QSignalBlocker blocker(threshold);
             threshold->setValue(double(readThreshold(m_device, parameter, *level)));
         }
     }
     updateRestoreButton();
+}
+
+void ScoreWidget::rowEditingFinished(int row)
+{
+    const GradingLevel* level = levelOnRow(row);
+    if (!level)
+        return;
+    const GradingParameter& parameter = *gradingParameter(m_id);
+    const int index = static_cast<int>(level - parameter.levels.data());
+    if (!orderRefusal(parameter, index, m_rows[static_cast<std::size_t>(row)].threshold->value()).isEmpty())
+        refuseOutOfOrder(row);
+}
+
+void ScoreWidget::refuseOutOfOrder(int row)
+{
+    const GradingLevel* level = levelOnRow(row);
+    if (!level)
+        return;
+    const GradingParameter& parameter = *gradingParameter(m_id);
+    LxViewer::LxDoubleSpinBox* threshold = m_rows[static_cast<std::size_t>(row)].threshold;
+    const int index = static_cast<int>(level - parameter.levels.data());
+    const QString refusal = orderRefusal(parameter, index, threshold->value());
+    // The row goes back to what is in force and says why.
+    {
+        const QSignalBlocker blocker(threshold);
+        threshold->setValue(double(readThreshold(m_device, parameter, *level)));
+    }
+    if (isVisible())
+        QToolTip::showText(threshold->mapToGlobal(QPoint(0, threshold->height())), refusal, threshold, QRect(), 8000);
+}
+
+QString ScoreWidget::orderRefusal(const GradingParameter& parameter, int index, double value) const
+{
+    std::array<double, 5> values{};
+    for (int i = 0; i < parameter.levelCount; ++i) {
+        const GradingLevel& other = parameter.levels[static_cast<std::size_t>(i)];
+        values[static_cast<std::size_t>(i)] = m_rows[static_cast<std::size_t>(other.row - 1)].threshold->value();
+    }
+    const ThresholdOrder order = checkThresholdOrder(parameter, values, index, value);
+    if (order.relation == ThresholdOrder::Fits)
+        return QString();
+    const QString self = tr(parameter.levels[static_cast<std::size_t>(index)].label);
+    const GradingLevel& neighbour = parameter.levels[static_cast<std::size_t>(order.neighbour)];
+    const LxViewer::LxDoubleSpinBox* other = m_rows[static_cast<std::size_t>(neighbour.row - 1)].threshold;
+    const QString bound = QString::number(values[static_cast<std::size_t>(order.neighbour)], 'f', other->decimals());
+    const char* text = nullptr;
+    switch (order.relation) {
+    case ThresholdOrder::Below:
+        text = QT_TR_NOOP("%1 must be below %2 (%3): the grading standard orders the levels so.");
+        break;
+    case ThresholdOrder::NotAbove:
+        text = QT_TR_NOOP("%1 must not be above %2 (%3): the grading standard orders the levels so.");
+        break;
+    case ThresholdOrder::Above:
+        text = QT_TR_NOOP("%1 must be above %2 (%3): the grading standard orders the levels so.");
+        break;
+    case ThresholdOrder::NotBelow:
+    default:
+        text = QT_TR_NOOP("%1 must not be below %2 (%3): the grading standard orders the levels so.");
+        break;
+    }
+    return tr(text).arg(self, tr(neighbour.label), bound);
 }
 
 void ScoreWidget::restoreDefaults()
@@ -206,10 +283,11 @@ void ScoreWidget::hideEvent(QHideEvent* event)
 bool ScoreWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // A press into another window of the program ends the popup as its deactivation would, also where no window
-    // manager moves the activation on a click. Popups of its own (a menu) do not count.
+    // manager moves the activation on a click. Popups of its own (a menu) and the tip that explains a refused
+    // threshold do not count.
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         QWidget* window = static_cast<QWidget*>(watched)->window();
-        if (window != this && window->windowType() != Qt::Popup)
+        if (window != this && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip)
             hideAndReport();
     }
     return QWidget::eventFilter(watched, event);

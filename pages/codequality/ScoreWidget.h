@@ -17,6 +17,7 @@ class ScoreWidget;
 }
 namespace codequality {
 struct GradingLevel;
+struct GradingParameter;
 }
 
 // The code-quality page's one grade-threshold popup: up to five rows (level, comparison, threshold) of one grading
@@ -57,6 +58,12 @@ private:
     };
 
     void rowValueChanged(int row, double value);
+    void rowEditingFinished(int row);
+    // Puts back the threshold in force on a row whose value breaks the standard's order, and says why.
+    void refuseOutOfOrder(int row);
+    // Why `value` for the parameter's level `index` is refused for the standard's order (translated), against the
+    // other levels as the rows show them; empty when it keeps the order.
+    QString orderRefusal(const codequality::GradingParameter& parameter, int index, double value) const;
     void restoreDefaults();
     void updateRestoreButton();
     void setRestoreButton(bool atDefault);

@@ -3481,4 +3481,11 @@ Current group: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>IpValidator</name>
+    <message>
+        <source>Enter an IPv4 address: four numbers from 0 to 255 joined by dots.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -260,6 +260,14 @@ void ipLineEdit()
     ip->setIpString(QStringLiteral("192.168.1.10"));
     ip->setFixedSize(220, 30);
     layout->addWidget(ip);
+    // Beside it one refused as typed: an octet past 255.
+    auto* refused = new LxIpLineEdit(host);
+    refused->setIpString(QStringLiteral("0.1.1.1"));
+    refused->setFixedSize(220, 30);
+    QLineEdit* first = refused->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+    first->setText(QStringLiteral("999"));
+    emit first->textEdited(first->text());
+    layout->addWidget(refused);
     qel::saveScreenshot(*host, QStringLiteral("LxIpLineEdit"));
     delete host;
 }
@@ -403,14 +411,21 @@ void spinBox()
     other->setValue(2001);
     auto* disabled = new LxSpinBox(host);
     disabled->setEnabled(false);
-    for (LxSpinBox* box : {focused, other, disabled})
+    // A port typed past its maximum, kept as typed and refused.
+    auto* refused = new LxSpinBox(host);
+    refused->setRange(1, 65535);
+    refused->setValue(7000);
+    for (LxSpinBox* box : {focused, other, disabled, refused})
         box->setFixedWidth(200);
     layout->addRow(QStringLiteral("Gain"), focused);
     layout->addRow(QStringLiteral("Port"), other);
     layout->addRow(QStringLiteral("Timeout"), disabled);
-    host->resize(320, 160);
+    layout->addRow(QStringLiteral("Target Port"), refused);
+    host->resize(320, 200);
     host->show();
     QApplication::processEvents();
+    // Typed after the show, which puts a box's value back into its field.
+    refused->findChild<QLineEdit*>()->setText(QStringLiteral("70000"));
     focusWithPopup(focused);
     saveWithPopups(*host, {popupOf(focused)}, QStringLiteral("LxSpinBox"));
     delete host;

@@ -31,4 +31,22 @@
         <translation>Month</translation>
     </message>
 </context>
+<context>
+    <name>LxInputRefusal</name>
+    <message>
+        <source>Enter a whole number from %1 to %2.</source>
+        <translation>Enter a whole number from %1 to %2.</translation>
+    </message>
+    <message>
+        <source>Enter a number from %1 to %2 with at most %3 decimals.</source>
+        <translation>Enter a number from %1 to %2 with at most %3 decimals.</translation>
+    </message>
+</context>
+<context>
+    <name>LxIpLineEdit</name>
+    <message>
+        <source>Each of the four numbers of an address is 0 to 255.</source>
+        <translation>Each of the four numbers of an address is 0 to 255.</translation>
+    </message>
+</context>
 </TS>

@@ -31,4 +31,22 @@
         <translation>月</translation>
     </message>
 </context>
+<context>
+    <name>LxInputRefusal</name>
+    <message>
+        <source>Enter a whole number from %1 to %2.</source>
+        <translation>请输入 %1 到 %2 之间的整数。</translation>
+    </message>
+    <message>
+        <source>Enter a number from %1 to %2 with at most %3 decimals.</source>
+        <translation>请输入 %1 到 %2 之间、最多 %3 位小数的数值。</translation>
+    </message>
+</context>
+<context>
+    <name>LxIpLineEdit</name>
+    <message>
+        <source>Each of the four numbers of an address is 0 to 255.</source>
+        <translation>地址的四个数字均须在 0 到 255 之间。</translation>
+    </message>
+</context>
 </TS>

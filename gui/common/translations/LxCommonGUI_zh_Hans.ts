@@ -31,4 +31,22 @@
         <translation>月</translation>
     </message>
 </context>
+<context>
+    <name>LxInputRefusal</name>
+    <message>
+        <source>Enter a whole number from %1 to %2.</source>
+        <translation>請輸入 %1 到 %2 之間的整數。</translation>
+    </message>
+    <message>
+        <source>Enter a number from %1 to %2 with at most %3 decimals.</source>
+        <translation>請輸入 %1 到 %2 之間、最多 %3 位小數的數值。</translation>
+    </message>
+</context>
+<context>
+    <name>LxIpLineEdit</name>
+    <message>
+        <source>Each of the four numbers of an address is 0 to 255.</source>
+        <translation>位址的四個數字均須在 0 到 255 之間。</translation>
+    </message>
+</context>
 </TS>

@@ -74,6 +74,22 @@
         <source>Already set default</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 must be below %2 (%3): the grading standard orders the levels so.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 must not be above %2 (%3): the grading standard orders the levels so.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 must be above %2 (%3): the grading standard orders the levels so.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 must not be below %2 (%3): the grading standard orders the levels so.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SubBarWidget</name>

@@ -74,6 +74,22 @@
         <source>Already set default</source>
         <translation>已是默认值</translation>
     </message>
+    <message>
+        <source>%1 must be below %2 (%3): the grading standard orders the levels so.</source>
+        <translation>%1 必须低于 %2（%3）：分级标准规定了等级的顺序。</translation>
+    </message>
+    <message>
+        <source>%1 must not be above %2 (%3): the grading standard orders the levels so.</source>
+        <translation>%1 不得高于 %2（%3）：分级标准规定了等级的顺序。</translation>
+    </message>
+    <message>
+        <source>%1 must be above %2 (%3): the grading standard orders the levels so.</source>
+        <translation>%1 必须高于 %2（%3）：分级标准规定了等级的顺序。</translation>
+    </message>
+    <message>
+        <source>%1 must not be below %2 (%3): the grading standard orders the levels so.</source>
+        <translation>%1 不得低于 %2（%3）：分级标准规定了等级的顺序。</translation>
+    </message>
 </context>
 <context>
     <name>SubBarWidget</name>

@@ -74,6 +74,22 @@
         <source>Already set default</source>
         <translation>已是預設值</translation>
     </message>
+    <message>
+        <source>%1 must be below %2 (%3): the grading standard orders the levels so.</source>
+        <translation>%1 必須低於 %2（%3）：分級標準規定了等級的順序。</translation>
+    </message>
+    <message>
+        <source>%1 must not be above %2 (%3): the grading standard orders the levels so.</source>
+        <translation>%1 不得高於 %2（%3）：分級標準規定了等級的順序。</translation>
+    </message>
+    <message>
+        <source>%1 must be above %2 (%3): the grading standard orders the levels so.</source>
+        <translation>%1 必須高於 %2（%3）：分級標準規定了等級的順序。</translation>
+    </message>
+    <message>
+        <source>%1 must not be below %2 (%3): the grading standard orders the levels so.</source>
+        <translation>%1 不得低於 %2（%3）：分級標準規定了等級的順序。</translation>
+    </message>
 </context>
 <context>
     <name>SubBarWidget</name>

@@ -2,6 +2,7 @@
 
 #include "paramrows/TextLimit.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -32,19 +33,42 @@ QValidator::State IpValidator::addressState(const QString& text)
 {
     if (text.isEmpty())
         return Intermediate;
+    // Only digits and dots can be typed; any text of them stays in the field as typed, so that a number out of
+    // range is seen and refused instead of losing the keystroke that took it there (and turning into another
+    // address as typing goes on).
+    for (const QChar c : text)
+        if (c != QLatin1Char('.') && (c.unicode() < '0' || c.unicode() > '9'))
+            return Invalid;
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return Intermediate;
+    for (const QString& part : parts)
+        if (octetValue(part) < 0)
+            return Intermediate;
+    return Acceptable;
+}
+
+bool IpValidator::canBecomeAddress(const QString& text)
+{
+    if (addressState(text) == Invalid)
+        return false;
     const QStringList parts = text.split(QLatin1Char('.'));
     if (parts.size() > 4)
-        return Invalid;
+        return false;
     // Every part before the last is a whole octet; the last is one too or still empty (a text ending in a dot).
     for (int i = 0; i + 1 < parts.size(); ++i)
         if (octetValue(parts.at(i)) < 0)
-            return Invalid;
-    const QString& last = parts.last();
-    if (last.isEmpty())
-        return Intermediate;
-    if (octetValue(last) < 0)
-        return Invalid;
-    return parts.size() == 4 ? Acceptable : Intermediate;
+            return false;
+    return parts.last().isEmpty() || octetValue(parts.last()) >= 0;
+}
+
+QString IpValidator::refusalReason(const QString& text, bool finished)
+{
+    const State state = addressState(text);
+    if (state == Acceptable || (!finished && canBecomeAddress(text)))
+        return QString();
+    return QCoreApplication::translate("IpValidator",
+                                       "Enter an IPv4 address: four numbers from 0 to 255 joined by dots.");
 }
 
 QValidator::State IpValidator::validate(QString& input, int& /*pos*/) const

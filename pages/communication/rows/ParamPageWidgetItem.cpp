@@ -7,6 +7,7 @@
 
 #include <LxCommonGUI/LxComboBox.h>
 #include <LxCommonGUI/LxDoubleSpinBox.h>
+#include <LxCommonGUI/LxInputRefusal.h>
 #include <LxCommonGUI/LxLineEdit.h>
 #include <LxCommonGUI/LxSpinBox.h>
 #include <LxCommonGUI/LxToggleSwitch.h>
@@ -37,6 +38,7 @@ constexpr int kSwitchWidth = 60;
 const char* const kContext = "ParamPageWidgetItem";
 const char* const kExecute = QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Execute");
 const char* const kValueList = "valueList";
+const char* const kWatchesAddress = "watchesAddress";
 
 LxViewer::IDeviceManager* devices()
 {
@@ -293,6 +295,8 @@ void ParamPageWidgetItem::loadValue()
         if (edit && devices()->getParamString(m_device, m_featureName, text) == 0) {
             const QSignalBlocker blocker(edit);
             edit->setText(text);
+            // The reader's text replaces a refused one.
+            LxViewer::setInputRefused(edit, QString());
         }
         break;
     }
@@ -337,8 +341,19 @@ void ParamPageWidgetItem::setValidator(QValidator* validator)
 {
     if (m_nodeType != QelCam_NodeType_String)
         return;
-    if (auto* edit = qobject_cast<QLineEdit*>(m_editor))
-        edit->setValidator(validator);
+    auto* edit = qobject_cast<QLineEdit*>(m_editor);
+    if (!edit)
+        return;
+    edit->setValidator(validator);
+    // An address typed out of range stays in the field, refused and never written; the row says why. A page sets
+    // its validator on every show: the row watches once.
+    if (dynamic_cast<const IpValidator*>(validator) && !edit->property(kWatchesAddress).toBool()) {
+        edit->setProperty(kWatchesAddress, true);
+        LxViewer::watchLineEditInput(edit, [edit](const QString& text, bool finished) {
+            return dynamic_cast<const IpValidator*>(edit->validator()) ? IpValidator::refusalReason(text, finished)
+                                                                       : QString();
+        });
+    }
 }
 
 void ParamPageWidgetItem::setUpdateFunc(std::function<void()> fn)

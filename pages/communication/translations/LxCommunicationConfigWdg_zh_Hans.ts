@@ -1113,4 +1113,11 @@
         <translation>UDP </translation>
     </message>
 </context>
+<context>
+    <name>IpValidator</name>
+    <message>
+        <source>Enter an IPv4 address: four numbers from 0 to 255 joined by dots.</source>
+        <translation>請輸入 IPv4 位址：四個 0 到 255 之間的數字，以點分隔。</translation>
+    </message>
+</context>
 </TS>

@@ -273,4 +273,11 @@
         <translation>配置 </translation>
     </message>
 </context>
+<context>
+    <name>IpValidator</name>
+    <message>
+        <source>Enter an IPv4 address: four numbers from 0 to 255 joined by dots.</source>
+        <translation>请输入 IPv4 地址：四个 0 到 255 之间的数字，以点分隔。</translation>
+    </message>
+</context>
 </TS>

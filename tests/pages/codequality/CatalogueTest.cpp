@@ -207,3 +207,66 @@ TEST(GradingRules, PopupOpensBesideTheCursorAndStaysOnItsScreen)
     // A screen lower than the popup keeps its top edge visible.
     EXPECT_EQ(popupPosition({100, 100}, popup, QRect(0, 0, 800, 150), QRect(0, 0, 800, 150)), QPoint(160, 0));
 }
+
+// The defaults of every parameter keep the grading order the popup enforces, and moving one level past a neighbour
+// breaks it, whichever way the parameter runs.
+TEST(GradingRules, ThresholdOrderFollowsTheDefaults)
+{
+    int pairs = 0;
+    for (const GradingParameter& p : kGradingCatalogue) {
+        std::array<double, 5> defaults{};
+        for (int i = 0; i < p.levelCount; ++i)
+            defaults[static_cast<std::size_t>(i)] = p.levels[static_cast<std::size_t>(i)].defaultValue;
+        for (int i = 0; i < p.levelCount; ++i)
+            EXPECT_EQ(checkThresholdOrder(p, defaults, i, defaults[static_cast<std::size_t>(i)]).relation,
+                      ThresholdOrder::Fits)
+                << p.id << " level " << i;
+        for (int i = 0; i + 1 < p.levelCount; ++i) {
+            const double upper = defaults[static_cast<std::size_t>(i)];
+            const double lower = defaults[static_cast<std::size_t>(i + 1)];
+            if (upper == lower)
+                continue;
+            ++pairs;
+            // The worse level taken past the better one, and the better one past the worse.
+            const ThresholdOrder past = checkThresholdOrder(p, defaults, i + 1, upper + (upper - lower));
+            EXPECT_NE(past.relation, ThresholdOrder::Fits) << p.id << " level " << i + 1;
+            EXPECT_EQ(past.neighbour, i) << p.id;
+            const ThresholdOrder back = checkThresholdOrder(p, defaults, i, lower - (upper - lower));
+            EXPECT_NE(back.relation, ThresholdOrder::Fits) << p.id << " level " << i;
+            EXPECT_EQ(back.neighbour, i + 1) << p.id;
+            // Equal to a neighbour whose default differs is refused too.
+            EXPECT_NE(checkThresholdOrder(p, defaults, i + 1, upper).relation, ThresholdOrder::Fits) << p.id;
+        }
+    }
+    EXPECT_GT(pairs, 100);
+
+    // Neighbours with equal defaults may meet but not cross, in the parameter's direction.
+    const struct {
+        int id;
+        int index;
+        double value;
+        ThresholdOrder::Relation relation;
+    } cases[] = {
+        {4, 4, 0.2, ThresholdOrder::Fits},      // Symbol Contrast F = D
+        {4, 4, 0.1, ThresholdOrder::Fits},      // F under D
+        {4, 4, 0.3, ThresholdOrder::NotAbove},  // F over D
+        {4, 1, 0.9, ThresholdOrder::Below},     // B over A
+        {10, 4, 0.35, ThresholdOrder::Fits},    // Defects (less is better): F over D
+        {10, 4, 0.2, ThresholdOrder::NotBelow}, // F under D
+        {10, 0, 0.25, ThresholdOrder::Below},   // A past B
+        {5, 1, 0.6, ThresholdOrder::Fits},      // Minimal Reflectance: F (">") over A ("<=")
+        {5, 1, 0.4, ThresholdOrder::NotBelow},
+        {6, 1, 0.1, ThresholdOrder::Fits}, // Minimal Edge Contrast: F ("<") under A (">=")
+        {6, 1, 0.2, ThresholdOrder::NotAbove},
+        {55, 1, 0.5, ThresholdOrder::Above}, // Module Fill: fail threshold above the pass one
+        {12, 0, 50, ThresholdOrder::Fits},   // a single level has no order
+    };
+    for (const auto& c : cases) {
+        const GradingParameter& p = *gradingParameter(c.id);
+        std::array<double, 5> defaults{};
+        for (int i = 0; i < p.levelCount; ++i)
+            defaults[static_cast<std::size_t>(i)] = p.levels[static_cast<std::size_t>(i)].defaultValue;
+        EXPECT_EQ(checkThresholdOrder(p, defaults, c.index, c.value).relation, c.relation)
+            << c.id << " level " << c.index << " = " << c.value;
+    }
+}

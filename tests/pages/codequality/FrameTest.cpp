@@ -304,3 +304,38 @@ TEST(CodeQualityPage, EachActionMakesItsCountOfReaderCalls)
         EXPECT_EQ(count("set"), c.writes) << c.action;
     }
 }
+
+// While the reader grabs it locks its grading modes and the page disables the panels: the header texts ("Sub item
+// level", "Level interval set") stay readable on the header rows' grey.
+TEST(CodeQualityPage, HeaderTextsStayReadableWhileThePanelsAreLocked)
+{
+    OpenReader r;
+    for (const QString& mode : kModes) {
+        r.reader.setValue(mode, 1); // the first standard of each code: its panel shows
+        r.reader.setAccess(mode, QelCam_NodeAccessMode_RO);
+    }
+    Page page;
+    page.shell->resize(1000, 900);
+    page.shell->setIDevice(r.device);
+    page.shell->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.shell.get()));
+    const QStringList headers = {QStringLiteral("Sub item level"), QStringLiteral("Level interval set")};
+    int checked = 0;
+    for (QLabel* label : page.frame->findChildren<QLabel*>()) {
+        if (!headers.contains(label->text()) || !label->isVisible())
+            continue;
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_FALSE(label->isEnabled());
+        QWidget* header = label->parentWidget();
+        const QImage image = header->grab().toImage();
+        const QRect area = label->geometry();
+        int darkest = 255;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        const int background = qGray(image.pixel(area.right(), area.bottom()));
+        EXPECT_GT(background - darkest, 60) << "text " << darkest << " on " << background;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}

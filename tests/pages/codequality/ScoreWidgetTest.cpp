@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -136,37 +137,40 @@ TEST(ScoreWidget, ANewParameterTakesBackTheRowsOfTheLast)
 TEST(ScoreWidget, EachRowWritesItsOwnThreshold)
 {
     OpenReader r;
+    // Each value keeps the standard's order against the defaults of the other levels.
     const struct {
         int id;
         int row;
         const char* written;
-    } cases[] = {{2, 5, "BarcodeQuality15416DecodeF"},
-                 {2, 3, "BarcodeQuality15416DecodeC"},
-                 {55, 1, "DMcodeQualityAS9132ModuleFillP"},
-                 {55, 2, "DMcodeQualityAS9132ModuleFillF"},
-                 {55, 5, nullptr},
-                 {52, 1, "DMcodeQualityAS9132QuietZoneP"},
-                 {52, 5, "DMcodeQualityAS9132QuietZoneF"},
-                 {52, 3, nullptr},
-                 {12, 1, "QRcodeQuality15415DecodeA"},
-                 {12, 2, nullptr},
-                 {5, 1, "BarcodeQuality15416MinimalReflectanceA"},
-                 {5, 5, "BarcodeQuality15416MinimalReflectanceF"},
-                 {5, 2, nullptr},
-                 {8, 1, nullptr},
-                 {21, 1, nullptr}};
+        double value;
+    } cases[] = {{2, 5, "BarcodeQuality15416DecodeF", 0.3},
+                 {2, 3, "BarcodeQuality15416DecodeC", 1},
+                 {55, 1, "DMcodeQualityAS9132ModuleFillP", 0.3},
+                 {55, 2, "DMcodeQualityAS9132ModuleFillF", 1.2},
+                 {55, 5, nullptr, 0.3},
+                 {52, 1, "DMcodeQualityAS9132QuietZoneP", 0.3},
+                 {52, 5, "DMcodeQualityAS9132QuietZoneF", 1.5},
+                 {52, 3, nullptr, 0.3},
+                 {12, 1, "QRcodeQuality15415DecodeA", 0.3},
+                 {12, 2, nullptr, 0.3},
+                 {5, 1, "BarcodeQuality15416MinimalReflectanceA", 0.3},
+                 {5, 5, "BarcodeQuality15416MinimalReflectanceF", 0.7},
+                 {5, 2, nullptr, 0.3},
+                 {8, 1, nullptr, 0.3},
+                 {21, 1, nullptr, 0.3}};
     for (const auto& c : cases) {
         Popup popup;
         popup.widget.setIDevice(r.device);
         popup.widget.setScoreIndex(c.id);
         r.reader.clearLog();
-        popup.threshold(c.row)->setValue(0.3);
+        popup.threshold(c.row)->setValue(c.value);
         const QStringList expected =
-            c.written ? QStringList{QLatin1String(c.written) + QStringLiteral("=0.3")} : QStringList();
+            c.written ? QStringList{QLatin1String(c.written) + QLatin1Char('=') + QString::number(c.value)}
+                      : QStringList();
         EXPECT_EQ(r.writeAttempts(), expected) << c.id << " row " << c.row;
         if (!c.written)
             continue;
-        EXPECT_EQ(r.reader.value(QLatin1String(c.written)).toDouble(), double(0.3f)) << c.id;
+        EXPECT_EQ(r.reader.value(QLatin1String(c.written)).toDouble(), double(float(c.value))) << c.id;
         EXPECT_EQ(popup.restore->text(), QStringLiteral("Restore default")) << c.id;
         EXPECT_TRUE(popup.restore->isEnabled()) << c.id;
     }
@@ -187,21 +191,32 @@ TEST(ScoreWidget, EachRowWritesItsOwnThreshold)
     EXPECT_FALSE(popup.restore->isEnabled());
 }
 
-// Typing writes every value the box takes on the way, not only the last.
-TEST(ScoreWidget, TypingWritesEachValueOnTheWay)
+// Typing writes the value once the entry ends, not the values on the way to it; an entry the box refuses writes
+// nothing at all.
+TEST(ScoreWidget, TypingWritesTheValueWhenTheEntryEnds)
 {
     OpenReader r;
     Popup popup;
     popup.widget.setIDevice(r.device);
     popup.widget.setScoreIndex(7);
     popup.widget.show();
+    QApplication::setActiveWindow(&popup.widget);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&popup.widget));
     QDoubleSpinBox* threshold = popup.threshold(1);
     threshold->setFocus();
     threshold->selectAll();
     r.reader.clearLog();
     QTest::keyClicks(threshold, QStringLiteral("1.5"));
-    EXPECT_EQ(r.writeAttempts(),
-              QStringList({"BarcodeQuality15416ModulationA=1", "BarcodeQuality15416ModulationA=1.5"}));
+    EXPECT_TRUE(r.writeAttempts().isEmpty());
+    QTest::keyClick(threshold, Qt::Key_Return);
+    EXPECT_EQ(r.writeAttempts(), QStringList({"BarcodeQuality15416ModulationA=1.5"}));
+
+    r.reader.clearLog();
+    threshold->selectAll();
+    QTest::keyClicks(threshold, QStringLiteral("100000"));
+    QTest::keyClick(threshold, Qt::Key_Return);
+    EXPECT_EQ(threshold->text(), QStringLiteral("100000"));
+    EXPECT_TRUE(r.writeAttempts().isEmpty());
 }
 
 // Within 0.0001 of its default a threshold counts as at its default; the row shows two decimals, the button judges
@@ -373,5 +388,63 @@ TEST(ScoreWidget, HidesAndReportsWhenTheUserTurnsElsewhere)
         QTest::mouseClick(popup.threshold(1), Qt::LeftButton);
         EXPECT_TRUE(popup.widget.isVisible());
         EXPECT_EQ(hidden.count(), 1);
+    }
+}
+
+// Thresholds out of the standard's order are refused with the reason and nothing is written, whether set by a
+// step, typed and ended with Enter, or typed and left; on the way to a value in order, the typing still writes.
+TEST(ScoreWidget, ThresholdsOutOfOrderAreRefused)
+{
+    const struct {
+        const char* name;
+        int id;
+        int row;
+        const char* typed; // typed over the row and ended by Enter; null: set without typing
+        double set;        // the value set when nothing is typed
+        bool refused;
+        double shown;       // the row afterwards
+        const char* reason; // the start of the reason
+    } cases[] = {
+        {"Symbol Contrast: B above A", 4, 2, "0.95", 0, true, 0.55, "Level B must be below Level A (0.70)"},
+        {"Symbol Contrast: B below C", 4, 2, "0.3", 0, true, 0.55, "Level B must be above Level C (0.40)"},
+        {"Symbol Contrast: B between", 4, 2, "0.6", 0, false, 0.6, ""},
+        {"Symbol Contrast: past the range", 4, 2, "100000", 0, true, 0.55, "Enter a number from 0.00 to 99.99"},
+        {"Symbol Contrast: F above D", 4, 5, nullptr, 0.25, true, 0.2, "Level F must not be above Level D (0.20)"},
+        {"Symbol Contrast: F below D", 4, 5, "0.1", 0, false, 0.1, ""},
+        {"Defects, less is better: A above B", 10, 1, "0.25", 0, true, 0.15, "Level A must be below Level B (0.20)"},
+        {"Defects: D above F", 10, 4, nullptr, 0.35, true, 0.3, "Level D must not be above Level F (0.30)"},
+        {"Minimal Reflectance pair: F below A", 5, 5, nullptr, 0.4, true, 0.5,
+         "Level F must not be below Level A (0.50)"},
+        {"Module Fill: fail under pass", 55, 2, nullptr, 0.5, true, 1.05, "Level A must be above Level A (0.60)"},
+        {"Decode of a 2D standard has no neighbours", 12, 1, "5", 0, false, 5, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenReader r;
+        Popup popup;
+        popup.widget.setIDevice(r.device);
+        popup.widget.setScoreIndex(c.id);
+        popup.widget.show();
+        QApplication::setActiveWindow(&popup.widget);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&popup.widget));
+        QDoubleSpinBox* threshold = popup.threshold(c.row);
+        r.reader.clearLog();
+        if (c.typed) {
+            threshold->setFocus();
+            threshold->selectAll();
+            QTest::keyClicks(threshold, QLatin1String(c.typed));
+            QTest::keyClick(threshold, Qt::Key_Return);
+        } else {
+            threshold->setValue(c.set);
+        }
+        EXPECT_DOUBLE_EQ(threshold->value(), c.shown);
+        if (c.refused) {
+            EXPECT_TRUE(r.writeAttempts().isEmpty()) << r.writeAttempts().join(' ').toStdString();
+            EXPECT_TRUE(QToolTip::text().startsWith(QLatin1String(c.reason))) << QToolTip::text().toStdString();
+        } else {
+            EXPECT_FALSE(r.writeAttempts().isEmpty());
+        }
+        QToolTip::hideText();
+        popup.widget.hide();
     }
 }

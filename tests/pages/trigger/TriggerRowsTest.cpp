@@ -275,9 +275,11 @@ TEST(TriggerRows, ServerAddressIsWrittenOnlyWhole)
     typeText(address, "192.168.");
     EXPECT_TRUE(open.reader.writes().isEmpty()) << "a partial address";
     typeText(address, "1.256", false);
-    EXPECT_EQ(open.reader.writes(), QStringList("TriggerTcpClientServerIp=192.168.1.25")) << "no octet above 255";
+    // An octet above 255 stays as typed, refused, and no other address is written in its place.
+    EXPECT_TRUE(open.reader.writes().isEmpty()) << "no octet above 255";
+    EXPECT_EQ(editorOf<QLineEdit>(address)->text(), "192.168.1.256");
     typeText(address, "192.168.001.020");
-    EXPECT_EQ(open.reader.writes().last(), "TriggerTcpClientServerIp=192.168.1.20") << "in its canonical form";
+    EXPECT_EQ(open.reader.writes(), QStringList("TriggerTcpClientServerIp=192.168.1.20")) << "in its canonical form";
     EXPECT_EQ(editorOf<QLineEdit>(address)->text(), "192.168.1.20");
 }
 

@@ -24,6 +24,13 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A number typed outside the range (or with too many decimals) stays in the field as typed, marked refused,
+    // instead of losing the keystroke that took it there.
+    QValidator::State validate(QString& text, int& pos) const override;
+    // Enter and leaving the field with a text the box cannot take refuse it: the text stays, the reason shows,
+    // and editingFinished is not emitted, so nothing is written.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QScopedPointer<LxDoubleSpinBoxPrivate> d_ptr;

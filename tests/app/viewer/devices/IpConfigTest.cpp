@@ -4,6 +4,9 @@
 
 #include "DevicesTestSupport.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
+
+#include <QLineEdit>
 #include <QSignalSpy>
 
 #include <arpa/inet.h>
@@ -72,6 +75,43 @@ TEST(IpConfig, ChecksTheFieldsAsTheUserTypes)
     EXPECT_EQ(dialog.state("gatewayEditState")->state(), 1);
     EXPECT_TRUE(dialog.confirm()->isEnabled());
     EXPECT_TRUE(readers.ipChanges().isEmpty());
+}
+
+// Typed as a user types, key by key with the focus moving on by itself: an octet past 255 stays in its field, the
+// dialog shows the address as typed, refused, and Confirm stays off; no other address is made of the keys.
+TEST(IpConfig, AnOctetPast255IsRefusedAsTyped)
+{
+    const struct {
+        const char* editor;
+        const char* typed;
+    } cases[] = {
+        {"ipEdit", "999.1.1.1"},
+        {"ipEdit", "192.168.1.256"},
+        {"maskEdit", "255.255.256.0"},
+        {"gatewayEdit", "192.168.1.300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        qeltest::InMemoryDeviceManager readers;
+        qeltest::InMemoryReader& reader = readers.addReader("VYKSIM000001", "192.168.1.20");
+        setAddresses(reader, "192.168.1.20", "255.255.255.0", "192.168.1.1", "192.168.1.10");
+        Device* device = readers.discover().value(0);
+        Dialog dialog(device);
+        QApplication::setActiveWindow(&dialog.widget);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog.widget));
+        LxViewer::LxIpLineEdit* edit = dialog.edit(c.editor);
+        const QList<QLineEdit*> fields = edit->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QLineEdit* field : fields)
+            field->clear();
+        fields[0]->setFocus();
+        for (const QChar ch : QString::fromLatin1(c.typed))
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        EXPECT_EQ(edit->getText(), QLatin1String(c.typed));
+        EXPECT_TRUE(LxViewer::isInputRefused(edit));
+        EXPECT_EQ(dialog.state((QByteArray(c.editor) + "State").constData())->state(), 2);
+        EXPECT_FALSE(dialog.confirm()->isEnabled());
+        EXPECT_TRUE(readers.ipChanges().isEmpty());
+    }
 }
 
 TEST(IpConfig, DhcpWritesZerosWithoutTheStaleQuestion)

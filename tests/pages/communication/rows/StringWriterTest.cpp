@@ -7,8 +7,11 @@
 #include "GuiTestSupport.h"
 #include "RowsTestSupport.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
+
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QToolTip>
 
 using namespace rowstest;
 
@@ -61,9 +64,11 @@ TEST(ParamRowsWithStringWriter, AddressRowsWriteOnlyWholeAddressesInCanonicalFor
     QTest::keyClick(edit, Qt::Key_Return);
     emit edit->editingFinished();
     EXPECT_EQ(edit->text(), "10.0.0");
-    // A fifth octet or an octet over 255 cannot be typed.
+    // A fifth octet or an octet over 255 stays as typed, refused, and is not written either.
     QTest::keyClicks(edit, ".2567.8");
-    EXPECT_EQ(edit->text(), "10.0.0.25");
+    EXPECT_EQ(edit->text(), "10.0.0.2567.8");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(LxViewer::isInputRefused(edit));
     EXPECT_TRUE(open.reader.writes().isEmpty());
 
     edit->selectAll();
@@ -94,4 +99,95 @@ TEST(ParamRowsWithStringWriter, AValidatorDecidesWhatCanBeTypedAndWritten)
     EXPECT_EQ(edit->text(), "0a1f");
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(open.reader.writes(), QStringList({"TCmd=0a1f"}));
+}
+
+// Every kind of row field that takes an address, a port or a bounded number: an entry it cannot take stays as
+// typed, is shown refused with the reason, and nothing reaches the reader, whether the user presses Return or
+// leaves the field. A good entry is written.
+TEST(ParamRowsWithStringWriter, EntriesARowCannotTakeAreRefusedAsTyped)
+{
+    enum class Kind { Port, Address, Threshold };
+    const struct {
+        const char* name;
+        Kind kind;
+        const char* typed;
+        bool byReturn;
+        const char* written; // empty: nothing
+    } cases[] = {
+        {"UDP target port past 65535", Kind::Port, "70000", true, ""},
+        {"the same, leaving the field", Kind::Port, "70000", false, ""},
+        {"TCP port 0", Kind::Port, "0", true, ""},
+        {"TCP port 0, leaving the field", Kind::Port, "0", false, ""},
+        {"a port it takes", Kind::Port, "8080", true, "TPort=8080"},
+        {"server IP with an octet past 255", Kind::Address, "999.1.1.1", true, ""},
+        {"the same, leaving the field", Kind::Address, "999.1.1.1", false, ""},
+        {"a fifth octet", Kind::Address, "1.2.3.4.5", true, ""},
+        {"half an address, leaving the field", Kind::Address, "10.0", false, ""},
+        {"an address it takes", Kind::Address, "10.0.0.7", true, "TIp=10.0.0.7"},
+        {"a float past its maximum", Kind::Threshold, "100000", true, ""},
+        {"the same, leaving the field", Kind::Threshold, "100000", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenReader open;
+        qeltest::FeatureSpec spec;
+        QString feature;
+        if (c.kind == Kind::Port) {
+            spec.name = feature = QStringLiteral("TPort");
+            spec.type = QelCam_NodeType_Int;
+            spec.intMin = 1;
+            spec.intMax = 65535;
+            spec.intValue = 5000;
+        } else if (c.kind == Kind::Address) {
+            spec.name = feature = QStringLiteral("TIp");
+            spec.type = QelCam_NodeType_String;
+            spec.stringValue = QStringLiteral("192.168.1.10");
+        } else {
+            spec.name = feature = QStringLiteral("TLevel");
+            spec.type = QelCam_NodeType_Float;
+            spec.floatMin = 0;
+            spec.floatMax = 10;
+            spec.floatInc = 0.01;
+            spec.floatValue = 0.5;
+        }
+        open.reader.addFeature(spec);
+        ParamPageWidget page(open.device, nullptr);
+        auto* row = new ParamPageWidgetItem(open.device, "Field", feature, &page);
+        page.addItem(row);
+        auto* other = new QLineEdit(&page);
+        page.addItem(new ParamPageWidgetItem(QStringLiteral("Other"), other, &page));
+        IpValidator ip(32, &page);
+        ASSERT_TRUE(lxtest::showActive(page));
+        row->setValidator(&ip);
+        QWidget* editor = row->editorWidget();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(lxtest::waitUntil([&] { return editor->hasFocus(); }));
+        open.reader.clearLog();
+
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+            spin->selectAll();
+        else
+            qobject_cast<QLineEdit*>(editor)->selectAll();
+        QTest::keyClicks(editor, QLatin1String(c.typed));
+        if (c.byReturn)
+            QTest::keyClick(editor, Qt::Key_Return);
+        else
+            other->setFocus(Qt::MouseFocusReason);
+
+        const QStringList written = *c.written ? QStringList{QLatin1String(c.written)} : QStringList();
+        EXPECT_EQ(open.reader.writes(), written);
+        if (written.isEmpty()) {
+            const QString shown = qobject_cast<QAbstractSpinBox*>(editor)
+                                      ? qobject_cast<QAbstractSpinBox*>(editor)->text()
+                                      : qobject_cast<QLineEdit*>(editor)->text();
+            EXPECT_EQ(shown, QLatin1String(c.typed));
+            EXPECT_TRUE(LxViewer::isInputRefused(editor));
+            EXPECT_FALSE(LxViewer::inputRefusedReason(editor).isEmpty());
+            EXPECT_EQ(QToolTip::text(), LxViewer::inputRefusedReason(editor));
+        } else {
+            EXPECT_FALSE(LxViewer::isInputRefused(editor));
+        }
+        QToolTip::hideText();
+    }
 }

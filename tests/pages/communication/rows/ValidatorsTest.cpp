@@ -60,17 +60,30 @@ TEST(Validators, IpAddressTable)
     const IpValidator ip(32, nullptr);
     for (const char* text : {"192.168.1.10", "0.0.0.0", "255.255.255.255", "001.002.003.004", "1.2.3.04"})
         EXPECT_EQ(check(ip, text), S::Acceptable) << text;
-    for (const char* text : {"", "192.168.", "192.168.1", "1.", "1.2.3.", "25"})
+    // Any text of digits and dots stays in the field as typed; only those that can still become an address are
+    // not refused while typing.
+    for (const char* text : {"", "192.168.", "192.168.1", "1.", "1.2.3.", "25"}) {
         EXPECT_EQ(check(ip, text), S::Intermediate) << text;
-    for (const char* text : {"256.1.1.1", "192.168.1.256", "1..2", ".1", "1.2.3.4.", "1.2.3.4.5", "0001.1.1.1", "a",
-                             "1.2.3.4\n", " 1.2.3.4", "1,2"})
+        EXPECT_TRUE(IpValidator::canBecomeAddress(text)) << text;
+        EXPECT_TRUE(IpValidator::refusalReason(text, false).isEmpty()) << text;
+        EXPECT_FALSE(IpValidator::refusalReason(text, true).isEmpty()) << text;
+    }
+    for (const char* text :
+         {"256.1.1.1", "192.168.1.256", "999.1.1.1", "1..2", ".1", "1.2.3.4.", "1.2.3.4.5", "0001.1.1.1"}) {
+        EXPECT_EQ(check(ip, text), S::Intermediate) << text;
+        EXPECT_FALSE(IpValidator::canBecomeAddress(text)) << text;
+        EXPECT_FALSE(IpValidator::refusalReason(text, false).isEmpty()) << text;
+        EXPECT_FALSE(IpValidator::refusalReason(text, true).isEmpty()) << text;
+    }
+    EXPECT_TRUE(IpValidator::refusalReason("10.0.0.7", true).isEmpty());
+    for (const char* text : {"a", "1.2.3.4\n", " 1.2.3.4", "1,2"})
         EXPECT_EQ(check(ip, text), S::Invalid) << text;
     EXPECT_EQ(check(ip, QString::fromUtf8("\xD9\xA1.2.3.4")), S::Invalid) << "an Arabic-Indic digit";
     EXPECT_EQ(check(IpValidator(6, nullptr), "1.2.3.4"), S::Invalid) << "over the byte limit";
 
-    // Typing 192.168.1.25 and then a 6: the 6 would make the text Invalid, so the line edit refuses it.
+    // Typing 192.168.1.25 and then a 6: the text stays, and is refused as it can no longer become an address.
     EXPECT_EQ(check(ip, "192.168.1.25"), S::Acceptable);
-    EXPECT_EQ(check(ip, "192.168.1.256"), S::Invalid);
+    EXPECT_EQ(check(ip, "192.168.1.256"), S::Intermediate);
 }
 
 TEST(Validators, IpAddressCanonicalForm)
