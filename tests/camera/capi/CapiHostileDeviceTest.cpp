@@ -31,6 +31,8 @@ const StreamCase kCases[] = {
     {"Oversized64", {"--block-id", "64", "--claim", "65535x65535"}, 1},
     {"OneColumnTooMany", {"--block-id", "16", "--claim", "65x48"}, 1},
     {"EveryOtherOversized", {"--block-id", "64", "--claim", "65535x65535", "--claim-every", "2"}, 2},
+    // The description read piece by piece behind pending acknowledges, then honest frames.
+    {"PendingAckedDescription", {"--pending-ack-ms", "100", "--delay-only", "readmem", "--xml-form", "plain"}, 0},
 };
 
 class CapiOverHostileDevice : public CapiStack, public ::testing::WithParamInterface<StreamCase> {
