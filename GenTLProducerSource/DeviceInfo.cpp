@@ -182,6 +182,17 @@ void CopyTextBounded(char* destination, const std::string& text, size_t size)
     destination[length] = '\0';
 }
 
+// The serial number and the user-defined name as the discovery answer carries them: a text as long as the field
+// fills it without a terminator (its readers stop at the field's end), so a 16-character serial stays whole and
+// the device stays findable by it.
+void CopyWholeField(char* destination, const std::string& text, size_t size)
+{
+    const size_t length = std::min(text.size(), size);
+    std::memcpy(destination, text.data(), length);
+    if (length < size)
+        destination[length] = '\0';
+}
+
 } // namespace
 
 GEVDiscoveryParam CDeviceInfo::ToDiscoveryRecord() const
@@ -195,8 +206,8 @@ GEVDiscoveryParam CDeviceInfo::ToDiscoveryRecord() const
     CopyTextBounded(record.Manufacturer, m_strDeviceVendorName, sizeof record.Manufacturer);
     CopyTextBounded(record.Model, m_strDeviceModelName, sizeof record.Model);
     CopyTextBounded(record.DeviceVersion, m_strDeviceVersion, sizeof record.DeviceVersion);
-    CopyTextBounded(record.SN, m_strDeviceSerialNumber, sizeof record.SN);
-    CopyTextBounded(record.UserDefinedName, m_strDeviceUserID, sizeof record.UserDefinedName);
+    CopyWholeField(record.SN, m_strDeviceSerialNumber, sizeof record.SN);
+    CopyWholeField(record.UserDefinedName, m_strDeviceUserID, sizeof record.UserDefinedName);
     CopyTextBounded(record.AdapterName, m_szAdapterName, sizeof record.AdapterName);
     UnpackMacAddress(m_iDeviceMACAddress, record.MAC);
     record.status = static_cast<uint8_t>(m_AvailableDeviceAccessStatus);

@@ -27,6 +27,8 @@ struct CameraApi {
     int (*freePayload)(void* handle, void* payload);
     int (*payloadGetAttribute)(void* payload, _QEL_PAYLOAD_ATTRIBUTE_* attribute);
     int (*payloadGetImage)(void* payload, unsigned char** pixels);
+    // The bytes from the first pixel on that the frame actually brought.
+    int (*payloadGetImageSize)(void* payload, uint64_t* size);
     int (*payloadGetChunkList)(void* payload, _QEL_CHUNK_LIST_* list);
     int (*payloadConvertImage)(const void* imageInfo, const void* src, unsigned int dstPixelFormat, void* dst,
                                size_t* dstSize, uint8_t flag);

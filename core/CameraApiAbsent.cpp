@@ -53,6 +53,10 @@ int getImage(void*, unsigned char**)
 {
     return kAbsent;
 }
+int getImageSize(void*, uint64_t*)
+{
+    return kAbsent;
+}
 int getChunkList(void*, _QEL_CHUNK_LIST_*)
 {
     return kAbsent;
@@ -108,6 +112,7 @@ const CameraApi& libraryCameraApi()
         freePayload,
         getAttribute,
         getImage,
+        getImageSize,
         getChunkList,
         convertImage,
         getNodes,

@@ -26,6 +26,7 @@ const CameraApi& libraryCameraApi()
         QelCam_FreePayload,
         QelCam_Payload_GetAttribute,
         QelCam_Payload_GetImage,
+        QelCam_Payload_GetImageSize,
         QelCam_Payload_GetChunkList,
         QelCam_Payload_ConvertImage,
         QelCam_GetNodes,

@@ -426,7 +426,8 @@ void Device::postStatistics(double acquisitionRate, uint64_t images, double band
     data.insert(QStringLiteral("Acquisition Rate"), rateText(acquisitionRate));
     data.insert(QStringLiteral("Image Number"), QVariant::fromValue<quint64>(images));
     data.insert(QStringLiteral("Bandwidth"), rateText(bandwidth));
-    data.insert(QStringLiteral("Errors"), QVariant::fromValue<quint64>(errors));
+    // Frames the process thread dropped as unfit count as errors of the acquisition too.
+    data.insert(QStringLiteral("Errors"), QVariant::fromValue<quint64>(errors + m_unfitFrames.load()));
     data.insert(QStringLiteral("Display Rate"), rateText(m_displayRate.load()));
     Singleton<CoreEventBus>::getInstance()->post(QStringLiteral("DeviceInfo"), data);
 }
@@ -586,6 +587,47 @@ void Device::processThread()
     setActive(m_processAlive, false);
 }
 
+namespace {
+
+// The bytes the image of a frame covers from its first pixel: rows of width pixels, each row but the last followed
+// by the x padding, packed formats to the last whole byte. 0 when the format's code tells no pixel size or the
+// extent does not fit 64 bits.
+uint64_t frameImageExtent(uint64_t width, uint64_t height, uint64_t paddingX, uint32_t pixelFormat)
+{
+    const uint64_t bits = (pixelFormat >> 16) & 0xFF;
+    uint64_t rowBits = 0, stride = 0, rows = 0, extent = 0;
+    if (bits == 0 || width == 0 || height == 0 || __builtin_mul_overflow(width, bits, &rowBits))
+        return 0;
+    if (paddingX == 0) {
+        uint64_t allBits = 0;
+        if (__builtin_mul_overflow(rowBits, height, &allBits))
+            return 0;
+        return allBits / 8 + (allBits % 8 != 0);
+    }
+    const uint64_t row = rowBits / 8 + (rowBits % 8 != 0);
+    if (__builtin_add_overflow(row, paddingX, &stride) || __builtin_mul_overflow(stride, height - 1, &rows) ||
+        __builtin_add_overflow(rows, row, &extent))
+        return 0;
+    return extent;
+}
+
+} // namespace
+
+bool Device::frameFits(void* payload, const _QEL_PAYLOAD_ATTRIBUTE_& attribute)
+{
+    const uint64_t width = attribute.nWidth, height = attribute.nHeight;
+    if (width == 0 || height == 0)
+        return true; // no pixels to read
+    uint64_t received = 0;
+    if (cameraApi().payloadGetImageSize(payload, &received) != 0)
+        return false;
+    const uint64_t extent = frameImageExtent(width, height, attribute.nPaddingX, attribute.nPixelFormat);
+    // A format without a pixel size is never read here (frameImage leaves it to the conversion, which knows it).
+    if (extent == 0)
+        return ((attribute.nPixelFormat >> 16) & 0xFF) == 0;
+    return extent <= received;
+}
+
 QSharedPointer<QelImage> Device::frameImage(void* payload, const _QEL_PAYLOAD_ATTRIBUTE_& attribute)
 {
     const CameraApi& api = cameraApi();
@@ -626,8 +668,28 @@ void Device::deliver(void* payload)
     const CameraApi& api = cameraApi();
     _QEL_PAYLOAD_ATTRIBUTE_ attribute{};
     QSharedPointer<QelImage> image;
-    if (api.payloadGetAttribute(payload, &attribute) == 0)
+    if (api.payloadGetAttribute(payload, &attribute) == 0) {
+        // Width, height and format come from the stream leader, which anyone sending from the reader's address can
+        // write: a frame whose image reaches past the bytes it brought is dropped, records and all, and counted.
+        if (!frameFits(payload, attribute)) {
+            const uint64_t dropped = ++m_unfitFrames;
+            if (dropped == 1 || dropped % 100 == 0) {
+                uint64_t received = 0;
+                api.payloadGetImageSize(payload, &received);
+                logger()->error(QStringLiteral("Frame %1 dropped: %2 x %3 pixels of format 0x%4 do not fit the %5 "
+                                               "bytes received (%6 such frames so far)")
+                                    .arg(attribute.nFrameID)
+                                    .arg(attribute.nWidth)
+                                    .arg(attribute.nHeight)
+                                    .arg(attribute.nPixelFormat, 8, 16, QLatin1Char('0'))
+                                    .arg(received)
+                                    .arg(dropped),
+                                true);
+            }
+            return;
+        }
         image = frameImage(payload, attribute);
+    }
 
     FrameRecords records;
     if (!m_chunks)

@@ -63,9 +63,24 @@ CTcpServer::CTcpServer(ITcpServerListener* listener, bool ownThread)
 
 void CTcpServer::SetConnectionLimits(int total, int perAddress)
 {
+    {
+        std::lock_guard<std::mutex> table(m_tableMutex);
+        m_maxConnections = std::max(1, total);
+        m_maxPerAddress = std::max(1, perAddress);
+    }
+    // A listening socket takes the new backlog at once (Linux lets listen() resize it).
+    std::lock_guard<std::mutex> state(m_handle.stateMutex());
+    if (m_handle.get() >= 0)
+        ::listen(m_handle.get(), ListenBacklog());
+}
+
+int CTcpServer::ListenBacklog()
+{
+    // Every connection the bounds let in may arrive at once (a flood of connects, or readers reconnecting together)
+    // before the thread that accepts gets to them: a backlog short of that drops the SYNs past it, and each such
+    // connect waits for its SYN to be sent again, a second or more later. The kernel caps it at somaxconn.
     std::lock_guard<std::mutex> table(m_tableMutex);
-    m_maxConnections = std::max(1, total);
-    m_maxPerAddress = std::max(1, perAddress);
+    return m_maxConnections;
 }
 
 void CTcpServer::GetConnectionLimits(int& total, int& perAddress)
@@ -154,7 +169,7 @@ int CTcpServer::Create(int port, const char* ip, bool freePort)
         ::close(fd);
         return -3;
     }
-    if (::listen(fd, 5) != 0) {
+    if (::listen(fd, ListenBacklog()) != 0) {
         ::close(fd);
         return -4;
     }

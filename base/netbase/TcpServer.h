@@ -77,6 +77,8 @@ protected:
     ~CTcpServer() override;
 
 private:
+    // The listen backlog that fits the connection bounds.
+    int ListenBacklog();
     // Under m_tableMutex: 0 when one more connection from `ip` fits, else the QelTcpRefusal value.
     int RefusalFor(const std::string& ip) const;
     // Closes a connection refused before it was reported, logs it (at most once a second, with the count of

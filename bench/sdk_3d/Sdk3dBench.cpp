@@ -173,6 +173,7 @@ public:
     void SetUserData(void*) override {}
     void* GetUserData() override { return nullptr; }
     void Release() override {}
+    uint64_t GetSizeFilled() override { return m_pixels.size(); }
 
 private:
     uint64_t m_width, m_height;

@@ -325,6 +325,10 @@ int32_t CCamera::WaitImage(IImage** image, uint64_t timeoutMs)
     auto* made = new CGenImage(acquisition, m_converter);
     *image = made;
     const int32_t filled = made->Fill(this, data.BufferHandle, GetByteOrderFlag());
+    // A frame whose image reaches past the bytes it brought is given back unread, complete or not: its leader
+    // claimed more than the buffer received.
+    if ((filled == 0 || filled == -3 || filled == -5) && !made->FitsFilledBytes())
+        return DropUnfitImage(image);
     if (filled != 0)
         return filled - 20;
     const uint64_t layout = CImgTool::GetImageLayout(made->GetPixelFormat(), made->GetWidth(), made->GetHeight()).size;
@@ -337,8 +341,18 @@ int32_t CCamera::WaitImage(IImage** image, uint64_t timeoutMs)
         m_payloadSize <= made->GetBufferSize()) {
         std::memset(static_cast<uint8_t*>(made->GetBase()) + layout, 0, m_payloadSize - layout);
         made->SetFilledHeight(m_height, m_payloadSize);
+        if (!made->FitsFilledBytes())
+            return DropUnfitImage(image);
     }
     return 0;
+}
+
+int32_t CCamera::DropUnfitImage(IImage** image)
+{
+    IImage* made = *image;
+    *image = nullptr;
+    made->Release();
+    return -26;
 }
 
 } // namespace VYKGENICAM

@@ -4,6 +4,7 @@
 #include "internal/Cti.h"
 
 #include <genapi/GenApi.h>
+#include <imgconvert/QelCamImgConvert.h>
 
 namespace VYKGENICAM {
 
@@ -119,6 +120,16 @@ int32_t CGenImage::Fill(CCamera* camera, void* buffer, bool byteOrderFlag)
     return geometry && m_displayBits && m_displayChannels ? 0 : -5;
 }
 
+bool CGenImage::FitsFilledBytes()
+{
+    const uint64_t extent = QelCam_Img_ImageExtent(m_pixelFormat, m_width, m_height, m_paddingX);
+    // No extent: no pixels, or a format without a pixel size; or one beyond 64 bits, which fits nowhere.
+    if (extent == 0)
+        return ((m_pixelFormat >> 16) & 0xFF) == 0 || m_width == 0 || m_height == 0;
+    const uint64_t filled = GetSizeFilled();
+    return m_imageOffset <= filled && extent <= filled - m_imageOffset;
+}
+
 void CGenImage::BuildChunkList()
 {
     CCti* producer = m_acquisition->producer;
@@ -149,7 +160,7 @@ void* CGenImage::GetDisplayData()
         return m_displayData;
     m_displayTried = true;
     // The pixels the layout needs must lie within the bytes received (and within the buffer).
-    const uint64_t received = std::min(m_sizeFilled, m_size);
+    const uint64_t received = GetSizeFilled();
     const CImgTool::Layout layout = CImgTool::GetImageLayout(m_pixelFormat, m_width, m_height);
     if (layout.size == 0 || m_imageOffset > received || layout.size > received - m_imageOffset)
         return nullptr;

@@ -147,6 +147,9 @@ int32_t CGevCamera::StartAction(uint64_t frames)
 int32_t CGevCamera::WaitImage(IImage** image, uint64_t timeoutMs)
 {
     const int32_t result = CCamera::WaitImage(image, timeoutMs);
+    // A frame dropped because its image did not fit the bytes received counts as an incomplete one.
+    if (result == -26)
+        ++m_incompleteFrames;
     if (IImage* made = *image) {
         m_bytesDelivered += made->GetBufferSize();
         m_missingPackets += made->GetMissingPackets();

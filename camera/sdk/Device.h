@@ -189,6 +189,8 @@ private:
     std::condition_variable m_mailboxCond;
     std::atomic<uint32_t> m_grabStrategy{QelCam_GrabStrategy_OneByOne};
     std::atomic<uint32_t> m_grabTimeout{5000};
+    // Frames of this grab that the device layer dropped as their image did not fit the bytes received.
+    std::atomic<uint32_t> m_unfitFrames{0};
     std::atomic<int64_t> m_scaler{65536};
     std::atomic<int32_t> m_lp3dGrabType{QelCam_GrabMode_LP3D_None};
     std::atomic<int32_t> m_depthDataType{2};

@@ -376,7 +376,7 @@ int32_t CDevice::GetNetTransInfo(_QEL_NET_TRANS_INFO_* info)
         return Refuse("CDevice::GetNetTransInfo", QelCam_ErrNotOpen);
     const NetTransInfo stats = m_camera->GetNetTransInfo();
     info->nTotalBytes = stats.bytesDelivered;
-    info->nIncompleteFrames = stats.incompleteFrames;
+    info->nIncompleteFrames = stats.incompleteFrames + m_unfitFrames.load();
     info->nCompleteFrames = stats.completeFrames;
     info->nMissingPackets = stats.missingPackets;
     info->nResendRequests = stats.resendRequests;

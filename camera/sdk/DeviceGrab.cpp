@@ -5,6 +5,7 @@
 #include "CallbackScope.h"
 #include "Device.h"
 #include "ErrorText.h"
+#include "ImageExtent.h"
 #include "NameTables.h"
 #include "PayloadRegistry.h"
 #include "SdkLog.h"
@@ -158,6 +159,7 @@ int32_t CDevice::StartGrabbing()
         }
     }
     m_chunkActive = CollectEnabledChunks();
+    m_unfitFrames = 0;
     // Threads of an earlier grab that ended by itself (a lost camera) finish before the camera grabs again, so
     // they cannot take up the new acquisition.
     ++m_grabSession;
@@ -234,7 +236,14 @@ int32_t CDevice::GrabAction(void** payload)
         return QelCam_ErrParameter;
     *payload = nullptr;
     IImage* image = nullptr;
-    const int32_t result = m_camera->GetImage(&image, m_grabTimeout.load());
+    int32_t result = m_camera->GetImage(&image, m_grabTimeout.load());
+    if (image && !ImageFitsFilled(*image)) {
+        // Never handed out: nobody could read its pixels without reading past the bytes received.
+        image->Release();
+        image = nullptr;
+        ++m_unfitFrames;
+        result = -26;
+    }
     if (image) {
         std::unique_lock<std::shared_mutex> lock(m_grabLock);
         image->SetUserData(this);

@@ -2,6 +2,7 @@
 
 #include "CallTrace.h"
 #include "Device.h"
+#include "ImageExtent.h"
 #include "NameTables.h"
 #include "PayloadRegistry.h"
 #include "SdkLog.h"
@@ -77,16 +78,17 @@ int32_t CDevice::InputOneFrame(void* payload)
         const uint64_t height = image->GetHeight();
         const uint32_t format = static_cast<uint32_t>(image->GetPixelFormat());
         const uint64_t offset = image->GetImageOffset();
-        const uint64_t size = image->GetBufferSize();
         // Width, height and format come from the camera: a frame they describe as larger than the bytes the
-        // buffer holds is not read.
+        // frame brought is not read.
+        const uint64_t received = ImageBytesFilled(*image);
         const uint64_t needed = FrameBytes(format, width, height);
-        if (!image->GetBase() || width == 0 || height == 0 || needed == 0 || offset > size || needed > size - offset)
+        if (!image->GetBase() || width == 0 || height == 0 || needed == 0 || needed > received)
             return QelCam_ErrConvertImage;
         const bool mono = IsMonoPixelFormat(format);
         std::vector<uint8_t> buffer(static_cast<size_t>(width * height * (mono ? 1 : 3)));
         const auto* pixels = static_cast<const uint8_t*>(image->GetBase()) + offset;
-        if (!QelCam_Img_Convert(format, pixels, width, height, mono ? kMono8 : kRGB8, buffer.data(), 1))
+        if (!QelCam_Img_ConvertWithin(format, pixels, received, width, height, mono ? kMono8 : kRGB8, buffer.data(),
+                                      1))
             return QelCam_ErrConvertImage;
         return m_recorder->Write(buffer.data()) ? 0 : QelCam_ErrRecordFrame;
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include <qelplatform/ProcessLifetime.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <unordered_map>
@@ -72,6 +73,23 @@ bool FrameId(const void* payload, uint64_t& frameId)
     // A payload is removed from the table before it is released, so it is alive while the lock is held.
     frameId = static_cast<VYKGENICAM::IImage*>(const_cast<void*>(payload))->GetFrameId();
     return true;
+}
+
+bool FilledBytesFrom(const void* address, uint64_t& bytes)
+{
+    Table& t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    for (const auto& [payload, entry] : t.entries) {
+        auto* image = static_cast<VYKGENICAM::IImage*>(const_cast<void*>(payload));
+        const auto base = reinterpret_cast<uintptr_t>(image->GetBase());
+        const uint64_t filled = std::min(image->GetSizeFilled(), image->GetBufferSize());
+        if (base != 0 && at >= base && at - base <= filled) {
+            bytes = filled - (at - base);
+            return true;
+        }
+    }
+    return false;
 }
 
 size_t Count(CDevice* owner)

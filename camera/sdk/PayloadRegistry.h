@@ -25,6 +25,9 @@ CDevice* Owner(const void* payload);
 // The frame id of a registered payload, read while it cannot be given back; false (and nothing read) for any
 // other pointer.
 bool FrameId(const void* payload, uint64_t& frameId);
+// For an address inside the buffer of a registered payload: true, and `bytes` = the bytes from there to the end of
+// what the payload's frame filled. False for any other address.
+bool FilledBytesFrom(const void* address, uint64_t& bytes);
 // How many payloads of the owner are out.
 size_t Count(CDevice* owner);
 // Removes every payload of the owner, once no read of them runs, and returns them.

@@ -199,6 +199,62 @@ TEST_F(DeviceTest, CloseFromTheGuiWhileAnotherThreadClosesDuringADelivery)
     EXPECT_EQ(delivered.load(), 1);
 }
 
+// Frames whose width, height, padding and format claim more pixels than the bytes they brought (a stream leader
+// from anyone on the reader's network can claim 65535 x 65535) never reach the GUI and are never read: the process
+// thread drops them, says so, and counts them among the errors; the frames around them pass.
+TEST_F(DeviceTest, FramesLargerThanTheirBytesAreDroppedAndCounted)
+{
+    ScriptedFrame whole;
+    whole.width = 16;
+    whole.height = 8;
+    whole.fill = 0x3C;
+    struct Case {
+        const char* what;
+        uint32_t width, height, pixelFormat, paddingX;
+        int64_t bytes;
+    };
+    const Case cases[] = {
+        {"Mono8, 65535 x 65535 over 128 bytes", 65535, 65535, 0x01080001, 0, 128},
+        {"Mono8, one byte short", 16, 8, 0x01080001, 0, 127},
+        {"Mono8, padded rows past the bytes", 16, 8, 0x01080001, 4, 128},
+        {"RGB8 for the conversion, one row short", 16, 8, 0x02180014, 0, 16 * 7 * 3},
+        {"Mono16 for the conversion, 65535 x 65535", 65535, 65535, 0x01100007, 0, 256},
+    };
+    openAndGrab();
+    std::size_t expectedFrames = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedFrame unfit;
+        unfit.width = c.width;
+        unfit.height = c.height;
+        unfit.pixelFormat = c.pixelFormat;
+        unfit.paddingX = c.paddingX;
+        unfit.bytes = c.bytes;
+        camera->pushGrab(GrabStep::frameAfter(kMs, unfit));
+        camera->pushGrab(GrabStep::frameAfter(kMs, whole));
+        ASSERT_TRUE(watcher->waitForFrames(++expectedFrames));
+    }
+    ASSERT_EQ(manager()->stopGrab(device), 0);
+    EXPECT_EQ(api.outstandingPayloads(), 0) << "the dropped frames went back to the camera";
+    const auto frames = watcher->frames();
+    ASSERT_EQ(frames.size(), std::size(cases)) << "only the whole frames reach the GUI";
+    for (const auto& frame : frames) {
+        ASSERT_TRUE(frame.image);
+        EXPECT_EQ(frame.image->Width(), 16);
+        EXPECT_EQ(frame.image->ImageData()[16 * 8 - 1], 0x3C);
+    }
+    const auto errors = watcher->errors();
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString& e) {
+        return e.startsWith("Frame ") && e.contains("65535 x 65535 pixels of format 0x01080001 do not fit the 128 "
+                                                   "bytes received (1 such frames so far)");
+    })) << "the first is reported";
+    // The count is in the statistics: the first post of the next run carries it.
+    const std::size_t posts = watcher->posts().size();
+    ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
+    ASSERT_TRUE(watcher->waitForPosts(posts + 1));
+    EXPECT_EQ(watcher->posts()[posts].value("Errors").toULongLong(), std::size(cases));
+}
+
 TEST_F(DeviceTest, StatisticsFollowTheRateWindowAndArePostedAtMostEvery300ms)
 {
     ScriptedFrame big;

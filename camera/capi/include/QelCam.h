@@ -150,6 +150,9 @@ QEL_CAM_API int QelCam_Payload_GetAttribute(void* payload, _QEL_PAYLOAD_ATTRIBUT
 QEL_CAM_API int QelCam_Payload_GetAttributeEx(void* payload, _QEL_PAYLOAD_ATTRIBUTE_EX_* attribute);
 /* *pixels: the first pixel, inside the payload's buffer. */
 QEL_CAM_API int QelCam_Payload_GetImage(void* payload, unsigned char** pixels);
+/* *size: the bytes from the first pixel on that the frame actually brought. A reader of the pixels checks the
+ * image's extent (width, height, padding and format of the attribute record) against it before it reads. */
+QEL_CAM_API int QelCam_Payload_GetImageSize(void* payload, uint64_t* size);
 QEL_CAM_API int QelCam_Payload_GetChunkList(void* payload, _QEL_CHUNK_LIST_* list);
 /* imageInfo is &attribute.nWidth of a _QEL_PAYLOAD_ATTRIBUTE_. dstPixelFormat 0 picks Mono8 for mono sources and
  * RGB8 (delivered blue first) for the others. With dst null only *dstSize is set to the size needed. */

@@ -61,6 +61,8 @@ public:
     virtual void ReleaseBuffers();
     virtual uint64_t GetAnnounceCount(uint64_t payloadSize);
     virtual int32_t WaitImage(IImage** image, uint64_t timeoutMs);
+    // Gives back a frame whose image does not fit the bytes it filled; -26.
+    int32_t DropUnfitImage(IImage** image);
     virtual void RevokeBuffers();
     virtual int32_t CreateEventWorker(uint32_t module, uint32_t eventType, INotify* sink, CEventWorker** worker);
     virtual void DestroyEventWorker(uint32_t module, uint32_t eventType, CEventWorker* worker);

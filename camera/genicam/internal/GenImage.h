@@ -60,8 +60,14 @@ public:
     void* GetUserData() override { return m_userData; }
     void Release() override;
 
+    uint64_t GetSizeFilled() override { return std::min(m_sizeFilled, m_size); }
+
     virtual ~CGenImage();
-    virtual uint64_t GetSizeFilled() { return m_sizeFilled; }
+
+    // Whether the image's pixels, as its width, height, padding and format lay them out from its offset, lie
+    // within the bytes the frame filled. A frame whose leader claims more (a faulty or hostile sender) is not
+    // read. An image whose format tells no pixel size is not laid out by anyone and passes.
+    bool FitsFilledBytes();
 
     // Reads the buffer's attributes from the producer: 0, or -1 .. -5 (see the camera's image results).
     int32_t Fill(CCamera* camera, void* buffer, bool byteOrderFlag);

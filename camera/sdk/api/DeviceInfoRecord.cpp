@@ -22,8 +22,10 @@ void CopyText(char* field, size_t size, const char* text)
     field[n] = '\0';
 }
 
-// The user-defined name fills its whole field, without a terminator, when it is as long as the field.
-void CopyUserName(char* field, size_t size, const char* text)
+// The user-defined name and the serial number fill their whole field, without a terminator, when they are as long
+// as the field: a GigE Vision device's 16-byte serial or name uses all 16 bytes, and a reader must stay findable by
+// its full serial. Readers of the record stop at the field's end.
+void CopyWholeField(char* field, size_t size, const char* text)
 {
     const size_t n = text ? strnlen(text, size) : 0;
     if (n == size) {
@@ -40,8 +42,8 @@ template <typename Block> void WriteCommonTexts(Block& block, ICameraInfo& info)
     CopyText(block.manufacturerName, sizeof block.manufacturerName, info.GetVendorName());
     CopyText(block.modelName, sizeof block.modelName, info.GetModelName());
     CopyText(block.deviceVersion, sizeof block.deviceVersion, info.GetDeviceVersion());
-    CopyUserName(block.userDefinedName, sizeof block.userDefinedName, info.GetUserDefinedName());
-    CopyText(block.serialNumber, sizeof block.serialNumber, info.GetSerialNumber());
+    CopyWholeField(block.userDefinedName, sizeof block.userDefinedName, info.GetUserDefinedName());
+    CopyWholeField(block.serialNumber, sizeof block.serialNumber, info.GetSerialNumber());
 }
 
 void WriteGigeBlock(_QEL_GIGE_DEVICE_INFO_& gige, ICameraInfo& info)

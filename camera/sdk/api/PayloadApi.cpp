@@ -6,6 +6,7 @@
 
 #include "BridgeModule.h"
 #include "Device.h"
+#include "ImageExtent.h"
 #include "PayloadRegistry.h"
 
 #include <QelCamBase.h>
@@ -73,9 +74,15 @@ int32_t Convert(const char* function, const void* imageInfo, const void* src, ui
     }
     if (*dstSize < plan.bytes)
         return PayloadFailure(function, QelCam_ErrTargetTooSmall);
+    // Pixels inside a payload (the usual case: the address QelCam_Payload_GetImage gave) are read only as far as its
+    // frame filled, whatever the description claims; the caller vouches for memory of its own.
+    uint64_t available = UINT64_MAX;
+    PayloadRegistry::FilledBytesFrom(src, available);
     const uint8_t converted =
-        extra ? QelCam_Img_ConvertEx(image.pixelFormat, src, image.width, image.height, plan.target, dst, flag, *extra)
-              : QelCam_Img_Convert(image.pixelFormat, src, image.width, image.height, plan.target, dst, flag);
+        extra ? QelCam_Img_ConvertExWithin(image.pixelFormat, src, available, image.width, image.height, plan.target,
+                                           dst, flag, *extra)
+              : QelCam_Img_ConvertWithin(image.pixelFormat, src, available, image.width, image.height, plan.target, dst,
+                                         flag);
     return converted ? 0 : PayloadFailure(function, QelCam_ErrConvertImage);
 }
 
@@ -153,6 +160,18 @@ QEL_CAM_BASE_API int QelCamBase_Payload_GetImage(void* payload, unsigned char** 
             return PayloadFailure(kName, QelCam_ErrParameter);
         auto* base = static_cast<unsigned char*>(reading.Image()->GetBase());
         *pixels = base ? base + reading.Image()->GetImageOffset() : nullptr;
+        return 0;
+    });
+}
+
+QEL_CAM_BASE_API int QelCamBase_Payload_GetImageSize(void* payload, uint64_t* size)
+{
+    static constexpr const char* kName = "QelCamBase_Payload_GetImageSize";
+    return PayloadCall(kName, [&] {
+        const PayloadRegistry::Reading reading(size ? payload : nullptr);
+        if (!reading)
+            return PayloadFailure(kName, QelCam_ErrParameter);
+        *size = ImageBytesFilled(*reading.Image());
         return 0;
     });
 }

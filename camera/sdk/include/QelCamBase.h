@@ -167,6 +167,8 @@ QEL_CAM_BASE_API int QelCamBase_Payload_GetAttribute(void* payload, _QEL_PAYLOAD
 /* Chunk values only when the device had one to six chunks enabled at its start and the frame has seven chunks. */
 QEL_CAM_BASE_API int QelCamBase_Payload_GetAttributeEx(void* payload, _QEL_PAYLOAD_ATTRIBUTE_EX_* attribute);
 QEL_CAM_BASE_API int QelCamBase_Payload_GetImage(void* payload, unsigned char** pixels);
+/* *size: the bytes from the first pixel on that the frame actually brought. */
+QEL_CAM_BASE_API int QelCamBase_Payload_GetImageSize(void* payload, uint64_t* size);
 /* At most QEL_CAM_MAX_CHUNKS entries, the payload's first chunks in their order. */
 QEL_CAM_BASE_API int QelCamBase_Payload_GetChunkList(void* payload, _QEL_CHUNK_LIST_* list);
 /* imageInfo is &attribute.nWidth of a _QEL_PAYLOAD_ATTRIBUTE_. dst null: *dstSize receives the size needed.

@@ -220,7 +220,7 @@ typedef struct _QEL_GIGE_DEVICE_INFO_ {
     char modelName[32];
     char deviceVersion[32];
     char userDefinedName[16]; /* a name of 16 bytes or more fills the field without a terminator */
-    char serialNumber[16];
+    char serialNumber[16];    /* so does a serial number: read both up to the field's end */
     uint8_t macAddress[6]; /* in the order the MAC text writes them */
     uint8_t reserved0;
     uint32_t currentIp;
@@ -240,7 +240,7 @@ typedef struct _QEL_USB3_DEVICE_INFO_ {
     char modelName[64];
     char deviceVersion[64];
     char userDefinedName[64]; /* a name of 64 bytes or more fills the field without a terminator */
-    char serialNumber[64];
+    char serialNumber[64];    /* so does a serial number */
     char deviceGuid[64];       /* the part of the device id after its first space */
     char producerInfo1100[64]; /* decimal text */
     char producerInfo1101[64]; /* decimal text */

@@ -140,4 +140,24 @@ TEST(DeviceInfoTest, DiscoveryRecordRoundTrip)
     const uint8_t mac[6] = {0x00, 0x11, 0x1C, 0x02, 0xA3, 0x4F};
     EXPECT_EQ(std::memcmp(record.MAC, mac, 6), 0);
     EXPECT_EQ(record.status, static_cast<uint8_t>(1000 & 0xFF));
+
+    // A serial number and a user name as long as their 16-byte fields fill them whole; longer ones keep 16 bytes.
+    const struct {
+        std::string text, field;
+    } full[] = {{"E24M05000000001A", "E24M05000000001A"},
+                {"E24M05000000001AB", "E24M05000000001A"},
+                {"E24M0500000001A", std::string("E24M0500000001A\0", 16)}};
+    for (const auto& c : full) {
+        SCOPED_TRACE(c.text);
+        CDeviceInfo named = Example();
+        named.m_strDeviceSerialNumber = c.text;
+        named.m_strDeviceUserID = c.text;
+        const GEVDiscoveryParam whole = named.ToDiscoveryRecord();
+        EXPECT_EQ(std::string(whole.SN, sizeof whole.SN), c.field);
+        EXPECT_EQ(std::string(whole.UserDefinedName, sizeof whole.UserDefinedName), c.field);
+        // Read back as the consumer and the device list do: up to the field's end.
+        CDeviceInfo back;
+        back.FillFromDiscovery(whole);
+        EXPECT_EQ(back.m_strDeviceSerialNumber, c.text.substr(0, 16));
+    }
 }

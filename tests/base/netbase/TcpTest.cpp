@@ -12,7 +12,9 @@
 #include <map>
 #include <mutex>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -609,6 +611,107 @@ TEST_F(TcpTest, AServerOutOfThreadsRefusesWhatItCannotServeAndServesOn)
     server.closeInput();
     EXPECT_TRUE(qeltest::waitUntil([&] { return !server.running(); }, 20s));
     EXPECT_EQ(server.stop(), 0) << server.output();
+}
+
+// A connect started without waiting for it; `established()` waits for the handshake and tells whether it took the
+// first SYN (a SYN dropped at a full backlog is sent again a second or more later).
+class PendingConnect {
+public:
+    PendingConnect()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = htons(static_cast<uint16_t>(kPort));
+        target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_started = m_fd >= 0 && (::connect(m_fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0 ||
+                                  errno == EINPROGRESS);
+    }
+    ~PendingConnect()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PendingConnect(const PendingConnect&) = delete;
+    PendingConnect& operator=(const PendingConnect&) = delete;
+
+    bool started() const { return m_started; }
+    // Connected within `limit`; `retransmits` then holds the segments the handshake sent again.
+    bool established(std::chrono::milliseconds limit, uint32_t& retransmits)
+    {
+        pollfd p{m_fd, POLLOUT, 0};
+        if (::poll(&p, 1, static_cast<int>(limit.count())) != 1)
+            return false;
+        int error = -1;
+        socklen_t size = sizeof error;
+        tcp_info info{};
+        socklen_t infoSize = sizeof info;
+        if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0 ||
+            ::getsockopt(m_fd, IPPROTO_TCP, TCP_INFO, &info, &infoSize) != 0)
+            return false;
+        retransmits = info.tcpi_total_retrans;
+        return info.tcpi_state == TCP_ESTABLISHED;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_started = false;
+};
+
+// While the server's accepting thread is held up (here: inside its first connect report), a flood of connects
+// waits in the listen backlog instead of being dropped, and a reader's connect that comes after it completes with
+// its first SYN. The flood stays well inside the connection bounds, which the backlog follows.
+TEST_F(TcpTest, AFloodOfConnectsWaitsInTheBacklogWhileTheServerIsBusy)
+{
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool held = false, released = false;
+    ServerListener serverEvents;
+    serverEvents.onConnect = [&](QelTcpServer*, int id) {
+        if (id != 1)
+            return;
+        std::unique_lock<std::mutex> lock(gateMutex);
+        held = true;
+        gateChanged.notify_all();
+        gateChanged.wait(lock, [&] { return released; });
+    };
+    auto release = [&] {
+        std::lock_guard<std::mutex> lock(gateMutex);
+        released = true;
+        gateChanged.notify_all();
+    };
+    QelTcpServer server(&serverEvents, true);
+    ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+    // Bounds set on a listening server resize its backlog as well.
+    server.SetConnectionLimits(100, 100);
+    PendingConnect first;
+    ASSERT_TRUE(first.started());
+    {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        ASSERT_TRUE(gateChanged.wait_for(lock, 10s, [&] { return held; }));
+    }
+    std::vector<std::unique_ptr<PendingConnect>> flood;
+    for (int i = 0; i < 64; ++i) {
+        flood.push_back(std::make_unique<PendingConnect>());
+        ASSERT_TRUE(flood.back()->started()) << i;
+    }
+    PendingConnect reader;
+    ASSERT_TRUE(reader.started());
+    uint32_t retransmits = ~0u;
+    // Nothing is accepted while the server is held: a connect that the backlog has no room for never completes.
+    const bool established = reader.established(10s, retransmits);
+    int floodEstablished = 0;
+    for (auto& connect : flood) {
+        uint32_t ignored = 0;
+        floodEstablished += connect->established(0ms, ignored);
+    }
+    release();
+    EXPECT_TRUE(established);
+    EXPECT_EQ(retransmits, 0u) << "the reader's SYN was dropped and sent again";
+    EXPECT_EQ(floodEstablished, 64);
+    // Once the server goes on, it takes every waiting connection.
+    EXPECT_TRUE(qeltest::waitUntil([&] { return server.GetClients().size() == 66; }, 20s, 10ms))
+        << server.GetClients().size();
 }
 
 } // namespace

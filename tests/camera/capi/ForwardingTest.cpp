@@ -134,7 +134,7 @@ TEST_F(Forwarding, EveryFunctionGivesItsTwinsResultAndLogLines)
             logged += !viaQelCam.lines.empty();
         }
     }
-    EXPECT_EQ(Forwarded().size(), 86u);
+    EXPECT_EQ(Forwarded().size(), 87u);
     EXPECT_GT(logged, rows / 2) << "most refusals are logged";
 }
 

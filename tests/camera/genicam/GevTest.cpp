@@ -329,6 +329,7 @@ TEST_F(GevTest, TransferStatisticsAndChunkPayloads)
     chunkPayload["height"] = 128;
     chunkPayload["payloadType"] = 4;
     chunkPayload["pixelFormat"] = 0;
+    chunkPayload["bytes"] = 128; // the camera's 16 x 8 pixels
     deliver(chunkPayload);
     IImage* image = nullptr;
     ASSERT_EQ(camera->GetImage(&image, 5000), 0);

@@ -143,7 +143,9 @@ TEST_F(GrabTest, OneByOneHandsOutEachFrameWithItsAttributes)
     IImage* image = reinterpret_cast<IImage*>(1);
     EXPECT_EQ(camera->GetImage(&image, 0), -11);
     EXPECT_EQ(image, nullptr);
-    Json::Value f = frame(16, 8);
+    // 13 pixels and 3 bytes of padding a row: the 128 bytes of the buffer hold the rows as laid out.
+    Json::Value f = frame(13, 8);
+    f["bytes"] = 128;
     f["ramp"] = true;
     f["frameId"] = 41;
     f["timestamp"] = 123456;
@@ -156,7 +158,7 @@ TEST_F(GrabTest, OneByOneHandsOutEachFrameWithItsAttributes)
     EXPECT_TRUE(image->IsComplete());
     EXPECT_EQ(image->GetFrameId(), 41u);
     EXPECT_EQ(image->GetTimestamp(), 123456u);
-    EXPECT_EQ(image->GetWidth(), 16u);
+    EXPECT_EQ(image->GetWidth(), 13u);
     EXPECT_EQ(image->GetHeight(), 8u);
     EXPECT_EQ(image->GetPixelFormat(), 0x01080001u);
     EXPECT_EQ(image->GetOffsetX(), 2u);
@@ -165,7 +167,7 @@ TEST_F(GrabTest, OneByOneHandsOutEachFrameWithItsAttributes)
     EXPECT_EQ(image->GetBufferSize(), 128u);
     EXPECT_EQ(image->GetPayloadType(), 1u);
     EXPECT_EQ(image->GetDisplayChannels(), 1u);
-    EXPECT_EQ(image->GetDisplayLineSize(), 16u);
+    EXPECT_EQ(image->GetDisplayLineSize(), 13u);
     EXPECT_EQ(static_cast<uint8_t*>(image->GetBase())[77], 77);
     EXPECT_EQ(image->GetDisplayData(), image->GetBase()) << "Mono8 is shown as it is";
     image->SetUserData(image);
@@ -271,35 +273,51 @@ TEST_F(GrabTest, ChunksWithinTheBufferAreListed)
     image->Release();
 }
 
-// A frame whose pixels would not fit the bytes received gets no display data; neither does a chunk payload
-// whose width the camera never told.
-TEST_F(GrabTest, DisplayDataOnlyForPixelsReceived)
+// A frame whose pixels, as its width, height, padding and format lay them out from its offset, would not fit the
+// bytes it filled is never handed out: its buffer goes back to the stream at once, the wait answers -26 ("Image data
+// out of bounds"), complete or not. A chunk payload whose width the camera never told lays nothing out and comes
+// without display data.
+TEST_F(GrabTest, FramesWhosePixelsDoNotFitTheBytesReceivedAreDropped)
 {
     open();
     ASSERT_EQ(camera->StartGrab(GrabStrategy_OneByOne, kForever), 0);
     const struct {
         const char* what;
-        uint64_t width, height, sizeFilled, imageOffset, payloadType;
+        uint64_t width, height, sizeFilled, imageOffset, payloadType, paddingX;
+        bool incomplete;
         int32_t result;
-        bool display;
-    } cases[] = {{"whole frame", 16, 8, 128, 0, 1, 0, true},
-                 {"short frame", 16, 8, 100, 0, 1, 0, false},
-                 {"offset beyond the bytes", 8, 8, 128, 100, 1, 0, false},
-                 {"larger than the buffer", 64, 64, 128, 0, 1, 0, false},
-                 {"chunk payload without a width", 0xFFFFFFFF, 64, 128, 0, 4, -25, false}};
+    } cases[] = {{"whole frame", 16, 8, 128, 0, 1, 0, false, 0},
+                 {"short frame", 16, 8, 100, 0, 1, 0, false, -26},
+                 {"offset beyond the bytes", 8, 8, 128, 100, 1, 0, false, -26},
+                 {"larger than the buffer", 64, 64, 128, 0, 1, 0, false, -26},
+                 {"a leader's 65535 x 65535", 65535, 65535, 128, 0, 1, 0, false, -26},
+                 {"the same, marked incomplete", 65535, 65535, 128, 0, 1, 0, true, -26},
+                 {"padding that reaches past the bytes", 16, 8, 128, 0, 1, 1, false, -26},
+                 {"padded rows that fit", 15, 8, 128, 0, 1, 1, false, 0},
+                 {"incomplete but within its bytes", 16, 8, 128, 0, 1, 0, true, -23},
+                 {"chunk payload without a width", 0xFFFFFFFF, 64, 128, 0, 4, 0, false, -25}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Json::Value f = frame(0, 0);
+        f["bytes"] = 128;
         f["width"] = static_cast<Json::UInt64>(c.width);
         f["height"] = static_cast<Json::UInt64>(c.height);
         f["sizeFilled"] = static_cast<Json::UInt64>(c.sizeFilled);
         f["imageOffset"] = static_cast<Json::UInt64>(c.imageOffset);
         f["payloadType"] = static_cast<Json::UInt64>(c.payloadType);
+        f["paddingX"] = static_cast<Json::UInt64>(c.paddingX);
+        if (c.incomplete)
+            f["incomplete"] = true;
         deliver(f);
         IImage* image = nullptr;
         EXPECT_EQ(camera->GetImage(&image, 5000), c.result);
+        if (c.result == -26) {
+            EXPECT_EQ(image, nullptr);
+            EXPECT_TRUE(waitQueued(8)) << "the buffer went back to the stream";
+            continue;
+        }
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->GetDisplayData() != nullptr, c.display);
+        EXPECT_EQ(image->GetDisplayData() != nullptr, c.result == 0);
         image->Release();
     }
 }
@@ -318,7 +336,10 @@ TEST_F(GrabTest, CoaXPressHeightAndPayloadFromTheStream)
     open(dev, "CXP");
     ASSERT_EQ(camera->StartGrab(GrabStrategy_OneByOne, kForever), 0);
     EXPECT_EQ(mock->state()["bufferSizes"][0].asUInt64(), 16u * 1024u) << "the stream's payload size first";
-    deliver(frame(16, 0));
+    // The frame fills the buffer of the stream's height.
+    Json::Value f = frame(16, 0);
+    f["bytes"] = 16 * 1024;
+    deliver(f);
     IImage* image = nullptr;
     ASSERT_EQ(camera->GetImage(&image, 5000), 0);
     EXPECT_EQ(image->GetHeight(), 1024u);

@@ -160,9 +160,11 @@ TEST_F(DeviceFiles, RecordingCallsAndFrameSizes)
     ASSERT_EQ(d.StartRecord(&bayer), 0); // the same recorder opens again
     void* bayerFrame = GrabOne(rig, {2, 8, 4, 0x01080009});
     EXPECT_EQ(d.InputOneFrame(bayerFrame), 0);
-    // A frame that claims more bytes than its buffer holds is not read.
-    void* shortFrame = GrabOne(rig, {3, 8, 4, 0x01080009, true, 31});
-    EXPECT_EQ(d.InputOneFrame(shortFrame), 100100054);
+    // A frame that claims more bytes than its buffer holds is never handed out, so nothing can record it.
+    rig.camera.PushFrame({3, 8, 4, 0x01080009, true, 31});
+    void* shortFrame = nullptr;
+    EXPECT_EQ(rig.device->Grab(&shortFrame), 100100057);
+    EXPECT_EQ(shortFrame, nullptr);
     EXPECT_EQ(d.StopRecord(), 0);
     EXPECT_EQ(d.StopRecord(), 100100001);
 
@@ -180,7 +182,7 @@ TEST_F(DeviceFiles, RecordingCallsAndFrameSizes)
                                  "\nopen /v/colour.avi 8 4 25 80 1\nwrite 96 " +
                                  converted(2, 0x01080009, 32, 0x02180014, 96) + "\nclose\nrelease\n";
     EXPECT_EQ(std::string(TakeBridgeCalls(folder)), expected);
-    for (void* p : {mono12, bayerFrame, shortFrame})
+    for (void* p : {mono12, bayerFrame})
         EXPECT_EQ(d.FreePayload(p), 0);
 }
 

@@ -8,6 +8,7 @@
 
 #include <genicam/CameraInterfaces.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -42,6 +43,7 @@ struct FrameSpec {
     uint64_t pixelFormat = 0x01080001; // Mono8
     bool complete = true;
     int64_t bufferSize = -1;  // -1: exactly the frame's bytes
+    int64_t sizeFilled = -1;  // bytes the frame brought; -1: the whole buffer
     uint64_t imageOffset = 0; // bytes before the first pixel
     uint64_t timestamp = 0;
     uint64_t offsetX = 0, offsetY = 0, paddingX = 0, paddingY = 0;
@@ -59,6 +61,11 @@ public:
     uint32_t GetPayloadType() override { return 1; }
     void* GetBase() override { return m_buffer.data(); }
     uint64_t GetBufferSize() override { return m_buffer.size(); }
+    uint64_t GetSizeFilled() override
+    {
+        return m_spec.sizeFilled >= 0 ? std::min<uint64_t>(uint64_t(m_spec.sizeFilled), m_buffer.size())
+                                      : m_buffer.size();
+    }
     bool IsImagePresent() override { return true; }
     uint64_t GetFrameId() override { return m_spec.frameId; }
     uint64_t GetImageOffset() override { return m_spec.imageOffset; }

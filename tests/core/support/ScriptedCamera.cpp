@@ -159,6 +159,7 @@ int payloadGetAttribute(void* payload, _QEL_PAYLOAD_ATTRIBUTE_* attribute)
     attribute->nWidth = p->frame.width;
     attribute->nHeight = p->frame.height;
     attribute->nPixelFormat = p->frame.pixelFormat;
+    attribute->nPaddingX = p->frame.paddingX;
     return 0;
 }
 
@@ -167,6 +168,15 @@ int payloadGetImage(void* payload, unsigned char** pixels)
     if (!payload || !pixels)
         return QelCam_ErrParameter;
     *pixels = const_cast<uint8_t*>(static_cast<Payload*>(payload)->data());
+    return 0;
+}
+
+int payloadGetImageSize(void* payload, uint64_t* size)
+{
+    if (!payload || !size)
+        return QelCam_ErrParameter;
+    const Payload* p = static_cast<Payload*>(payload);
+    *size = p->frame.sharedPixels ? p->frame.sharedPixels->size() : p->pixels.size();
     return 0;
 }
 
@@ -352,6 +362,7 @@ const LxViewer::CameraApi kTable = {
     freePayload,
     payloadGetAttribute,
     payloadGetImage,
+    payloadGetImageSize,
     payloadGetChunkList,
     payloadConvertImage,
     getNodes,
@@ -615,7 +626,9 @@ int ScriptedCamera::grab(void** payload, std::function<void(int64_t)> advanceClo
         auto* p = new Payload{this, step.frame, step.code == 0, {}};
         if (!p->frame.sharedPixels) {
             const uint64_t bytes =
-                uint64_t(step.frame.width) * step.frame.height * std::max(1u, bytesPerPixel(step.frame.pixelFormat));
+                step.frame.bytes >= 0
+                    ? uint64_t(step.frame.bytes)
+                    : uint64_t(step.frame.width) * step.frame.height * std::max(1u, bytesPerPixel(step.frame.pixelFormat));
             p->pixels.assign(bytes, step.frame.fill);
         }
         if (p->frame.stampGrabTime) {

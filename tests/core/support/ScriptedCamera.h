@@ -26,6 +26,8 @@ struct ScriptedFrame {
     uint32_t pixelFormat = 0x01080001; // Mono8
     uint64_t frameId = 0;              // 0: numbered by the camera
     uint8_t fill = 0x55;               // every pixel
+    uint32_t paddingX = 0;             // bytes after each row, as the attribute record reports them
+    int64_t bytes = -1;                // the pixel bytes the frame brought; -1: what width, height and format need
     std::vector<std::pair<uint64_t, std::vector<uint8_t>>> chunks;
     // Pixels shared by every payload of this frame instead of a buffer of its own (large frames, benchmarks).
     std::shared_ptr<const std::vector<uint8_t>> sharedPixels;

@@ -179,6 +179,9 @@ public:
     virtual void* GetUserData() = 0;
     // Destroys the image; its buffer goes back to the stream while the camera still grabs.
     virtual void Release() = 0;
+    // The bytes of the buffer that the frame filled (BUFFER_INFO_SIZE_FILLED, at most the buffer's size): the
+    // image's extent from its offset is checked against these before its pixels are read.
+    virtual uint64_t GetSizeFilled() = 0;
 
 protected:
     ~IImage() = default;

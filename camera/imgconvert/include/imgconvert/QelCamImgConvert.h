@@ -17,6 +17,20 @@ QEL_C_EXPORT uint8_t QelCam_Img_Convert(uint64_t srcFormat, const void* src, uin
 QEL_C_EXPORT uint8_t QelCam_Img_ConvertEx(uint64_t srcFormat, const void* src, uint64_t width, uint64_t height,
                                           uint64_t dstFormat, void* dst, uint8_t msbAlign, int32_t demosaicMode);
 
+// The bytes a grabbed image of the PFNC format covers from its first pixel: `height` rows of `width` pixels, each
+// row but the last followed by `paddingX` bytes, packed formats to the last whole byte (the pixel size is the
+// format code's bits 16-23). 0 for an empty image, a format code without a pixel size, or an extent beyond 64 bits.
+QEL_C_EXPORT uint64_t QelCam_Img_ImageExtent(uint64_t format, uint64_t width, uint64_t height, uint64_t paddingX);
+
+// As QelCam_Img_Convert and QelCam_Img_ConvertEx, for a source of which only `srcSize` bytes are there (the bytes
+// a frame actually brought): an image whose extent is larger, or cannot be told, is refused (0) before anything
+// is read or written.
+QEL_C_EXPORT uint8_t QelCam_Img_ConvertWithin(uint64_t srcFormat, const void* src, uint64_t srcSize, uint64_t width,
+                                              uint64_t height, uint64_t dstFormat, void* dst, uint8_t msbAlign);
+QEL_C_EXPORT uint8_t QelCam_Img_ConvertExWithin(uint64_t srcFormat, const void* src, uint64_t srcSize, uint64_t width,
+                                                uint64_t height, uint64_t dstFormat, void* dst, uint8_t msbAlign,
+                                                int32_t demosaicMode);
+
 // Upper bound of threads one conversion of a large image may use, the calling thread included. 0 restores the
 // default (every processor the process may run on); 1 keeps all work on the calling thread. Returns the bound now
 // in force. Results never depend on it.

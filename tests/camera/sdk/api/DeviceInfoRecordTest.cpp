@@ -146,7 +146,7 @@ TEST_F(DeviceRecords, LongMissingAndFullLengthTexts)
     EXPECT_EQ(Field(g.displayName, 64), "");
     EXPECT_EQ(Field(g.deviceVersion, 32), "");
     EXPECT_EQ(std::string(g.userDefinedName, 16), "sixteen-bytes-16");
-    EXPECT_EQ(Field(g.serialNumber, 16), "0123456789ABCDE") << "directly after the user name";
+    EXPECT_EQ(std::string(g.serialNumber, 16), "0123456789ABCDEF") << "directly after the user name";
     EXPECT_EQ(g.currentIp, 0u) << "no address known";
     EXPECT_EQ(g.macAddress[0], 0xAB) << "no MAC known: not written";
     // A longer user name fills the field with its first 16 bytes; a 64-byte one fills the USB3 field.
@@ -157,6 +157,36 @@ TEST_F(DeviceRecords, LongMissingAndFullLengthTexts)
     info->tlType = QelCam_TLType_Usb3;
     info->userName = std::string(64, 'u');
     EXPECT_EQ(std::string(DiscoverOne(info).transport.usb3.userDefinedName, 64), std::string(64, 'u'));
+}
+
+// A serial number as long as its field is kept whole (the device is looked up again by it), without a terminator;
+// a longer one keeps the field's first bytes; a shorter one keeps its terminator.
+TEST_F(DeviceRecords, SerialNumberFillsItsField)
+{
+    struct Case {
+        uint32_t tlType;
+        std::string serial;
+        std::string field; // the field's bytes, terminator included where there is room for one
+    };
+    const Case cases[] = {
+        {QelCam_TLType_Gige, "E24M0500000001A", std::string("E24M0500000001A\0", 16)},
+        {QelCam_TLType_Gige, "E24M05000000001A", "E24M05000000001A"},
+        {QelCam_TLType_Gige, "E24M05000000001AB", "E24M05000000001A"},
+        {QelCam_TLType_Usb3, std::string(63, 's'), std::string(63, 's') + '\0'},
+        {QelCam_TLType_Usb3, std::string(64, 's'), std::string(64, 's')},
+        {QelCam_TLType_Usb3, std::string(65, 's'), std::string(64, 's')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
+        FakeInfo* info = GigeInfo(c.serial);
+        info->tlType = c.tlType;
+        const _QEL_DEVICE_INFO_ r = DiscoverOne(info);
+        const char* field = c.tlType == QelCam_TLType_Gige ? r.transport.gige.serialNumber : r.transport.usb3.serialNumber;
+        EXPECT_EQ(std::string(field, c.field.size()), c.field);
+        // What the record's readers take from it: the text up to the terminator or the field's end.
+        const size_t size = c.tlType == QelCam_TLType_Gige ? 16 : 64;
+        EXPECT_EQ(Field(field, size), c.serial.substr(0, size));
+    }
 }
 
 TEST(DeviceRecordRules, DeviceTypeByModelSeries)

@@ -262,6 +262,79 @@ TEST_F(ApiPayloads, ConversionSizesTargetsAndFailures)
     EXPECT_EQ(texts[5], "[Payload] QelCamBase_Payload_ConvertImageEx() Return: 100100002: Parameter is invalid");
 }
 
+// A frame whose width, height, padding and format claim more than the bytes it filled is never handed out: the grab
+// answers 100100057 ("Image data out of bounds"), the frame goes back to its camera at once and counts as an
+// incomplete frame of the stream statistics. A payload's pixels convert only as far as its frame filled, whatever
+// the image description given with them claims.
+TEST_F(ApiPayloads, FramesLargerThanTheBytesTheyFilledAreDroppedAndCounted)
+{
+    const struct {
+        const char* what;
+        uint64_t width, height, paddingX;
+        int64_t bufferSize, sizeFilled;
+        bool handedOut;
+    } cases[] = {
+        {"whole", 16, 8, 0, 128, -1, true},
+        {"a leader's 65535 x 65535 over a small buffer", 65535, 65535, 0, 128, -1, false},
+        {"a buffer larger than the bytes filled", 16, 8, 0, 256, 127, false},
+        {"padding that reaches past the bytes", 16, 8, 1, 128, -1, false},
+        {"padded rows that fit", 15, 8, 1, 128, -1, true},
+    };
+    const uint32_t incompleteBefore = [&] {
+        _QEL_NET_TRANS_INFO_ info{};
+        EXPECT_EQ(QelCamBase_GetNetTransInfo(flat, &info), 0);
+        return info.nIncompleteFrames;
+    }();
+    uint32_t dropped = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameSpec spec{1, c.width, c.height};
+        spec.paddingX = c.paddingX;
+        spec.bufferSize = c.bufferSize;
+        spec.sizeFilled = c.sizeFilled;
+        flatCamera->PushFrame(spec);
+        void* payload = nullptr;
+        const int code = QelCamBase_Grab(flat, &payload);
+        if (!c.handedOut) {
+            EXPECT_EQ(code, 100100057);
+            EXPECT_EQ(payload, nullptr);
+            EXPECT_EQ(flatCamera->liveImages(), 0) << "given back to the camera";
+            ++dropped;
+            continue;
+        }
+        ASSERT_EQ(code, 0);
+        ASSERT_NE(payload, nullptr);
+        uint64_t size = 0;
+        ASSERT_EQ(QelCamBase_Payload_GetImageSize(payload, &size), 0);
+        EXPECT_EQ(size, 128u);
+        EXPECT_EQ(QelCamBase_Payload_GetImageSize(payload, nullptr), 100100002);
+        ASSERT_EQ(QelCamBase_FreePayload(flat, payload), 0);
+    }
+    _QEL_NET_TRANS_INFO_ info{};
+    ASSERT_EQ(QelCamBase_GetNetTransInfo(flat, &info), 0);
+    EXPECT_EQ(info.nIncompleteFrames - incompleteBefore, dropped);
+
+    // Pixels of a payload out: a description one row taller than its 16 x 8 frame is refused before anything is
+    // read; the frame's own converts.
+    FrameSpec spec{2, 16, 8};
+    void* payload = Pull(flat, flatCamera, spec);
+    ASSERT_NE(payload, nullptr);
+    unsigned char* pixels = nullptr;
+    ASSERT_EQ(QelCamBase_Payload_GetImage(payload, &pixels), 0);
+    std::vector<uint8_t> out(16 * 9, 0xEE);
+    size_t outSize = out.size();
+    const Description taller{16, 9, 0, 0, 0, 0, 0x01080001};
+    EXPECT_EQ(QelCamBase_Payload_ConvertImage(&taller, pixels, 0, out.data(), &outSize, 0), 100100054);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0xEE), 16 * 9) << "nothing written";
+    const Description own{16, 8, 0, 0, 0, 0, 0x01080001};
+    EXPECT_EQ(QelCamBase_Payload_ConvertImage(&own, pixels, 0, out.data(), &outSize, 0), 0);
+    EXPECT_EQ(std::memcmp(out.data(), pixels, 16 * 8), 0);
+    // From the middle of the frame on, fewer bytes are left.
+    const Description lower{16, 8, 0, 0, 0, 0, 0x01080001};
+    EXPECT_EQ(QelCamBase_Payload_ConvertImage(&lower, pixels + 16, 0, out.data(), &outSize, 0), 100100054);
+    ASSERT_EQ(QelCamBase_FreePayload(flat, payload), 0);
+}
+
 TEST_F(ApiPayloads, ImageFilesThroughThePlugInLoadedOnceFound)
 {
     qeltest::TempDir dir("payloadsave");

@@ -507,11 +507,12 @@ TEST_F(MockObjects, GrabImageCopiesTheFrameAndItsFirstChunk)
     ASSERT_EQ(chunk.getLength(), 3u);
     EXPECT_EQ(chunk.getData()[2], 0xc3);
 
-    // No display data (the frame holds fewer bytes than its layout): no picture, and the buffer goes back.
+    // A frame that holds fewer bytes than its layout: the consumer drops it (-26), no picture, and the buffer goes
+    // back.
     Json::Value shortFrame = frame(16, 8, 0x22);
     shortFrame["bytes"] = 16;
     Deliver(shortFrame);
-    EXPECT_EQ(camera->GrabImage(&image, &chunk), 100100050);
+    EXPECT_EQ(camera->GrabImage(&image, &chunk), 100100027);
     EXPECT_EQ(image.ImageData()[0], 0xa1) << "the image is left as it was";
     Deliver(FrameWithChunk("00", true));
     EXPECT_EQ(camera->GrabImage(&image, &chunk), 100100027) << "the consumer's incomplete frame";
