@@ -106,8 +106,15 @@ void CCtiPort::LoadOnce()
     std::call_once(m_loaded, [this] {
         try {
             LoadNodeMap();
+        } catch (const GenICam::GenericException& e) {
+            m_xml.clear();
+            m_loadFailure = std::string("The description was refused: ") + e.GetDescription();
+        } catch (const std::exception& e) {
+            m_xml.clear();
+            m_loadFailure = std::string("The description was refused: ") + e.what();
         } catch (...) {
             m_xml.clear();
+            m_loadFailure = "The description was refused";
         }
     });
 }
@@ -116,6 +123,7 @@ void CCtiPort::LoadNodeMap()
 {
     if (!m_producer || !m_handle)
         return;
+    // A module without a URL, or with one of a scheme not read here, has no description: no node map, no fault.
     size_t size = 0;
     if (m_producer->GCGetPortURL(m_handle, nullptr, &size) != GC_ERR_SUCCESS || size == 0 ||
         size > kMaxDescriptionBytes)
@@ -126,14 +134,31 @@ void CCtiPort::LoadNodeMap()
     url.resize(std::min(url.size(), size));
     url = url.c_str();
     LocalUrl place;
-    if (!ParseLocalUrl(url, place))
+    if (!ParseLocalUrl(url, place)) {
+        std::string scheme = url.substr(0, 6);
+        std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        // A description in the device's own memory that cannot be located (or claims more than any
+        // description may hold) is a refused one; other schemes are simply not read here.
+        if (scheme == "LOCAL:") {
+            char bound[96];
+            std::snprintf(bound, sizeof bound, " (a description may hold at most %llu bytes)",
+                          static_cast<unsigned long long>(kMaxDescriptionBytes));
+            m_loadFailure = "The description's URL \"" + url.substr(0, 200) + "\" is not valid" + bound;
+        }
         return;
+    }
     m_fileName = place.fileName;
     m_fileType = place.fileType;
     std::vector<char> content(place.length + 1, '\0');
     size = place.length;
-    if (m_producer->GCReadPort(m_handle, place.address, content.data(), &size) != GC_ERR_SUCCESS)
+    if (m_producer->GCReadPort(m_handle, place.address, content.data(), &size) != GC_ERR_SUCCESS) {
+        char text[160];
+        std::snprintf(text, sizeof text, "The description (%llu bytes at %#llx) could not be read from the device",
+                      static_cast<unsigned long long>(place.length), static_cast<unsigned long long>(place.address));
+        m_loadFailure = text;
         return;
+    }
     size = std::min<size_t>(size, place.length);
     content[size] = '\0';
     std::string bytes(content.data(), size);
@@ -168,6 +193,12 @@ GenApi::INodeMap* CCtiPort::GetNodeMap()
 {
     LoadOnce();
     return m_xml.empty() ? nullptr : m_nodeMap._GetNodeMap();
+}
+
+std::string CCtiPort::LoadFailure()
+{
+    LoadOnce();
+    return m_loadFailure;
 }
 
 } // namespace VYKGENICAM
