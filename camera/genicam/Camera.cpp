@@ -37,6 +37,9 @@ uint32_t openDeadlineMs()
     return kOpenDeadlineMs;
 }
 
+// How far the producer's clock may run ahead of ours when it ends a call at the deadline.
+constexpr int64_t kDeadlineSlackMs = 100;
+
 // The bound on closing what a refused open had opened.
 constexpr uint32_t kCloseAfterRefusalMs = 2000;
 
@@ -130,7 +133,8 @@ int32_t CCamera::Open(int32_t accessMode)
         if (result == 0)
             result = CheckRemoteDescription();
         // Past the deadline every call into the producer fails, so whatever the open reached by then is unsound.
-        if (steadyMs() >= deadline) {
+        // The producer keeps time by a clock of its own, which may be a tick or two ahead of this one.
+        if (steadyMs() + kDeadlineSlackMs >= deadline) {
             std::fprintf(stderr, "VykGeniCam: the open of %s was refused: it took longer than %u ms\n",
                          m_info ? m_info->m_deviceId.c_str() : "a camera", bound);
             result = kOpenDeadlinePassed;

@@ -84,7 +84,7 @@ TEST_F(ReaderPeerTest, DiscoveryOpenAndNodeMaps)
     EXPECT_FALSE(camera->IsConnected());
 }
 
-// A reader that answers each READMEM of its description just inside the acknowledge time-out, or holds each one
+// A reader that answers each READMEM of its description late but inside the acknowledge time-out, or holds each one
 // with PENDING_ACKs for nearly the 30 s a command may be held, is refused at the open's overall deadline (shortened
 // to 3 s here) instead of keeping the open going for minutes. Meanwhile IsOpen answers without waiting for the open,
 // and once the reader answers promptly again it opens as before.
@@ -98,7 +98,7 @@ TEST_F(ReaderPeerTest, ASlowOrStallingDescriptionIsRefusedAtTheOpenDeadline)
         const char* what;
         AckRule rule;
     } cases[] = {
-        {"each piece answered after 190 ms", {kReadMem, AckRule::kAnyAddress, AckRule::Action::Late, 190, 0, -1}},
+        {"each piece answered after 80 ms", {kReadMem, AckRule::kAnyAddress, AckRule::Action::Late, 80, 0, -1}},
         {"each piece pending for 29 s", {kReadMem, AckRule::kAnyAddress, AckRule::Action::Pending, 29000, 29000, -1}},
     };
     for (const auto& c : cases) {

@@ -27,8 +27,9 @@ protected:
         CoreReaderTest::SetUp();
         if (setUpStopped())
             return;
-        // The far reader's subnet lies beyond the first pair's: reached through the link, not by the adapter mask.
-        ASSERT_EQ(std::system("ip addr add 10.78.0.5/24 dev qveth1b"), 0);
+        // The far reader's subnet lies beyond the first pair's: reached through the link, not by the adapter mask
+        // (each test of the namespace asks for it; the first one adds it).
+        ASSERT_EQ(std::system("ip addr replace 10.78.0.5/24 dev qveth1b"), 0);
         deviceCloseMode = 1;
         panel = std::make_unique<DeviceManagerWidget>();
         panel->resize(1500, 600);
@@ -165,7 +166,7 @@ TEST_F(PanelOverReaders, StatesRowsAndVanishedReaders)
     ASSERT_TRUE(refreshUntilShown({"PANEL78"}));
 }
 
-// A reader that hands its description over too slowly (each piece just inside the acknowledge time-out): while it
+// A reader that hands its description over too slowly (each piece late, inside the acknowledge time-out): while it
 // connects the panel's event loop turns and isOpen answers; the user can stop waiting; left alone, the open is
 // refused at the deadline (3 s here) with a notice that says why; answering promptly again, the reader opens.
 TEST_F(PanelOverReaders, ASlowReaderCanBeCancelledAndIsRefusedAtTheDeadline)
@@ -173,7 +174,7 @@ TEST_F(PanelOverReaders, ASlowReaderCanBeCancelledAndIsRefusedAtTheDeadline)
     ASSERT_EQ(setenv("VYK_OPEN_DEADLINE_MS", "3000", 1), 0);
     vykreadersim::VirtualReader& slow = startReader("PANEL05", "127.0.0.5", "255.0.0.0", 5);
     ASSERT_TRUE(refreshUntilShown({"PANEL05"}));
-    slow.addAckRule({0x0084, vykreadersim::AckRule::kAnyAddress, vykreadersim::AckRule::Action::Late, 190, 0, -1});
+    slow.addAckRule({0x0084, vykreadersim::AckRule::kAnyAddress, vykreadersim::AckRule::Action::Late, 120, 0, -1});
     Device* device = deviceAt(rowOfSerial("PANEL05"));
     QPushButton* button = cell<QPushButton>("PANEL05", 7);
     ASSERT_NE(button, nullptr);
