@@ -122,8 +122,7 @@ GEV_STATUS runTransaction(cancam_param& cam, Transaction& t)
 
     for (uint32_t attempt = 0; attempt < tries;) {
         if (threadDeadlinePassed()) {
-            GEV_CAMLOG(cam, GEV_LOG_ERROR, "%s cmd:0x%x, the caller's deadline has passed", txnName(t.kind),
-                       t.address);
+            GEV_CAMLOG(cam, GEV_LOG_ERROR, "%s cmd:0x%x, the caller's deadline has passed", txnName(t.kind), t.address);
             return GEV_STATUS_TIMEOUT;
         }
         uint32_t waitMs = cam.AckTimeout;

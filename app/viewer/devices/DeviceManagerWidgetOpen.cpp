@@ -115,8 +115,9 @@ void DeviceManagerWidget::openDevice(QPushButton* button, Device* device)
         button->setChecked(false);
         QString text = tr("Device connection failed!");
         if (clock.elapsed() >= slowOpenMs())
-            text += QLatin1Char('\n') + tr("The device answered too slowly: connecting was given up after %1 s.")
-                                            .arg(clock.elapsed() / 1000);
+            text +=
+                QLatin1Char('\n') +
+                tr("The device answered too slowly: connecting was given up after %1 s.").arg(clock.elapsed() / 1000);
         showNotice(this, tr("Error"), text, LxViewer::LxMessageBox::Error, LxViewer::LxMessageBox::CancelButton);
         return;
     }
