@@ -1,10 +1,13 @@
 // The producer's GigE extension: per-camera values for the engine's stream set-up, and the camera status
-// callback. Plain forwarders to the engine: no library state, no handle, no last error.
+// callback, plain forwarders to the engine without library state, handle or last error; and the calling
+// thread's bound on its waits for a camera.
 #include "TLIClient.h"
 
 #include "ProducerDebug.h"
 
 #include "gev/device_func.h"
+#include "gev/general_func.h"
+#include "gev/gev_socket.h"
 
 #include <type_traits>
 
@@ -63,6 +66,12 @@ void SetGigECameraTriggerSelector(uint32_t cameraIp, uint32_t triggerSelector)
 {
     ForwardCameraValue(__func__, "IP_CANCam:0x%x,TriggerSelector:%d", cameraIp, triggerSelector,
                        &SetCameraTriggerSelector);
+}
+
+void SetGigECallDeadline(uint64_t milliseconds)
+{
+    tli::NoteCallingThread();
+    GEVSetThreadDeadline(milliseconds == 0 ? 0 : GEVTickCount() + static_cast<int64_t>(milliseconds));
 }
 
 } // namespace GenTL

@@ -360,9 +360,11 @@ long Device::stopGrabbing()
         m_processPause = true;
     }
     m_processWake.notify_all();
-    // The grab thread sees the pause when its current grab returns (at most the camera's grab time-out).
-    waitFor([this] { return !m_grabActive.load() && !m_processActive.load(); });
+    // The camera's stop ends a grab still waiting for a frame: in trigger mode that wait would last the camera's
+    // whole grab time-out (seconds) for a trigger that is not coming. The grab thread sees the pause as soon as
+    // its grab returns; should the stop fail, the grab returns at its time-out as before.
     const int result = cameraApi().stopGrabbing(m_handle);
+    waitFor([this] { return !m_grabActive.load() && !m_processActive.load(); });
     if (result != 0) {
         logger()->error(QStringLiteral("Stop grab failure, ret = %1").arg(result), true);
         return result;
@@ -459,6 +461,7 @@ void Device::runAcquisition()
     uint64_t images = 0, errors = 0;
     m_displayRate = 0;
     int64_t lastPost = 0;
+    uint64_t postedImages = 0; // "Image Number" as last posted
     bool first = true;
     uint64_t previousId = 0;
     bool idReported = false;
@@ -474,6 +477,13 @@ void Device::runAcquisition()
         const int64_t t = api.nowNs();
         if (result == QelCam_ErrGrabTimeout) {
             freePayload(payload);
+            // A burst of results (the frames of one hold) ends in a quiet spell: those that came after the last
+            // post within its 300 ms are posted now, or the count shown would stay short until the next burst.
+            if (images != postedImages && (t - lastPost) / 1000000 > kPostIntervalMs) {
+                lastPost = t;
+                postedImages = images;
+                postStatistics(acquisitionRate, images, bandwidth, errors);
+            }
             continue;
         }
         // An incomplete frame comes with its own code and is handed on like any other.
@@ -530,8 +540,10 @@ void Device::runAcquisition()
             m_processWake.notify_one();
             freePayload(dropped);
         }
-        if (due)
+        if (due) {
+            postedImages = images;
             postStatistics(acquisitionRate, images, bandwidth, errors);
+        }
     }
 }
 

@@ -48,6 +48,18 @@ thread_local bool gevOnEngineThread = false;
 namespace {
 
 std::atomic<uint32_t> g_maxPendingWaitMs{GEV_MAX_PENDING_WAIT_MS};
+thread_local int64_t t_threadDeadline = 0;
+
+// The earlier of a wait's own end and the calling thread's bound.
+int64_t boundedByThread(int64_t deadline)
+{
+    return t_threadDeadline != 0 ? std::min(deadline, t_threadDeadline) : deadline;
+}
+
+bool threadDeadlinePassed()
+{
+    return t_threadDeadline != 0 && GEVTickCount() >= t_threadDeadline;
+}
 
 enum class TxnKind { ReadReg, WriteReg, ReadMem, WriteMem };
 
@@ -109,6 +121,10 @@ GEV_STATUS runTransaction(cancam_param& cam, Transaction& t)
     int64_t pendingLimit = 0; // set by the first PENDING_ACK: the end of all pending waits of this command
 
     for (uint32_t attempt = 0; attempt < tries;) {
+        if (threadDeadlinePassed()) {
+            GEV_CAMLOG(cam, GEV_LOG_ERROR, "%s cmd:0x%x, the caller's deadline has passed", txnName(t.kind), t.address);
+            return GEV_STATUS_TIMEOUT;
+        }
         uint32_t waitMs = cam.AckTimeout;
         const long sent = GEVSendTo(sock, t.command, t.commandLength, ip, GVCP_PORT);
         if (sent != static_cast<long>(t.commandLength)) {
@@ -118,7 +134,7 @@ GEV_STATUS runTransaction(cancam_param& cam, Transaction& t)
                        static_cast<int>(t.commandLength), txnName(t.kind), static_cast<int>(sent), errno);
             waitMs = 20;
         }
-        int64_t deadline = GEVTickCount() + waitMs;
+        int64_t deadline = boundedByThread(GEVTickCount() + waitMs);
         for (;;) {
             uint32_t senderIp = 0;
             uint16_t senderPort = 0;
@@ -171,7 +187,7 @@ GEV_STATUS runTransaction(cancam_param& cam, Transaction& t)
                 const int64_t now = GEVTickCount();
                 if (pendingLimit == 0)
                     pendingLimit = now + g_maxPendingWaitMs.load();
-                deadline = std::min<int64_t>(now + wait, pendingLimit);
+                deadline = boundedByThread(std::min<int64_t>(now + wait, pendingLimit));
                 continue;
             }
             case GvcpAckVerdict::Accepted:
@@ -296,6 +312,16 @@ bool lockOpenClose(cancam_param& cam, std::unique_lock<std::mutex>& lock)
 void GEVSetMaxPendingWait(uint32_t milliseconds)
 {
     g_maxPendingWaitMs = milliseconds;
+}
+
+void GEVSetThreadDeadline(int64_t deadline)
+{
+    t_threadDeadline = deadline;
+}
+
+int64_t GEVThreadDeadline()
+{
+    return t_threadDeadline;
 }
 
 GEV_STATUS GEVReadRegister(uint8_t camera, uint32_t address, uint32_t count, uint32_t* values)

@@ -16,6 +16,11 @@
 constexpr uint32_t GEV_MAX_PENDING_WAIT_MS = 30000;
 // Changes that limit for the process (tests shorten it).
 void GEVSetMaxPendingWait(uint32_t milliseconds);
+// Bounds every transaction the calling thread runs from now on: none waits past `deadline` (a GEVTickCount time;
+// 0 lifts the bound), whatever the camera announces. A caller that must end a whole sequence of commands by a
+// time (an open with its description) is then not held by a camera that answers slowly or keeps pending.
+void GEVSetThreadDeadline(int64_t deadline);
+int64_t GEVThreadDeadline();
 
 // `count` consecutive 32-bit registers from `address` in one command (count 1..134); values in host order.
 GEV_STATUS GEVReadRegister(uint8_t camera, uint32_t address, uint32_t count, uint32_t* values);

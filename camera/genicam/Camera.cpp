@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -17,6 +18,62 @@ using namespace GenTL;
 namespace {
 
 constexpr size_t kStreamIdBuffer = 256;
+
+// The longest a whole open may take, the description's transfer included. A real reader hands over its few
+// hundred KB in a few seconds even on a busy link; a device that takes longer answers slowly or keeps its
+// commands pending, and without a bound it holds the open, and all that waits for it, for minutes or hours.
+constexpr uint32_t kOpenDeadlineMs = 15000;
+
+// The bound in force: the environment's VYK_OPEN_DEADLINE_MS when it gives a number of milliseconds (a site on
+// a very slow link may raise it; tests shorten it), else the default.
+uint32_t openDeadlineMs()
+{
+    if (const char* text = std::getenv("VYK_OPEN_DEADLINE_MS")) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(text, &end, 10);
+        if (end != text && *end == '\0' && value > 0 && value <= 3600000)
+            return static_cast<uint32_t>(value);
+    }
+    return kOpenDeadlineMs;
+}
+
+// How far the producer's clock may run ahead of ours when it ends a call at the deadline.
+constexpr int64_t kDeadlineSlackMs = 100;
+
+// The bound on closing what a refused open had opened.
+constexpr uint32_t kCloseAfterRefusalMs = 2000;
+
+// Bounds the producer calls of this thread for its lifetime, and lifts the bound however the scope ends.
+class CallDeadline {
+public:
+    CallDeadline(CCti* producer, uint32_t milliseconds)
+        : m_producer(producer), m_bounded(producer && producer->SetCallDeadline(milliseconds))
+    {
+    }
+    ~CallDeadline()
+    {
+        if (m_bounded)
+            m_producer->SetCallDeadline(0);
+    }
+    CallDeadline(const CallDeadline&) = delete;
+    CallDeadline& operator=(const CallDeadline&) = delete;
+    // A new bound from now on.
+    void Renew(uint32_t milliseconds)
+    {
+        if (m_bounded)
+            m_producer->SetCallDeadline(milliseconds);
+    }
+
+private:
+    CCti* m_producer;
+    bool m_bounded;
+};
+
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // The camera whose status sink this thread is calling, so that a sink replacing itself from inside its own
 // notification does not wait for itself.
@@ -69,12 +126,41 @@ int32_t CCamera::Open(int32_t accessMode)
     int32_t result = 0;
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        const uint32_t bound = openDeadlineMs();
+        const int64_t deadline = steadyMs() + bound;
+        CallDeadline calls(m_info ? m_info->Producer() : nullptr, bound);
         result = OpenAction(accessMode);
-        if (result != 0)
+        if (result == 0)
+            result = CheckRemoteDescription();
+        // Past the deadline every call into the producer fails, so whatever the open reached by then is unsound.
+        // The producer keeps time by a clock of its own, which may be a tick or two ahead of this one.
+        if (steadyMs() + kDeadlineSlackMs >= deadline) {
+            std::fprintf(stderr, "VykGeniCam: the open of %s was refused: it took longer than %u ms\n",
+                         m_info ? m_info->m_deviceId.c_str() : "a camera", bound);
+            result = kOpenDeadlinePassed;
+        }
+        // What was opened is closed under a bound of its own: its commands still go out after a passed deadline,
+        // but a device that stalls them cannot hold the refusal.
+        if (result != 0) {
+            calls.Renew(kCloseAfterRefusalMs);
             CloseAction();
+        }
+        m_opened = result == 0 && m_cardPort != nullptr;
     }
     SetOnline(result == 0);
     return result;
+}
+
+int32_t CCamera::CheckRemoteDescription()
+{
+    if (!m_cameraPort)
+        return 0;
+    const std::string failure = m_cameraPort->LoadFailure();
+    if (failure.empty())
+        return 0;
+    std::fprintf(stderr, "VykGeniCam: the open of %s was refused: %s\n",
+                 m_info ? m_info->m_deviceId.c_str() : "a camera", failure.c_str());
+    return kOpenDescriptionRefused;
 }
 
 int32_t CCamera::Close()
@@ -97,8 +183,8 @@ int32_t CCamera::Close()
 
 bool CCamera::IsOpen()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_cardPort != nullptr;
+    // Not under the camera lock, which an open holds for as long as its device takes.
+    return m_opened.load();
 }
 
 bool CCamera::IsConnected()
@@ -160,6 +246,7 @@ int32_t CCamera::OpenFirstStream(CCti* producer, void* device)
 
 void CCamera::CloseAction()
 {
+    m_opened = false;
     CCti* producer = m_info ? m_info->Producer() : nullptr;
     // Event workers are gone by now (taken out and joined by Close, or never made by a failed open).
     if (m_streamPort) {

@@ -60,6 +60,7 @@ const CtiFunctionName kCtiFunctions[Fn_Count] = {
     {"DSGetParentDev", false},
     {"DSGetNumBufferParts", false},
     {"DSGetBufferPartInfo", false},
+    {"SetGigECallDeadline", false},
 };
 
 } // namespace VYKGENICAM

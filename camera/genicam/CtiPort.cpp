@@ -127,8 +127,15 @@ void CCtiPort::LoadOnce()
     std::call_once(m_loaded, [this] {
         try {
             LoadNodeMap();
+        } catch (const GenICam::GenericException& e) {
+            m_xml.clear();
+            m_loadFailure = std::string("The description was refused: ") + e.GetDescription();
+        } catch (const std::exception& e) {
+            m_xml.clear();
+            m_loadFailure = std::string("The description was refused: ") + e.what();
         } catch (...) {
             m_xml.clear();
+            m_loadFailure = "The description was refused";
         }
     });
 }
@@ -137,6 +144,7 @@ void CCtiPort::LoadNodeMap()
 {
     if (!m_producer || !m_handle)
         return;
+    // A module without a URL, or with one of a scheme not read here, has no description: no node map, no fault.
     size_t size = 0;
     if (m_producer->GCGetPortURL(m_handle, nullptr, &size) != GC_ERR_SUCCESS || size == 0 ||
         size > kMaxDescriptionBytes)
@@ -151,14 +159,26 @@ void CCtiPort::LoadNodeMap()
         // A claim over the limit is refused before a single piece is read, with the reason.
         if (ParseLocalUrlFields(url, place) && !DescriptionLengthRefusal(place.length).empty())
             throw GenICam::RuntimeException(DescriptionLengthRefusal(place.length).c_str(), "CtiPort", __LINE__);
+        std::string scheme = url.substr(0, 6);
+        std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        // A description in the device's own memory that cannot be located is a refused one; other schemes are
+        // simply not read here.
+        if (scheme == "LOCAL:")
+            m_loadFailure = "The description's URL \"" + url.substr(0, 200) + "\" is not valid";
         return;
     }
     m_fileName = place.fileName;
     m_fileType = place.fileType;
     std::vector<char> content(place.length + 1, '\0');
     size = place.length;
-    if (m_producer->GCReadPort(m_handle, place.address, content.data(), &size) != GC_ERR_SUCCESS)
+    if (m_producer->GCReadPort(m_handle, place.address, content.data(), &size) != GC_ERR_SUCCESS) {
+        char text[160];
+        std::snprintf(text, sizeof text, "The description (%llu bytes at %#llx) could not be read from the device",
+                      static_cast<unsigned long long>(place.length), static_cast<unsigned long long>(place.address));
+        m_loadFailure = text;
         return;
+    }
     size = std::min<size_t>(size, place.length);
     content[size] = '\0';
     std::string bytes(content.data(), size);
@@ -193,6 +213,12 @@ GenApi::INodeMap* CCtiPort::GetNodeMap()
 {
     LoadOnce();
     return m_xml.empty() ? nullptr : m_nodeMap._GetNodeMap();
+}
+
+std::string CCtiPort::LoadFailure()
+{
+    LoadOnce();
+    return m_loadFailure;
 }
 
 } // namespace VYKGENICAM

@@ -323,6 +323,46 @@ TEST_F(DeviceTest, OnlyTimeoutsPostOnceAndARestartBeginsAnewOnTheSameThreads)
     EXPECT_EQ(posts[2].value("Image Number").toULongLong(), 1u);
 }
 
+// A hold sends its frames in a burst (three within 40 ms here) and then nothing until the next hold: the results
+// that came after the burst's first post are posted once the grab comes back empty, so "Image Number" counts every
+// frame of every hold.
+TEST_F(DeviceTest, TheFramesOfEachHoldAreCountedWhole)
+{
+    const GrabStep quiet{QelCam_ErrGrabTimeout, {}, 1000 * kMs}; // the grab time-out after a hold
+    for (int hold = 0; hold < 2; ++hold) {
+        camera->pushGrab(GrabStep::frameAfter(100 * kMs));
+        camera->pushGrab(GrabStep::frameAfter(20 * kMs));
+        camera->pushGrab(GrabStep::frameAfter(20 * kMs));
+        camera->pushGrab(quiet);
+        camera->pushGrab(quiet); // a second quiet grab posts nothing new
+    }
+    openAndGrab();
+    ASSERT_TRUE(camera->waitForGrabs(11));
+    ASSERT_EQ(manager()->stopGrab(device), 0);
+
+    std::vector<uint64_t> counts;
+    for (const auto& post : watcher->posts())
+        counts.push_back(post.value("Image Number").toULongLong());
+    EXPECT_EQ(counts, std::vector<uint64_t>({0, 1, 3, 4, 6}))
+        << "start, each hold's first frame, and the whole hold once it is over";
+}
+
+// In trigger mode the grab waits for a trigger as long as the camera's grab time-out (two minutes here): a stop
+// ends that wait through the camera instead of waiting it out.
+TEST_F(DeviceTest, AStopEndsAGrabWaitingForATrigger)
+{
+    api.grabWaitMs = 120000;
+    openAndGrab();
+    ASSERT_TRUE(qeltest::waitUntil([&] { return device->runningThreads() == 3; }, 20s));
+    auto stopped = std::async(std::launch::async, [&] { return manager()->stopGrab(device); });
+    ASSERT_EQ(stopped.wait_for(60s), std::future_status::ready) << "the stop waited for the grab's time-out";
+    EXPECT_EQ(stopped.get(), 0);
+    EXPECT_FALSE(manager()->isGrabbing(device));
+    EXPECT_FALSE(camera->isGrabbing());
+    EXPECT_TRUE(processUntil([&] { return watcher->grabStatuses() == std::vector<int>({1, 0}); }));
+    EXPECT_FALSE(camera->overlappingCalls());
+}
+
 TEST_F(DeviceTest, AFailedStopLeavesTheDeviceGrabbingAndPaused)
 {
     openAndGrab();

@@ -153,6 +153,10 @@ QEL_C_EXPORT void SetGigECameraSCPD(uint32_t cameraIp, uint32_t packetDelay);
 QEL_C_EXPORT void SetGigECameraExposureTime(uint32_t cameraIp, float exposureTime);
 QEL_C_EXPORT void SetGigECameraScanType(uint32_t cameraIp, uint32_t scanType);
 QEL_C_EXPORT void SetGigECameraTriggerSelector(uint32_t cameraIp, uint32_t triggerSelector);
+// Bounds the calling thread's calls into the producer: from now on none of them waits on a camera beyond
+// `milliseconds` from now in all (0 lifts the bound). A consumer that gives a whole open one deadline sets it
+// before the open and lifts it after; a call cut short fails as a time-out would.
+QEL_C_EXPORT void SetGigECallDeadline(uint64_t milliseconds);
 
 // Pointer types of the exports, for binding by name.
 using PGCInitLib = GC_ERROR (*)();
@@ -225,6 +229,7 @@ using PSetGigECameraSCPD = decltype(&SetGigECameraSCPD);
 using PSetGigECameraExposureTime = decltype(&SetGigECameraExposureTime);
 using PSetGigECameraScanType = decltype(&SetGigECameraScanType);
 using PSetGigECameraTriggerSelector = decltype(&SetGigECameraTriggerSelector);
+using PSetGigECallDeadline = decltype(&SetGigECallDeadline);
 
 } // namespace GenTL
 

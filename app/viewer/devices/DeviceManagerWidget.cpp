@@ -7,6 +7,7 @@
 #include "devices/DeviceStateLabel.h"
 #include "devices/DeviceTableRules.h"
 #include "devices/EditWidget.h"
+#include "devices/RunTaskWithTip.h"
 #include "devices/ToolsButtonWidget.h"
 #include "frame/ContainWidet.h"
 #include "frame/DeviceInfoText.h"

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class AbandonedTasks;
 class DeviceStateLabel;
 class DeviceWidget;
 class EditWidget;
@@ -136,4 +137,7 @@ private:
     int tickedCount = 0;
     int shownOpenCount = 0;
     int toolsLeastWidth = 0; // what the tools cell needs in the current language
+    // Opens the user cancelled, running on to their end (each bounded by the camera's open deadline); declared
+    // last, so that the panel's parts are still there while the destructor waits for them.
+    std::unique_ptr<AbandonedTasks> abandonedOpens;
 };

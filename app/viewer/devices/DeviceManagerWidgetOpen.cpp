@@ -18,11 +18,22 @@
 #include <lxviewercore/ILogger.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QPushButton>
 
 namespace {
 
 constexpr int maximumOpenDevices = 16;
+
+// The camera stack refuses an open that runs past its overall deadline (15 s, or VYK_OPEN_DEADLINE_MS where the
+// environment sets it). A failed open that came near it was one of a device too slow to serve (a real reader
+// opens in a few seconds), and the notice says so rather than only that the open failed.
+qint64 slowOpenMs()
+{
+    bool ok = false;
+    const qint64 deadline = qEnvironmentVariable("VYK_OPEN_DEADLINE_MS").toLongLong(&ok);
+    return (ok && deadline > 0 ? deadline : 15000) * 9 / 10;
+}
 
 LxViewer::ILogger* logger()
 {
@@ -75,7 +86,13 @@ void DeviceManagerWidget::openDevice(QPushButton* button, Device* device)
                    LxViewer::LxMessageBox::Information, LxViewer::LxMessageBox::ConfirmButton);
         return;
     }
-    const int result = runTaskWithTip(
+    if (!abandonedOpens)
+        abandonedOpens = std::make_unique<AbandonedTasks>();
+    QElapsedTimer clock;
+    clock.start();
+    // The open runs on a worker; the window keeps answering, and the user may stop waiting for a slow device. An
+    // open left behind so is closed again by its worker as soon as it has succeeded.
+    const int result = runCancellableTaskWithTip(
         window(),
         [device]() -> long {
             const long opened = deviceManager->open(device);
@@ -84,11 +101,24 @@ void DeviceManagerWidget::openDevice(QPushButton* button, Device* device)
                 deviceManager->setParamInt(device, QStringLiteral("ResetDateTime"), devicetime::currentPcTime());
             return opened;
         },
-        tr("Connecting device..."));
+        tr("Connecting device..."), tr("Cancel"), *abandonedOpens,
+        [device](int opened) {
+            if (opened == 0)
+                deviceManager->close(device);
+        });
+    if (result == kTaskCancelled) {
+        logger()->info(QStringLiteral("Main"), QStringLiteral("Open device cancelled ") + serialText(device), true);
+        button->setChecked(false);
+        return;
+    }
     if (result != 0) {
         button->setChecked(false);
-        showNotice(this, tr("Error"), tr("Device connection failed!"), LxViewer::LxMessageBox::Error,
-                   LxViewer::LxMessageBox::CancelButton);
+        QString text = tr("Device connection failed!");
+        if (clock.elapsed() >= slowOpenMs())
+            text +=
+                QLatin1Char('\n') +
+                tr("The device answered too slowly: connecting was given up after %1 s.").arg(clock.elapsed() / 1000);
+        showNotice(this, tr("Error"), text, LxViewer::LxMessageBox::Error, LxViewer::LxMessageBox::CancelButton);
         return;
     }
     button->setChecked(true);

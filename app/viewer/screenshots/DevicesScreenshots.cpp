@@ -1,6 +1,7 @@
-// Pictures of device management: the IP configuration dialog (static, with a reader the adapter cannot reach) and
-// the time dialog on both of its pages.
+// Pictures of device management: the IP configuration dialog (static, with a reader the adapter cannot reach), the
+// time dialog on both of its pages, and the tip of a connection under way with its Cancel button.
 #include "devices/IpConfigWidget.h"
+#include "devices/RunTaskWithTip.h"
 #include "devices/TimeCalibrationWidget.h"
 #include "frame/ProgramGlobals.h"
 
@@ -9,6 +10,7 @@
 #include <lxviewercore/IDeviceManager.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 
 #include <arpa/inet.h>
 
@@ -50,4 +52,11 @@ void renderDevicesScreenshots()
 #ifdef QEL_WITH_IN_MEMORY_READER
     deviceManager->close(device);
 #endif
+
+    LxViewer::LxOperationTipWidget* tip =
+        taskwithtip::makeTip(nullptr, QCoreApplication::translate("DeviceManagerWidget", "Connecting device..."));
+    taskwithtip::addTipButton(tip, QCoreApplication::translate("DeviceManagerWidget", "Cancel"));
+    tip->adjustSize();
+    qel::saveScreenshot(*tip, QStringLiteral("ConnectingTip"));
+    delete tip;
 }

@@ -3125,6 +3125,10 @@ Current group: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The device answered too slowly: connecting was given up after %1 s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Disconnecting device...</source>
         <translation type="unfinished"></translation>
     </message>

@@ -3126,6 +3126,10 @@ Current group: %2</source>
         <translation>设备连接失败！</translation>
     </message>
     <message>
+        <source>The device answered too slowly: connecting was given up after %1 s.</source>
+        <translation>设备响应过慢：%1 秒后已放弃连接。</translation>
+    </message>
+    <message>
         <source>Disconnecting device...</source>
         <translation>正在断开设备...</translation>
     </message>

@@ -3126,6 +3126,10 @@ Current group: %2</source>
         <translation>設備連接失敗！</translation>
     </message>
     <message>
+        <source>The device answered too slowly: connecting was given up after %1 s.</source>
+        <translation>設備響應過慢：%1 秒後已放棄連接。</translation>
+    </message>
+    <message>
         <source>Disconnecting device...</source>
         <translation>正在斷開設備...</translation>
     </message>

@@ -27,6 +27,11 @@ class CGrab;
 // each time with one more reference, and Release gives one back.
 class CCamera : public ICamera {
 public:
+    // Open results beyond OpenAction's own: the remote device's description was refused or could not be read
+    // (the reason goes to the log), and the open ran past its overall deadline.
+    static constexpr int32_t kOpenDescriptionRefused = -8;
+    static constexpr int32_t kOpenDeadlinePassed = -9;
+
     CCamera(CCameraInfo* info, CCameraRegistry* registry);
 
     int32_t Open(int32_t accessMode) override;
@@ -94,6 +99,8 @@ protected:
     // Opens the device's first data stream as the stream port: 0, or -4 (count failed), -5 (none), -6 (its
     // identifier failed), -7 (the open failed).
     int32_t OpenFirstStream(CCti* producer, void* device);
+    // 0 when the remote device's description loaded or the device names none, else kOpenDescriptionRefused.
+    int32_t CheckRemoteDescription();
     // Milliseconds of the clock the connection check spaces its probes by.
     virtual int64_t NowMs();
     std::shared_ptr<Acquisition> CurrentAcquisition();
@@ -126,6 +133,7 @@ protected:
     uint64_t m_pixelFormat = 0x01080001;
     int32_t m_partialImageMode = 0;
 
+    std::atomic<bool> m_opened{false}; // an open has completed and no close begun since
     std::atomic<bool> m_online{false};
     std::mutex m_checkLock; // the connection check's own state
     int64_t m_lastCheck = 0;

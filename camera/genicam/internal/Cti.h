@@ -111,6 +111,16 @@ public:
                        (stream, buffer, chunks, count))
 #undef VYKGENICAM_FORWARD
 
+    // Bounds this thread's calls into the producer to `milliseconds` from now in all (0 lifts it); false when the
+    // producer cannot bound them, so that a slow camera can hold each call as long as the producer lets it.
+    bool SetCallDeadline(uint64_t milliseconds)
+    {
+        auto fn = reinterpret_cast<GenTL::PSetGigECallDeadline>(m_functions[Fn_SetGigECallDeadline]);
+        if (fn)
+            fn(milliseconds);
+        return fn != nullptr;
+    }
+
     // Whether the module has the function (a bound entry point).
     bool HasFunction(CtiFunction fn) const
     {

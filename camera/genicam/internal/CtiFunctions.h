@@ -64,6 +64,7 @@ enum CtiFunction : size_t {
     Fn_DSGetParentDev,
     Fn_DSGetNumBufferParts,
     Fn_DSGetBufferPartInfo,
+    Fn_SetGigECallDeadline, // the suite's producer's bound on a thread's waits; other producers lack it
     Fn_Count
 };
 

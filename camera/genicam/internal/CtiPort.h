@@ -56,6 +56,10 @@ public:
     std::string GetXml() override;
     GenApi::INodeMap* GetNodeMap() override;
 
+    // Why the module's description gave no node map although the module names one (read failed, or the
+    // description was refused, with the runtime's own text); empty when it loaded or the module names none.
+    std::string LoadFailure();
+
     CCti* Producer() const { return m_producer; }
     void* Handle() const { return m_handle; }
 
@@ -69,6 +73,7 @@ private:
     std::string m_fileName;
     std::string m_fileType;
     std::string m_xml;
+    std::string m_loadFailure;
     GenApi::CNodeMapRef m_nodeMap{"Device"};
 };
 

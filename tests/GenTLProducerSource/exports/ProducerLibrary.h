@@ -79,7 +79,8 @@
     X(SetGigECameraSCPD)                                                                                               \
     X(SetGigECameraExposureTime)                                                                                       \
     X(SetGigECameraScanType)                                                                                           \
-    X(SetGigECameraTriggerSelector)
+    X(SetGigECameraTriggerSelector)                                                                                    \
+    X(SetGigECallDeadline)
 
 namespace consumertest {
 

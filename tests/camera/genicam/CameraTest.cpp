@@ -121,7 +121,9 @@ TEST_F(CameraTest, FiveNodeMapSources)
     EXPECT_EQ(camera->GetCameraXml(), nullptr);
 }
 
-// What a module's URL and description may look like.
+// What a module's URL and description may look like. A description the device names but that cannot be located or
+// is refused fails the open with the reason in the log (the bound named where one was passed); a URL of a scheme
+// not read here leaves the camera open without a node map.
 TEST_F(CameraTest, DescriptionUrls)
 {
     const std::string xml = mockcti::describe(mockcti::kCameraNodes);
@@ -130,6 +132,7 @@ TEST_F(CameraTest, DescriptionUrls)
         Json::Value settings;
         bool loads;
         const char* type;
+        const char* refusal; // in the log of a refused open; null: the open succeeds
     };
     auto with = [](std::initializer_list<std::pair<const char*, Json::Value>> items) {
         Json::Value v(Json::objectValue);
@@ -138,14 +141,15 @@ TEST_F(CameraTest, DescriptionUrls)
         return v;
     };
     const Case cases[] = {
-        {"plain", with({}), true, "XML"},
-        {"zipped, lower-case scheme", with({{"zip", true}, {"urlPrefix", "local:"}}), true, "ZIP"},
-        {"zero bytes behind the text", with({{"padding", 7}}), true, "XML"},
-        {"file URL", with({{"url", "File:///tmp/Mock.xml"}}), false, ""},
-        {"web URL", with({{"url", "http://example.invalid/Mock.xml"}}), false, ""},
-        {"no length", with({{"url", "Local:Mock.xml;100000"}}), false, ""},
-        {"length beyond the limit", with({{"url", "Local:Mock.xml;100000;8000000"}}), false, ""},
-        {"not a description", with({{"xml", "<nothing/>"}}), false, "XML"},
+        {"plain", with({}), true, "XML", nullptr},
+        {"zipped, lower-case scheme", with({{"zip", true}, {"urlPrefix", "local:"}}), true, "ZIP", nullptr},
+        {"zero bytes behind the text", with({{"padding", 7}}), true, "XML", nullptr},
+        {"file URL", with({{"url", "File:///tmp/Mock.xml"}}), false, "", nullptr},
+        {"web URL", with({{"url", "http://example.invalid/Mock.xml"}}), false, "", nullptr},
+        {"no length", with({{"url", "Local:Mock.xml;100000"}}), false, "", "is not valid"},
+        {"length beyond the limit", with({{"url", "Local:Mock.xml;100000;8000000"}}), false, "",
+         "at most 67108864 bytes"},
+        {"not a description", with({{"xml", "<nothing/>"}}), false, "XML", "The description was refused"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,7 +157,20 @@ TEST_F(CameraTest, DescriptionUrls)
         for (const auto& key : c.settings.getMemberNames())
             dev[key] = c.settings[key];
         make(dev);
-        ASSERT_EQ(camera->Open(1), 0);
+        testing::internal::CaptureStderr();
+        const int32_t opened = camera->Open(1);
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.refusal) {
+            EXPECT_EQ(opened, -8) << "the open fails instead of leaving a camera without its node map";
+            EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+            EXPECT_NE(log.find("the open of d was refused"), std::string::npos) << log;
+            EXPECT_FALSE(camera->IsOpen());
+            EXPECT_EQ(camera->GetCameraXml(), nullptr);
+            EXPECT_FALSE(mock->state()["open"].asBool()) << "the device is closed again";
+            close();
+            continue;
+        }
+        ASSERT_EQ(opened, 0);
         IXml* remote = camera->GetCameraXml();
         ASSERT_NE(remote, nullptr);
         EXPECT_EQ(remote->GetNodeMap() != nullptr, c.loads);

@@ -7,6 +7,9 @@
 
 #include <arpa/inet.h>
 
+#include <cstdlib>
+#include <future>
+
 namespace consumertest {
 namespace {
 
@@ -79,6 +82,50 @@ TEST_F(ReaderPeerTest, DiscoveryOpenAndNodeMaps)
     EXPECT_TRUE(resend->GetValue());
     EXPECT_EQ(camera->Close(), 0);
     EXPECT_FALSE(camera->IsConnected());
+}
+
+// A reader that answers each READMEM of its description late but inside the acknowledge time-out, or holds each one
+// with PENDING_ACKs for nearly the 30 s a command may be held, is refused at the open's overall deadline (shortened
+// to 3 s here) instead of keeping the open going for minutes. Meanwhile IsOpen answers without waiting for the open,
+// and once the reader answers promptly again it opens as before.
+TEST_F(ReaderPeerTest, ASlowOrStallingDescriptionIsRefusedAtTheOpenDeadline)
+{
+    using vykreadersim::AckRule;
+    constexpr uint16_t kReadMem = 0x0084;
+    constexpr uint32_t kControlPrivilege = 0x0A00;
+    ASSERT_EQ(setenv("VYK_OPEN_DEADLINE_MS", "3000", 1), 0);
+    const struct {
+        const char* what;
+        AckRule rule;
+    } cases[] = {
+        {"each piece answered after 80 ms", {kReadMem, AckRule::kAnyAddress, AckRule::Action::Late, 80, 0, -1}},
+        {"each piece pending for 29 s", {kReadMem, AckRule::kAnyAddress, AckRule::Action::Pending, 29000, 29000, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reader->clearWrites();
+        reader->addAckRule(c.rule);
+        std::atomic<bool> returned{false};
+        auto opened = std::async(std::launch::async, [&] {
+            const int32_t result = camera->Open(1);
+            returned = true;
+            return result;
+        });
+        // The open holds the reader now and reads its description for seconds.
+        ASSERT_TRUE(reader->waitForWrite(kControlPrivilege, 20s));
+        EXPECT_FALSE(camera->IsOpen());
+        EXPECT_FALSE(returned.load()) << "IsOpen waited for the open";
+        ASSERT_EQ(opened.wait_for(60s), std::future_status::ready);
+        EXPECT_EQ(opened.get(), -9) << "refused for its deadline";
+        EXPECT_FALSE(camera->IsOpen());
+        EXPECT_EQ(camera->GetCameraXml(), nullptr);
+        reader->clearAckRules();
+    }
+    ASSERT_EQ(unsetenv("VYK_OPEN_DEADLINE_MS"), 0);
+    ASSERT_EQ(camera->Open(1), 0);
+    ASSERT_NE(camera->GetCameraXml(), nullptr);
+    EXPECT_NE(camera->GetCameraXml()->GetNodeMap(), nullptr);
+    EXPECT_EQ(camera->Close(), 0);
 }
 
 TEST_F(ReaderPeerTest, HundredFramesPerStrategyWithResultChunks)

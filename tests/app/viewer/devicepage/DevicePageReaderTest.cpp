@@ -17,6 +17,7 @@
 #include "imageview/Image2DWnd.h"
 
 #include <LxCommonGUI/LxMessageBox.h>
+#include <LxCommonGUI/LxOperationTipWidget.h>
 #include <lxviewercore/FrameHandOver.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <lxviewercore/IParameterManager.h>
@@ -320,6 +321,42 @@ TEST_F(DevicePageOverReader, StartModesBeforeEachStartAndTheTriggerMode)
     ASSERT_TRUE(reader->featureEnum("TriggerMode", mode));
     EXPECT_EQ(mode, "Off");
     EXPECT_FALSE(view()->btnTriggerOff->isHidden());
+}
+
+// In trigger mode the reader sends nothing until a trigger comes, and the grab waits for one as long as the camera's
+// grab time-out. A stop then ends that wait: it runs on a worker under the tip that says the page is stopping,
+// with the page's event loop turning throughout, and the reader has stopped when the click returns.
+TEST_F(DevicePageOverReader, AStopInTriggerModeKeepsThePageAnswering)
+{
+    view()->btnTriggerOff->click();
+    std::string mode;
+    ASSERT_TRUE(reader->featureEnum("TriggerMode", mode));
+    ASSERT_EQ(mode, "On");
+    quick()->runButton->click();
+    ASSERT_TRUE(manager()->isGrabbing(device));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->acquiring(); }, kWait));
+
+    int ticks = 0;
+    QString tipText;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        auto* tip = qobject_cast<LxViewer::LxOperationTipWidget*>(QApplication::activeModalWidget());
+        if (!tip)
+            return;
+        ++ticks;
+        if (auto* text = tip->findChild<QLabel*>(QStringLiteral("textLabel")))
+            tipText = text->text();
+    });
+    ticker.start();
+    quick()->stopRunButton->click();
+    ticker.stop();
+    EXPECT_GT(ticks, 0) << "the event loop stood still during the stop";
+    EXPECT_EQ(tipText, "Stop grab...");
+    EXPECT_FALSE(manager()->isGrabbing(device));
+    EXPECT_TRUE(stopped());
+    EXPECT_FALSE(view()->btnStartGrab->isHidden());
+    view()->btnTriggerOn->click();
 }
 
 // Auto tune at the reader's own pace (its stages 600 ms apart, polled once a second): the stages shown in turn, and the

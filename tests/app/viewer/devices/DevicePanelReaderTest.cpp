@@ -8,6 +8,9 @@
 
 #include <qeltest/ChildProcess.h>
 #include <qeltest/CoreReaderFixture.h>
+#include <qeltest/MessageBoxAnswer.h>
+
+#include <QTimer>
 
 #include <QScrollArea>
 #include <QTimer>
@@ -208,6 +211,63 @@ TEST_F(PanelOverReaders, AReaderThatStopsAnsweringLeavesTheListAndTheDetailsBefo
         },
         120s, 10ms));
     EXPECT_EQ(refreshes.count(), 0);
+}
+
+// A reader that hands its description over too slowly (each piece late, inside the acknowledge time-out): while it
+// connects the panel's event loop turns and isOpen answers; the user can stop waiting; left alone, the open is
+// refused at the deadline (3 s here) with a notice that says why; answering promptly again, the reader opens.
+TEST_F(PanelOverReaders, ASlowReaderCanBeCancelledAndIsRefusedAtTheDeadline)
+{
+    ASSERT_EQ(setenv("VYK_OPEN_DEADLINE_MS", "3000", 1), 0);
+    vykreadersim::VirtualReader& slow = startReader("PANEL05", "127.0.0.5", "255.0.0.0", 5);
+    ASSERT_TRUE(refreshUntilShown({"PANEL05"}));
+    slow.addAckRule({0x0084, vykreadersim::AckRule::kAnyAddress, vykreadersim::AckRule::Action::Late, 120, 0, -1});
+    Device* device = deviceAt(rowOfSerial("PANEL05"));
+    QPushButton* button = cell<QPushButton>("PANEL05", 7);
+    ASSERT_NE(button, nullptr);
+
+    // Each tick of a timer on the GUI thread while the tip is up asks whether the reader is open; the fifth
+    // cancels when the case says so.
+    int ticks = 0, answers = 0;
+    bool cancel = true;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        QWidget* tip = QApplication::activeModalWidget();
+        auto* cancelButton = tip ? tip->findChild<QPushButton*>(QStringLiteral("tipCancelButton")) : nullptr;
+        if (!cancelButton)
+            return;
+        ++ticks;
+        if (!deviceManager->isOpen(device))
+            ++answers;
+        if (cancel && ticks == 5)
+            cancelButton->click();
+    });
+    ticker.start();
+    button->click(); // returns once the tip has gone
+    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(answers, 5);
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_EQ(button->text(), "Connect");
+
+    cancel = false;
+    ticks = answers = 0;
+    const auto notice = qeltest::answerMessageBox(QStringLiteral("cancelButton"));
+    button->click();
+    EXPECT_GT(ticks, 5);
+    EXPECT_EQ(answers, ticks);
+    ASSERT_TRUE(notice->shown);
+    EXPECT_TRUE(notice->text.contains("Device connection failed!")) << notice->text.toStdString();
+    EXPECT_TRUE(notice->text.contains("answered too slowly")) << notice->text.toStdString();
+    EXPECT_FALSE(deviceManager->isOpen(device));
+    EXPECT_FALSE(button->isChecked());
+    ticker.stop();
+
+    slow.clearAckRules();
+    ASSERT_EQ(unsetenv("VYK_OPEN_DEADLINE_MS"), 0);
+    button->click();
+    EXPECT_TRUE(deviceManager->isOpen(device));
+    EXPECT_EQ(button->text(), "Disconnect");
 }
 
 } // namespace
