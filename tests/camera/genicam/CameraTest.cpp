@@ -148,7 +148,7 @@ TEST_F(CameraTest, DescriptionUrls)
         {"web URL", with({{"url", "http://example.invalid/Mock.xml"}}), false, "", nullptr},
         {"no length", with({{"url", "Local:Mock.xml;100000"}}), false, "", "is not valid"},
         {"length beyond the limit", with({{"url", "Local:Mock.xml;100000;8000000"}}), false, "",
-         "at most 67108864 bytes"},
+         "more than the 16777216 bytes (16 MiB) a description may have"},
         {"not a description", with({{"xml", "<nothing/>"}}), false, "XML", "The description was refused"},
     };
     for (const auto& c : cases) {

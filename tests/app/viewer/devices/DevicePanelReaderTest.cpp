@@ -265,6 +265,16 @@ TEST_F(PanelOverReaders, ASlowReaderCanBeCancelledAndIsRefusedAtTheDeadline)
 
     slow.clearAckRules();
     ASSERT_EQ(unsetenv("VYK_OPEN_DEADLINE_MS"), 0);
+    // Busy with its late answers, the reader missed the panel's watch, which showed it unavailable; answering
+    // promptly again, it is listed available by the next watch.
+    ASSERT_TRUE(qeltest::waitUntil(
+        [&] {
+            QApplication::processEvents();
+            button = rowOfSerial("PANEL05") >= 0 ? cell<QPushButton>("PANEL05", 7) : nullptr;
+            return button && button->isEnabled();
+        },
+        60s, 10ms));
+    device = deviceAt(rowOfSerial("PANEL05"));
     button->click();
     EXPECT_TRUE(deviceManager->isOpen(device));
     EXPECT_EQ(button->text(), "Disconnect");
