@@ -162,6 +162,9 @@ TEST(PlainIniTest, HandWrittenFilesReadAsQtReadsThem)
 
 // Each way of spelling a serialized value leaves out its key and nothing else; the file that aborted the program
 // (a list claiming 0x7fffffff items) among them.
+// A variant list claiming 0x7fffffff items, as raw bytes.
+const char kRawVariant[] = "@Variant(\0\0\0\t\x7f\xff\xff\xff)";
+
 TEST(PlainIniTest, SerializedValuesAreNamedAndLeftOut)
 {
     struct Case {
@@ -170,7 +173,7 @@ TEST(PlainIniTest, SerializedValuesAreNamedAndLeftOut)
     };
     const std::vector<Case> cases = {
         {"a list of 0x7fffffff items", QByteArray("@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)")},
-        {"raw bytes of a variant", QByteArray("@Variant(\0\0\0\t\x7f\xff\xff\xff)", 18)},
+        {"raw bytes of a variant", QByteArray::fromRawData(kRawVariant, sizeof kRawVariant - 1)},
         {"a colour", "@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0)"},
         {"a date", "@DateTime(\\0\\0\\0\\x10\\0\\0\\0\\0\\0\\0%\\x8a\\0\\0\\0\\0\\x1)"},
         {"a rectangle", "@Rect(1 2 3 4)"},
@@ -196,7 +199,8 @@ TEST(PlainIniTest, SerializedValuesAreNamedAndLeftOut)
 TEST(PlainIniTest, HostileFileThroughQSettings)
 {
     TempFile file;
-    file.write(QByteArray("[Group]\nVYKSIM000001=Line A\nbad=@Variant(\0\0\0\t\x7f\xff\xff\xff)\n", 53));
+    static const char hostile[] = "[Group]\nVYKSIM000001=Line A\nbad=@Variant(\0\0\0\t\x7f\xff\xff\xff)\n";
+    file.write(QByteArray(hostile, sizeof hostile - 1));
     QSettings settings(file.path, LxViewer::plainIniFormat(IniText::Utf8));
     EXPECT_EQ(settings.status(), QSettings::NoError);
     EXPECT_EQ(settings.allKeys(), QStringList{QStringLiteral("Group/VYKSIM000001")});
