@@ -79,8 +79,9 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaultsWithoutAPassword)
             QTest::sendKeyEvent(QTest::Click, w(t.field), Qt::Key_unknown, QString(c), Qt::NoModifier);
         EXPECT_EQ(text(t.field), QString::fromUtf8(t.result)) << t.field << " " << t.typed;
         EXPECT_EQ(LxViewer::isInputRefused(w(t.field)), t.refused) << t.field << " " << t.typed;
-        if (t.refused)
+        if (t.refused) {
             EXPECT_EQ(LxViewer::inputRefusedReason(w(t.field)), "Enter a whole number from 1 to 65535.");
+        }
     }
 }
 
