@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolTip>
+#include <QValidator>
 #include <QVariant>
 #include <QWidget>
 
@@ -51,6 +52,50 @@ private:
     std::function<QString(const QString&, bool)> m_reasonOf;
 };
 
+// Digits (after a minus where the range reaches below 0), the number kept as typed whatever its value: only the
+// watcher decides what is out of range, so the edit emits editingFinished for numbers in range alone.
+class WholeNumberValidator : public QValidator {
+public:
+    WholeNumberValidator(int minimum, int maximum, QObject* parent)
+        : QValidator(parent), m_minimum(minimum), m_maximum(maximum)
+    {
+    }
+
+    State validate(QString& input, int&) const override
+    {
+        // Longer than any int: such a text is not kept.
+        constexpr int kLongest = 11;
+        if (input.size() > kLongest)
+            return Invalid;
+        int digits = 0;
+        for (int i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if (c.isDigit() && c.unicode() < 0x80)
+                ++digits;
+            else if (!(i == 0 && c == QLatin1Char('-') && m_minimum < 0))
+                return Invalid;
+        }
+        if (digits == 0)
+            return Intermediate;
+        bool ok = false;
+        const qlonglong value = input.toLongLong(&ok);
+        return ok && value >= m_minimum && value <= m_maximum ? Acceptable : Intermediate;
+    }
+
+    bool takes(const QString& text) const
+    {
+        QString copy = text;
+        int pos = 0;
+        return validate(copy, pos) == Acceptable;
+    }
+
+    int minimum() const { return m_minimum; }
+    int maximum() const { return m_maximum; }
+
+private:
+    int m_minimum, m_maximum;
+};
+
 QString translated(const char* text)
 {
     return QCoreApplication::translate("LxInputRefusal", text);
@@ -62,6 +107,27 @@ void watchLineEditInput(QLineEdit* edit, std::function<QString(const QString&, b
 {
     if (edit && reasonOf)
         new LineEditInputWatcher(edit, std::move(reasonOf));
+}
+
+void takeWholeNumbers(QLineEdit* edit, int minimum, int maximum)
+{
+    if (!edit)
+        return;
+    auto* validator = new WholeNumberValidator(minimum, maximum, edit);
+    edit->setValidator(validator);
+    watchLineEditInput(edit, [edit, validator](const QString& text, bool finished) {
+        if (edit->validator() != validator || validator->takes(text))
+            return QString();
+        // While typing, only a number that more digits cannot bring into range is marked; an empty field or one on
+        // its way up to the minimum is refused when the entry ends.
+        bool ok = false;
+        const qlonglong value = text.toLongLong(&ok);
+        const bool hopeless =
+            ok && ((value > validator->maximum() && value > 0) || (value < validator->minimum() && value < 0));
+        if (!finished && !hopeless)
+            return QString();
+        return numberRefusalReason(QString::number(validator->minimum()), QString::number(validator->maximum()), -1);
+    });
 }
 
 void setInputRefused(QWidget* field, const QString& reason)

@@ -155,9 +155,11 @@ void GradingSubPage::languageChangeSlot()
     }
     fitComboToItems(m_combo);
     // The form's text suits an enabled button only.
-    for (Panel& panel : m_panels)
+    for (Panel& panel : m_panels) {
         panel.restoreButton->setText(
             text(panel.restoreButton->isEnabledTo(panel.widget) ? "Restore all to default" : "Already set default"));
+        fitRestoreButton(panel);
+    }
 }
 
 void GradingSubPage::chooseStandard(int index)
@@ -223,6 +225,16 @@ void GradingSubPage::setRestoreButton(Panel& panel, bool atDefault)
 {
     panel.restoreButton->setText(text(atDefault ? "Already set default" : "Restore all to default"));
     panel.restoreButton->setEnabled(!atDefault);
+    fitRestoreButton(panel);
+}
+
+void GradingSubPage::fitRestoreButton(Panel& panel)
+{
+    // The form gives the button a fixed width; a text wider than it (a larger system font, another language) widens
+    // the button instead of being cut at both ends.
+    QPushButton* button = panel.restoreButton;
+    constexpr int kFormWidth = 140;
+    button->setFixedWidth(std::max(kFormWidth, button->sizeHint().width()));
 }
 
 void GradingSubPage::restoreAll(Panel& panel)

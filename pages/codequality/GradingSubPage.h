@@ -90,6 +90,7 @@ private:
     void updateSelectAllState(Panel& panel);
     void updateRestoreButton(Panel& panel);
     void setRestoreButton(Panel& panel, bool atDefault);
+    void fitRestoreButton(Panel& panel);
     void restoreAll(Panel& panel);
     void openPopup(QPushButton* button, int id);
     Panel* panelOf(GradingStandard standard);

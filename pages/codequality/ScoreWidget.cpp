@@ -170,7 +170,16 @@ QString ScoreWidget::orderRefusal(const GradingParameter& parameter, int index, 
     const ThresholdOrder order = checkThresholdOrder(parameter, values, index, value);
     if (order.relation == ThresholdOrder::Fits)
         return QString();
-    const QString self = tr(parameter.levels[static_cast<std::size_t>(index)].label);
+    // Where two rows carry the same label (a pass band's two ends), each is named by its row as well.
+    const auto nameOf = [&parameter](const GradingLevel& level) {
+        for (int i = 0; i < parameter.levelCount; ++i) {
+            const GradingLevel& other = parameter.levels[static_cast<std::size_t>(i)];
+            if (&other != &level && qstrcmp(other.label, level.label) == 0)
+                return tr("%1 in row %2").arg(tr(level.label)).arg(level.row);
+        }
+        return tr(level.label);
+    };
+    const QString self = nameOf(parameter.levels[static_cast<std::size_t>(index)]);
     const GradingLevel& neighbour = parameter.levels[static_cast<std::size_t>(order.neighbour)];
     const LxViewer::LxDoubleSpinBox* other = m_rows[static_cast<std::size_t>(neighbour.row - 1)].threshold;
     const QString bound = QString::number(values[static_cast<std::size_t>(order.neighbour)], 'f', other->decimals());
@@ -190,7 +199,7 @@ QString ScoreWidget::orderRefusal(const GradingParameter& parameter, int index, 
         text = QT_TR_NOOP("%1 must not be below %2 (%3): the grading standard orders the levels so.");
         break;
     }
-    return tr(text).arg(self, tr(neighbour.label), bound);
+    return tr(text).arg(self, nameOf(neighbour), bound);
 }
 
 void ScoreWidget::restoreDefaults()

@@ -4,6 +4,7 @@
 #include "ImageFolderRules.h"
 #include "ui_MainWindow.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
 #include <ftpserver/FtpServerApi.h>
 #include <lxtool/PortTest.h>
 #include <lxtool/ToolLog.h>
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QIntValidator>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,19 +38,6 @@ constexpr int kQuitDelayMs = 800;
 // Shown when a start or a day change could not open the server.
 const char* const kStartFailed = QT_TRANSLATE_NOOP("MainWindow", "The FTP server could not be started!");
 const char* const kReopenFailed = QT_TRANSLATE_NOOP("MainWindow", "The FTP server could not be reopened; retrying.");
-
-// Integers of the port range; a number above it is refused as typed, not only flagged as intermediate.
-class PortValidator : public QIntValidator {
-public:
-    using QIntValidator::QIntValidator;
-    State validate(QString& input, int& position) const override
-    {
-        const State state = QIntValidator::validate(input, position);
-        if (state == Intermediate && input.toLongLong() > top())
-            return Invalid;
-        return state;
-    }
-};
 
 // Checks one button of a pair and unchecks the other without their signals.
 void checkSilently(QAbstractButton* on, QAbstractButton* off)
@@ -95,8 +82,8 @@ MainWindow::MainWindow(QWidget* parent)
     m_running = false;
 
     // The port takes 1 to 65535: port 0 is no port a reader can reach.
-    m_portValidator = new PortValidator(1, 65535, this);
-    ui->lineEdit_tcpPort->setValidator(m_portValidator);
+    // A port typed out of range stays as typed and refused, never cut to another port.
+    LxViewer::takeWholeNumbers(ui->lineEdit_tcpPort, 1, 65535);
     // One or more printable ASCII characters other than the space.
     m_textValidator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[!-~]+$")), this);
     ui->lineEdit_userName->setValidator(m_textValidator);

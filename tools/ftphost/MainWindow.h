@@ -14,7 +14,6 @@
 #include <memory>
 
 class QButtonGroup;
-class QIntValidator;
 class QMenu;
 class QRegularExpressionValidator;
 class QTimer;
@@ -98,7 +97,6 @@ private:
     QString today() const;
 
     Ui::MainWindow* ui;
-    QIntValidator* m_portValidator = nullptr;
     QRegularExpressionValidator* m_textValidator = nullptr;
     QButtonGroup* m_autoRunGroup = nullptr;
     QButtonGroup* m_dateSaveGroup = nullptr;

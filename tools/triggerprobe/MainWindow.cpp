@@ -4,6 +4,8 @@
 #include "TriggerProbeRules.h"
 #include "ui_MainWindow.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -49,6 +51,7 @@ MainWindow::MainWindow(QWidget* parent)
       m_handOver([this] { QMetaObject::invokeMethod(this, "runPosted", Qt::QueuedConnection); })
 {
     ui->setupUi(this);
+    ui->sBox_port->setSliderVisible(false);
     ui->cBox_buad->setCurrentText("9600");
     ui->cBox_dataBits->setCurrentText("8");
 
@@ -281,6 +284,17 @@ void MainWindow::setTcpControlsEnabled(bool enabled)
     ui->sBox_port->setEnabled(enabled);
 }
 
+bool MainWindow::portTyped()
+{
+    // A port typed out of range is refused where it stands, not replaced by the box's last port.
+    if (ui->sBox_port->hasAcceptableInput())
+        return true;
+    LxViewer::tellInputRefused(ui->sBox_port,
+                               LxViewer::numberRefusalReason(QString::number(ui->sBox_port->minimum()),
+                                                             QString::number(ui->sBox_port->maximum()), -1));
+    return false;
+}
+
 void MainWindow::TcpServerCommunication()
 {
     if (m_tcpServer) {
@@ -290,6 +304,8 @@ void MainWindow::TcpServerCommunication()
         ui->pBtn_connect->setText("Connect");
         return;
     }
+    if (!portTyped())
+        return;
     const int port = ui->sBox_port->value();
     const QByteArray address = ui->cBox_ip->currentText().toUtf8();
     openGeneration();
@@ -327,6 +343,8 @@ void MainWindow::TcpClientCommunication()
         ui->pBtn_connect->setText("Connect");
         return;
     }
+    if (!portTyped())
+        return;
     const QByteArray address = ui->cBox_ip->currentText().toUtf8();
     const int port = ui->sBox_port->value();
     openGeneration();

@@ -60,6 +60,8 @@ public:
     void OnClientRefused(QelBase::QelTcpServer* server, const char* ip, int port,
                          QelBase::QelTcpRefusal reason) override;
 
+    // Whether the port box holds a port it takes; the reason is shown on it when not.
+    bool portTyped();
     void TcpServerCommunication();
     void TcpClientCommunication();
     void SerialPortCommunication();

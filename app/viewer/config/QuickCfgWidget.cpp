@@ -9,9 +9,10 @@
 #include <lxviewercore/IDeviceManager.h>
 #include <paramrows/CLabel.h>
 
+#include <LxCommonGUI/LxInputRefusal.h>
+
 #include <algorithm>
 
-#include <QIntValidator>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
@@ -142,7 +143,8 @@ void QuickCfgWidget::setIDevice(Device* device)
     } else {
         ui->characterLineEdit->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[ -~]{0,32}$")), this));
-        ui->scoreLineEdit->setValidator(new QIntValidator(1, 100, this));
+        // A score typed out of range stays as typed and refused, never cut to another score.
+        LxViewer::takeWholeNumbers(ui->scoreLineEdit, 1, 100);
         QString characters;
         devices()->getParamString(device, QStringLiteral("OCRCompareCharacters"), characters);
         ui->characterLineEdit->setText(characters);

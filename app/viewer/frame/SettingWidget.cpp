@@ -4,11 +4,11 @@
 #include "frame/SaveSettingRules.h"
 #include "ui_SettingWidget.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
 #include <lxviewercore/IConfigurationManager.h>
 
 #include <QDir>
 #include <QFileDialog>
-#include <QIntValidator>
 #include <QRegularExpressionValidator>
 
 namespace {
@@ -43,7 +43,8 @@ SettingWidget::SettingWidget(const QString& title, QWidget* parent)
 
     m_ui->edit2DfilePrefix->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^[^\\\\/:*?\"<>|]{1,240}$")), m_ui->edit2DfilePrefix));
-    m_ui->edit2DFormatQuality->setValidator(new QIntValidator(1, 100, m_ui->edit2DFormatQuality));
+    // A quality typed out of range stays as typed and refused; the slider and the preset follow numbers in range.
+    LxViewer::takeWholeNumbers(m_ui->edit2DFormatQuality, 1, 100);
 
     connect(m_ui->confirmButton, &QPushButton::clicked, this, &SettingWidget::onBtnConfirmClicked);
     connect(m_ui->confirmButton2, &QPushButton::clicked, this, &SettingWidget::onBtnConfirmClicked);
@@ -124,6 +125,14 @@ QString SettingWidget::chooseFolder()
 
 void SettingWidget::onBtnConfirmClicked()
 {
+    // A refused quality is not confirmed as the last one the slider took.
+    QLineEdit* quality = m_ui->edit2DFormatQuality;
+    if (!quality->hasAcceptableInput() && !m_ui->wdgImageQuality->isHidden()) {
+        m_ui->tabWidget->setCurrentWidget(m_ui->tab2DImageSave);
+        LxViewer::tellInputRefused(quality,
+                                   LxViewer::numberRefusalReason(QStringLiteral("1"), QStringLiteral("100"), -1));
+        return;
+    }
     saveSettings();
     close();
 }
@@ -163,11 +172,15 @@ void SettingWidget::imageFormatQualityChanged()
     if (source == preset) {
         const int quality = SaveSettingRules::presetQuality(preset->currentIndex());
         field->setText(QString::number(quality));
+        LxViewer::setInputRefused(field, QString());
         slider->setValue(quality);
     } else if (source == slider) {
         field->setText(QString::number(slider->value()));
+        LxViewer::setInputRefused(field, QString());
         preset->setCurrentIndex(SaveSettingRules::presetForQuality(slider->value(), preset->currentIndex()));
     } else if (source == field) {
+        if (!field->hasAcceptableInput())
+            return;
         const int quality = field->text().toInt();
         slider->setValue(quality);
         field->setText(QString::number(quality));

@@ -75,6 +75,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1 in row %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 must be below %2 (%3): the grading standard orders the levels so.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -75,6 +75,10 @@
         <translation>已是默认值</translation>
     </message>
     <message>
+        <source>%1 in row %2</source>
+        <translation>%1（第 %2 行）</translation>
+    </message>
+    <message>
         <source>%1 must be below %2 (%3): the grading standard orders the levels so.</source>
         <translation>%1 必须低于 %2（%3）：分级标准规定了等级的顺序。</translation>
     </message>

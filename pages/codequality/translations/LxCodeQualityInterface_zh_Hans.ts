@@ -75,6 +75,10 @@
         <translation>已是預設值</translation>
     </message>
     <message>
+        <source>%1 in row %2</source>
+        <translation>%1（第 %2 行）</translation>
+    </message>
+    <message>
         <source>%1 must be below %2 (%3): the grading standard orders the levels so.</source>
         <translation>%1 必須低於 %2（%3）：分級標準規定了等級的順序。</translation>
     </message>

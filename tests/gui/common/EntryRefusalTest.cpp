@@ -308,3 +308,49 @@ TEST(EntryRefusal, RangeEditorEndsKeepARefusedEntryAsTyped)
         QToolTip::hideText();
     }
 }
+
+// A line edit taking whole numbers: one out of range stays as typed, refused with the reason (while typing once more
+// digits cannot bring it into range, else at the entry's end), and the edit does not finish; letters are not typed.
+TEST(EntryRefusal, WholeNumberLineEditKeepsARefusedEntryAsTyped)
+{
+    const struct {
+        int minimum, maximum;
+        const char* typed;
+        bool markedWhileTyping;
+        End end;
+        const char* shown;
+        bool refused;
+    } cases[] = {
+        {1, 65535, "70000", true, End::Enter, "70000", true}, {1, 65535, "65536", true, End::FocusOut, "65536", true},
+        {1, 65535, "0", false, End::Enter, "0", true},        {1, 65535, "", false, End::FocusOut, "", true},
+        {1, 65535, "-5", false, End::Enter, "5", false},      {1, 65535, "21a21", false, End::Enter, "2121", false},
+        {1, 100, "1000", true, End::Enter, "1000", true},     {-10, 10, "-11", true, End::Enter, "-11", true},
+        {-10, 10, "-7", false, End::FocusOut, "-7", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Host host;
+        auto* edit = new QLineEdit(&host.window);
+        edit->setGeometry(20, 20, 160, 30);
+        takeWholeNumbers(edit, c.minimum, c.maximum);
+        QSignalSpy finished(edit, &QLineEdit::editingFinished);
+        ASSERT_TRUE(lxtest::showActive(host.window));
+        edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(lxtest::waitUntil([&] { return edit->hasFocus(); }));
+        QTest::keyClicks(edit, QLatin1String(c.typed));
+        EXPECT_EQ(isInputRefused(edit), c.markedWhileTyping);
+        if (c.end == End::Enter)
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            host.other->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(edit->text(), QLatin1String(c.shown));
+        EXPECT_EQ(isInputRefused(edit), c.refused);
+        EXPECT_EQ(finished.count() > 0, !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(inputRefusedReason(edit),
+                      QStringLiteral("Enter a whole number from %1 to %2.").arg(c.minimum).arg(c.maximum));
+            EXPECT_EQ(QToolTip::text(), inputRefusedReason(edit));
+        }
+        QToolTip::hideText();
+    }
+}

@@ -415,7 +415,9 @@ TEST(ScoreWidget, ThresholdsOutOfOrderAreRefused)
         {"Defects: D above F", 10, 4, nullptr, 0.35, true, 0.3, "Level D must not be above Level F (0.30)"},
         {"Minimal Reflectance pair: F below A", 5, 5, nullptr, 0.4, true, 0.5,
          "Level F must not be below Level A (0.50)"},
-        {"Module Fill: fail under pass", 55, 2, nullptr, 0.5, true, 1.05, "Level A must be above Level A (0.60)"},
+        // Both rows of the pass band carry the label "Level A": the message names them by row.
+        {"Module Fill: fail under pass", 55, 2, nullptr, 0.5, true, 1.05,
+         "Level A in row 2 must be above Level A in row 1 (0.60)"},
         {"Decode of a 2D standard has no neighbours", 12, 1, "5", 0, false, 5, ""},
     };
     for (const auto& c : cases) {

@@ -239,6 +239,39 @@ TEST(GradingSubPages, FormsCarryTheNamesSizesAndItems)
     EXPECT_EQ(child<QLabel>(&bar, QStringLiteral("label_22"))->maximumHeight(), 1);
 }
 
+// The restore buttons keep the form's 140 pixels while their text fits and grow with a text wider than that (a
+// larger font, as a desktop may set), both texts, instead of cutting it at both ends.
+TEST(GradingSubPages, RestoreButtonsShowTheirTextWhole)
+{
+    const QFont before = QApplication::font();
+    for (const int pointSize : {0, 16}) {
+        SCOPED_TRACE(pointSize);
+        if (pointSize > 0) {
+            QFont large = before;
+            large.setPointSize(pointSize);
+            QApplication::setFont(large);
+        }
+        for (const PageCase& c : pages()) {
+            std::unique_ptr<GradingSubPage> page(c.make());
+            for (const bool enabled : {true, false}) {
+                for (const StandardCase& s : c.standards) {
+                    QPushButton* restore = button(page.get(), s.restore);
+                    restore->setEnabled(enabled);
+                }
+                page->languageChangeSlot();
+                for (const StandardCase& s : c.standards) {
+                    QPushButton* restore = button(page.get(), s.restore);
+                    SCOPED_TRACE(restore->text().toStdString());
+                    EXPECT_GE(restore->width(), restore->sizeHint().width()) << c.name;
+                    EXPECT_GE(restore->width(), 140);
+                    EXPECT_EQ(restore->height(), 25);
+                }
+            }
+        }
+    }
+    QApplication::setFont(before);
+}
+
 // A choice writes the mode, then every standard switch in order; the chosen standard's panel alone shows. The QR
 // and Data Matrix pages judge the chosen standard's restore button at once, the 1D page does not.
 TEST(GradingSubPages, ChoosingAStandardWritesTheModeAndTheSwitches)

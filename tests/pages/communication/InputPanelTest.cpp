@@ -10,6 +10,9 @@
 #include "ui_LxCommunicationInputWdg.h"
 #include "ui_TriggerTcpServerConfigWdg.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
+
+#include <QToolTip>
 #include <QWheelEvent>
 
 using namespace commtest;
@@ -108,4 +111,63 @@ TEST(TriggerInputPanels, HexCommandsArePaddedAndStoredWithTheirLength)
     open.reader.clearLog();
     input.form()->TriggerMode_comboBox->setCurrentIndex(0);
     EXPECT_EQ(open.reader.writes(), QStringList({"InputTriggerEnable=0", "TriggerMode=Off"}));
+}
+
+// The trigger port and delay: an entry out of range stays as typed, refused with the reason shown, and nothing is
+// written (a port of 0 used to go back to the last port without a word, 70000 to lose its last digit); an entry
+// in range is written.
+TEST(TriggerInputPanels, NumbersOutOfRangeAreRefusedAsTypedAndNotWritten)
+{
+    enum class Field { Port, Delay };
+    const struct {
+        Field field;
+        const char* typed;
+        bool byEnter;
+        bool refused;
+        const char* written; // the write expected, or none
+    } cases[] = {
+        {Field::Port, "0", true, true, nullptr},
+        {Field::Port, "0", false, true, nullptr},
+        {Field::Port, "70000", true, true, nullptr},
+        {Field::Port, "2001", true, false, "TriggerTcpServerPort=2001"},
+        {Field::Delay, "99999999", true, true, nullptr},
+        {Field::Delay, "-1", false, true, nullptr},
+        {Field::Delay, "250", true, false, "InputTriggerDelay=250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field == Field::Port ? "port " : "delay ") + c.typed);
+        OpenReader open;
+        addInputFeatures(open);
+        FeatureSpec port;
+        port.name = "TriggerTcpServerPort";
+        port.intValue = 1024;
+        port.intMin = 1;
+        port.intMax = 65535;
+        open.reader.addFeature(port);
+        LxCommunicationInputWdg input(nullptr);
+        input.setLxDevice(open.device);
+        ASSERT_TRUE(lxtest::showActive(input));
+        QSpinBox* box = c.field == Field::Port ? static_cast<QSpinBox*>(input.commandPanel()->form()->TcpPort_spinBox)
+                                               : static_cast<QSpinBox*>(input.form()->TriggerDelay_spinBox);
+        QWidget* other = input.commandPanel()->form()->StartTriggerCmd_lineEdit;
+        open.reader.clearLog();
+        box->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(lxtest::waitUntil([&] { return box->hasFocus(); }));
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(c.typed));
+        if (c.byEnter)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            other->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(box->text(), QLatin1String(c.typed));
+        EXPECT_EQ(LxViewer::isInputRefused(box), c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(open.reader.writes().isEmpty()) << qPrintable(open.reader.writes().join(' '));
+            EXPECT_FALSE(LxViewer::inputRefusedReason(box).isEmpty());
+            EXPECT_EQ(QToolTip::text(), LxViewer::inputRefusedReason(box));
+        } else {
+            EXPECT_EQ(open.reader.writes(), QStringList({QLatin1String(c.written)}));
+        }
+        QToolTip::hideText();
+    }
 }

@@ -2,6 +2,7 @@
 // the settings file with the auto start, languages, and the day folders with a server that moves along.
 #include "WindowFixture.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
 #include <LxCommonGUI/LxToggleSwitch.h>
 #include <ftpserver/FtpServerApi.h>
 #include <qelplatform/Autostart.h>
@@ -61,23 +62,26 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaultsWithoutAPassword)
     EXPECT_EQ(w<QComboBox>("ipaddr")->currentText(), "127.0.0.1");
     EXPECT_FALSE(qelplatform::autostartExists(QCoreApplication::applicationName().toStdString()));
 
-    // What the fields take from the keyboard.
+    // What the fields take from the keyboard: a port out of range stays as typed, refused with the reason.
     struct Typing {
         const char* field;
         const char* typed;
         const char* result;
+        bool refused;
     } typing[] = {
-        {"lineEdit_tcpPort", "65536", "6553"},
-        {"lineEdit_tcpPort", "21a21", "2121"},
-        {"lineEdit_userName", "u s", "us"},
-        {"lineEdit_userName", "üb", "b"},
-        {"lineEdit_password", "p~!\"{}|`", "p~!\"{}|`"},
+        {"lineEdit_tcpPort", "65536", "65536", true}, {"lineEdit_tcpPort", "70000", "70000", true},
+        {"lineEdit_tcpPort", "21a21", "2121", false}, {"lineEdit_userName", "u s", "us", false},
+        {"lineEdit_userName", "üb", "b", false},      {"lineEdit_password", "p~!\"{}|`", "p~!\"{}|`", false},
     };
     for (const Typing& t : typing) {
         w<QLineEdit>(t.field)->clear();
         for (QChar c : QString::fromUtf8(t.typed))
             QTest::sendKeyEvent(QTest::Click, w(t.field), Qt::Key_unknown, QString(c), Qt::NoModifier);
         EXPECT_EQ(text(t.field), QString::fromUtf8(t.result)) << t.field << " " << t.typed;
+        EXPECT_EQ(LxViewer::isInputRefused(w(t.field)), t.refused) << t.field << " " << t.typed;
+        if (t.refused) {
+            EXPECT_EQ(LxViewer::inputRefusedReason(w(t.field)), "Enter a whole number from 1 to 65535.");
+        }
     }
 }
 

@@ -3,10 +3,13 @@
 #include "ProbeFixture.h"
 #include "ProbeReader.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
+
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QToolTip>
 
 #include <fcntl.h>
 #include <termios.h>
@@ -89,6 +92,34 @@ TEST_F(ServerProbeTest, ServerAndClientThatCannotOpenSayWhy)
         EXPECT_EQ(button("pBtn_connect")->text(), "connect");
         EXPECT_TRUE(child<QComboBox>("cBox_communicationType")->isEnabled());
         EXPECT_FALSE(window->channelOpen());
+    }
+}
+
+// A port typed out of range stays as typed and Connect refuses it with the reason, for the server and the client,
+// instead of opening the box's last port (the stock box dropped the fifth digit of 70000 and opened 7000).
+TEST_F(ServerProbeTest, APortTypedOutOfRangeIsRefusedAndNothingOpens)
+{
+    const struct {
+        int channel;
+        const char* typed;
+    } cases[] = {{0, "70000"}, {0, "0"}, {1, "70000"}, {1, "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channel) + " " + c.typed);
+        chooseChannel(c.channel);
+        setAddress("127.0.0.1", 1024);
+        auto* port = child<QSpinBox>("sBox_port");
+        port->setFocus(Qt::MouseFocusReason);
+        port->selectAll();
+        QTest::keyClicks(port, QLatin1String(c.typed));
+        const QString logBefore = log();
+        button("pBtn_connect")->click();
+        EXPECT_EQ(port->text(), QLatin1String(c.typed));
+        EXPECT_TRUE(LxViewer::isInputRefused(port));
+        EXPECT_EQ(LxViewer::inputRefusedReason(port), "Enter a whole number from 1 to 65535.");
+        EXPECT_FALSE(window->channelOpen());
+        EXPECT_EQ(button("pBtn_connect")->text(), "connect");
+        EXPECT_EQ(log(), logBefore);
+        QToolTip::hideText();
     }
 }
 

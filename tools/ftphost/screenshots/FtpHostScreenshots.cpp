@@ -1,4 +1,5 @@
-// Ftp Host Tool's window, stopped (a first start), running, and in Chinese. Settings go to a throw-away folder.
+// Ftp Host Tool's window, stopped (a first start, and with a port refused), running, and in Chinese. Settings go to a
+// throw-away folder.
 #include "MainWindow.h"
 
 #include "qel/Screenshot.h"
@@ -49,6 +50,12 @@ void qel::renderScreenshots()
     {
         MainWindow window;
         qel::saveScreenshot(window, "FtpHostTool_MainWindow_stopped");
+        // A port typed past 65535 stays as typed, refused with its reason.
+        QLineEdit* port = window.findChild<QLineEdit*>("lineEdit_tcpPort");
+        port->clear();
+        for (const QChar c : QStringLiteral("70000"))
+            port->insert(QString(c));
+        qel::saveScreenshot(window, "FtpHostTool_MainWindow_port_refused");
     }
     {
         MainWindow window;

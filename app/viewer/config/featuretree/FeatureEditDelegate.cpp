@@ -6,16 +6,20 @@
 #include "config/featuretree/NodeText.h"
 
 #include <LxCommonGUI/LxComboBox.h>
+#include <LxCommonGUI/LxDoubleSpinBox.h>
+#include <LxCommonGUI/LxInputRefusal.h>
 #include <lxviewercore/CoreEventBus.h>
 #include <lxviewercore/Singleton.h>
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -24,6 +28,13 @@ namespace {
 // The editor's value as it was filled; what the editor holds at commit is written only when it differs.
 const char* const kFilledValue = "featureFilledValue";
 const char* const kCommandBound = "featureCommandBound";
+
+// A number editor holding a text it cannot take (out of range, too many decimals, none).
+bool refusesItsText(const QWidget* editor)
+{
+    const auto* box = qobject_cast<const QAbstractSpinBox*>(editor);
+    return box && !box->hasAcceptableInput();
+}
 
 QelXmlSource kindOf(const FeatureItem& item)
 {
@@ -133,7 +144,8 @@ QWidget* FeatureEditDelegate::createEditor(QWidget* parent, const QStyleOptionVi
         return box;
     }
     case QelCam_NodeType_Float: {
-        auto* box = new QDoubleSpinBox(parent);
+        auto* box = new LxViewer::LxDoubleSpinBox(parent);
+        box->setSliderVisible(false);
         box->setContextMenuPolicy(Qt::NoContextMenu);
         return box;
     }
@@ -230,10 +242,41 @@ void FeatureEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     FeatureItem* item = itemOf(index);
     if (!item)
         return;
+    // A refused entry is not written, nor the last value the editor took on the way to it; the editor goes, so the
+    // reason is shown on the list where it was.
+    if (refusesItsText(editor)) {
+        if (auto* box = qobject_cast<Int64SpinBox*>(editor))
+            box->takesItsText(false);
+        const QString reason = LxViewer::inputRefusedReason(editor);
+        QWidget* list = editor->parentWidget();
+        if (!reason.isEmpty() && list) {
+            // After the editor has gone: the focus moving on would take a tip shown now with it.
+            const QPoint where = editor->mapToGlobal(QPoint(0, editor->height()));
+            QTimer::singleShot(0, list, [list, where, reason] { QToolTip::showText(where, reason, list); });
+        }
+        return;
+    }
     const QVariant value = editorValue(editor, item->nodeInfo.nNodeType);
     if (!value.isValid() || value == editor->property(kFilledValue))
         return;
     model->setData(index, value, Qt::EditRole);
+}
+
+bool FeatureEditDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress && refusesItsText(editor)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The stock filter would close the editor and drop the entry: the editor stays open and refuses it
+            // itself, with its reason.
+            editor->removeEventFilter(this);
+            QCoreApplication::sendEvent(editor, event);
+            editor->installEventFilter(this);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void FeatureEditDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

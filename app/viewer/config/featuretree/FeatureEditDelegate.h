@@ -31,6 +31,10 @@ public:
     // Decimals of a Float editor for the node's increment: enough to show a step, 2 to 6.
     static int decimalsForIncrement(double increment);
 
+protected:
+    // Enter in a number editor holding an entry it cannot take refuses the entry and keeps the editor open.
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
     static FeatureItem* itemOf(const QModelIndex& index);
     // The node's access mode, or nothing when the query fails.

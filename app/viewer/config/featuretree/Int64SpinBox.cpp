@@ -1,5 +1,10 @@
 #include "config/featuretree/Int64SpinBox.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -79,14 +84,48 @@ QValidator::State Int64SpinBox::validate(QString& input, int& /*pos*/) const
     return value >= m_minimum && value <= m_maximum ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
-void Int64SpinBox::fixup(QString& input) const
+void Int64SpinBox::fixup(QString& /*input*/) const
 {
-    qint64 value = 0;
-    if (!parse(input, value)) {
-        input = QString::number(m_value);
+    // A number out of range is refused as typed, not moved to the nearest end of the range.
+}
+
+bool Int64SpinBox::takesItsText(bool tell)
+{
+    QString text = lineEdit()->text();
+    int pos = 0;
+    if (validate(text, pos) == QValidator::Acceptable)
+        return true;
+    if (tell)
+        LxViewer::tellInputRefused(this, refusalReason());
+    else
+        LxViewer::setInputRefused(this, refusalReason());
+    return false;
+}
+
+QString Int64SpinBox::refusalReason() const
+{
+    return LxViewer::numberRefusalReason(QString::number(m_minimum), QString::number(m_maximum), -1);
+}
+
+void Int64SpinBox::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !takesItsText(true)) {
+        event->accept();
         return;
     }
-    input = QString::number(std::clamp(value, m_minimum, m_maximum));
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
+void Int64SpinBox::focusOutEvent(QFocusEvent* event)
+{
+    // The stock box would put its last value back in the field without a word.
+    const bool userLeft = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    if (takesItsText(userLeft)) {
+        QAbstractSpinBox::focusOutEvent(event);
+        return;
+    }
+    QCoreApplication::sendEvent(lineEdit(), event);
+    QWidget::focusOutEvent(event);
 }
 
 QAbstractSpinBox::StepEnabled Int64SpinBox::stepEnabled() const
@@ -103,12 +142,17 @@ QAbstractSpinBox::StepEnabled Int64SpinBox::stepEnabled() const
 
 void Int64SpinBox::takeText()
 {
-    // Typed text counts at once, held to the range, so that whoever reads the value as editing ends (a focus change
-    // seen before the box's own) gets what the text says.
+    // Typed text in range counts at once, so that whoever reads the value as editing ends (a focus change seen
+    // before the box's own) gets what the text says. Out of range it counts not at all: marked at once when more
+    // digits cannot bring it back, else refused when the entry ends.
     qint64 value = 0;
-    if (!parse(lineEdit()->text(), value))
+    const bool number = parse(lineEdit()->text(), value);
+    const bool inRange = number && value >= m_minimum && value <= m_maximum;
+    const bool hopeless = (number && ((value > m_maximum && value > 0) || (value < m_minimum && value < 0))) ||
+                          (!number && lineEdit()->text().trimmed().size() > 1);
+    LxViewer::setInputRefused(this, hopeless ? refusalReason() : QString());
+    if (!inRange)
         return;
-    value = std::clamp(value, m_minimum, m_maximum);
     if (value != m_value) {
         m_value = value;
         emit valueChanged(m_value);
@@ -120,4 +164,5 @@ void Int64SpinBox::showValue()
     const QString text = QString::number(m_value);
     if (lineEdit()->text() != text)
         lineEdit()->setText(text);
+    LxViewer::setInputRefused(this, QString());
 }

@@ -3,7 +3,9 @@
 #include <QAbstractSpinBox>
 
 // A spin box over the whole 64-bit range of the reader's integer nodes (QSpinBox holds an int, QDoubleSpinBox
-// loses whole numbers beyond 2^53). Plain decimal digits with an optional minus sign.
+// loses whole numbers beyond 2^53). Plain decimal digits with an optional minus sign. A number typed outside the
+// range stays as typed, refused with the reason as the suite's other number fields do, and is never taken or
+// turned into the nearest end of the range.
 class Int64SpinBox : public QAbstractSpinBox {
     Q_OBJECT
 public:
@@ -22,15 +24,24 @@ public:
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
 
+    // Whether the text in the box is a number the box takes; the reason is shown on the box when it is not and
+    // `tell` is set.
+    bool takesItsText(bool tell);
+
 signals:
     void valueChanged(qint64 value);
 
 protected:
     StepEnabled stepEnabled() const override;
+    // Enter and leaving the box with a text it cannot take refuse it: the text stays and editingFinished is not
+    // emitted.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void takeText();
     void showValue();
+    QString refusalReason() const;
 
     qint64 m_minimum;
     qint64 m_maximum;

@@ -2,6 +2,8 @@
 
 #include "config/featuretree/FeatureNodeApi.h"
 
+#include <LxCommonGUI/LxDoubleSpinBox.h>
+#include <LxCommonGUI/LxSpinBox.h>
 #include <LxCommonGUI/LxToggleSwitch.h>
 #include <lxviewercore/IDeviceManager.h>
 
@@ -74,14 +76,17 @@ void ToolPageWidgetItem::setParameter(Device* device, const QString& featureName
         break;
     }
     case QelCam_NodeType_Int: {
-        auto* box = new QSpinBox(this);
+        // The suite's boxes refuse a number out of range as typed instead of cutting it to another one.
+        auto* box = new LxViewer::LxSpinBox(this);
+        box->setSliderVisible(false);
         box->setContextMenuPolicy(Qt::NoContextMenu);
         connect(box, &QSpinBox::editingFinished, this, &ToolPageWidgetItem::onIntParameterChanged);
         m_editor = box;
         break;
     }
     case QelCam_NodeType_Float: {
-        auto* box = new QDoubleSpinBox(this);
+        auto* box = new LxViewer::LxDoubleSpinBox(this);
+        box->setSliderVisible(false);
         box->setContextMenuPolicy(Qt::NoContextMenu);
         connect(box, &QDoubleSpinBox::editingFinished, this, &ToolPageWidgetItem::onFloatParameterChanged);
         m_editor = box;

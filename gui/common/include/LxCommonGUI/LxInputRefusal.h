@@ -35,4 +35,10 @@ LXCOMMONGUI_EXPORT QString numberRefusalReason(const QString& minimum, const QSt
 // signals blocked is not seen: clear the mark with setInputRefused then.
 LXCOMMONGUI_EXPORT void watchLineEditInput(QLineEdit* edit, std::function<QString(const QString&, bool)> reasonOf);
 
+// Lets `edit` take the whole numbers from `minimum` to `maximum` as the spin boxes do: a number typed outside them
+// stays as typed, marked refused with the reason (shown at Enter or on leaving the field, and the edit's
+// editingFinished does not come, so nothing is written), where a stock validator drops the keystroke that took it
+// out of range or lets it pass. Characters that write no number are not typed. Replaces the edit's validator.
+LXCOMMONGUI_EXPORT void takeWholeNumbers(QLineEdit* edit, int minimum, int maximum);
+
 } // namespace LxViewer

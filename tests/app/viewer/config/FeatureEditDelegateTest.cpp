@@ -8,6 +8,8 @@
 
 #include "config/featuretree/Int64SpinBox.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -51,7 +54,7 @@ TEST_F(FeatureEditDelegateTest, EditorsFollowNodeTypeAndAccessMode)
         // Writable, not readable: the editor opens unfilled.
         {"ExposureTime", QelCam_NodeAccessMode_WO, "Int64SpinBox", QStringLiteral("0")},
         {"ExposureTime", QelCam_NodeAccessMode_NA, nullptr, {}},
-        {"Gain", -1, "QDoubleSpinBox", QStringLiteral("0.00")},
+        {"Gain", -1, "LxViewer::LxDoubleSpinBox", QStringLiteral("0.00")},
         {"TriggerMode", -1, "LxViewer::LxComboBox", QStringLiteral("Off")},
         {"PMChange", -1, "QPushButton", QStringLiteral("Execute")},
         {"PMName", -1, "QLineEdit", QStringLiteral("Project1")},
@@ -160,6 +163,68 @@ TEST_F(FeatureEditDelegateTest, OnlyAValueTheUserChangedIsWritten)
         const std::vector<std::string> expected =
             c.written ? std::vector<std::string>{c.written} : std::vector<std::string>{};
         EXPECT_EQ(map->writes(), expected);
+    }
+}
+
+// A number typed outside the node's range stays in the open editor as typed, refused with the reason, and nothing
+// is written, neither at Enter nor when the user moves on (the integer editor used to write the nearest end of the
+// range, the float editor its last value); a number in range is written.
+TEST_F(FeatureEditDelegateTest, NumbersOutOfRangeAreRefusedAsTypedAndNotWritten)
+{
+    enum class End { Enter, MoveOn };
+    const struct {
+        const char* name;
+        const char* typed; // null: one past the editor's maximum
+        End end;
+        const char* written; // null: nothing is written
+    } cases[] = {
+        {"ExposureTime", "5", End::Enter, nullptr},
+        {"ExposureTime", "2000000", End::Enter, nullptr},
+        {"ExposureTime", "2000000", End::MoveOn, nullptr},
+        {"ExposureTime", "99999999999999999999", End::Enter, nullptr},
+        {"Gain", nullptr, End::Enter, nullptr},
+        {"Gain", nullptr, End::MoveOn, nullptr},
+        {"ExposureTime", "5000", End::Enter, "ExposureTime=5000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + (c.typed ? c.typed : "past the maximum"));
+        const QModelIndex index = at(c.name, 1);
+        view->setCurrentIndex(index);
+        view->edit(index);
+        auto* box = view->viewport()->findChild<QAbstractSpinBox*>();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        box->setFocus(Qt::MouseFocusReason);
+        QString typed = QLatin1String(c.typed);
+        if (!c.typed) {
+            auto* floatBox = qobject_cast<QDoubleSpinBox*>(box);
+            ASSERT_NE(floatBox, nullptr);
+            typed = QString::number(floatBox->maximum() + 1, 'f', floatBox->decimals());
+        }
+        map->clearCalls();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        if (c.end == End::Enter)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            view->setCurrentIndex(at("AutoExposure", 1));
+        QCoreApplication::processEvents();
+        const std::vector<std::string> expected =
+            c.written ? std::vector<std::string>{c.written} : std::vector<std::string>{};
+        EXPECT_EQ(map->writes(), expected);
+        if (!c.written) {
+            if (c.end == End::Enter) {
+                ASSERT_EQ(view->viewport()->findChild<QAbstractSpinBox*>(), box) << "the editor stays open";
+                EXPECT_EQ(box->text(), typed);
+                EXPECT_TRUE(LxViewer::isInputRefused(box));
+            }
+            EXPECT_FALSE(QToolTip::text().isEmpty());
+            EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Enter a"))) << qPrintable(QToolTip::text());
+        }
+        QToolTip::hideText();
+        view->setCurrentIndex(at("AutoExposure", 0));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ConfigTestSupport.h"
 #include "GuiTestSupport.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
 #include <LxCommonGUI/LxLineEdit.h>
 #include <LxCommonGUI/LxProgressRing.h>
 #include <lxviewercore/CoreEventBus.h>
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolTip>
 
 using namespace configtest;
 using rowstest::ScopedTranslator;
@@ -137,25 +139,31 @@ TEST(QuickPage, CompareFieldsAcceptOnlyWhatTheReaderTakes)
         EXPECT_EQ(validate(c.edit, c.text) == QValidator::Acceptable, c.acceptable);
     }
 
-    // Typed: the 33rd character does not land, and a refused score never finishes an edit (the device page
-    // writes the score when an edit finishes).
+    // Typed: the 33rd character does not land, and a refused score stays as typed, marked with the reason, and
+    // never finishes an edit (the device page writes the score when an edit finishes); 1000 is not cut to 100.
     ASSERT_TRUE(lxtest::showActive(page.page));
     characters->clear();
     characters->setFocus();
     QTest::keyClicks(characters, QString(33, QLatin1Char('q')));
     EXPECT_EQ(characters->text(), QString(32, QLatin1Char('q')));
     QSignalSpy finished(score, &QLineEdit::editingFinished);
-    for (const char* refused : {"0", "101"}) {
+    for (const char* refused : {"0", "101", "1000", ""}) {
         score->clear();
         score->setFocus();
         QTest::keyClicks(score, QLatin1String(refused));
         QTest::keyClick(score, Qt::Key_Return);
         EXPECT_EQ(finished.count(), 0) << refused;
+        EXPECT_EQ(score->text(), QLatin1String(refused));
+        EXPECT_TRUE(LxViewer::isInputRefused(score)) << refused;
+        EXPECT_EQ(LxViewer::inputRefusedReason(score), QStringLiteral("Enter a whole number from 1 to 100."));
+        EXPECT_EQ(QToolTip::text(), LxViewer::inputRefusedReason(score));
+        QToolTip::hideText();
     }
     score->clear();
     QTest::keyClicks(score, QStringLiteral("100"));
     QTest::keyClick(score, Qt::Key_Return);
     EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(LxViewer::isInputRefused(score));
 }
 
 TEST(QuickPage, LensTypeDecidesTheAutoFocusStep)

@@ -2,12 +2,14 @@
 // and the in-memory node map (access modes straight from the camera).
 
 #include "FeatureTreeFixture.h"
+#include "GuiTestSupport.h"
 
 #include "config/toolpage/CToolPage.h"
 #include "config/toolpage/CustomButton.h"
 #include "config/toolpage/ToolPageWidget.h"
 #include "config/toolpage/ToolPageWidgetItem.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
 #include <LxCommonGUI/LxToggleSwitch.h>
 
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolTip>
 #include <QTranslator>
 
 #include <climits>
@@ -53,9 +56,10 @@ TEST_F(ToolPageTest, EditorsFollowTheNodeType)
         const char* editorClass; // null: label only, no layout
     };
     const Case cases[] = {
-        {"AutoExposure", "QWidget"},    {"ExposureTime", "QSpinBox"},    {"Gain", "QDoubleSpinBox"},
-        {"TriggerMode", "QComboBox"},   {"PMChange", "QPushButton"},     {"PMName", nullptr},
-        {"DeviceDiagnostics", nullptr}, {"AcquisitionControl", nullptr},
+        {"AutoExposure", "QWidget"},           {"ExposureTime", "LxViewer::LxSpinBox"},
+        {"Gain", "LxViewer::LxDoubleSpinBox"}, {"TriggerMode", "QComboBox"},
+        {"PMChange", "QPushButton"},           {"PMName", nullptr},
+        {"DeviceDiagnostics", nullptr},        {"AcquisitionControl", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.feature);
@@ -177,6 +181,59 @@ TEST_F(ToolPageTest, EditsAreWrittenAtOnceAndThePageReadsAgain)
             ++reads;
     EXPECT_GE(reads, 3);
     EXPECT_EQ(modeBox->currentText(), QStringLiteral("On"));
+}
+
+// A number out of the reader's range stays in the item as typed, refused with the reason, and is not written
+// (the stock boxes dropped the keystroke or put the last value back without a word).
+TEST_F(ToolPageTest, NumbersOutOfRangeAreRefusedAsTypedAndNotWritten)
+{
+    FeatureSpec gain = featureOf("Gain");
+    gain.floatMin = 0;
+    gain.floatMax = 20;
+    gain.floatValue = 1;
+    reader.addFeature(gain);
+    const struct {
+        const char* feature;
+        const char* typed;
+        bool byEnter;
+        bool refused;
+    } cases[] = {
+        {"ExposureTime", "5", true, true}, {"ExposureTime", "2000000", false, true},
+        {"ExposureTime", "", true, true},  {"Gain", "25", true, true},
+        {"Gain", "-3", false, true},       {"ExposureTime", "2000", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.feature) + " " + c.typed);
+        ToolPageWidgetItem* item = shownItem(c.feature);
+        auto* box = qobject_cast<QAbstractSpinBox*>(item->editor());
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(lxtest::showActive(page));
+        reader.clearLog();
+        box->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(lxtest::waitUntil([&] { return box->hasFocus(); }));
+        box->selectAll();
+        if (*c.typed)
+            QTest::keyClicks(box, QLatin1String(c.typed));
+        else
+            QTest::keyClick(box, Qt::Key_Delete);
+        if (c.byEnter)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            page.setFocus(Qt::MouseFocusReason);
+        const QStringList writes = reader.writes();
+        EXPECT_EQ(LxViewer::isInputRefused(box), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(box->text(), QLatin1String(c.typed));
+            EXPECT_TRUE(writes.isEmpty()) << qPrintable(writes.join(' '));
+            EXPECT_FALSE(LxViewer::inputRefusedReason(box).isEmpty());
+            EXPECT_EQ(QToolTip::text(), LxViewer::inputRefusedReason(box));
+        } else {
+            EXPECT_TRUE(writes.contains(QStringLiteral("%1=%2").arg(c.feature, c.typed)))
+                << qPrintable(writes.join(' '));
+        }
+        QToolTip::hideText();
+        page.setFocus(Qt::MouseFocusReason);
+    }
 }
 
 TEST_F(ToolPageTest, HiddenItemsAreReadWhenThePageShows)

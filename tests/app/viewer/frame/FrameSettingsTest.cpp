@@ -8,6 +8,7 @@
 #include "qeltest/InMemoryReader.h"
 
 #include <LxCommonGUI/LxCheckBox.h>
+#include <LxCommonGUI/LxInputRefusal.h>
 #include <LxCommonGUI/LxSpinBox.h>
 #include <LxCommonGUI/LxToggleSwitch.h>
 #include <lxviewercore/CoreEvent.h>
@@ -122,34 +123,48 @@ TEST(SettingWidget, QualityControlsFollowEachOther)
     EXPECT_EQ(field->text(), QStringLiteral("90"));
     EXPECT_EQ(preset->currentIndex(), 3);
 
+    // A quality the field cannot take (none, or past 100) stays as typed, refused; the slider and the preset keep
+    // the last quality in force instead of the field turning into another one.
     const struct {
         const char* what;
         std::function<void()> act;
         QString text;
         int value;
         int presetIndex;
+        bool refused;
     } cases[] = {
-        {"preset High", [&] { preset->setCurrentIndex(2); }, QStringLiteral("80"), 80, 2},
-        {"slider 31", [&] { slider->setValue(31); }, QStringLiteral("31"), 31, 1},
+        {"preset High", [&] { preset->setCurrentIndex(2); }, QStringLiteral("80"), 80, 2, false},
+        {"slider 31", [&] { slider->setValue(31); }, QStringLiteral("31"), 31, 1, false},
         {"typed 9",
          [&] {
              field->clear();
              QTest::keyClicks(field, QStringLiteral("9"));
          },
-         QStringLiteral("9"), 9, 0},
+         QStringLiteral("9"), 9, 0, false},
         {"cleared",
          [&] {
              field->selectAll();
              QTest::keyClick(field, Qt::Key_Backspace);
+             QTest::keyClick(field, Qt::Key_Return);
          },
-         QStringLiteral("0"), 1, 0},
-        {"slider 100", [&] { slider->setValue(100); }, QStringLiteral("100"), 100, 3},
+         QString(), 9, 0, true},
+        // 5 and 50 on the way are qualities in force; 500 is not.
+        {"typed 500", [&] { QTest::keyClicks(field, QStringLiteral("500")); }, QStringLiteral("500"), 50, 1, true},
+        {"typed 0",
+         [&] {
+             field->clear();
+             QTest::keyClicks(field, QStringLiteral("0"));
+             QTest::keyClick(field, Qt::Key_Return);
+         },
+         QStringLiteral("0"), 50, 1, true},
+        {"slider 100", [&] { slider->setValue(100); }, QStringLiteral("100"), 100, 3, false},
     };
     for (const auto& c : cases) {
         c.act();
         EXPECT_EQ(field->text(), c.text) << c.what;
         EXPECT_EQ(slider->value(), c.value) << c.what;
         EXPECT_EQ(preset->currentIndex(), c.presetIndex) << c.what;
+        EXPECT_EQ(LxViewer::isInputRefused(field), c.refused) << c.what;
     }
     dialog.child<QComboBox>("cbox2DPixFormat")->setCurrentIndex(0);
     EXPECT_TRUE(dialog.child<QWidget>("wdgImageQuality")->isHidden());
@@ -184,6 +199,34 @@ TEST(SettingWidget, BothConfirmButtonsStoreBothTabsAndCancelStoresNothing)
         EXPECT_EQ(setting("SaveCacheCount").toString(), confirms ? QStringLiteral("40") : QString());
         EXPECT_EQ(setting("ImagePathAuto").toString(), confirms ? QStringLiteral("1") : QStringLiteral("0"));
         EXPECT_EQ(setting("ImagePath").toString(), confirms ? QStringLiteral("/data/images") : QStringLiteral("./"));
+    }
+}
+
+// Confirm with a quality refused keeps the dialog open with the reason shown and stores nothing.
+TEST(SettingWidget, ConfirmRefusesAQualityOutOfRange)
+{
+    for (const char* button : {"confirmButton", "confirmButton2"}) {
+        SCOPED_TRACE(button);
+        resetImageSettings();
+        configuration()->setConfigurationValue(QStringLiteral("ImageFormat"), QStringLiteral("1"), false);
+        configuration()->setConfigurationValue(QStringLiteral("ImageQuality"), QStringLiteral("90"), false);
+        TestSettingWidget dialog;
+        ASSERT_TRUE(lxtest::showActive(dialog));
+        auto* field = dialog.child<QLineEdit>("edit2DFormatQuality");
+        dialog.child<QLineEdit>("edit2DfilePrefix")->setText(QStringLiteral("LOT"));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("101"));
+        if (QByteArray(button).endsWith('2'))
+            dialog.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+        QTest::mouseClick(dialog.child<QPushButton>(button), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.child<QTabWidget>("tabWidget")->currentIndex(), 0);
+        EXPECT_EQ(field->text(), QStringLiteral("101"));
+        EXPECT_TRUE(LxViewer::isInputRefused(field));
+        EXPECT_EQ(LxViewer::inputRefusedReason(field), QStringLiteral("Enter a whole number from 1 to 100."));
+        EXPECT_EQ(setting("ImagePrefix").toString(), QString());
+        EXPECT_EQ(setting("ImageQuality").toString(), QStringLiteral("90"));
     }
 }
 
