@@ -8,10 +8,11 @@
 #include <QelLog.h>
 #include <qelplatform/AddressProbe.h>
 
+#include <LxCommonGUI/LxInputRefusal.h>
+
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMessageBox>
-#include <QRegExp>
-#include <QRegExpValidator>
 
 #include <arpa/inet.h>
 #include <memory>
@@ -19,10 +20,6 @@
 using namespace multiupdate;
 
 namespace {
-// The address pattern never matches a single field completely; its validator takes every keystroke that keeps
-// a beginning of a match: up to three digits of 0 to 255 and an optional dot.
-const char* const kAddressPattern = R"(\b(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\.)\b)";
-const char* const kMaskPattern = "25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?";
 constexpr int kProbeTimeoutMs = 1000;
 } // namespace
 
@@ -32,12 +29,11 @@ IPConfig::IPConfig(QWidget* parent) : QWidget(parent), ui(new Ui::IPConfig), m_p
     m_fields = {ui->lineEdit_ip0,         ui->lineEdit_ip1,         ui->lineEdit_ip2,         ui->lineEdit_ip3,
                 ui->lineEdit_SubnetMask0, ui->lineEdit_SubnetMask1, ui->lineEdit_SubnetMask2, ui->lineEdit_SubnetMask3,
                 ui->lineEdit_Gateway0,    ui->lineEdit_Gateway1,    ui->lineEdit_Gateway2,    ui->lineEdit_Gateway3};
-    for (QLineEdit* field : m_fields)
+    // Each field takes one octet: a number past 255 stays as typed, marked refused with the reason (a validator
+    // that dropped the keystroke turned "999" into "99").
+    for (QLineEdit* field : m_fields) {
+        LxViewer::takeWholeNumbers(field, 0, 255);
         connect(field, &QLineEdit::textChanged, this, &IPConfig::onTextChanged);
-    for (int i = 0; i < m_fields.size(); ++i) {
-        const bool mask = i >= 4 && i < 8;
-        const QRegExp pattern(QLatin1String(mask ? kMaskPattern : kAddressPattern));
-        m_fields[i]->setValidator(new QRegExpValidator(pattern, this));
     }
     setWindowFlags(Qt::WindowCloseButtonHint);
 }
@@ -111,7 +107,8 @@ void IPConfig::changeEvent(QEvent* event)
 
 void IPConfig::onTextChanged(QString text)
 {
-    if (text.size() >= 3)
+    // A whole octet moves on; a number past 255 stays where the user can mend it.
+    if (text.size() >= 3 && text.toInt() <= 255)
         focusNextChild();
     if (text.isEmpty())
         focusPreviousChild();

@@ -9,9 +9,12 @@
 #include "qeltest/ChildProcess.h"
 #include "qeltest/TempDir.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace updatetest;
@@ -89,6 +92,19 @@ TEST_F(IpProbeTest, AnsweredAndOwnAddressesConflictAFreeOneIsSent)
     EXPECT_EQ(sentFor("077"), QList<QVariant>({"10.77.1.77", "255.255.255.0", "10.77.1.1"}));
     EXPECT_FALSE(dialog.isVisible());
     run("ip netns del mu_peer");
+}
+
+// An octet past 255 stays as typed and is refused with the reason, where the field's validator dropped the keystroke
+// that took it past ("999" became "99"); Configure refuses it and sends nothing.
+TEST_F(IpProbeTest, AnOctetPast255StaysAsTypedAndIsRefused)
+{
+    auto* host = dialog.findChild<QLineEdit*>("lineEdit_ip3");
+    host->clear();
+    QTest::keyClicks(host, "999");
+    EXPECT_EQ(host->text(), "999");
+    EXPECT_TRUE(LxViewer::isInputRefused(host));
+    EXPECT_FALSE(LxViewer::inputRefusedReason(host).isEmpty());
+    EXPECT_EQ(warningFor("999"), "Invalid IP address!");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "IPConfig.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
+
 #include "ModalAnswer.h"
 
 #include <lxviewercore/IDeviceManager.h>
@@ -449,12 +451,16 @@ TEST_F(IpDialogTest, PrefillFocusAndValidators)
     EXPECT_FALSE(field("lineEdit_ip3")->isReadOnly());
     EXPECT_EQ(dialog.windowFlags() & Qt::WindowMinimizeButtonHint, 0);
 
-    // Keystrokes: 256 stops at the third digit, a letter is refused; the third digit moves the focus on.
+    // Keystrokes: 256 stays as typed and is refused (the focus stays for the user to mend it), a letter is not
+    // typed; a whole octet of three digits moves the focus on.
     QTest::keyClicks(field("lineEdit_ip3"), "256");
-    EXPECT_EQ(field("lineEdit_ip3")->text(), "25");
-    field("lineEdit_ip3")->setFocus();
+    EXPECT_EQ(field("lineEdit_ip3")->text(), "256");
+    EXPECT_TRUE(LxViewer::isInputRefused(field("lineEdit_ip3")));
+    EXPECT_EQ(QApplication::focusWidget(), field("lineEdit_ip3"));
+    QTest::keyClick(field("lineEdit_ip3"), Qt::Key_Backspace);
     QTest::keyClicks(field("lineEdit_ip3"), "x");
     EXPECT_EQ(field("lineEdit_ip3")->text(), "25");
+    EXPECT_FALSE(LxViewer::isInputRefused(field("lineEdit_ip3")));
     QTest::keyClicks(field("lineEdit_ip3"), "0");
     EXPECT_EQ(field("lineEdit_ip3")->text(), "250");
     EXPECT_NE(QApplication::focusWidget(), field("lineEdit_ip3"));
