@@ -7,10 +7,9 @@
 #       NAMES gives pictures a resource name of their own (pairs: the SVG's path below <folder>, the name below
 #       <prefix>); the name's suffix picks the format (.bmp, .jpg: opaque, on white). Names that a part of the
 #       program must use as they stand (spaces, other scripts) thus keep the sources' file names plain.
-#   qel_add_translations(<target> TS_FILES <file.ts>... [MERGE_TS_FILES <file.ts>...] [PREFIX <resource prefix>])
+#   qel_add_translations(<target> TS_FILES <file.ts>... [PREFIX <resource prefix>])
 #       Each Qt Linguist file becomes <basename>.qm inside <target>'s resources under :/translations/ (or under
-#       the prefix given, "/" for the resource root). MERGE_TS_FILES, one per TS_FILES entry in the same order,
-#       adds a library's catalogue of the same language to each file.
+#       the prefix given, "/" for the resource root).
 #       Refresh the .ts files by hand with lupdate; the build never rewrites them.
 #   qel_add_screenshots(<name> SOURCES ... LIBS ...)
 #       The program bin/<name>_screenshots; its sources define qel::renderScreenshots() (gui/support/include/
@@ -81,27 +80,19 @@ function(qel_add_svg_icons target)
 endfunction()
 
 function(qel_add_translations target)
-    cmake_parse_arguments(A "" "PREFIX" "TS_FILES;MERGE_TS_FILES" ${ARGN})
+    cmake_parse_arguments(A "" "PREFIX" "TS_FILES" ${ARGN})
     if(NOT A_PREFIX)
         set(A_PREFIX /translations)
     endif()
     set(qms "")
     set(entries "")
-    set(index 0)
     foreach(ts IN LISTS A_TS_FILES)
         get_filename_component(ts ${ts} ABSOLUTE)
         get_filename_component(base ${ts} NAME_WE)
         set(qm ${CMAKE_CURRENT_BINARY_DIR}/${target}_translations/${base}.qm)
-        # The catalogue of the same language of a library whose texts the target shows, taken into its file.
-        set(merged "")
-        if(A_MERGE_TS_FILES)
-            list(GET A_MERGE_TS_FILES ${index} merged)
-            get_filename_component(merged ${merged} ABSOLUTE)
-        endif()
-        math(EXPR index "${index} + 1")
         add_custom_command(OUTPUT ${qm}
-            COMMAND Qt5::lrelease -silent ${ts} ${merged} -qm ${qm}
-            DEPENDS ${ts} ${merged}
+            COMMAND Qt5::lrelease -silent ${ts} -qm ${qm}
+            DEPENDS ${ts}
             VERBATIM)
         list(APPEND qms ${qm})
         string(APPEND entries "    <file alias=\"${base}.qm\">${qm}</file>\n")

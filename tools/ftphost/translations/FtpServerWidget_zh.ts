@@ -159,4 +159,15 @@
         <translation>FtpServer</translation>
     </message>
 </context>
+<context>
+    <name>LxInputRefusal</name>
+    <message>
+        <source>Enter a whole number from %1 to %2.</source>
+        <translation>请输入 %1 到 %2 之间的整数。</translation>
+    </message>
+    <message>
+        <source>Enter a number from %1 to %2 with at most %3 decimals.</source>
+        <translation>请输入 %1 到 %2 之间、最多 %3 位小数的数值。</translation>
+    </message>
+</context>
 </TS>

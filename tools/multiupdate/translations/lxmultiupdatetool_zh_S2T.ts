@@ -242,4 +242,15 @@
         <translation>程序已經在運行！</translation>
     </message>
 </context>
+<context>
+    <name>LxInputRefusal</name>
+    <message>
+        <source>Enter a whole number from %1 to %2.</source>
+        <translation>請輸入 %1 到 %2 之間的整數。</translation>
+    </message>
+    <message>
+        <source>Enter a number from %1 to %2 with at most %3 decimals.</source>
+        <translation>請輸入 %1 到 %2 之間、最多 %3 位小數的數值。</translation>
+    </message>
+</context>
 </TS>
