@@ -29,10 +29,13 @@ Command line (every option has a default that makes a well-behaved Mono8 camera)
   --xml-form zip|plain   how the first URL serves the description (zip)
   --url-size BYTES       the size the first URL claims (the description's own size); reads past the served
                          bytes answer zeros
-  --command-delay-ms MS  every answer but discovery's comes this late (0)
+  --command-delay-ms MS  every answer but discovery's comes this late (0); commands are served one at a time,
+                         later ones waiting while an answer is held, but discovery is answered meanwhile
   --pending-ack-ms MS    a delayed answer is announced at once by PENDING_ACK with this time to completion (0: none)
   --delay-only CMD,...   the delay and the pending ack apply only to these commands (readreg, writereg, readmem,
                          writemem; all of them)
+  --delay-when-controlled  the delay and the pending ack apply only while a host holds control (its CCP write
+                         on): a device found promptly that stalls once opened
   --log PATH             append one line per command and per frame sent
 
 It prints "ready <ip>" on standard output once it listens, and a line "sent <frames> claimed <claims>" each
@@ -211,7 +214,8 @@ class HostileDevice:
     def __init__(self, ip="127.0.0.1", mac="02:00:00:00:00:01", serial="HGEV0001", user_name="",
                  vendor="HostileGev", model="HG-1", width=64, height=48, fps=50.0, frames=0, block_id=16,
                  claim=None, claim_every=1, own_claim=None, xml=None, xml_form="zip", url_size=None,
-                 command_delay_ms=0, pending_ack_ms=0, delay_only=None, log=None, out=None):
+                 command_delay_ms=0, pending_ack_ms=0, delay_only=None, delay_when_controlled=False, log=None,
+                 out=None):
         self.ip = ip
         self.width, self.height = width, height
         self.fps = fps
@@ -223,6 +227,7 @@ class HostileDevice:
         self.command_delay = command_delay_ms / 1000.0
         self.pending_ack_ms = pending_ack_ms
         self.delay_only = set(delay_only) if delay_only else None
+        self.delay_when_controlled = delay_when_controlled
         self.out = out or sys.stdout
         self.log_file = open(log, "a", buffering=1) if log else None
         self.frames_sent = 0
@@ -398,17 +403,30 @@ class HostileDevice:
     def _delayed(self, command):
         if self.command_delay <= 0 and self.pending_ack_ms <= 0:
             return False
+        if self.delay_when_controlled and not self._regs.get(REG_CCP, 0):
+            return False
         return self.delay_only is None or COMMAND_NAMES.get(command) in self.delay_only
 
     def _serve_control(self, sock):
+        # One command is served at a time, as a device does: while an answer is held back, later commands wait
+        # their turn, but discovery is still answered (a busy device stays visible on the network).
+        held = None  # (due time, ack, peer)
+        waiting = []
         while not self._stop.is_set():
-            ready, _, _ = select.select([sock], [], [], 0.1)
-            if not ready:
-                continue
-            try:
-                data, peer = sock.recvfrom(2048)
-            except OSError:
-                continue
+            if held is not None and time.monotonic() >= held[0]:
+                sock.sendto(held[1], held[2])
+                held = None
+            if held is None and waiting:
+                data, peer = waiting.pop(0)
+            else:
+                timeout = 0.1 if held is None else max(0.0, min(0.1, held[0] - time.monotonic()))
+                ready, _, _ = select.select([sock], [], [], timeout)
+                if not ready:
+                    continue
+                try:
+                    data, peer = sock.recvfrom(2048)
+                except OSError:
+                    continue
             if len(data) < 8 or data[0] != 0x42:
                 continue
             flags, command, length, req_id = data[1], *struct.unpack("!HHH", data[2:8])
@@ -416,6 +434,9 @@ class HostileDevice:
             if command == DISCOVERY_CMD:
                 self._log("discovery")
                 sock.sendto(self._discovery_ack(req_id), peer)
+                continue
+            if held is not None:
+                waiting.append((data, peer))
                 continue
             with self._lock:
                 ack = self._answer(command, payload, req_id)
@@ -426,7 +447,9 @@ class HostileDevice:
                 if self.pending_ack_ms > 0:
                     sock.sendto(struct.pack("!HHHHHH", STATUS_SUCCESS, PENDING_ACK, 4, req_id, 0,
                                             min(self.pending_ack_ms, 0xFFFF)), peer)
-                time.sleep(self.command_delay if self.command_delay > 0 else self.pending_ack_ms / 1000.0)
+                delay = self.command_delay if self.command_delay > 0 else self.pending_ack_ms / 1000.0
+                held = (time.monotonic() + delay, ack, peer)
+                continue
             sock.sendto(ack, peer)
 
     # ---- stream channel -----------------------------------------------------------------------------------
@@ -564,6 +587,7 @@ def main(argv=None):
     parser.add_argument("--command-delay-ms", type=int, default=0)
     parser.add_argument("--pending-ack-ms", type=int, default=0)
     parser.add_argument("--delay-only", type=lambda t: [c.strip() for c in t.split(",") if c.strip()])
+    parser.add_argument("--delay-when-controlled", action="store_true")
     parser.add_argument("--log")
     parser.add_argument("--stdin-quits", action="store_true", help="end when standard input closes")
     args = vars(parser.parse_args(argv))

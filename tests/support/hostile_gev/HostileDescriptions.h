@@ -1,0 +1,82 @@
+#pragma once
+
+// GenICam descriptions that cost a careless loader minutes and gigabytes, written to a file for the hostile test
+// device to serve (--xml). Each is well formed: only its size or shape is hostile.
+
+#include <cstdio>
+#include <string>
+
+namespace hostilegev {
+
+inline std::string describe(const std::string& nodes)
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<RegisterDescription ModelName="HG-1" VendorName="HostileGev" ToolTip="hostile device" StandardNameSpace="None"
+    SchemaMajorVersion="1" SchemaMinorVersion="1" SchemaSubMinorVersion="0" MajorVersion="1" MinorVersion="0"
+    SubMinorVersion="0" ProductGuid="11111111-2222-3333-4444-555555555555"
+    VersionGuid="11111111-2222-3333-4444-777777777777" xmlns="http://www.genicam.org/GenApi/Version_1_1">
+)" + nodes +
+           R"(
+<Port Name="Device" NameSpace="Standard"/>
+</RegisterDescription>
+)";
+}
+
+inline std::string intReg(const std::string& name, const std::string& length)
+{
+    return "<IntReg Name=\"" + name + "\"><Address>0x0</Address>" + length +
+           "<AccessMode>RO</AccessMode><pPort>Device</pPort><Sign>Unsigned</Sign><Endianess>BigEndian</Endianess>"
+           "</IntReg>\n";
+}
+
+// One enumeration with this many entries.
+inline std::string enumeration(int entries)
+{
+    std::string nodes = "<Enumeration Name=\"Mode\"><pValue>R0</pValue>\n";
+    for (int i = 0; i < entries; ++i)
+        nodes +=
+            "<EnumEntry Name=\"E" + std::to_string(i) + "\"><Value>" + std::to_string(i) + "</Value></EnumEntry>\n";
+    return describe(nodes + "</Enumeration>\n" + intReg("R0", "<Length>4</Length>"));
+}
+
+// Integer registers R0 .. R(count-1), each taking its length from the one before.
+inline std::string lengthChain(int count)
+{
+    std::string nodes = intReg("R0", "<Length>4</Length>");
+    for (int i = 1; i < count; ++i)
+        nodes += intReg("R" + std::to_string(i), "<pLength>R" + std::to_string(i - 1) + "</pLength>");
+    return describe(nodes);
+}
+
+// This many plain integer nodes.
+inline std::string integers(int count)
+{
+    std::string nodes;
+    nodes.reserve(static_cast<size_t>(count) * 48);
+    for (int i = 0; i < count; ++i)
+        nodes += "<Integer Name=\"I" + std::to_string(i) + "\"><Value>" + std::to_string(i) + "</Value></Integer>\n";
+    return describe(nodes);
+}
+
+// A harmless description of about this many bytes, the size of a real reader's: registers with long tool tips.
+inline std::string ofSize(size_t bytes)
+{
+    const std::string tip(400, 't');
+    std::string nodes;
+    for (int i = 0; nodes.size() < bytes; ++i)
+        nodes += "<IntReg Name=\"R" + std::to_string(i) + "\"><ToolTip>" + tip +
+                 "</ToolTip><Address>0x0</Address><Length>4</Length><AccessMode>RO</AccessMode><pPort>Device</pPort>"
+                 "<Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>\n";
+    return describe(nodes);
+}
+
+inline bool writeFile(const std::string& path, const std::string& content)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    return std::fclose(file) == 0 && written;
+}
+
+} // namespace hostilegev
