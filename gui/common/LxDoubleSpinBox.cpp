@@ -158,9 +158,7 @@ QValidator::State LxDoubleSpinBox::validate(QString& text, int& pos) const
 void LxDoubleSpinBox::keyPressEvent(QKeyEvent* event)
 {
     Q_D(LxDoubleSpinBox);
-    const int key = event->key();
-    d->sliderOnKey(key);
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && d->refuseUnfinished(true)) {
+    if (d->refusedAtEnter(event->key())) {
         event->accept();
         return;
     }
@@ -170,14 +168,10 @@ void LxDoubleSpinBox::keyPressEvent(QKeyEvent* event)
 void LxDoubleSpinBox::focusOutEvent(QFocusEvent* event)
 {
     Q_D(LxDoubleSpinBox);
-    // The stock box would put its last value back in the field without a word.
-    const bool userLeft = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
-    if (!d->refuseUnfinished(userLeft)) {
+    if (d->keptAtFocusOut(event, lineEdit()))
+        QWidget::focusOutEvent(event);
+    else
         QDoubleSpinBox::focusOutEvent(event);
-        return;
-    }
-    QCoreApplication::sendEvent(lineEdit(), event);
-    QWidget::focusOutEvent(event);
 }
 
 } // namespace LxViewer

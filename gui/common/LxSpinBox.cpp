@@ -82,6 +82,22 @@ bool SpinBoxPrivateBase::refuseUnfinished(bool tell)
     return true;
 }
 
+bool SpinBoxPrivateBase::refusedAtEnter(int key)
+{
+    sliderOnKey(key);
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) && refuseUnfinished(true);
+}
+
+bool SpinBoxPrivateBase::keptAtFocusOut(QFocusEvent* event, QLineEdit* edit)
+{
+    // The stock box would put its last value back in the field without a word.
+    const bool userLeft = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    if (!refuseUnfinished(userLeft))
+        return false;
+    QCoreApplication::sendEvent(edit, event);
+    return true;
+}
+
 void SpinBoxPrivateBase::sliderOnKey(int key)
 {
     QAbstractSpinBox* box = spinBox();
@@ -236,9 +252,7 @@ QValidator::State LxSpinBox::validate(QString& text, int& pos) const
 void LxSpinBox::keyPressEvent(QKeyEvent* event)
 {
     Q_D(LxSpinBox);
-    const int key = event->key();
-    d->sliderOnKey(key);
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && d->refuseUnfinished(true)) {
+    if (d->refusedAtEnter(event->key())) {
         event->accept();
         return;
     }
@@ -248,14 +262,10 @@ void LxSpinBox::keyPressEvent(QKeyEvent* event)
 void LxSpinBox::focusOutEvent(QFocusEvent* event)
 {
     Q_D(LxSpinBox);
-    // The stock box would put its last value back in the field without a word.
-    const bool userLeft = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
-    if (!d->refuseUnfinished(userLeft)) {
+    if (d->keptAtFocusOut(event, lineEdit()))
+        QWidget::focusOutEvent(event);
+    else
         QSpinBox::focusOutEvent(event);
-        return;
-    }
-    QCoreApplication::sendEvent(lineEdit(), event);
-    QWidget::focusOutEvent(event);
 }
 
 } // namespace LxViewer

@@ -8,6 +8,8 @@
 #include <QValidator>
 
 class QAbstractSpinBox;
+class QFocusEvent;
+class QLineEdit;
 
 namespace LxViewer {
 
@@ -42,6 +44,12 @@ public:
     // Key presses as both boxes treat them first: Enter and Escape close the slider, which would otherwise stay
     // over the row below; an editing key brings it back.
     void sliderOnKey(int key);
+    // What both boxes do with a key press before the stock box: true when it was an Enter the box refused (the
+    // event is then taken).
+    bool refusedAtEnter(int key);
+    // What both boxes do when they lose focus: true when the user left a text the box cannot take, which then
+    // stays as typed (the field's line edit has seen the event); false leaves it to the stock box.
+    bool keptAtFocusOut(QFocusEvent* event, QLineEdit* edit);
 
     // Marks the box refused for its present text (showing the reason when `tell`).
     void markRefused(bool tell);
