@@ -288,11 +288,11 @@ TEST_F(ApiPayloads, FramesLargerThanTheBytesTheyFilledAreDroppedAndCounted)
     uint32_t dropped = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        FrameSpec spec{1, c.width, c.height};
-        spec.paddingX = c.paddingX;
-        spec.bufferSize = c.bufferSize;
-        spec.sizeFilled = c.sizeFilled;
-        flatCamera->PushFrame(spec);
+        FrameSpec frame{1, c.width, c.height};
+        frame.paddingX = c.paddingX;
+        frame.bufferSize = c.bufferSize;
+        frame.sizeFilled = c.sizeFilled;
+        flatCamera->PushFrame(frame);
         void* payload = nullptr;
         const int code = QelCamBase_Grab(flat, &payload);
         if (!c.handedOut) {
@@ -316,8 +316,8 @@ TEST_F(ApiPayloads, FramesLargerThanTheBytesTheyFilledAreDroppedAndCounted)
 
     // Pixels of a payload out: a description one row taller than its 16 x 8 frame is refused before anything is
     // read; the frame's own converts.
-    FrameSpec spec{2, 16, 8};
-    void* payload = Pull(flat, flatCamera, spec);
+    FrameSpec frame{2, 16, 8};
+    void* payload = Pull(flat, flatCamera, frame);
     ASSERT_NE(payload, nullptr);
     unsigned char* pixels = nullptr;
     ASSERT_EQ(QelCamBase_Payload_GetImage(payload, &pixels), 0);

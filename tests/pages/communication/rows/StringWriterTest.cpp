@@ -130,27 +130,27 @@ TEST(ParamRowsWithStringWriter, EntriesARowCannotTakeAreRefusedAsTyped)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OpenReader open;
-        qeltest::FeatureSpec spec;
+        qeltest::FeatureSpec node;
         QString feature;
         if (c.kind == Kind::Port) {
-            spec.name = feature = QStringLiteral("TPort");
-            spec.type = QelCam_NodeType_Int;
-            spec.intMin = 1;
-            spec.intMax = 65535;
-            spec.intValue = 5000;
+            node.name = feature = QStringLiteral("TPort");
+            node.type = QelCam_NodeType_Int;
+            node.intMin = 1;
+            node.intMax = 65535;
+            node.intValue = 5000;
         } else if (c.kind == Kind::Address) {
-            spec.name = feature = QStringLiteral("TIp");
-            spec.type = QelCam_NodeType_String;
-            spec.stringValue = QStringLiteral("192.168.1.10");
+            node.name = feature = QStringLiteral("TIp");
+            node.type = QelCam_NodeType_String;
+            node.stringValue = QStringLiteral("192.168.1.10");
         } else {
-            spec.name = feature = QStringLiteral("TLevel");
-            spec.type = QelCam_NodeType_Float;
-            spec.floatMin = 0;
-            spec.floatMax = 10;
-            spec.floatInc = 0.01;
-            spec.floatValue = 0.5;
+            node.name = feature = QStringLiteral("TLevel");
+            node.type = QelCam_NodeType_Float;
+            node.floatMin = 0;
+            node.floatMax = 10;
+            node.floatInc = 0.01;
+            node.floatValue = 0.5;
         }
-        open.reader.addFeature(spec);
+        open.reader.addFeature(node);
         ParamPageWidget page(open.device, nullptr);
         auto* row = new ParamPageWidgetItem(open.device, "Field", feature, &page);
         page.addItem(row);
