@@ -2,41 +2,26 @@
 // a URL claiming more than a description may have is refused before a piece of it is read, descriptions over
 // the model's bounds give no node map, and a long chain of dynamic lengths loads with its deep part refused.
 #include "ConsumerFixture.h"
+#include "HostileDescriptions.h"
 
 #include <zip.h>
 
 namespace consumertest {
 namespace {
 
-std::string intReg(const std::string& name, const std::string& length)
-{
-    return "<IntReg Name=\"" + name + "\"><Address>0x0</Address>" + length +
-           "<AccessMode>RO</AccessMode><pPort>Device</pPort><Sign>Unsigned</Sign><Endianess>BigEndian</Endianess>"
-           "</IntReg>\n";
-}
-
 std::string lengthChain(int count)
 {
-    std::string nodes = intReg("R0", "<Length>4</Length>");
-    for (int i = 1; i < count; ++i)
-        nodes += intReg("R" + std::to_string(i), "<pLength>R" + std::to_string(i - 1) + "</pLength>");
-    return mockcti::describe(nodes);
+    return mockcti::describe(hostilegev::lengthChainNodes(count));
 }
 
 std::string enumeration(int entries)
 {
-    std::string nodes = "<Enumeration Name=\"Mode\"><pValue>R0</pValue>";
-    for (int i = 0; i < entries; ++i)
-        nodes += "<EnumEntry Name=\"E" + std::to_string(i) + "\"><Value>" + std::to_string(i) + "</Value></EnumEntry>";
-    return mockcti::describe(nodes + "</Enumeration>\n" + intReg("R0", "<Length>4</Length>"));
+    return mockcti::describe(hostilegev::enumerationNodes(entries));
 }
 
 std::string integers(int count)
 {
-    std::string nodes;
-    for (int i = 0; i < count; ++i)
-        nodes += "<Integer Name=\"N" + std::to_string(i) + "\"><Value>1</Value></Integer>\n";
-    return mockcti::describe(nodes);
+    return mockcti::describe(hostilegev::integerNodes(count));
 }
 
 class DescriptionBoundsTest : public CameraFixture {};

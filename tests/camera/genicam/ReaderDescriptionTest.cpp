@@ -1,8 +1,9 @@
 // The virtual reader serving a hostile description at its first URL, opened through the consumer and the
 // suite's GigE Vision producer: a description of 50 MiB is refused without the 100,000 READMEM round trips
-// reading it would take, an enumeration over the bound gives no node map, and a chain of 32,000 dynamic lengths loads with
-// its deep part refused.
+// reading it would take, an enumeration over the bound gives no node map, and a chain of 32,000 dynamic lengths loads
+// with its deep part refused.
 #include "PeerFixture.h"
+#include "HostileDescriptions.h"
 
 #include <vykreadersim/VirtualReader.h>
 
@@ -32,27 +33,14 @@ std::string zipOf(const std::string& name, const std::string& content)
     return bytes;
 }
 
-std::string intReg(const std::string& name, const std::string& length)
-{
-    return "<IntReg Name=\"" + name + "\"><Address>0x0</Address>" + length +
-           "<AccessMode>RO</AccessMode><pPort>Device</pPort><Sign>Unsigned</Sign><Endianess>BigEndian</Endianess>"
-           "</IntReg>\n";
-}
-
 std::string lengthChain(int count)
 {
-    std::string nodes = intReg("R0", "<Length>4</Length>");
-    for (int i = 1; i < count; ++i)
-        nodes += intReg("R" + std::to_string(i), "<pLength>R" + std::to_string(i - 1) + "</pLength>");
-    return mockcti::describe(nodes);
+    return mockcti::describe(hostilegev::lengthChainNodes(count));
 }
 
 std::string enumeration(int entries)
 {
-    std::string nodes = "<Enumeration Name=\"Mode\"><pValue>R0</pValue>";
-    for (int i = 0; i < entries; ++i)
-        nodes += "<EnumEntry Name=\"E" + std::to_string(i) + "\"><Value>" + std::to_string(i) + "</Value></EnumEntry>";
-    return mockcti::describe(nodes + "</Enumeration>\n" + intReg("R0", "<Length>4</Length>"));
+    return mockcti::describe(hostilegev::enumerationNodes(entries));
 }
 
 struct Served {

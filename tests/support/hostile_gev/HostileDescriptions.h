@@ -1,7 +1,8 @@
 #pragma once
 
 // GenICam descriptions that cost a careless loader minutes and gigabytes, written to a file for the hostile test
-// device to serve (--xml). Each is well formed: only its size or shape is hostile.
+// device to serve (--xml), or their nodes for a description of another device. Each is well formed: only its size
+// or shape is hostile.
 
 #include <cstdio>
 #include <string>
@@ -29,33 +30,48 @@ inline std::string intReg(const std::string& name, const std::string& length)
            "</IntReg>\n";
 }
 
-// One enumeration with this many entries.
-inline std::string enumeration(int entries)
+// The nodes of one enumeration with this many entries (and of the register it reads).
+inline std::string enumerationNodes(int entries)
 {
     std::string nodes = "<Enumeration Name=\"Mode\"><pValue>R0</pValue>\n";
     for (int i = 0; i < entries; ++i)
         nodes +=
             "<EnumEntry Name=\"E" + std::to_string(i) + "\"><Value>" + std::to_string(i) + "</Value></EnumEntry>\n";
-    return describe(nodes + "</Enumeration>\n" + intReg("R0", "<Length>4</Length>"));
+    return nodes + "</Enumeration>\n" + intReg("R0", "<Length>4</Length>");
+}
+
+inline std::string enumeration(int entries)
+{
+    return describe(enumerationNodes(entries));
 }
 
 // Integer registers R0 .. R(count-1), each taking its length from the one before.
-inline std::string lengthChain(int count)
+inline std::string lengthChainNodes(int count)
 {
     std::string nodes = intReg("R0", "<Length>4</Length>");
     for (int i = 1; i < count; ++i)
         nodes += intReg("R" + std::to_string(i), "<pLength>R" + std::to_string(i - 1) + "</pLength>");
-    return describe(nodes);
+    return nodes;
+}
+
+inline std::string lengthChain(int count)
+{
+    return describe(lengthChainNodes(count));
 }
 
 // This many plain integer nodes.
-inline std::string integers(int count)
+inline std::string integerNodes(int count)
 {
     std::string nodes;
     nodes.reserve(static_cast<size_t>(count) * 48);
     for (int i = 0; i < count; ++i)
         nodes += "<Integer Name=\"I" + std::to_string(i) + "\"><Value>" + std::to_string(i) + "</Value></Integer>\n";
-    return describe(nodes);
+    return nodes;
+}
+
+inline std::string integers(int count)
+{
+    return describe(integerNodes(count));
 }
 
 // A harmless description of about this many bytes, the size of a real reader's: registers with long tool tips.
