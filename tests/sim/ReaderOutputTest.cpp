@@ -227,6 +227,25 @@ TEST_F(ReaderOutputs, StalledAndFloodingPeersHoldNothingUp)
 
 class ReaderCsvPush : public ChannelTest {};
 
+TEST_F(ReaderCsvPush, FactoryFieldsCarryTheCodeText)
+{
+    qeltest::CsvCollector collector("127.0.0.1", 1355);
+    ASSERT_TRUE(collector.listening());
+    setText("CSVServerIP", "127.0.0.1");
+    ASSERT_TRUE(reader->setFeatureInt("CSVEnable", 1));
+    ASSERT_TRUE(collector.waitForElements(1, 20s));
+    const std::vector<std::string> keys = {"CodeString", "QualityGrade"};
+    EXPECT_EQ(collector.elements().front().keys, keys);
+
+    holdOn("IOTrigger");
+    reader->ioEdge(true);
+    reader->ioEdge(false);
+    ASSERT_TRUE(collector.waitForElements(4, 20s));
+    const auto elements = collector.elements();
+    EXPECT_EQ(elements[1].texts, std::vector<std::string>({"VYK-QR-0001", ""}));
+    EXPECT_EQ(elements[3].texts, std::vector<std::string>({"C128-00042", ""}));
+}
+
 TEST_F(ReaderCsvPush, InfoThenARowPerCodeAndAgainAfterReconnection)
 {
     // The collector is absent at first: the reader keeps trying.

@@ -86,20 +86,21 @@ TEST_F(CsvVirtualReaderTest, EveryRowStandsUnderTheHeaderOfItsFieldsAsTheReaderC
         reader->ioEdge(true);
         reader->ioEdge(false);
     };
-    // The reader's own choice of fields: the quality grade alone, none graded while no standard is switched on.
+    // The reader's own choice of fields: the code text and its grade, none graded while no standard is switched on.
     ASSERT_TRUE(reader->setFeatureInt("CSVEnable", 1));
     ASSERT_TRUE(waitFor([&] { return registrations() == 1; })) << logView().toStdString();
     cycle();
     const fs::path file = ownFolder("fields/lineA.csv");
-    std::string text = "\"QualityGrade\",\r\n\"\",\r\n\"\",\r\n\"\",\r\n";
+    std::string text = "\"CodeString\",\"QualityGrade\",\r\n\"VYK-QR-0001\",\"\",\r\n\"DM001000\",\"\",\r\n"
+                       "\"C128-00042\",\"\",\r\n";
     ASSERT_TRUE(waitForFile(file, text)) << fileText(file);
 
     // More fields ticked, and QR and Data Matrix codes graded: the next rows stand under a header of their own.
     for (const char* standard : {"QREnable15415", "DataMatrixEnable15415"})
         ASSERT_TRUE(reader->setFeatureInt(standard, 1)) << standard;
-    for (const char* field : {"CodeStringEnable", "CodeTypeEnable", "TriggerCountEnable"})
+    for (const char* field : {"CodeTypeEnable", "TriggerCountEnable"})
         ASSERT_TRUE(reader->setFeatureInt(field, 1)) << field;
-    ASSERT_TRUE(waitFor([&] { return registrations() == 4; })) << "one csvInfo for each field";
+    ASSERT_TRUE(waitFor([&] { return registrations() == 3; })) << "one csvInfo for each field";
     cycle();
     const std::string header = "\"CodeString\",\"CodeType\",\"QualityGrade\",\"TriggerNumber\",\r\n";
     text += header + "\"VYK-QR-0002\",\"QR Code\",\"A\",\"2\",\r\n\"DM001001\",\"DataMatrix\",\"A\",\"2\",\r\n";
