@@ -7,6 +7,8 @@ namespace LxViewer {
 namespace {
 
 constexpr int64_t kSecond = 1000000000;
+// The shortest start of a run a rate is taken from: over a few milliseconds one frame reads as a hundred a second.
+constexpr int64_t kShortestSpan = kSecond / 2;
 
 struct Range {
     uint32_t first, last;
@@ -73,7 +75,7 @@ void RateWindow::update(int64_t t)
 {
     const int64_t elapsed = t - m_slots[0].start;
     if (elapsed < kSecond) {
-        if (m_slots[0].start == m_t0 && elapsed > 0)
+        if (m_slots[0].start == m_t0 && elapsed >= kShortestSpan)
             m_rate = double(m_slots[0].count) * kSecond / double(elapsed);
         return;
     }

@@ -10,7 +10,8 @@ namespace LxViewer {
 uint64_t pixelFormatFrameSize(uint64_t width, uint64_t height, uint32_t pixelFormat);
 
 // A frame rate over a window of six slots of at least one second each: within the first second of a run it is
-// frames ÷ elapsed time, later it covers about the last six seconds. Times are nanoseconds of one clock.
+// frames ÷ elapsed time once half a second has passed (0 before), later it covers about the last six seconds.
+// Times are nanoseconds of one clock.
 class RateWindow {
 public:
     void start(int64_t t0);

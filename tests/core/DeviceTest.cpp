@@ -282,20 +282,20 @@ TEST_F(DeviceTest, ErrorsTimeoutsAndIncompleteFrames)
 {
     ScriptedFrame unknownFormat;
     unknownFormat.pixelFormat = 0x01080003;
-    camera->pushGrab(GrabStep::frameAfter(200 * kMs));       // 200 ms: rate 5.00, posted (first result)
+    camera->pushGrab(GrabStep::frameAfter(600 * kMs));       // 600 ms: rate 1/0.6, posted (first result)
     camera->pushGrab(GrabStep::timeout());                   // silent, not counted
     camera->pushGrab(GrabStep::error(QelCam_ErrGrabFailed)); // counted, logged
-    camera->pushGrab(GrabStep::frameAfter(100 * kMs));       // 300 ms: rate 2/0.3
-    camera->pushGrab(GrabStep::incompleteAfter(600 * kMs));  // 900 ms: delivered, counted, no rate update; posted
-    camera->pushGrab(GrabStep::frameAfter(400 * kMs, unknownFormat)); // 1300 ms: a rate, no bandwidth; posted
+    camera->pushGrab(GrabStep::frameAfter(100 * kMs));       // 700 ms: rate 2/0.7
+    camera->pushGrab(GrabStep::incompleteAfter(600 * kMs));  // 1300 ms: delivered, counted, no rate update; posted
+    camera->pushGrab(GrabStep::frameAfter(400 * kMs, unknownFormat)); // 1700 ms: a rate, no bandwidth; posted
     openAndGrab();
     ASSERT_TRUE(camera->waitForGrabs(7));
     ASSERT_EQ(manager()->stopGrab(device), 0);
 
     const auto posts = watcher->posts();
     ASSERT_EQ(posts.size(), 4u);
-    EXPECT_EQ(text(posts[1], "Acquisition Rate"), "5.00");
-    EXPECT_EQ(text(posts[2], "Acquisition Rate"), "6.67");
+    EXPECT_EQ(text(posts[1], "Acquisition Rate"), "1.67");
+    EXPECT_EQ(text(posts[2], "Acquisition Rate"), "2.86");
     EXPECT_EQ(posts[2].value("Image Number").toULongLong(), 4u);
     EXPECT_EQ(posts[2].value("Errors").toULongLong(), 1u);
     EXPECT_EQ(text(posts[3], "Bandwidth"), "0.00");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace LxViewer;
 
 TEST(FrameStatistics, FrameSizeFromThePixelFormat)
@@ -68,4 +70,27 @@ TEST(FrameStatistics, RateWindow)
         }
     }
     EXPECT_NEAR(w.rate(), 20.0, 0.5);
+}
+
+TEST(FrameStatistics, RateWindowTakesNoRateFromTheFirstMoments)
+{
+    // A 10 fps reader whose first frames arrive just after a start: no rate until half a second has passed.
+    constexpr int64_t ms = 1000000;
+    const struct {
+        std::vector<int64_t> frameTimes; // ms after the start
+        double rate;
+    } cases[] = {
+        {{10}, 0.0},
+        {{10, 110, 210, 310, 410}, 0.0},
+        {{10, 110, 210, 310, 410, 510}, 6 / 0.51},
+    };
+    for (const auto& c : cases) {
+        RateWindow w;
+        w.start(0);
+        for (int64_t t : c.frameTimes) {
+            w.count();
+            w.update(t * ms);
+        }
+        EXPECT_DOUBLE_EQ(w.rate(), c.rate) << c.frameTimes.size() << " frames";
+    }
 }

@@ -188,7 +188,9 @@ TEST_F(CoreOverReaders, FramesOfBothReadersCarryTheirCodesAndCorners)
     }
     ASSERT_TRUE(watchA.waitForFrames(6, kLong));
     ASSERT_TRUE(watchB.waitForFrames(6, kLong));
-    ASSERT_TRUE(watchA.waitForPosts(2, kLong));
+    // Posts come at most every 300 ms after the first result, the fourth at least 600 ms into the run: by then the
+    // rates are taken over a sound span.
+    ASSERT_TRUE(watchA.waitForPosts(4, kLong));
     for (Device* d : {a, b})
         ASSERT_EQ(manager()->stopGrab(d), 0);
 
