@@ -3,9 +3,15 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QTemporaryDir>
+#include <QVector>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 // The reader follows Qt's own ini reader step by step (line breaks, comments, quotes, escapes, lists, key escapes),
 // so that every file QSettings::IniFormat wrote reads back the same; it differs only where Qt would hand a value to
@@ -282,6 +288,13 @@ bool unescapeValue(const QByteArray& data, int from, int to, bool utf8, QString&
 
 enum class Decoded { Value, Refused };
 
+// A line whose value was not decoded, as it stands in the file, so that the next write of the file keeps it.
+struct KeptLine {
+    QString key;        // the whole key, as the map would hold it
+    QByteArray section; // the section's name between its brackets; empty before the first section
+    QByteArray line;    // the line's bytes, key and value
+};
+
 // What Qt makes of a text that starts with '@', without its serialized forms.
 Decoded decode(const QString& text, QVariant& value)
 {
@@ -334,8 +347,8 @@ Decoded decodeList(const QStringList& items, QVariant& value)
     return Decoded::Value;
 }
 
-void readSection(const QByteArray& data, int from, int to, const QString& prefix, bool utf8,
-                 QSettings::SettingsMap& map, QStringList* refused)
+void readSection(const QByteArray& data, int from, int to, const QByteArray& sectionName, const QString& prefix,
+                 bool utf8, QSettings::SettingsMap& map, QStringList* refused, QVector<KeptLine>* kept)
 {
     const QByteArray section = QByteArray::fromRawData(data.constData() + from, to - from);
     int pos = 0;
@@ -358,15 +371,99 @@ void readSection(const QByteArray& data, int from, int to, const QString& prefix
             map.remove(key);
             if (refused)
                 refused->append(key);
+            if (kept)
+                kept->append({key, sectionName, QByteArray(section.constData() + start, length)}); // a copy: `section` is borrowed
             continue;
         }
         map.insert(key, value);
     }
 }
 
+QSettings::SettingsMap readKeeping(const QByteArray& data, IniText text, QStringList* refused,
+                                   QVector<KeptLine>* kept);
+
+// The lines each settings file held undecoded when it was last read, by the file's absolute path.
+struct KeptStore {
+    QMutex mutex;
+    QHash<QString, QVector<KeptLine>> files;
+};
+
+KeptStore& keptStore()
+{
+    static KeptStore store;
+    return store;
+}
+
+QString deviceFileName(const QIODevice& device)
+{
+    // Qt reads a settings file through a QFile and writes it through a QSaveFile, whose name is the file's own.
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    return file && !file->fileName().isEmpty() ? QFileInfo(file->fileName()).absoluteFilePath() : QString();
+}
+
+bool sameSection(const QByteArray& header, const QByteArray& name)
+{
+    if (name.isEmpty() || qstricmp(name.constData(), "general") == 0)
+        return qstricmp(header.constData(), "general") == 0;
+    return header == name;
+}
+
+// Puts the kept lines back into what Qt wrote, each below its section's header (a section Qt no longer writes is
+// added), unless the program gave the key a value of its own.
+QByteArray withKeptLines(const QByteArray& written, const QVector<KeptLine>& kept, const QSettings::SettingsMap& map)
+{
+    QVector<QByteArray> sections;
+    QHash<QByteArray, QByteArray> linesOf;
+    for (const KeptLine& k : kept) {
+        if (map.contains(k.key))
+            continue;
+        QByteArray name = k.section.isEmpty() ? QByteArray("General") : k.section;
+        const auto it =
+            std::find_if(sections.begin(), sections.end(), [&](const QByteArray& s) { return sameSection(s, name); });
+        if (it == sections.end())
+            sections.append(name);
+        else
+            name = *it;
+        linesOf[name] += k.line + '\n';
+    }
+    QByteArray result = written;
+    for (const QByteArray& name : sections) {
+        const QByteArray& lines = linesOf[name];
+        bool placed = false;
+        for (int pos = 0; pos < result.size() && !placed;) {
+            int end = result.indexOf('\n', pos);
+            if (end == -1)
+                end = result.size();
+            const QByteArray line = QByteArray::fromRawData(result.constData() + pos, end - pos).trimmed();
+            if (line.startsWith('[') && line.endsWith(']') && sameSection(line.mid(1, line.size() - 2), name)) {
+                result.insert(std::min(end + 1, int(result.size())), lines);
+                placed = true;
+            }
+            pos = end + 1;
+        }
+        if (placed)
+            continue;
+        const QByteArray block = '[' + name + "]\n" + lines;
+        if (sameSection(name, "General")) { // Qt writes the keys outside any group first
+            result.prepend(result.isEmpty() ? block : block + '\n');
+            continue;
+        }
+        if (!result.isEmpty())
+            result += result.endsWith('\n') ? "\n" : "\n\n";
+        result += block;
+    }
+    return result;
+}
+
 bool writeWithQt(QIODevice& device, const QSettings::SettingsMap& map, IniText text)
 {
     // Qt's own writer, so the file stays exactly what QSettings::IniFormat writes and reads.
+    QVector<KeptLine> kept;
+    if (const QString name = deviceFileName(device); !name.isEmpty()) {
+        KeptStore& store = keptStore();
+        const QMutexLocker lock(&store.mutex);
+        kept = store.files.value(name);
+    }
     const QTemporaryDir folder;
     if (!folder.isValid())
         return false;
@@ -382,20 +479,34 @@ bool writeWithQt(QIODevice& device, const QSettings::SettingsMap& map, IniText t
             return false;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return map.isEmpty();
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    else if (!map.isEmpty())
+        return false;
+    if (!kept.isEmpty())
+        bytes = withKeptLines(bytes, kept, map);
     return device.write(bytes) == bytes.size();
 }
 
 template <IniText text> bool readFormat(QIODevice& device, QSettings::SettingsMap& map)
 {
     QStringList refused;
-    map = readPlainIni(device.readAll(), text, &refused);
+    QVector<KeptLine> kept;
+    map = readKeeping(device.readAll(), text, &refused, &kept);
+    const QString name = deviceFileName(device);
+    if (!name.isEmpty()) {
+        KeptStore& store = keptStore();
+        const QMutexLocker lock(&store.mutex);
+        if (kept.isEmpty())
+            store.files.remove(name);
+        else
+            store.files.insert(name, kept);
+    }
     if (!refused.isEmpty()) {
-        const auto* file = qobject_cast<const QFile*>(&device);
-        qWarning().noquote() << "Settings file" << (file ? file->fileName() : QStringLiteral("(stream)"))
-                             << "holds serialized values, which are not read:" << refused.join(QStringLiteral(", "));
+        qWarning().noquote() << "Settings file" << (name.isEmpty() ? QStringLiteral("(stream)") : name)
+                             << "holds serialized values, which are not read and are kept as they stand:"
+                             << refused.join(QStringLiteral(", "));
     }
     return true;
 }
@@ -405,9 +516,7 @@ template <IniText text> bool writeFormat(QIODevice& device, const QSettings::Set
     return writeWithQt(device, map, text);
 }
 
-} // namespace
-
-QSettings::SettingsMap readPlainIni(const QByteArray& data, IniText text, QStringList* refused)
+QSettings::SettingsMap readKeeping(const QByteArray& data, IniText text, QStringList* refused, QVector<KeptLine>* kept)
 {
     QSettings::SettingsMap map;
     bool utf8 = text == IniText::Utf8;
@@ -417,6 +526,7 @@ QSettings::SettingsMap readPlainIni(const QByteArray& data, IniText text, QStrin
         pos = 3;
     }
     QString prefix;
+    QByteArray sectionName;
     int sectionStart = pos;
     int start = 0;
     int length = 0;
@@ -424,11 +534,13 @@ QSettings::SettingsMap readPlainIni(const QByteArray& data, IniText text, QStrin
     int lineBegin = pos;
     while (readLine(data, pos, start, length, equals)) {
         if (data.at(start) == '[') {
-            readSection(data, sectionStart, lineBegin, prefix, utf8, map, refused);
-            const int close = data.indexOf(']', start);
-            QByteArray name = (close == -1 || close >= start + length) ? data.mid(start + 1, length - 1)
-                                                                       : data.mid(start + 1, close - start - 1);
+            readSection(data, sectionStart, lineBegin, sectionName, prefix, utf8, map, refused, kept);
+            // The ']' is looked for within the line only: a file of unclosed headers must not cost its size squared.
+            const char* line = data.constData() + start;
+            const auto* close = static_cast<const char*>(std::memchr(line, ']', size_t(length)));
+            QByteArray name = close ? data.mid(start + 1, int(close - line) - 1) : data.mid(start + 1, length - 1);
             name = name.trimmed();
+            sectionName = name;
             prefix.clear();
             if (qstricmp(name.constData(), "general") != 0) {
                 if (qstricmp(name.constData(), "%general") == 0)
@@ -441,8 +553,15 @@ QSettings::SettingsMap readPlainIni(const QByteArray& data, IniText text, QStrin
         }
         lineBegin = pos;
     }
-    readSection(data, sectionStart, data.size(), prefix, utf8, map, refused);
+    readSection(data, sectionStart, data.size(), sectionName, prefix, utf8, map, refused, kept);
     return map;
+}
+
+} // namespace
+
+QSettings::SettingsMap readPlainIni(const QByteArray& data, IniText text, QStringList* refused)
+{
+    return readKeeping(data, text, refused, nullptr);
 }
 
 QSettings::Format plainIniFormat(IniText text)

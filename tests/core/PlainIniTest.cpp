@@ -195,11 +195,13 @@ TEST(PlainIniTest, SerializedValuesAreNamedAndLeftOut)
 }
 
 // Through QSettings, as the program reads its files: the hostile file reads as far as it is sound and stays
-// writable; the key that could not be read goes with the next write.
+// writable; the line that could not be read is written back as it stood.
 TEST(PlainIniTest, HostileFileThroughQSettings)
 {
     TempFile file;
     static const char hostile[] = "[Group]\nVYKSIM000001=Line A\nbad=@Variant(\0\0\0\t\x7f\xff\xff\xff)\n";
+    static const char bad[] = "bad=@Variant(\0\0\0\t\x7f\xff\xff\xff)\n";
+    const QByteArray badLine(bad, sizeof bad - 1);
     file.write(QByteArray(hostile, sizeof hostile - 1));
     QSettings settings(file.path, LxViewer::plainIniFormat(IniText::Utf8));
     EXPECT_EQ(settings.status(), QSettings::NoError);
@@ -207,5 +209,47 @@ TEST(PlainIniTest, HostileFileThroughQSettings)
     settings.setValue(QStringLiteral("Group/VYKSIM000002"), QStringLiteral("Line B"));
     settings.sync();
     EXPECT_EQ(settings.status(), QSettings::NoError);
-    EXPECT_EQ(describe(readWithQt(file.path, IniText::Utf8)), "Group/VYKSIM000001=Line A\nGroup/VYKSIM000002=Line B\n");
+    EXPECT_EQ(file.read(), "[Group]\n" + badLine + "VYKSIM000001=Line A\nVYKSIM000002=Line B\n");
+}
+
+// What another part of the program or an older version wrote as a serialized value survives every later write:
+// beside changed keys, in a section the program no longer writes, and before any section; a key the program sets
+// anew takes its new value.
+TEST(PlainIniTest, SerializedLinesAreKeptWhenTheFileIsWrittenAgain)
+{
+    const QByteArray colour = "colour=@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0)";
+    const QByteArray state = "state=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)";
+    const QByteArray when = "when=@DateTime(\\0\\0\\0\\x10\\0\\0\\0\\0\\0\\0%\\x8a\\0\\0\\0\\0\\x1)";
+    TempFile file;
+    file.write("top=@Rect(1 2 3 4)\n[User]\nLanguage=0\n[Window]\n" + colour + "\nwidth=800\n[Other]\n" + state +
+               "\n" + when + "\n");
+    {
+        QSettings settings(file.path, LxViewer::plainIniFormat(IniText::Utf8));
+        EXPECT_EQ(settings.allKeys(),
+                  QStringList({QStringLiteral("User/Language"), QStringLiteral("Window/width")}));
+        settings.setValue(QStringLiteral("User/Language"), 1);
+        settings.remove(QStringLiteral("Window/width"));
+        settings.setValue(QStringLiteral("Other/when"), QStringLiteral("today"));
+        settings.sync();
+        EXPECT_EQ(settings.status(), QSettings::NoError);
+    }
+    const QByteArray text = file.read();
+    for (const QByteArray& line : {QByteArray("top=@Rect(1 2 3 4)"), colour, state})
+        EXPECT_TRUE(text.contains("\n" + line + "\n") || text.startsWith(line + "\n")) << line.toStdString();
+    EXPECT_FALSE(text.contains(when)) << text.toStdString();
+    const QSettings::SettingsMap reread = LxViewer::readPlainIni(text, IniText::Utf8);
+    EXPECT_EQ(describe(reread), "Other/when=today\nUser/Language=1\n");
+    // Qt itself still reads a kept value.
+    EXPECT_EQ(readWithQt(file.path, IniText::Utf8).value(QStringLiteral("top")).toRect(), QRect(1, 2, 3, 4));
+}
+
+// A header that never closes is looked at within its own line: 4 MB of them read at once (searching the rest of the
+// file for its ']' took minutes for a megabyte), and a later section still holds its key.
+TEST(PlainIniTest, UnclosedSectionHeadersCostTheirLengthOnly)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 1400000; ++i)
+        bytes += "[a\n";
+    bytes += "[b]\nkey=1\n";
+    EXPECT_EQ(describe(LxViewer::readPlainIni(bytes, IniText::Latin1)), "b/key=1\n");
 }

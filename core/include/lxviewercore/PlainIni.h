@@ -16,7 +16,8 @@ enum class IniText { Latin1, Utf8 };
 // Qt's ini format for settings whose values are plain texts and numbers. It reads and writes the same files as
 // QSettings::IniFormat, except that no serialized value (@Variant, @DateTime, @Rect, @Size, @Point) is decoded:
 // such a value is a way for a damaged or hostile file to make Qt allocate without bound or build objects of any
-// type, so its key is left out and named in a warning. Everything else of the file is read.
+// type, so its key is left out and named in a warning. Everything else of the file is read. A write of the file
+// keeps each such line as it stood, in its section, unless the program gave that key a value of its own.
 QEL_EXPORT QSettings::Format plainIniFormat(IniText text = IniText::Latin1);
 
 // The reading half, for callers and tests that hold the bytes: the values are QString, QStringList (a list of
