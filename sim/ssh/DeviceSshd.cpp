@@ -5,10 +5,12 @@
 #include <linux/openat2.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -21,6 +23,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <set>
@@ -211,7 +214,15 @@ public:
     uid_t uid = 0;
     std::vector<std::string> topLevel; // host folders bound into the device root
     pid_t pid = -1;
+    int alive = -1; // while open, the server's start can see that this process still lives
     std::thread reader;
+    // The server is told to die with the thread that made it, so every start runs on this one, which lives as
+    // long as the object: a start from a short-lived thread (an address change) must not end with that thread.
+    std::thread launcher;
+    std::mutex launchMutex;
+    std::condition_variable launchWake;
+    std::function<void()> launchTask;
+    bool launchQuit = false;
     mutable std::mutex mutex;
     std::condition_variable cv;
     std::string log;
@@ -223,7 +234,41 @@ public:
     bool spawn(std::string& error);
     void readLoop(int fd);
     void terminate();
+    void onLauncher(const std::function<void()>& task);
+    ~Impl();
 };
+
+void DeviceSshd::Impl::onLauncher(const std::function<void()>& task)
+{
+    std::unique_lock<std::mutex> lock(launchMutex);
+    if (!launcher.joinable()) {
+        launcher = std::thread([this] {
+            std::unique_lock<std::mutex> l(launchMutex);
+            for (;;) {
+                launchWake.wait(l, [this] { return launchQuit || launchTask; });
+                if (launchQuit)
+                    return;
+                launchTask();
+                launchTask = nullptr;
+                launchWake.notify_all();
+            }
+        });
+    }
+    launchTask = task;
+    launchWake.notify_all();
+    launchWake.wait(lock, [this] { return !launchTask; });
+}
+
+DeviceSshd::Impl::~Impl()
+{
+    {
+        std::lock_guard<std::mutex> lock(launchMutex);
+        launchQuit = true;
+    }
+    launchWake.notify_all();
+    if (launcher.joinable())
+        launcher.join();
+}
 
 std::string DeviceSshd::unavailableReason()
 {
@@ -412,9 +457,16 @@ bool DeviceSshd::Impl::spawn(std::string& error)
         args.push_back(a.data());
     args.push_back(nullptr);
 
-    int out[2];
+    int out[2], life[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
         close(devices);
+        error = "pipe2 failed";
+        return false;
+    }
+    if (pipe2(life, O_CLOEXEC) != 0) {
+        close(devices);
+        close(out[0]);
+        close(out[1]);
         error = "pipe2 failed";
         return false;
     }
@@ -422,6 +474,14 @@ bool DeviceSshd::Impl::spawn(std::string& error)
     // (the bound folders and account files).
     const long child = syscall(SYS_clone, CLONE_NEWPID | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
     if (child == 0) {
+        // The server ends with this process, even when it is killed: nothing else would free the reader's port.
+        syscall(SYS_close, life[1]);
+        if (syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0) != 0)
+            childExit(118);
+        struct pollfd gone = {life[0], POLLIN, 0};
+        const struct timespec now = {0, 0};
+        if (syscall(SYS_ppoll, &gone, 1, &now, nullptr, 0) != 0)
+            childExit(118); // it died before the request was made
         if (setns(devices, CLONE_NEWNS) != 0 || unshare(CLONE_NEWNS) != 0)
             childExit(119);
         if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
@@ -439,13 +499,16 @@ bool DeviceSshd::Impl::spawn(std::string& error)
         childExit(127);
     }
     close(out[1]);
+    close(life[0]);
     close(devices);
     if (child < 0) {
+        close(life[1]);
         close(out[0]);
         error = std::string("clone failed: ") + std::strerror(errno);
         return false;
     }
     pid = static_cast<pid_t>(child);
+    alive = life[1];
     {
         std::lock_guard<std::mutex> lock(mutex);
         log.clear();
@@ -497,6 +560,9 @@ void DeviceSshd::Impl::terminate()
         waitpid(pid, &status, 0);
     }
     pid = -1;
+    if (alive >= 0)
+        close(alive);
+    alive = -1;
     if (reader.joinable())
         reader.join();
 }
@@ -507,7 +573,9 @@ bool DeviceSshd::start(std::string* error)
     Impl& d = *m_impl;
     d.writeConfig();
     std::string why;
-    if (!d.spawn(why)) {
+    bool spawned = false;
+    d.onLauncher([&] { spawned = d.spawn(why); });
+    if (!spawned) {
         if (error)
             *error = why;
         return false;

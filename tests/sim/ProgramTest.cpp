@@ -139,4 +139,35 @@ TEST(Program, RunsOnItsOwnWithATriggerServerAndItsEmbeddedSystem)
     EXPECT_TRUE(sim.waitForOutput("stopped", 20s)) << sim.output();
 }
 
+// A simulator killed outright takes its device's sshd and every session with it: the next one on the same address
+// gets the port.
+TEST(Program, AKilledSimulatorLeavesNoServerHoldingItsPort)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the device's sshd needs root";
+    const std::vector<std::string> args = {qeltest::binPath("vykreadersim"), "--interface", "127.0.0.5", "--ssh",
+                                           "--root-password", "s3cret-demo"};
+    auto greets = [] {
+        qeltest::ChildProcess banner({"socat", "-T", "5", "-", "TCP:127.0.0.5:22"}, {},
+                                     qeltest::ChildProcess::Input::Pipe);
+        return banner.waitForOutput("SSH-2.0-OpenSSH", 20s);
+    };
+    qeltest::ChildProcess sim(args);
+    ASSERT_TRUE(sim.waitForOutput("ready", 30s)) << sim.output();
+    ASSERT_TRUE(greets());
+    // A session open at the kill, as an updater's would be.
+    qeltest::ChildProcess session({"socat", "-", "TCP:127.0.0.5:22"}, {}, qeltest::ChildProcess::Input::Pipe);
+    ASSERT_TRUE(session.waitForOutput("SSH-2.0-OpenSSH", 20s));
+    // Only the simulator itself: stopping its process group would end what it left behind too.
+    kill(sim.pid(), SIGKILL);
+    EXPECT_TRUE(qeltest::waitUntil([&] { return !sim.running(); }, 20s));
+    EXPECT_TRUE(qeltest::waitUntil([&] { return !session.running(); }, 20s)) << "the session ends with the server";
+    qeltest::ChildProcess again(args);
+    ASSERT_TRUE(again.waitForOutput("ready", 30s)) << again.output();
+    EXPECT_EQ(again.output().find("Address already in use"), std::string::npos) << again.output();
+    EXPECT_TRUE(greets());
+    kill(again.pid(), SIGTERM);
+    EXPECT_TRUE(again.waitForOutput("stopped", 20s)) << again.output();
+}
+
 } // namespace
