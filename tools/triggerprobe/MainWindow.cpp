@@ -259,6 +259,8 @@ void MainWindow::showServerPeers()
     box->addItem("全部客户端", ServerPeers::kAll);
     for (const ServerPeers::Peer& peer : m_peers.peers())
         box->addItem(QString("%1:%2").arg(peer.address).arg(peer.port), peer.id);
+    if (const QString away = m_peers.awaitedAddress(); !away.isEmpty())
+        box->addItem(QString("%1 (not connected)").arg(away), ServerPeers::kAwaited);
     box->setCurrentIndex(std::max(0, box->findData(m_peers.choice())));
 }
 
@@ -485,7 +487,8 @@ void MainWindow::OnClientConnect(QelTcpServer* server, int clientId, const char*
 
 void MainWindow::OnClientClose(QelTcpServer*, int clientId, const char* ip, int port)
 {
-    // The next trigger goes to the first peer still connected.
+    // The next trigger goes to the first peer still connected, or, when this was the chosen one, nowhere until its
+    // address connects again.
     m_peers.remove(clientId);
     const QString address = QString::fromUtf8(ip ? ip : "");
     m_handOver.post(m_liveGeneration.load(), [this, clientId, address, port] {
@@ -652,8 +655,15 @@ void MainWindow::logSend(Channel channel, const TriggerChain::Send& send)
     if (channel == Channel::TcpServer && !send.sentTo.isEmpty())
         logAnswerLine(channel,
                       connectionLine(send.stamp.wall, QString("Trigger sent to %1").arg(send.sentTo.join(", "))));
-    if (channel == Channel::TcpServer && send.result == kNoPeer)
-        logAnswerLine(channel, connectionLine(send.stamp.wall, "No client is connected: the trigger went nowhere."));
+    if (channel == Channel::TcpServer && send.result == kNoPeer) {
+        const QString away = m_peers.awaitedAddress();
+        logAnswerLine(channel,
+                      connectionLine(send.stamp.wall,
+                                     away.isEmpty()
+                                         ? QString("No client is connected: the trigger went nowhere.")
+                                         : QString("The chosen client %1 is not connected: the trigger went nowhere.")
+                                               .arg(away)));
+    }
 }
 
 void MainWindow::sendFromGui(Channel channel, bool moveOnFailure)

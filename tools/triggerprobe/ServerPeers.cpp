@@ -15,6 +15,8 @@ void ServerPeers::add(int clientId, const QString& address, int port, Clock::tim
     peer.port = port;
     peer.lastActivity = now;
     m_peers.append(peer);
+    if (m_choice == kAwaited && address == m_chosenAddress)
+        m_choice = clientId; // the chosen reader is back
 }
 
 void ServerPeers::remove(int clientId)
@@ -26,8 +28,16 @@ void ServerPeers::remove(int clientId)
             break;
         }
     }
-    if (m_choice == clientId)
-        m_choice = kFirstConnected;
+    if (m_choice != clientId)
+        return;
+    // Another connection of the same address stands in for it; else the address is awaited.
+    m_choice = kAwaited;
+    for (const Peer& peer : m_peers) {
+        if (peer.address == m_chosenAddress) {
+            m_choice = peer.id;
+            break;
+        }
+    }
 }
 
 void ServerPeers::clear()
@@ -35,6 +45,7 @@ void ServerPeers::clear()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_peers.clear();
     m_choice = kFirstConnected;
+    m_chosenAddress.clear();
 }
 
 void ServerPeers::touch(int clientId, Clock::time_point now)
@@ -51,13 +62,23 @@ void ServerPeers::touch(int clientId, Clock::time_point now)
 void ServerPeers::choose(int choice)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_choice = (choice == kAll || choice == kFirstConnected || find(choice)) ? choice : kFirstConnected;
+    if (choice == kAwaited && m_choice == kAwaited)
+        return;
+    const Peer* peer = choice > 0 ? find(choice) : nullptr;
+    m_choice = (choice == kAll || peer) ? choice : kFirstConnected;
+    m_chosenAddress = peer ? peer->address : QString();
 }
 
 int ServerPeers::choice() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_choice;
+}
+
+QString ServerPeers::awaitedAddress() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_choice == kAwaited ? m_chosenAddress : QString();
 }
 
 QList<int> ServerPeers::targets() const
@@ -67,6 +88,8 @@ QList<int> ServerPeers::targets() const
     if (m_choice == kAll) {
         for (const Peer& peer : m_peers)
             ids.append(peer.id);
+    } else if (m_choice == kAwaited) {
+        // none: the chosen reader is away
     } else if (m_choice != kFirstConnected && find(m_choice)) {
         ids.append(m_choice);
     } else if (!m_peers.isEmpty()) {

@@ -132,6 +132,43 @@ TEST_F(HostileProbeTest, TheServerSendsToTheFirstPeerStillConnectedAndSaysWhenTh
     EXPECT_TRUE(third.waitForCount("start", 2)) << "the first peer still connected is still served";
 }
 
+// The user chose the reader; it reboots while another peer is connected: the triggers meanwhile go nowhere, and
+// every one after its return goes to the reader, none to the other peer.
+TEST_F(HostileProbeTest, TheChosenReaderKeepsItsTriggersAcrossAReconnect)
+{
+    openServer();
+    const std::string to = "TCP:127.0.0.1:" + std::to_string(port);
+    SocatPeer other({"-", to + ",bind=127.0.0.1"});
+    ASSERT_TRUE(eventually([&] { return log().count("Client ip:") == 1; }));
+    auto reader = std::make_unique<SocatPeer>(std::vector<std::string>{"-", to + ",bind=127.0.0.2"});
+    ASSERT_TRUE(eventually([&] { return log().count("Client ip:") == 2; }));
+    auto* peers = child<QComboBox>("cBox_serverPeer");
+    ASSERT_TRUE(eventually([&] { return peers->findText("127.0.0.2:", Qt::MatchStartsWith) >= 0; }));
+    const int index = peers->findText("127.0.0.2:", Qt::MatchStartsWith);
+    peers->setCurrentIndex(index);
+    emit peers->activated(index);
+    clickSend();
+    ASSERT_TRUE(reader->waitForCount("start", 1));
+
+    reader->stop();
+    ASSERT_TRUE(eventually([&] { return log().count("Client closed ip:") == 1; }));
+    EXPECT_TRUE(eventually([&] { return peers->currentText() == "127.0.0.2 (not connected)"; }))
+        << peers->currentText().toStdString();
+    clickSend();
+    EXPECT_TRUE(eventually([&] {
+        return log().contains("The chosen client 127.0.0.2 is not connected: the trigger went nowhere.");
+    })) << log().toStdString();
+
+    SocatPeer back({"-", to + ",bind=127.0.0.2"});
+    ASSERT_TRUE(eventually([&] { return log().count("Client ip:") == 3; }));
+    for (int i = 1; i <= 5; ++i) {
+        clickSend();
+        ASSERT_TRUE(back.waitForCount("start", i)) << log().toStdString();
+    }
+    EXPECT_EQ(other.count("start"), 0) << "the other peer got the reader's triggers";
+    EXPECT_TRUE(peers->currentText().startsWith("127.0.0.2:"));
+}
+
 TEST_F(HostileProbeTest, AFloodingPeerIsCutToWhatTheWindowCanShowWhileTheReaderIsServed)
 {
     openServer();

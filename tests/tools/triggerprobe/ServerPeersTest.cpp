@@ -23,12 +23,38 @@ TEST(ServerPeersTest, TriggersGoToTheChosenPeerToAllOrToTheFirstStillConnected)
     peers.choose(ServerPeers::kAll);
     EXPECT_EQ(peers.targets(), (QList<int>{1, 2, 3}));
     EXPECT_EQ(peers.target(), 0) << "several targets are no single one";
-    peers.choose(3);
-    peers.remove(3); // the chosen one goes: back to the first still connected
-    EXPECT_EQ(peers.choice(), ServerPeers::kFirstConnected);
-    EXPECT_EQ(peers.targets(), QList<int>{1});
     peers.choose(42); // no such peer
     EXPECT_EQ(peers.choice(), ServerPeers::kFirstConnected);
+    EXPECT_EQ(peers.targets(), QList<int>{1});
+}
+
+TEST(ServerPeersTest, TheChoiceFollowsItsAddressAcrossAReconnect)
+{
+    ServerPeers peers;
+    peers.add(1, "127.0.0.1", 40001, t0);
+    peers.add(2, "127.0.0.2", 40002, t0);
+    peers.choose(2);
+    // The chosen reader goes: triggers go nowhere (not to the first still connected) while it is away.
+    peers.remove(2);
+    EXPECT_EQ(peers.choice(), ServerPeers::kAwaited);
+    EXPECT_EQ(peers.awaitedAddress(), "127.0.0.2");
+    EXPECT_TRUE(peers.targets().isEmpty());
+    peers.add(3, "127.0.0.3", 40003, t0);
+    peers.choose(ServerPeers::kAwaited); // the list shown anew keeps the awaited entry
+    EXPECT_TRUE(peers.targets().isEmpty());
+    // Back from its address, on another port: triggers go to it again.
+    peers.add(4, "127.0.0.2", 40100, t0);
+    EXPECT_EQ(peers.targets(), QList<int>{4});
+    EXPECT_TRUE(peers.awaitedAddress().isEmpty());
+    // A second connection of the chosen address stands in for the one that goes.
+    peers.add(5, "127.0.0.2", 40101, t0);
+    peers.remove(4);
+    EXPECT_EQ(peers.targets(), QList<int>{5});
+    // Choosing another entry ends the wait for good.
+    peers.remove(5);
+    peers.choose(ServerPeers::kFirstConnected);
+    peers.add(6, "127.0.0.2", 40102, t0);
+    EXPECT_EQ(peers.targets(), QList<int>{1});
 }
 
 TEST(ServerPeersTest, TheLeastUsefulConnectionGivesWay)
