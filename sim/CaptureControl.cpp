@@ -28,7 +28,8 @@ bool CaptureControl::trigger(const TriggerRequest& request, Clock::time_point no
 {
     if (m_settings.mode == Mode::FreeRun)
         return false; // nothing waits for a trigger
-    const bool busy = m_active.has_value() || !m_queue.empty();
+    // A hold whose stop condition is met is over, though its report has not gone out yet.
+    const bool busy = (m_active && !holdEnds(*m_active, now)) || !m_queue.empty();
     if (m_queue.size() >= kMaxQueuedTriggers || (m_settings.mode == Mode::Hold && busy && !m_settings.cacheTriggers)) {
         ++m_dropped;
         return false;

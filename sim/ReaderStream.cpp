@@ -155,13 +155,8 @@ void VirtualReader::Impl::streamLoop()
             content.tail =
                 chunkTail(width * height, counters, cycle, content.results, m_config.maxDecodeRecords, records.grading);
         }
-        if (host)
-            m_gvsp.sendFrame(fd, setup, std::move(content));
-
-        lock.lock();
-        if (host)
-            ++m_stats.framesSent;
-        m_logic.frameSent();
+        // The frame counts in its cycle once it is taken, before it goes out: a host that has the last frame of a
+        // hold and triggers at once must find that hold over.
         CycleReport details;
         details.groupNumber = records.groupNumber;
         details.codeRois = records.codeRois;
@@ -169,8 +164,19 @@ void VirtualReader::Impl::streamLoop()
         details.detectMs = 3;
         details.algorithmMs = 8;
         details.imageName = imageName;
+        lock.lock();
+        const std::optional<CycleReport> report = m_capture.frameDone(ticket, image + 1, results, details, Clock::now());
+        lock.unlock();
+
+        if (host)
+            m_gvsp.sendFrame(fd, setup, std::move(content));
+
+        lock.lock();
+        if (host)
+            ++m_stats.framesSent;
+        m_logic.frameSent();
         ftpFrame(ticket, image + 1, picture, results, records);
-        if (auto report = m_capture.frameDone(ticket, image + 1, results, details, Clock::now()))
+        if (report)
             m_channels->output(*report);
     }
 }
