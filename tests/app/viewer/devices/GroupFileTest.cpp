@@ -111,7 +111,7 @@ TEST_F(Files, MissingOrBrokenFileGivesNoGroups)
 
 // Serialized values are not decoded: a list claiming 0x7fffffff items (which made Qt's reader throw and the program
 // abort whenever the device manager panel was made) and a value of a GUI type leave out their keys; the groups
-// beside them read, and a write keeps them.
+// beside them read, and a write keeps both the groups and those lines as they stood.
 TEST_F(Files, SerializedValuesAreLeftOutAndTheRestReads)
 {
     QFile file(path);
@@ -125,7 +125,9 @@ TEST_F(Files, SerializedValuesAreLeftOutAndTheRestReads)
     EXPECT_EQ(readGroups(path), expected);
     ASSERT_TRUE(writeGroups(path, expected));
     EXPECT_EQ(readGroups(path), expected);
-    EXPECT_FALSE(fileText(path).contains(QLatin1String("@Variant")));
+    EXPECT_TRUE(fileText(path).contains(QLatin1String("\nv=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n")));
+    EXPECT_TRUE(fileText(path).contains(
+        QLatin1String("\ncolour=@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\0\\0\\0\\0\\0\\0\\0\\0)\n")));
 }
 
 TEST_F(Files, UnwritableFileIsReported)
