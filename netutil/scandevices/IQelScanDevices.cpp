@@ -1,9 +1,9 @@
 #include "internal/IQelScanDevices.h"
-#include "internal/RelayBudget.h"
 
 #include <qelplatform/Adapters.h>
 #include <qelplatform/SocketUtil.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
@@ -215,6 +215,8 @@ std::vector<std::string> IQelScanDevices::collectAnswers(int timeoutMs)
         m_answers.clear();
     }
     const std::string request = scan::discoveryRequest();
+    // The answers to this request are relayed out of the scan's own share, whatever else the second brought.
+    m_relayBudget.scanSent(std::chrono::steady_clock::now(), std::chrono::milliseconds(std::max(timeoutMs, 0)));
     for (const auto& [fd, adapter] : tableCopy()) {
         sendThrough(fd, adapter, request, scan::kRequestPort);
         sendThrough(fd, adapter, request, scan::kRequestPort2);
@@ -304,7 +306,6 @@ void IQelScanDevices::workerLoop()
 void IQelScanDevices::receiveLoop()
 {
     char buffer[kDatagramSize];
-    scan::RelayBudget budget;
     while (m_running) {
         pollfd fds[3] = {{m_listen[0], POLLIN, 0}, {m_listen[1], POLLIN, 0}, {m_wake, POLLIN, 0}};
         if (poll(fds, 3, 1000) <= 0)
@@ -334,7 +335,7 @@ void IQelScanDevices::receiveLoop()
                 if (adapter.info.ip != destination)
                     continue;
                 if (adapter.ifIndex == datagram.ifIndex &&
-                    budget.take(datagram.sourceIp, std::chrono::steady_clock::now()))
+                    m_relayBudget.take(datagram.sourceIp, std::chrono::steady_clock::now()))
                     sendThrough(socket, adapter, relay, scan::kRequestPort);
                 break;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QelScanDevices.h"
+#include "internal/RelayBudget.h"
 #include "internal/ScanProtocol.h"
 
 #include <atomic>
@@ -66,6 +67,7 @@ private:
     std::map<int, Adapter> m_table;
     std::mutex m_answerLock;
     std::deque<std::string> m_answers;
+    scan::RelayBudget m_relayBudget; // taken by the receive thread; each scan opens its share
     std::mutex m_requestLock;
     std::condition_variable m_requestCv;
     std::deque<ScanRequest_t> m_requests;

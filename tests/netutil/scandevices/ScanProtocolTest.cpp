@@ -218,3 +218,40 @@ TEST(ScanProtocol, RelayBudgetBoundsEachSenderTheTotalAndItsTable)
     EXPECT_TRUE(budget.take(0x0a4d0102, start + std::chrono::seconds(2)));
     EXPECT_EQ(budget.senders(), 1u);
 }
+
+// Once a flood has taken the allowance of the second, each scan still relays the first answer of each sender that
+// comes in while it listens, up to its share; the shares of one second are bounded like the second's allowance.
+TEST(ScanProtocol, RelayBudgetKeepsEachScanAShareOnceTheSecondIsTaken)
+{
+    using namespace std::chrono_literals;
+    scan::RelayBudget budget;
+    const auto start = scan::RelayBudget::Clock::now();
+    const uint32_t reader = 0x0a4d0102;
+    uint32_t flood = 1;
+    for (int i = 0; i < scan::RelayBudget::kTotal; ++i)
+        ASSERT_TRUE(budget.take(flood++, start));
+    EXPECT_FALSE(budget.take(reader, start + 10ms)) << "no scan listens";
+
+    budget.scanSent(start + 100ms, 500ms);
+    EXPECT_TRUE(budget.take(reader, start + 101ms));
+    EXPECT_FALSE(budget.take(reader, start + 101ms)) << "its answer on the second port";
+    int shared = 0;
+    for (int i = 0; i < 1000; ++i)
+        shared += budget.take(flood++, start + 102ms) ? 1 : 0;
+    EXPECT_EQ(shared, scan::RelayBudget::kPerScan - 1);
+    EXPECT_FALSE(budget.take(flood++, start + 600ms)) << "the scan no longer listens";
+
+    // Scans one after the other within the same second: together no more than the second's allowance.
+    for (int scanNo = 0; scanNo < 10; ++scanNo) {
+        budget.scanSent(start + 600ms + scanNo * 10ms, 10ms);
+        for (int i = 0; i < 100; ++i)
+            shared += budget.take(flood++, start + 600ms + scanNo * 10ms) ? 1 : 0;
+    }
+    EXPECT_EQ(shared + 1, scan::RelayBudget::kTotal);
+    EXPECT_LE(budget.senders(), static_cast<size_t>(2 * scan::RelayBudget::kTotal));
+
+    // A new second starts afresh, shares and all.
+    budget.scanSent(start + 1100ms, 500ms);
+    EXPECT_TRUE(budget.take(reader, start + 1100ms));
+    EXPECT_EQ(budget.senders(), 1u);
+}
