@@ -124,7 +124,7 @@ private:
     mutable std::vector<int> m_pendingOutside;
     mutable std::vector<char> m_pendingFlags; // per node: in m_pendingOutside
     detail::XmlModel m_model;
-    // Within one outermost operation (one Guard), each node the engine evaluates is evaluated once.
+    // Within one read (the outermost operation, or one of an inside-lock callback) each node is evaluated once.
     mutable detail::ReadMemo m_memo;
     std::vector<std::unique_ptr<detail::NodeBase>> m_nodes;
     ArvDevice* m_device = nullptr;

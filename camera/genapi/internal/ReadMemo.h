@@ -5,9 +5,10 @@
 //
 // The engine evaluates a formula by evaluating each of its variables afresh; a lattice of shared nodes (a node
 // that adds the one before to itself, ten deep) costs exponentially more than its size, and over an uncached
-// register as many port reads. The memo sits in front of the engine's integer and float value functions: while
-// the map's outermost operation runs, the first evaluation of a node is kept and the later ones within that
-// operation take it. The next operation evaluates afresh, so an uncached register is read again on the next read.
+// register as many port reads. The memo sits in front of the engine's integer and float value functions: within
+// one read, the first evaluation of a node is kept and the later ones take it. The node map decides what one read
+// is (its outermost operation, or one operation of a callback run inside its lock); the next read evaluates
+// afresh, so an uncached register is read again on the next read. Failed evaluations are not kept.
 
 #include <arv.h>
 
@@ -23,7 +24,8 @@ public:
     ReadMemo& operator=(const ReadMemo&) = delete;
 
     // Puts the memo in front of the engine's value functions for every node of the document; the memo must outlive
-    // the document's evaluations.
+    // the document's evaluations. The engine's node classes take the memo's functions into their tables once per
+    // process; a document without a memo (another user of the engine) is evaluated as before.
     void attach(ArvGc* gc);
 
     // One read begins or ends: the outermost operation of the map.
