@@ -32,6 +32,7 @@ NodeMapImpl::NodeMapImpl(gcstring deviceName, const std::string& xml)
     arv_gc_set_register_cache_policy(m_gc, ARV_REGISTER_CACHE_POLICY_DISABLE);
     arv_gc_set_range_check_policy(m_gc, ARV_RANGE_CHECK_POLICY_DISABLE);
     arv_gc_set_access_check_policy(m_gc, ARV_ACCESS_CHECK_POLICY_DISABLE);
+    m_memo.attach(m_gc);
     m_nodes = detail::makeNodes(*this);
     m_pendingFlags.assign(m_nodes.size(), 0);
 }
@@ -53,6 +54,11 @@ NodeMapImpl::~NodeMapImpl()
 NodeMapImpl::Guard::Guard(const NodeMapImpl& map) : m_map(const_cast<NodeMapImpl&>(map))
 {
     m_map.m_lock.Lock();
+    // The outermost operation is one read; so is each operation of a callback run inside the lock.
+    if (m_map.m_depth == 0)
+        m_map.m_memo.open();
+    else if (m_map.m_depth == m_map.m_callbackDepth)
+        m_map.m_memo.forget();
     ++m_map.m_depth;
 }
 
@@ -60,9 +66,12 @@ NodeMapImpl::Guard::~Guard()
 {
     std::vector<int> pending;
     if (--m_map.m_depth == 0) {
+        m_map.m_memo.close();
         pending.swap(m_map.m_pendingOutside);
         for (int i : pending)
             m_map.m_pendingFlags[i] = 0;
+    } else if (m_map.m_depth == m_map.m_callbackDepth) {
+        m_map.m_memo.forget();
     }
     m_map.m_lock.Unlock();
     if (!pending.empty())
@@ -77,6 +86,7 @@ void NodeMapImpl::runOutsideCallbacks(std::vector<int> nodes)
 
 void NodeMapImpl::notifyChanged(int index, bool written)
 {
+    m_memo.forget();
     const size_t n = m_model.nodes.size();
     std::vector<char> seen(n, 0);
     std::vector<int> order{index};
@@ -98,8 +108,16 @@ void NodeMapImpl::notifyChanged(int index, bool written)
             }
     for (int i : order)
         m_nodes[i]->markStale();
-    for (int i : order)
-        m_nodes[i]->fire(cbPostInsideLock);
+    {
+        struct CallbackLevel {
+            int& level;
+            const int outer;
+            ~CallbackLevel() { level = outer; }
+        } callbacks{m_callbackDepth, m_callbackDepth};
+        m_callbackDepth = m_depth;
+        for (int i : order)
+            m_nodes[i]->fire(cbPostInsideLock);
+    }
     for (int i : order)
         if (!m_pendingFlags[i]) {
             m_pendingFlags[i] = 1;
@@ -113,8 +131,10 @@ NodeMapImpl::CacheBypass::CacheBypass(NodeMapImpl& map, bool bypass) : m_map(map
 {
     if (bypass && m_map.m_caching) {
         m_active = true;
-        if (m_map.m_bypassDepth++ == 0)
+        if (m_map.m_bypassDepth++ == 0) {
             arv_gc_set_register_cache_policy(m_map.m_gc, ARV_REGISTER_CACHE_POLICY_DISABLE);
+            m_map.m_memo.forget(); // what the read kept so far may have come from the engine's cache
+        }
     }
 }
 
@@ -128,6 +148,7 @@ void NodeMapImpl::SetCachingEnabled(bool enabled)
 {
     Guard guard(*this);
     m_caching = enabled;
+    m_memo.forget();
     // Contents cached before caching was switched off may be stale by the time it is switched on again.
     if (enabled)
         for (auto& node : m_nodes)
@@ -146,6 +167,7 @@ bool NodeMapImpl::IsCachingEnabled() const
 void NodeMapImpl::InvalidateNodes() const
 {
     Guard guard(*this);
+    m_memo.forget();
     for (auto& node : m_nodes)
         node->markStale();
 }

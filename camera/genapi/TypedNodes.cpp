@@ -386,8 +386,7 @@ void RegisterNode::Set(const uint8_t* buffer, int64_t length, bool verify)
     if (length < size && IsReadable(GetAccessMode())) // a shorter write keeps the register's other bytes
         engine([&](GError** e) { arv_gc_register_get(n, all.data(), static_cast<guint64>(size), e); });
     std::memcpy(all.data(), buffer, static_cast<size_t>(length));
-    engine([&](GError** e) { arv_gc_register_set(n, all.data(), static_cast<guint64>(size), e); });
-    m_map.notifyChanged(m_index, true);
+    writeValue([&](GError** e) { arv_gc_register_set(n, all.data(), static_cast<guint64>(size), e); });
 }
 
 gcstring RegisterNode::ToString(bool verify, bool ignoreCache)
@@ -537,8 +536,7 @@ void CommandNode::Execute(bool verify)
     NodeMapImpl::Guard guard(m_map);
     requireWritable();
     auto* n = ARV_GC_COMMAND(m_engine);
-    engine([&](GError** e) { arv_gc_command_execute(n, e); });
-    m_map.notifyChanged(m_index, true);
+    writeValue([&](GError** e) { arv_gc_command_execute(n, e); });
 }
 
 bool CommandNode::IsDone(bool verify)

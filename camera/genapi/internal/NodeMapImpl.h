@@ -5,6 +5,7 @@
 
 #include "internal/EngineError.h"
 #include "internal/PortDevice.h"
+#include "internal/ReadMemo.h"
 #include "internal/XmlModel.h"
 
 #include <genapi/GenApi.h>
@@ -67,6 +68,21 @@ public:
         bool m_active = false;
     };
 
+    // While alive, the engine's values are neither kept nor taken: a write in progress may change what it reads.
+    class Writing {
+    public:
+        explicit Writing(NodeMapImpl& map) : m_map(map) { m_map.m_memo.suspend(); }
+        ~Writing() { m_map.m_memo.resume(); }
+        Writing(const Writing&) = delete;
+        Writing& operator=(const Writing&) = delete;
+
+    private:
+        NodeMapImpl& m_map;
+    };
+
+    // Node evaluations the engine has run for this map (those taken from the memo of a read not counted).
+    uint64_t evaluations() const { return m_memo.evaluations(); }
+
     ArvGc* gc() const { return m_gc; }
     const detail::XmlModel& model() const { return m_model; }
     detail::NodeBase* node(int index) const { return m_nodes[index].get(); }
@@ -104,9 +120,12 @@ private:
     gcstring m_deviceName;
     mutable CLock m_lock;
     mutable int m_depth = 0;
+    mutable int m_callbackDepth = 0; // the depth at which the inside-lock callbacks now running call the map (0: none)
     mutable std::vector<int> m_pendingOutside;
     mutable std::vector<char> m_pendingFlags; // per node: in m_pendingOutside
     detail::XmlModel m_model;
+    // Within one read (the outermost operation, or one of an inside-lock callback) each node is evaluated once.
+    mutable detail::ReadMemo m_memo;
     std::vector<std::unique_ptr<detail::NodeBase>> m_nodes;
     ArvDevice* m_device = nullptr;
     ArvGc* m_gc = nullptr;

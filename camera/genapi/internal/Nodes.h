@@ -80,7 +80,10 @@ protected:
     // A value write, after the caller's checks and under its guard: the engine call, then the change report.
     template <class F> void writeValue(F&& call)
     {
-        engine(std::forward<F>(call));
+        {
+            NodeMapImpl::Writing writing(m_map);
+            engine(std::forward<F>(call));
+        }
         m_map.notifyChanged(m_index, true);
     }
     [[noreturn]] void fail(const char* exceptionKind, const std::string& text) const;

@@ -3,8 +3,10 @@
 // the work and memory of evaluating them bounded; the virtual reader's own description stays far inside every
 // bound.
 
+#include "HostileDescriptions.h"
 #include "MemoryPort.h"
 
+#include "internal/NodeMapImpl.h"
 #include "internal/XmlModel.h"
 #include "internal/Zip.h"
 
@@ -304,6 +306,41 @@ TEST(Bounds, ALatticeOfSharedNodesIsRefusedBeyondTheEvaluationBudget)
         EXPECT_EQ(m.node(name)->GetAccessMode(), NI) << name;
         EXPECT_THROW(CIntegerPtr(m.node(name))->GetValue(), GenICam::LogicalErrorException) << name;
     }
+}
+
+// A description inside every bound whose every feature's evaluation runs just under the most one may: eleven
+// formula nodes each adding the one before to itself, and 64,000 features each adding the last to itself, over an
+// uncached register. Within one read a node's value is computed once, so reading every node reads that register
+// once per node read, where a re-walk of each shared node read it 2,048 times per feature.
+TEST(Bounds, EveryNodeOfALatticeJustInsideTheBoundsReadsOnceEachRead)
+{
+    constexpr int kFeatures = 64000;
+    CNodeMapRef ref(kDevice);
+    ref._LoadXMLFromString(hostilegev::doubling(kFeatures, 0x40));
+    MemoryPort port;
+    port.pokeU32BE(0x40, 3);
+    ASSERT_TRUE(ref._Connect(&port, "Device"));
+    NodeList_t nodes;
+    ref._GetNodeMap()->GetNodes(nodes);
+    ASSERT_EQ(nodes.size(), 64021u);
+    int read = 0;
+    for (INode* node : nodes) {
+        const EInterfaceType type = node->GetPrincipalInterfaceType();
+        if (IsReadable(node->GetAccessMode()) && (type == intfIFloat || type == intfIInteger)) {
+            CValuePtr(node)->ToString(true, true);
+            ++read;
+        }
+    }
+    EXPECT_EQ(read, kFeatures + 11);
+    EXPECT_EQ(port.reads, read);
+    // A feature's read evaluates it and the eleven nodes below it once each.
+    const auto* impl = dynamic_cast<const NodeMapImpl*>(ref._GetNodeMap());
+    ASSERT_NE(impl, nullptr);
+    EXPECT_LE(impl->evaluations(), 12u * read);
+    EXPECT_EQ(CFloatPtr(ref._GetNode("F63999"))->GetValue(), 3.0 * 2048);
+    port.pokeU32BE(0x40, 5); // uncached: the next read sees it
+    EXPECT_EQ(CFloatPtr(ref._GetNode("F0"))->GetValue(), 5.0 * 2048);
+    EXPECT_EQ(port.reads, read + 2);
 }
 
 // The largest enumeration a description may hold loads, and every entry is found by its name and value.

@@ -86,6 +86,48 @@ inline std::string ofSize(size_t bytes)
     return describe(nodes);
 }
 
+// A lattice just inside every bound: eleven formula nodes G0 .. G10, each adding the one before to itself, and
+// `features` features F0 .. each adding G10 to itself, listed 8,000 to a category under "Root". Walked without
+// reuse, each feature's evaluation runs 4,095 node evaluations, just under the most one may run, 2,048 of them of
+// G0. G0 is the constant 1, or with a register address an uncached 4-byte register there.
+inline std::string doublingNodes(int features, long leafRegister = -1)
+{
+    constexpr int kPerCategory = 8000;
+    std::string nodes = "<Category Name=\"Root\">";
+    for (int c = 0; c * kPerCategory < features; ++c)
+        nodes += "<pFeature>C" + std::to_string(c) + "</pFeature>";
+    nodes += "</Category>\n";
+    for (int c = 0; c * kPerCategory < features; ++c) {
+        nodes += "<Category Name=\"C" + std::to_string(c) + "\">";
+        for (int f = c * kPerCategory; f < features && f < (c + 1) * kPerCategory; ++f)
+            nodes += "<pFeature>F" + std::to_string(f) + "</pFeature>";
+        nodes += "</Category>\n";
+    }
+    if (leafRegister < 0) {
+        nodes += "<SwissKnife Name=\"G0\"><Formula>1</Formula></SwissKnife>\n";
+    } else {
+        char address[32];
+        std::snprintf(address, sizeof address, "0x%lX", static_cast<unsigned long>(leafRegister));
+        nodes += std::string("<IntReg Name=\"G0\"><Address>") + address +
+                 "</Address><Length>4</Length><AccessMode>RO</AccessMode><pPort>Device</pPort>"
+                 "<Cachable>NoCache</Cachable><Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>\n";
+    }
+    const auto sum = [](const std::string& name, const std::string& of) {
+        return "<SwissKnife Name=\"" + name + "\"><pVariable Name=\"A\">" + of + "</pVariable><pVariable Name=\"B\">" +
+               of + "</pVariable><Formula>A+B</Formula></SwissKnife>\n";
+    };
+    for (int i = 1; i <= 10; ++i)
+        nodes += sum("G" + std::to_string(i), "G" + std::to_string(i - 1));
+    for (int f = 0; f < features; ++f)
+        nodes += sum("F" + std::to_string(f), "G10");
+    return nodes;
+}
+
+inline std::string doubling(int features, long leafRegister = -1)
+{
+    return describe(doublingNodes(features, leafRegister));
+}
+
 inline bool writeFile(const std::string& path, const std::string& content)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -36,7 +36,7 @@ Command line (every option has a default that makes a well-behaved Mono8 camera)
                          writemem; all of them)
   --delay-when-controlled  the delay and the pending ack apply only while a host holds control (its CCP write
                          on): a device found promptly that stalls once opened
-  --log PATH             append one line per command and per frame sent
+  --log PATH             append one line per command (with the addresses it reads or writes) and per frame sent
 
 It prints "ready <ip>" on standard output once it listens, and a line "sent <frames> claimed <claims>" each
 second while it streams and when it ends (SIGTERM, SIGINT or end of standard input with --stdin-quits).
@@ -400,6 +400,20 @@ class HostileDevice:
             return None
         return struct.pack("!HHHH", STATUS_NOT_IMPLEMENTED, command + 1, 0, req_id)
 
+    @staticmethod
+    def _addresses(command, payload):
+        """The addresses a read or write names, as the log shows them."""
+        if command == READREG_CMD:
+            addresses = struct.unpack(f"!{len(payload) // 4}I", payload[:len(payload) // 4 * 4])
+        elif command == WRITEREG_CMD:
+            addresses = struct.unpack(f"!{len(payload) // 8}Q", payload[:len(payload) // 8 * 8])
+            addresses = [a >> 32 for a in addresses]
+        elif command in (READMEM_CMD, WRITEMEM_CMD) and len(payload) >= 4:
+            addresses = struct.unpack("!I", payload[:4])
+        else:
+            return ""
+        return " address " + ",".join(f"0x{a:x}" for a in addresses)
+
     def _delayed(self, command):
         if self.command_delay <= 0 and self.pending_ack_ms <= 0:
             return False
@@ -440,7 +454,7 @@ class HostileDevice:
                 continue
             with self._lock:
                 ack = self._answer(command, payload, req_id)
-            self._log(f"command 0x{command:04x} id {req_id}")
+            self._log(f"command 0x{command:04x} id {req_id}{self._addresses(command, payload)}")
             if ack is None or not (flags & 0x01):
                 continue
             if self._delayed(command):
