@@ -558,8 +558,11 @@ void handleData(grab_parameter& grab, const GvspHeader& header, uint64_t blockId
 } // namespace
 
 void GvspInitStreamRecord(grab_parameter& grab, uint32_t payloadSize, uint16_t packetPayload, uint32_t width,
-                          uint32_t height, uint32_t pixelFormat, bool payloadHeader16)
+                          uint32_t height, uint32_t pixelFormat, bool payloadHeader16, bool extendedIds)
 {
+    grab.IdMode = extendedIds ? GVSP_ID_EXTENDED : GVSP_ID_STANDARD;
+    grab.HeaderSize = extendedIds ? GVSP_HEADER_EXTENDED : GVSP_HEADER_STANDARD;
+    grab.BlockIdMask = extendedIds ? ~uint64_t{0} : 0xFFFF;
     grab.PayloadSize = payloadSize;
     grab.PacketPayload = packetPayload;
     grab.ExpectedWidth = width;
@@ -578,6 +581,7 @@ void GvspInitStreamRecord(grab_parameter& grab, uint32_t payloadSize, uint16_t p
     grab.LostPackets = 0;
     grab.FramesCounted = 0;
     grab.BlocksDiscardedOnDevice = 0;
+    grab.OtherIdFormDropped = 0;
     grab.LastBlockIdUsed = 1;
     grab.MeasuredFrameRate = 0.0;
     grab.RateWindowStart = 0;
@@ -604,9 +608,6 @@ void gev_free_extra_buffers(grab_parameter& grab)
 
 void GvspResetAssembly(grab_parameter& grab)
 {
-    grab.IdMode = GVSP_ID_UNDECIDED;
-    grab.HeaderSize = GVSP_HEADER_STANDARD;
-    grab.BlockIdMask = 0xFFFF;
     grab.ExpectedNextBlockId = 0;
     grab.CurrentLeaderBlockId = 0;
     grab.PacketLarger = 0;
@@ -616,7 +617,7 @@ void GvspResetAssembly(grab_parameter& grab)
     grab.WaitingLast = nullptr;
     grab.CurrentFrame = nullptr;
     grab.NextFrame = nullptr;
-    grab.IdModeChecked = false;
+    grab.OtherIdFormLogged = false;
 }
 
 int GvspAssemblePacket(grab_parameter& grab, const uint8_t* packet, size_t length, int64_t now)
@@ -624,12 +625,11 @@ int GvspAssemblePacket(grab_parameter& grab, const uint8_t* packet, size_t lengt
     GvspHeader header;
     if (!ParseGvspHeader(packet, length, header))
         return 0;
-    if (grab.IdMode == GVSP_ID_UNDECIDED) {
-        grab.IdMode = header.extended ? GVSP_ID_EXTENDED : GVSP_ID_STANDARD;
-        grab.HeaderSize = header.size;
-        grab.BlockIdMask = header.extended ? ~uint64_t{0} : 0xFFFF;
-    } else if (header.extended != (grab.IdMode == GVSP_ID_EXTENDED)) {
-        return 0; // a stream keeps the id mode of its first packet
+    // The stream's block id form is the one the host set on the camera: a datagram of the other form is not the
+    // camera's stream, whatever came first.
+    if (header.extended != (grab.IdMode == GVSP_ID_EXTENDED)) {
+        ++grab.OtherIdFormDropped;
+        return 0;
     }
     if (!grab.Slots)
         return 0;
@@ -823,12 +823,13 @@ void ThreadGrab(cancam_param* camPtr)
             wait = GvspReceiveStep(grab, batch, count, cameraIp, checks, quiet, times, now);
         }
         if (count > 0) {
-            if (!grab.IdModeChecked && grab.IdMode != GVSP_ID_UNDECIDED) {
-                grab.IdModeChecked = true;
-                const int streamVersion = grab.IdMode == GVSP_ID_EXTENDED ? 2 : 1;
-                if ((streamVersion == 2) != (cam.GevVersionMajor >= 2))
-                    GEV_CAMLOG(cam, GEV_LOG_WARN, "GVSP id mode of GigE Vision %d on a version %d camera",
-                               streamVersion, cam.GevVersionMajor);
+            if (!grab.OtherIdFormLogged && grab.OtherIdFormDropped != 0) {
+                grab.OtherIdFormLogged = true;
+                const bool extended = grab.IdMode == GVSP_ID_EXTENDED;
+                GEV_CAMLOG(cam, GEV_LOG_WARN,
+                           "GVSP datagram with %d-bit block id dropped: the stream of this GigE Vision %d camera "
+                           "was set to %d-bit block ids",
+                           extended ? 16 : 64, cam.GevVersionMajor, extended ? 64 : 16);
             }
             const uint32_t toAcquire = grab.FramesToAcquire;
             if (toAcquire != 0 && grab.FramesCounted >= toAcquire) {

@@ -367,6 +367,38 @@ const SequenceCase kCases[] = {
      {{kBig, 2, 2, true}},
      nullptr,
      8},
+    // The block id form is the one the host set, whatever comes first: a few data packets with 8-byte headers
+    // before the camera's first packet of a 64-bit stream are dropped and counted, and the camera's frames arrive.
+    {"OtherIdFormFirst",
+     true,
+     [](const GvspBuilder& b) {
+         Seq s;
+         const GvspBuilder standard(false);
+         for (uint32_t id = 1; id <= 5; ++id)
+             s += standard.data(id, 1, 16);
+         s += frame(b, kBig);
+         s += standard.leader(2, GVSP_PAYLOAD_IMAGE, W, H);
+         s += frame(b, kBig + 1);
+         return s.packets;
+     },
+     {{kBig, 0, 0, true}, {kBig + 1, 0, 0, true}},
+     0,
+     {},
+     [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) { EXPECT_EQ(h.grab.OtherIdFormDropped, 6u); },
+     8},
+    {"ExtendedFirstInAStandardStream",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += GvspBuilder(true).leader(9, GVSP_PAYLOAD_IMAGE, W, H);
+         s += frame(b, 1);
+         return s.packets;
+     },
+     {{1, 0, 0, true}},
+     0,
+     {},
+     [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) { EXPECT_EQ(h.grab.OtherIdFormDropped, 1u); },
+     8},
     {"ImageWithResultChunks",
      false,
      [](const GvspBuilder& b) {
@@ -624,7 +656,7 @@ class GvspAssemblyTest : public ::testing::TestWithParam<SequenceCase> {};
 TEST_P(GvspAssemblyTest, DeliversTheFramesTheCameraSent)
 {
     const SequenceCase& c = GetParam();
-    AssemblyHarness h(kPayload, 1000, c.slots);
+    AssemblyHarness h(kPayload, 1000, c.slots, 0, 0, 0, c.extended);
     const GvspBuilder builder(c.extended, 1000);
     h.feed(c.packets(builder));
     if (c.quietMs > 0)
