@@ -672,8 +672,50 @@ int GEVAssemblePacket(int cameraIndex, cancam_param* cam, const uint8_t* packet,
     return GvspAssemblePacket(grab, packet, length, GEVTickCount());
 }
 
+namespace {
+
+// Nothing a consumer could use: no leader ever described the block, or its leader announced an image without pixels.
+// Anyone who sends from the camera's address can open such a block.
+bool unusableBlock(const image_buffer& e)
+{
+    return e.LeaderCount == 0 || (isImageType(e.info.PayloadType) && (e.info.SizeX == 0 || e.info.SizeY == 0));
+}
+
+void resetForNextBlock(const grab_parameter& grab, image_buffer& e)
+{
+    e.LeaderSeen = e.Finished = e.ResendIssued = e.NoSlot = 0;
+    e.TrailerCount = e.LeaderCount = 0;
+    e.LatePacket = 0;
+    e.NextExpected = 1;
+    clearPacketState(grab, e);
+}
+
+// An unusable block is lost: its entry goes back to the free list. When it is the block the stream expects next it
+// counts as a lost frame of the sequence, as a missing block does, so the next frame does not count it again; any
+// other such block (one far off the sequence, most likely a stray one) only counts as a lost frame.
+void dropUnusable(grab_parameter& grab, image_buffer* e)
+{
+    const uint64_t blockId = e->info.BlockId;
+    ++grab.LostFrames;
+    if (grab.ExpectedNextBlockId != 0 && blockId == grab.ExpectedNextBlockId) {
+        ++grab.FramesCounted;
+        grab.LostPackets += grab.PacketsPerFrame;
+        const uint64_t next = (blockId + 1) & grab.BlockIdMask;
+        grab.ExpectedNextBlockId = next == 0 ? 1 : next;
+    }
+    resetForNextBlock(grab, *e);
+    e->Where = SLOT_FREE;
+    ImageListPushFront(grab.FreeList, e);
+}
+
+} // namespace
+
 void GEVPushImage(grab_parameter& grab, image_buffer* e)
 {
+    if (unusableBlock(*e)) {
+        dropUnusable(grab, e);
+        return;
+    }
     image_info& info = e->info;
     if (info.MissingPackets != 0) {
         e->status = 2;
@@ -686,12 +728,7 @@ void GEVPushImage(grab_parameter& grab, image_buffer* e)
     }
     info.ResendRequested = e->ResendRequested;
     info.ResentReceived = e->ResentReceived;
-
-    e->LeaderSeen = e->Finished = e->ResendIssued = e->NoSlot = 0;
-    e->TrailerCount = e->LeaderCount = 0;
-    e->LatePacket = 0;
-    e->NextExpected = 1;
-    clearPacketState(grab, *e);
+    resetForNextBlock(grab, *e);
 
     ++grab.FramesCounted;
     const uint64_t blockId = info.BlockId;

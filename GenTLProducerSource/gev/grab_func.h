@@ -29,7 +29,8 @@ int GEVAssemblePacket(int cameraIndex, cancam_param* cam, const uint8_t* packet,
 // Handles a batch of received datagrams; those not from `cameraIp` (network byte order) or shorter than a GVSP
 // header are dropped. The caller holds the assembly lock.
 void GvspAssembleDatagrams(grab_parameter& grab, const GvspDatagram* batch, int count, uint32_t cameraIp, int64_t now);
-// Closes a frame (status, counters, block-id accounting) and appends it to the deliver list.
+// Closes a frame (status, counters, block-id accounting) and appends it to the deliver list. A block that never had
+// a leader, or whose leader announced an image without pixels, goes back to the free list instead, counted as lost.
 void GEVPushImage(grab_parameter& grab, image_buffer* entry);
 
 // Pushes the waiting and current frames that lack nothing but perhaps their trailer (a quiet stream), in block

@@ -200,10 +200,10 @@ const SequenceCase kCases[] = {
          s += frame(b, 3);
          return s.packets;
      },
-     // All data arrived, but without the leader nothing says what they are: incomplete once the leader asked for
-     // did not come in the give-up time.
-     {{1, 2, 0, false}, {2, 0, 0, true}, {3, 0, 0, true}},
-     0,
+     // All data arrived, but without the leader nothing says what they are: once the leader asked for did not come
+     // in the give-up time the block is lost, and the frames after it leave.
+     {{2, 0, 0, true}, {3, 0, 0, true}},
+     1,
      {{1, 0, 0, false}},
      nullptr,
      8,
@@ -399,6 +399,78 @@ const SequenceCase kCases[] = {
      {},
      [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) { EXPECT_EQ(h.grab.OtherIdFormDropped, 1u); },
      8},
+    // Blocks that no leader described, or whose leader announced no pixels, are lost, never delivered: a stray data
+    // packet or a whole block but its leader for a coming block id, a leader of an empty image. None of them moves
+    // the block sequence: the camera's next frame counts no lost block.
+    {"StrayDataForAComingBlock",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += frame(b, 1);
+         s += D(b, 40, 1);
+         s += frame(b, 2);
+         return s.packets;
+     },
+     {{1, 0, 0, true}, {2, 0, 0, true}},
+     1,
+     {},
+     [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) { EXPECT_EQ(h.grab.FramesCounted, 2u); },
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
+    {"StrayBlockWithoutLeader",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += frame(b, 1);
+         for (uint32_t id = 1; id <= N; ++id)
+             s += D(b, 40, id);
+         s += T(b, 40);
+         s += frame(b, 2);
+         return s.packets;
+     },
+     {{1, 0, 0, true}, {2, 0, 0, true}},
+     1,
+     {},
+     nullptr,
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
+    {"EmptyImageLeader",
+     true,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += frame(b, kBig);
+         s += b.leader(kBig + 30, GVSP_PAYLOAD_IMAGE, 0, 0);
+         s += frame(b, kBig + 1);
+         return s.packets;
+     },
+     {{kBig, 0, 0, true}, {kBig + 1, 0, 0, true}},
+     1,
+     {},
+     nullptr,
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
+    // The camera's own block whose leader was lost (and never came again) is one lost frame of the sequence, counted
+    // once.
+    {"LeaderLostInSequence",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += frame(b, 1);
+         for (uint32_t id = 1; id <= N; ++id)
+             s += D(b, 2, id);
+         s += T(b, 2);
+         s += frame(b, 3);
+         return s.packets;
+     },
+     {{1, 0, 0, true}, {3, 0, 0, true}},
+     1,
+     {{2, 0, 0, false}},
+     [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) {
+         EXPECT_EQ(h.grab.FramesCounted, 3u);
+         EXPECT_EQ(h.grab.LostPackets, N);
+     },
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
     {"ImageWithResultChunks",
      false,
      [](const GvspBuilder& b) {
