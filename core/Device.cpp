@@ -487,8 +487,24 @@ void Device::runAcquisition()
             continue;
         }
         // An incomplete frame comes with its own code and is handed on like any other.
-        const bool frame = payload && (result == 0 || result == QelCam_ErrImageIncomplete);
-        if (!frame) {
+        bool frame = payload && (result == 0 || result == QelCam_ErrImageIncomplete);
+        _QEL_PAYLOAD_ATTRIBUTE_ attribute{};
+        const bool described = frame && api.payloadGetAttribute(payload, &attribute) == 0;
+        if (described && (attribute.nWidth == 0 || attribute.nHeight == 0)) {
+            // An empty image has nothing to show, and anyone sending from the reader's address can announce one: the
+            // frame is lost, counted, and never queued, where it would push out a frame worth showing.
+            const uint64_t dropped = ++m_unfitFrames;
+            if (dropped == 1 || dropped % 100 == 0)
+                logger()->error(
+                    QStringLiteral("Frame %1 dropped: its image is empty (%2 x %3 pixels; %4 frames dropped so far)")
+                        .arg(attribute.nFrameID)
+                        .arg(attribute.nWidth)
+                        .arg(attribute.nHeight)
+                        .arg(dropped),
+                    true);
+            freePayload(payload);
+            frame = false;
+        } else if (!frame) {
             freePayload(payload);
             ++errors;
             logger()->error(QStringLiteral("Failed to get image, errorcode = %1").arg(static_cast<uint32_t>(result)),
@@ -499,8 +515,7 @@ void Device::runAcquisition()
         }
         ++images;
 
-        _QEL_PAYLOAD_ATTRIBUTE_ attribute{};
-        if (frame && api.payloadGetAttribute(payload, &attribute) == 0) {
+        if (frame && described) {
             if (previousId != 0 && attribute.nFrameID != previousId && attribute.nFrameID != previousId + 1 &&
                 !idReported) {
                 logger()->debug(QStringLiteral("The frame id increment is not 1, pre id = %1, current id = %2")
@@ -629,7 +644,7 @@ bool Device::frameFits(void* payload, const _QEL_PAYLOAD_ATTRIBUTE_& attribute)
 {
     const uint64_t width = attribute.nWidth, height = attribute.nHeight;
     if (width == 0 || height == 0)
-        return true; // no pixels to read
+        return false; // an empty image: nothing a receiver could show
     uint64_t received = 0;
     if (cameraApi().payloadGetImageSize(payload, &received) != 0)
         return false;

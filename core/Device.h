@@ -80,7 +80,8 @@ private:
     void processThread();
     void runAcquisition();
     void deliver(void* payload);
-    // Whether the frame's image, as its attribute record lays it out, lies within the bytes the frame brought.
+    // Whether the frame's image, as its attribute record lays it out, lies within the bytes the frame brought (an
+    // empty image does not).
     bool frameFits(void* payload, const _QEL_PAYLOAD_ATTRIBUTE_& attribute);
     // The frame's pixels in an image of their own; null when the frame has none that can be shown.
     QSharedPointer<QelImage> frameImage(void* payload, const _QEL_PAYLOAD_ATTRIBUTE_& attribute);
@@ -111,7 +112,7 @@ private:
     std::atomic<bool> m_grabAlive{false}, m_processAlive{false}; // the thread function has not returned
     std::atomic<bool> m_grabActive{false}, m_processActive{false};
     std::atomic<bool> m_delivering{false};
-    // Frames dropped since the Device was made because their image did not fit the bytes they brought.
+    // Frames dropped since the Device was made because their image was empty or did not fit the bytes they brought.
     std::atomic<uint64_t> m_unfitFrames{0};
     std::atomic<float> m_displayRate{0};
     std::atomic<bool> m_writesSinceSave{false};

@@ -558,8 +558,11 @@ void handleData(grab_parameter& grab, const GvspHeader& header, uint64_t blockId
 } // namespace
 
 void GvspInitStreamRecord(grab_parameter& grab, uint32_t payloadSize, uint16_t packetPayload, uint32_t width,
-                          uint32_t height, uint32_t pixelFormat, bool payloadHeader16)
+                          uint32_t height, uint32_t pixelFormat, bool payloadHeader16, bool extendedIds)
 {
+    grab.IdMode = extendedIds ? GVSP_ID_EXTENDED : GVSP_ID_STANDARD;
+    grab.HeaderSize = extendedIds ? GVSP_HEADER_EXTENDED : GVSP_HEADER_STANDARD;
+    grab.BlockIdMask = extendedIds ? ~uint64_t{0} : 0xFFFF;
     grab.PayloadSize = payloadSize;
     grab.PacketPayload = packetPayload;
     grab.ExpectedWidth = width;
@@ -578,6 +581,7 @@ void GvspInitStreamRecord(grab_parameter& grab, uint32_t payloadSize, uint16_t p
     grab.LostPackets = 0;
     grab.FramesCounted = 0;
     grab.BlocksDiscardedOnDevice = 0;
+    grab.OtherIdFormDropped = 0;
     grab.LastBlockIdUsed = 1;
     grab.MeasuredFrameRate = 0.0;
     grab.RateWindowStart = 0;
@@ -604,9 +608,6 @@ void gev_free_extra_buffers(grab_parameter& grab)
 
 void GvspResetAssembly(grab_parameter& grab)
 {
-    grab.IdMode = GVSP_ID_UNDECIDED;
-    grab.HeaderSize = GVSP_HEADER_STANDARD;
-    grab.BlockIdMask = 0xFFFF;
     grab.ExpectedNextBlockId = 0;
     grab.CurrentLeaderBlockId = 0;
     grab.PacketLarger = 0;
@@ -616,7 +617,7 @@ void GvspResetAssembly(grab_parameter& grab)
     grab.WaitingLast = nullptr;
     grab.CurrentFrame = nullptr;
     grab.NextFrame = nullptr;
-    grab.IdModeChecked = false;
+    grab.OtherIdFormLogged = false;
 }
 
 int GvspAssemblePacket(grab_parameter& grab, const uint8_t* packet, size_t length, int64_t now)
@@ -624,12 +625,11 @@ int GvspAssemblePacket(grab_parameter& grab, const uint8_t* packet, size_t lengt
     GvspHeader header;
     if (!ParseGvspHeader(packet, length, header))
         return 0;
-    if (grab.IdMode == GVSP_ID_UNDECIDED) {
-        grab.IdMode = header.extended ? GVSP_ID_EXTENDED : GVSP_ID_STANDARD;
-        grab.HeaderSize = header.size;
-        grab.BlockIdMask = header.extended ? ~uint64_t{0} : 0xFFFF;
-    } else if (header.extended != (grab.IdMode == GVSP_ID_EXTENDED)) {
-        return 0; // a stream keeps the id mode of its first packet
+    // The stream's block id form is the one the host set on the camera: a datagram of the other form is not the
+    // camera's stream, whatever came first.
+    if (header.extended != (grab.IdMode == GVSP_ID_EXTENDED)) {
+        ++grab.OtherIdFormDropped;
+        return 0;
     }
     if (!grab.Slots)
         return 0;
@@ -672,8 +672,50 @@ int GEVAssemblePacket(int cameraIndex, cancam_param* cam, const uint8_t* packet,
     return GvspAssemblePacket(grab, packet, length, GEVTickCount());
 }
 
+namespace {
+
+// Nothing a consumer could use: no leader ever described the block, or its leader announced an image without pixels.
+// Anyone who sends from the camera's address can open such a block.
+bool unusableBlock(const image_buffer& e)
+{
+    return e.LeaderCount == 0 || (isImageType(e.info.PayloadType) && (e.info.SizeX == 0 || e.info.SizeY == 0));
+}
+
+void resetForNextBlock(const grab_parameter& grab, image_buffer& e)
+{
+    e.LeaderSeen = e.Finished = e.ResendIssued = e.NoSlot = 0;
+    e.TrailerCount = e.LeaderCount = 0;
+    e.LatePacket = 0;
+    e.NextExpected = 1;
+    clearPacketState(grab, e);
+}
+
+// An unusable block is lost: its entry goes back to the free list. When it is the block the stream expects next it
+// counts as a lost frame of the sequence, as a missing block does, so the next frame does not count it again; any
+// other such block (one far off the sequence, most likely a stray one) only counts as a lost frame.
+void dropUnusable(grab_parameter& grab, image_buffer* e)
+{
+    const uint64_t blockId = e->info.BlockId;
+    ++grab.LostFrames;
+    if (grab.ExpectedNextBlockId != 0 && blockId == grab.ExpectedNextBlockId) {
+        ++grab.FramesCounted;
+        grab.LostPackets += grab.PacketsPerFrame;
+        const uint64_t next = (blockId + 1) & grab.BlockIdMask;
+        grab.ExpectedNextBlockId = next == 0 ? 1 : next;
+    }
+    resetForNextBlock(grab, *e);
+    e->Where = SLOT_FREE;
+    ImageListPushFront(grab.FreeList, e);
+}
+
+} // namespace
+
 void GEVPushImage(grab_parameter& grab, image_buffer* e)
 {
+    if (unusableBlock(*e)) {
+        dropUnusable(grab, e);
+        return;
+    }
     image_info& info = e->info;
     if (info.MissingPackets != 0) {
         e->status = 2;
@@ -686,12 +728,7 @@ void GEVPushImage(grab_parameter& grab, image_buffer* e)
     }
     info.ResendRequested = e->ResendRequested;
     info.ResentReceived = e->ResentReceived;
-
-    e->LeaderSeen = e->Finished = e->ResendIssued = e->NoSlot = 0;
-    e->TrailerCount = e->LeaderCount = 0;
-    e->LatePacket = 0;
-    e->NextExpected = 1;
-    clearPacketState(grab, *e);
+    resetForNextBlock(grab, *e);
 
     ++grab.FramesCounted;
     const uint64_t blockId = info.BlockId;
@@ -823,12 +860,13 @@ void ThreadGrab(cancam_param* camPtr)
             wait = GvspReceiveStep(grab, batch, count, cameraIp, checks, quiet, times, now);
         }
         if (count > 0) {
-            if (!grab.IdModeChecked && grab.IdMode != GVSP_ID_UNDECIDED) {
-                grab.IdModeChecked = true;
-                const int streamVersion = grab.IdMode == GVSP_ID_EXTENDED ? 2 : 1;
-                if ((streamVersion == 2) != (cam.GevVersionMajor >= 2))
-                    GEV_CAMLOG(cam, GEV_LOG_WARN, "GVSP id mode of GigE Vision %d on a version %d camera",
-                               streamVersion, cam.GevVersionMajor);
+            if (!grab.OtherIdFormLogged && grab.OtherIdFormDropped != 0) {
+                grab.OtherIdFormLogged = true;
+                const bool extended = grab.IdMode == GVSP_ID_EXTENDED;
+                GEV_CAMLOG(cam, GEV_LOG_WARN,
+                           "GVSP datagram with %d-bit block id dropped: the stream of this GigE Vision %d camera "
+                           "was set to %d-bit block ids",
+                           extended ? 16 : 64, cam.GevVersionMajor, extended ? 64 : 16);
             }
             const uint32_t toAcquire = grab.FramesToAcquire;
             if (toAcquire != 0 && grab.FramesCounted >= toAcquire) {

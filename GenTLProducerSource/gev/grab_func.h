@@ -11,24 +11,26 @@
 // packet sequence can be replayed without sockets.
 
 // Sets up the stream record for an acquisition: payload size, packet payload, expected geometry (all 0 = none),
-// packets per frame (one more with the 16-byte payload header), resend on with a budget of N + 2, statistics
-// cleared.
+// packets per frame (one more with the 16-byte payload header), the block id form the host set on the camera
+// (64-bit ids when `extendedIds`), resend on with a budget of N + 2, statistics cleared.
 void GvspInitStreamRecord(grab_parameter& grab, uint32_t payloadSize, uint16_t packetPayload, uint32_t width,
-                          uint32_t height, uint32_t pixelFormat, bool payloadHeader16);
+                          uint32_t height, uint32_t pixelFormat, bool payloadHeader16, bool extendedIds);
 // The packet offset table (entry i = i x packet payload); false when memory runs out.
 bool gev_init_extra_buffers(grab_parameter& grab);
 void gev_free_extra_buffers(grab_parameter& grab);
-// Forgets the id mode and the open frames (without pushing them), as at the start of a receive loop.
+// Forgets the open frames (without pushing them), as at the start of a receive loop; the id mode stays.
 void GvspResetAssembly(grab_parameter& grab);
 
-// Handles one datagram at time `now` (ms). Returns 1 for a packet with an error status, 0 otherwise. The caller
-// holds the camera's assembly lock (tests own the record outright).
+// Handles one datagram at time `now` (ms). Returns 1 for a packet with an error status, 0 otherwise; a datagram with
+// the other block id form than the stream's is dropped and counted. The caller holds the camera's assembly lock
+// (tests own the record outright).
 int GvspAssemblePacket(grab_parameter& grab, const uint8_t* packet, size_t length, int64_t now);
 int GEVAssemblePacket(int cameraIndex, cancam_param* cam, const uint8_t* packet, size_t length);
 // Handles a batch of received datagrams; those not from `cameraIp` (network byte order) or shorter than a GVSP
 // header are dropped. The caller holds the assembly lock.
 void GvspAssembleDatagrams(grab_parameter& grab, const GvspDatagram* batch, int count, uint32_t cameraIp, int64_t now);
-// Closes a frame (status, counters, block-id accounting) and appends it to the deliver list.
+// Closes a frame (status, counters, block-id accounting) and appends it to the deliver list. A block that never had
+// a leader, or whose leader announced an image without pixels, goes back to the free list instead, counted as lost.
 void GEVPushImage(grab_parameter& grab, image_buffer* entry);
 
 // Pushes the waiting and current frames that lack nothing but perhaps their trailer (a quiet stream), in block

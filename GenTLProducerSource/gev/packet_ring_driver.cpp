@@ -513,7 +513,7 @@ private:
         {
             std::lock_guard<std::mutex> assembly(camera.Assembly);
             GvspInitStreamRecord(grab, payload, packetPayload, FilterGet32(record + 0), FilterGet32(record + 4),
-                                 FilterGet32(record + 16), record[44] != 0);
+                                 FilterGet32(record + 16), record[44] != 0, record[45] == GVSP_ID_EXTENDED);
             grab.ResendEnabled = record[30] != 0 ? 1 : 0;
             grab.PacketResendCountMax = FilterGet32(record + 32);
             if (!grab.AnnouncedBuffers.empty() && grab.RingSlotCount > grab.AnnouncedBuffers.size()) {

@@ -34,7 +34,7 @@ enum : uint8_t {
     PACKET_REQUESTED = 2,
 };
 
-// Id mode of a stream, decided by its first packet.
+// Id mode of a stream: the block id form the host set on the camera for the acquisition (undecided before one).
 enum : uint8_t {
     GVSP_ID_UNDECIDED = 0,
     GVSP_ID_STANDARD = 1,
@@ -121,6 +121,8 @@ struct grab_parameter {
     std::atomic<uint32_t> LostPackets{0};
     std::atomic<uint32_t> FramesCounted{0};
     std::atomic<uint32_t> BlocksDiscardedOnDevice{0};
+    // Datagrams with the other block id form than the stream's, dropped unread.
+    std::atomic<uint32_t> OtherIdFormDropped{0};
 
     uint8_t IdMode = GVSP_ID_UNDECIDED;
     uint32_t HeaderSize = 8;
@@ -161,7 +163,7 @@ struct grab_parameter {
     uint32_t MulticastGroup = 0;        // host byte order, 0 = unicast
     bool DriverNoUserRing = false;      // the driver path offers no user ring buffer
     bool DriverStarted = false;
-    bool IdModeChecked = false; // receive thread only
+    bool OtherIdFormLogged = false; // receive thread only
     std::atomic<double> MeasuredFrameRate{0.0};
     int64_t RateWindowStart = 0; // assembly lock
     uint32_t RateWindowFrames = 0;

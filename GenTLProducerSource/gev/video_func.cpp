@@ -145,6 +145,9 @@ void logStatistics(cancam_param& cam, grab_parameter& grab)
     if (grab.BlocksDiscardedOnDevice)
         GEV_CAMLOG(cam, GEV_LOG_INFO, "GEVAcquisitionStop:Data blocks discarded on device side: %d",
                    static_cast<int>(grab.BlocksDiscardedOnDevice.load()));
+    if (grab.OtherIdFormDropped)
+        GEV_CAMLOG(cam, GEV_LOG_INFO, "GVSP datagrams with the other block id form dropped: %u",
+                   static_cast<unsigned>(grab.OtherIdFormDropped.load()));
 }
 
 // Everything a stop undoes; the caller holds the acquisition lock. Also used by a start that finds leftovers.
@@ -178,17 +181,21 @@ bool acquisitionLeftovers(const grab_parameter& grab)
            grab.RingReady || grab.DriverStarted;
 }
 
+// IP, UDP and GVSP header bytes in front of each packet's payload, with 16-bit and with 64-bit block ids.
+constexpr uint32_t GEV_STREAM_HEADER_STANDARD = 36;
+constexpr uint32_t GEV_STREAM_HEADER_EXTENDED = 48;
+
 // Header bytes in front of each packet's payload: IP, UDP and the GVSP header of the camera's id mode.
 uint32_t streamHeaderSize(uint8_t camera, const cancam_param& cam)
 {
-    uint32_t header = cam.GevVersionMajor <= 1 ? 36 : 48;
+    uint32_t header = cam.GevVersionMajor <= 1 ? GEV_STREAM_HEADER_STANDARD : GEV_STREAM_HEADER_EXTENDED;
     uint32_t capability = 0;
     uint32_t configuration = 0;
     if (GEVReadRegister(camera, GEV_REG_GVSP_CAPABILITY, 1, &capability) == GEV_STATUS_SUCCESS &&
         (capability & 0x40000002u) &&
         GEVReadRegister(camera, GEV_REG_GVSP_CONFIGURATION, 1, &configuration) == GEV_STATUS_SUCCESS &&
         cam.GevVersionMajor >= 2)
-        header = (configuration & 0x40000000u) ? 48 : 36;
+        header = (configuration & 0x40000000u) ? GEV_STREAM_HEADER_EXTENDED : GEV_STREAM_HEADER_STANDARD;
     return header;
 }
 
@@ -382,8 +389,9 @@ GEV_STATUS AcquisitionStart(uint8_t camera, uint32_t framesToAcquire, int32_t pa
         return finish(GEV_STATUS_SOCKET_CREATE_ERROR);
     }
 
+    // The block id form chosen with the header size is the one set on the camera: the stream is read in it.
     GvspInitStreamRecord(grab, payload, static_cast<uint16_t>(packetPayload), width, height, pixelFormat,
-                         payloadHeader16);
+                         payloadHeader16, header == GEV_STREAM_HEADER_EXTENDED);
     GEV_CAMLOG(cam, GEV_LOG_INFO, "cam_nr:%d,payload_size:%d PacketSize:%d packetNum:%d", camera, payloadSize,
                packetPayload, static_cast<int>(grab.PacketsPerFrame));
     grab.Camera = &cam;

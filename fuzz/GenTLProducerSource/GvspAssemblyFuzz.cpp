@@ -4,7 +4,8 @@
 // somewhere (free, open, delivered) exactly once.
 //
 // Input: one configuration byte, then records of a 16-bit big-endian length and that many bytes. Length 0 runs the
-// periodic check 25 ms later; length 1 lets the consumer take every delivered frame.
+// periodic check 25 ms later; length 1 lets the consumer take every delivered frame. The stream's block id form is
+// that of the first record's packet.
 
 #include "gev/grab_func.h"
 #include "gev/gvsp_packet.h"
@@ -66,8 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const uint16_t packetPayloads[] = {1, 100, 1000, 1400};
     const uint8_t config = data[0];
     const uint16_t slots = static_cast<uint16_t>(1 + ((config >> 4) & 3));
+    // The block id form the host set: the one of the first packet, so that inputs reach both forms' paths.
+    const bool extendedIds = size > 7 && (data[7] & 0x80) != 0;
     grab_parameter grab;
-    GvspInitStreamRecord(grab, payloads[config & 3], packetPayloads[(config >> 2) & 3], 0, 0, 0, (config & 0x80) != 0);
+    GvspInitStreamRecord(grab, payloads[config & 3], packetPayloads[(config >> 2) & 3], 0, 0, 0, (config & 0x80) != 0,
+                         extendedIds);
     grab.ResendEnabled = (config & 0x40) ? 0 : 1;
     grab.RingSlotCount = slots;
     if (!InitImageBuffer(grab))

@@ -255,6 +255,49 @@ TEST_F(DeviceTest, FramesLargerThanTheirBytesAreDroppedAndCounted)
     EXPECT_EQ(watcher->posts()[posts].value("Errors").toULongLong(), std::size(cases));
 }
 
+// Frames whose image is empty, complete or incomplete (what stray stream packets from the reader's address become),
+// are lost: they never reach the GUI nor take the place of a frame waiting for it, they go back to the camera, and
+// they are said and counted among the errors.
+TEST_F(DeviceTest, FramesWithAnEmptyImageAreDroppedAndCounted)
+{
+    ScriptedFrame whole;
+    whole.width = 16;
+    whole.height = 8;
+    whole.fill = 0x3C;
+    const struct {
+        uint32_t width, height;
+        bool incomplete;
+    } cases[] = {{0, 0, false}, {0, 0, true}, {16, 0, true}, {0, 8, false}};
+    openAndGrab();
+    std::size_t expectedFrames = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        ScriptedFrame empty;
+        empty.width = c.width;
+        empty.height = c.height;
+        empty.bytes = 64;
+        camera->pushGrab(c.incomplete ? GrabStep::incompleteAfter(kMs, empty) : GrabStep::frameAfter(kMs, empty));
+        camera->pushGrab(GrabStep::frameAfter(kMs, whole));
+        ASSERT_TRUE(watcher->waitForFrames(++expectedFrames));
+    }
+    ASSERT_EQ(manager()->stopGrab(device), 0);
+    EXPECT_EQ(api.outstandingPayloads(), 0) << "the dropped frames went back to the camera";
+    const auto frames = watcher->frames();
+    ASSERT_EQ(frames.size(), std::size(cases)) << "only the whole frames reach the GUI";
+    for (const auto& frame : frames) {
+        ASSERT_TRUE(frame.image);
+        EXPECT_EQ(frame.image->Width(), 16);
+    }
+    const auto errors = watcher->errors();
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString& e) {
+        return e.startsWith("Frame ") && e.contains("its image is empty (0 x 0 pixels; 1 frames dropped so far)");
+    })) << "the first is reported";
+    const std::size_t posts = watcher->posts().size();
+    ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
+    ASSERT_TRUE(watcher->waitForPosts(posts + 1));
+    EXPECT_EQ(watcher->posts()[posts].value("Errors").toULongLong(), std::size(cases));
+}
+
 TEST_F(DeviceTest, StatisticsFollowTheRateWindowAndArePostedAtMostEvery300ms)
 {
     ScriptedFrame big;

@@ -1,18 +1,24 @@
 // The core over the whole camera stack, grabbing from the hostile test device: stream leaders from the device's
 // address that claim a far larger image than the data that follows (for the coming block ids, in the 16-bit and
 // the 64-bit id form) cost the core nothing but dropped frames, which its statistics count as errors; the same
-// device's honest frames reach the GUI with their own pixels.
+// device's honest frames reach the GUI with their own pixels. And a virtual reader that streams while stray
+// datagrams come from its address: they never decide how the stream is read and never reach the GUI as frames.
 
 #include "CoreTestHelpers.h"
 #include "Device.h"
+#include "StrayDatagrams.h"
 
 #include <qeltest/ChildProcess.h>
 #include <qeltest/TempDir.h>
+#include <vykreadersim/GevProtocol.h>
+#include <vykreadersim/VirtualReader.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include <arpa/inet.h>
 
 using namespace LxViewer;
 using namespace lxcoretest;
@@ -123,5 +129,125 @@ TEST_P(CoreOverHostileDevice, FramesThatDoNotFitTheirBytesAreDroppedAndCounted)
 
 INSTANTIATE_TEST_SUITE_P(Streams, CoreOverHostileDevice, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
+constexpr uint32_t kReaderWidth = 640, kReaderHeight = 480;
+
+// A virtual reader streaming 640 x 480 at 10 frames a second with 64-bit block ids, opened through the core, and
+// the injector on the reader's address.
+class CoreReaderWithStrays : public ::testing::TestWithParam<hostilegev::StrayCase> {
+protected:
+    void SetUp() override
+    {
+        if (!qeltest::inPrivateNetns())
+            GTEST_SKIP() << "needs the private network namespace of the test runner";
+        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
+        vykreadersim::ReaderConfig config;
+        config.ip = "127.0.0.31";
+        config.identity.serial = "LXSTRAY31";
+        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x31};
+        config.width = kReaderWidth;
+        config.height = kReaderHeight;
+        config.frameRate = 10;
+        config.extendedIds = true;
+        // The reader takes no frame until the test lets it run free.
+        if (GetParam().beforeFirstPacket)
+            config.powerUp["TriggerMode"] = "On";
+        reader = std::make_unique<vykreadersim::VirtualReader>(config);
+        std::string error;
+        ASSERT_TRUE(reader->start(&error)) << error;
+        qeltest::waitUntil(
+            [&] {
+                for (Device* d : manager()->discoveryDevices(QelCam_TLType_Gige))
+                    if (manager()->getDeviceInfo(d).transport.gige.currentIp == htonl(0x7F00001F))
+                        device = d;
+                return device != nullptr;
+            },
+            kLong, 10ms);
+        ASSERT_NE(device, nullptr);
+    }
+
+    void TearDown() override
+    {
+        for (Device* d : manager()->getOpenedDevices())
+            manager()->close(d);
+        strays.reset();
+        if (reader)
+            reader->stop();
+        m_cwd.reset();
+    }
+
+    // Opens the reader, starts grabbing and the injector towards the stream channel the host set.
+    void startGrabbing()
+    {
+        ASSERT_EQ(manager()->open(device), 0);
+        ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
+        ASSERT_TRUE(reader->acquiring());
+        namespace reg = vykreadersim::gev::reg;
+        const uint16_t port = static_cast<uint16_t>(reader->readRegister(reg::Scp0) & 0xFFFF);
+        strays = std::make_unique<hostilegev::StrayDatagrams>(
+            HOSTILE_GEV_SCRIPT, reader->ip(), vykreadersim::formatIp(reader->readRegister(reg::Scda0)), port);
+        ASSERT_TRUE(strays->ready()) << strays->output();
+    }
+
+    void sendRound()
+    {
+        const std::vector<vykreadersim::SentFrame> sent = reader->recentFrames();
+        for (const std::string& command : GetParam().round(sent.empty() ? 0 : sent.back().blockId))
+            ASSERT_TRUE(strays->send(command)) << command << "\n" << strays->output();
+    }
+
+    static bool honest(const DeviceWatcher::Frame& frame)
+    {
+        return frame.image && frame.image->Width() == int(kReaderWidth) && frame.image->Height() == int(kReaderHeight);
+    }
+
+    // Waits until `more` honest frames came after those already counted in `count`, and counts them there.
+    static bool moreHonestFrames(DeviceWatcher& watch, size_t& count, size_t more)
+    {
+        size_t seen = count;
+        const bool came = qeltest::waitUntil(
+            [&] {
+                const std::vector<DeviceWatcher::Frame> frames = watch.frames();
+                seen = size_t(std::count_if(frames.begin(), frames.end(), honest));
+                return seen >= count + more;
+            },
+            kLong, 10ms);
+        count = seen;
+        return came;
+    }
+
+    std::unique_ptr<vykreadersim::VirtualReader> reader;
+    std::unique_ptr<hostilegev::StrayDatagrams> strays;
+    Device* device = nullptr;
+
+private:
+    qeltest::TempDir m_work{"lxcorestrays"};
+    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
+};
+
+TEST_P(CoreReaderWithStrays, HonestFramesKeepComingAndNothingElseReachesTheGui)
+{
+    DeviceWatcher watch(device);
+    ASSERT_NO_FATAL_FAILURE(startGrabbing());
+    size_t honestFrames = 0;
+    if (GetParam().beforeFirstPacket) {
+        ASSERT_NO_FATAL_FAILURE(sendRound());
+        ASSERT_EQ(manager()->setParamEnum(device, "TriggerMode", "Off"), 0);
+    }
+    EXPECT_TRUE(moreHonestFrames(watch, honestFrames, 3)) << "before: " << honestFrames;
+    for (int round = 0; round < 5 && !HasFailure(); ++round) {
+        ASSERT_NO_FATAL_FAILURE(sendRound());
+        EXPECT_TRUE(moreHonestFrames(watch, honestFrames, 1)) << "during, round " << round << ": " << honestFrames;
+    }
+    EXPECT_TRUE(moreHonestFrames(watch, honestFrames, 3)) << "after: " << honestFrames;
+    ASSERT_EQ(manager()->stopGrab(device), 0);
+
+    const std::vector<DeviceWatcher::Frame> frames = watch.frames();
+    EXPECT_EQ(size_t(std::count_if(frames.begin(), frames.end(), honest)), frames.size())
+        << frames.size() - honestFrames << " frames that are not the reader's reached the GUI";
+}
+
+INSTANTIATE_TEST_SUITE_P(Strays, CoreReaderWithStrays, ::testing::ValuesIn(hostilegev::kStrayCases),
+                         [](const ::testing::TestParamInfo<hostilegev::StrayCase>& info) { return info.param.name; });
 
 } // namespace

@@ -62,8 +62,14 @@ QEL_CAM_API bool QelCam_CL_IsCamOpen(void* handle);
 QEL_CAM_API int QelCam_StartGrabbing(void* handle);
 QEL_CAM_API int QelCam_StopGrabbing(void* handle);
 QEL_CAM_API bool QelCam_IsGrabbing(void* handle);
-/* Waits up to the grab timeout for the next payload. A payload may come with a non-zero code (an incomplete frame
- * gives 100100053): free every non-null payload received. */
+/* Waits up to the grab timeout for the next payload. A payload may come with a non-zero code: free every non-null
+ * payload received. Three codes leave the device grabbing, and a program calls again after them:
+ *   100100024 (QelCam_ErrGrabTimeout)      no frame came within the grab timeout;
+ *   100100053 (QelCam_ErrImageIncomplete)  this frame was lost: it misses data, and comes with its payload;
+ *   100100057 (QelCam_ErrImageOutOfBounds) this frame was lost: the image its stream leader announced does not fit
+ *                                          the bytes that came (a damaged or forged leader), so it was dropped
+ *                                          unread and no payload comes.
+ * Other non-zero codes say why no frame could be taken (not open, not grabbing, a failure of the stream). */
 QEL_CAM_API int QelCam_Grab(void* handle, void** payload);
 QEL_CAM_API int QelCam_FreePayload(void* handle, void* payload);
 QEL_CAM_API int QelCam_ClearPayloadBuffer(void* handle);

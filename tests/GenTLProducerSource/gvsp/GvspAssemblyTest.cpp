@@ -200,10 +200,10 @@ const SequenceCase kCases[] = {
          s += frame(b, 3);
          return s.packets;
      },
-     // All data arrived, but without the leader nothing says what they are: incomplete once the leader asked for
-     // did not come in the give-up time.
-     {{1, 2, 0, false}, {2, 0, 0, true}, {3, 0, 0, true}},
-     0,
+     // All data arrived, but without the leader nothing says what they are: once the leader asked for did not come
+     // in the give-up time the block is lost, and the frames after it leave.
+     {{2, 0, 0, true}, {3, 0, 0, true}},
+     1,
      {{1, 0, 0, false}},
      nullptr,
      8,
@@ -367,6 +367,110 @@ const SequenceCase kCases[] = {
      {{kBig, 2, 2, true}},
      nullptr,
      8},
+    // The block id form is the one the host set, whatever comes first: a few data packets with 8-byte headers
+    // before the camera's first packet of a 64-bit stream are dropped and counted, and the camera's frames arrive.
+    {"OtherIdFormFirst",
+     true,
+     [](const GvspBuilder& b) {
+         Seq s;
+         const GvspBuilder standard(false);
+         for (uint32_t id = 1; id <= 5; ++id)
+             s += standard.data(id, 1, 16);
+         s += frame(b, kBig);
+         s += standard.leader(2, GVSP_PAYLOAD_IMAGE, W, H);
+         s += frame(b, kBig + 1);
+         return s.packets;
+     },
+     {{kBig, 0, 0, true}, {kBig + 1, 0, 0, true}},
+     0,
+     {},
+     [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) { EXPECT_EQ(h.grab.OtherIdFormDropped, 6u); },
+     8},
+    {"ExtendedFirstInAStandardStream",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += GvspBuilder(true).leader(9, GVSP_PAYLOAD_IMAGE, W, H);
+         s += frame(b, 1);
+         return s.packets;
+     },
+     {{1, 0, 0, true}},
+     0,
+     {},
+     [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) { EXPECT_EQ(h.grab.OtherIdFormDropped, 1u); },
+     8},
+    // Blocks that no leader described, or whose leader announced no pixels, are lost, never delivered: a stray data
+    // packet or a whole block but its leader for a coming block id, a leader of an empty image. None of them moves
+    // the block sequence: the camera's next frame counts no lost block.
+    {"StrayDataForAComingBlock",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += frame(b, 1);
+         s += D(b, 40, 1);
+         s += frame(b, 2);
+         return s.packets;
+     },
+     {{1, 0, 0, true}, {2, 0, 0, true}},
+     1,
+     {},
+     [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) { EXPECT_EQ(h.grab.FramesCounted, 2u); },
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
+    {"StrayBlockWithoutLeader",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += frame(b, 1);
+         for (uint32_t id = 1; id <= N; ++id)
+             s += D(b, 40, id);
+         s += T(b, 40);
+         s += frame(b, 2);
+         return s.packets;
+     },
+     {{1, 0, 0, true}, {2, 0, 0, true}},
+     1,
+     {},
+     nullptr,
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
+    {"EmptyImageLeader",
+     true,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += frame(b, kBig);
+         s += b.leader(kBig + 30, GVSP_PAYLOAD_IMAGE, 0, 0);
+         s += frame(b, kBig + 1);
+         return s.packets;
+     },
+     {{kBig, 0, 0, true}, {kBig + 1, 0, 0, true}},
+     1,
+     {},
+     nullptr,
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
+    // The camera's own block whose leader was lost (and never came again) is one lost frame of the sequence, counted
+    // once.
+    {"LeaderLostInSequence",
+     false,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += frame(b, 1);
+         for (uint32_t id = 1; id <= N; ++id)
+             s += D(b, 2, id);
+         s += T(b, 2);
+         s += frame(b, 3);
+         return s.packets;
+     },
+     {{1, 0, 0, true}, {3, 0, 0, true}},
+     1,
+     {{2, 0, 0, false}},
+     [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) {
+         EXPECT_EQ(h.grab.FramesCounted, 3u);
+         EXPECT_EQ(h.grab.LostPackets, N);
+     },
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
     {"ImageWithResultChunks",
      false,
      [](const GvspBuilder& b) {
@@ -624,7 +728,7 @@ class GvspAssemblyTest : public ::testing::TestWithParam<SequenceCase> {};
 TEST_P(GvspAssemblyTest, DeliversTheFramesTheCameraSent)
 {
     const SequenceCase& c = GetParam();
-    AssemblyHarness h(kPayload, 1000, c.slots);
+    AssemblyHarness h(kPayload, 1000, c.slots, 0, 0, 0, c.extended);
     const GvspBuilder builder(c.extended, 1000);
     h.feed(c.packets(builder));
     if (c.quietMs > 0)

@@ -82,11 +82,12 @@ struct DeliveredFrame {
     std::vector<uint8_t> data;
 };
 
-// A stream record with its ring, fed packet by packet like the receive thread does.
+// A stream record with its ring, fed packet by packet like the receive thread does; its block id form is the
+// 64-bit one when `extendedIds` (as the host set it on the camera).
 class AssemblyHarness {
 public:
     AssemblyHarness(uint32_t payloadSize, uint16_t packetPayload, uint16_t slots = 8, uint32_t width = 0,
-                    uint32_t height = 0, uint32_t pixelFormat = 0);
+                    uint32_t height = 0, uint32_t pixelFormat = 0, bool extendedIds = false);
     ~AssemblyHarness();
 
     void feed(const Packet& packet, int64_t now = 1000);

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameCopy, ::testing::ValuesIn(kCopyCases),
 TEST(ImageRingBuild, AnnouncedBuffersLimitTheRing)
 {
     grab_parameter grab;
-    GvspInitStreamRecord(grab, 4000, 1000, 0, 0, 0, false);
+    GvspInitStreamRecord(grab, 4000, 1000, 0, 0, 0, false, false);
     std::vector<std::vector<uint8_t>> buffers(3, std::vector<uint8_t>(4000));
     for (auto& b : buffers)
         grab.AnnouncedBuffers.push_back(reinterpret_cast<uintptr_t>(b.data()));

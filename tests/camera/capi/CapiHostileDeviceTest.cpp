@@ -2,11 +2,15 @@
 // GigE Vision producer. Stream leaders that claim a far larger image than the data that follows (a second leader
 // for each coming block id from the device's address, in the 16-bit and the 64-bit block id form) give frames
 // that are dropped and counted, never handed out; the same device's honest frames pass whole, and a device found by
-// its full 16-character serial number opens.
+// its full 16-character serial number opens. And a virtual reader that streams while stray datagrams come from its
+// address: its frames keep coming, and nothing else is handed out as a frame.
 
 #include "CapiStack.h"
+#include "StrayDatagrams.h"
 
 #include <mockcti/MockCti.h>
+#include <vykreadersim/GevProtocol.h>
+#include <vykreadersim/VirtualReader.h>
 
 #include <cstdlib>
 
@@ -129,6 +133,108 @@ TEST_P(CapiOverHostileDevice, FramesThatDoNotFitTheirBytesAreDroppedAndCounted)
 
 INSTANTIATE_TEST_SUITE_P(Streams, CapiOverHostileDevice, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
+constexpr uint64_t kReaderWidth = 640, kReaderHeight = 480;
+
+// A virtual reader streaming 640 x 480 at 10 frames a second with 64-bit block ids, and the injector on its address.
+class CapiReaderWithStrays : public CapiStack, public ::testing::WithParamInterface<hostilegev::StrayCase> {
+protected:
+    void SetUp() override
+    {
+        CapiStack::SetUp();
+        if (IsSkipped())
+            return;
+        vykreadersim::ReaderConfig config;
+        config.ip = "127.0.0.32";
+        config.identity.serial = "CAPISTRAY32";
+        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x32};
+        config.width = kReaderWidth;
+        config.height = kReaderHeight;
+        config.frameRate = 10;
+        config.extendedIds = true;
+        // The reader takes no frame until the test lets it run free.
+        if (GetParam().beforeFirstPacket)
+            config.powerUp["TriggerMode"] = "On";
+        reader = std::make_unique<vykreadersim::VirtualReader>(config);
+        std::string error;
+        ASSERT_TRUE(reader->start(&error)) << error;
+        ASSERT_NO_FATAL_FAILURE(CreateBySerial("CAPISTRAY32"));
+        ASSERT_EQ(QelCam_OpenDevice(handle), 0);
+        ASSERT_EQ(QelCam_SetGrabTimeout(handle, 1000), 0);
+        ASSERT_EQ(QelCam_StartGrabbing(handle), 0);
+        ASSERT_TRUE(reader->acquiring());
+        namespace reg = vykreadersim::gev::reg;
+        const uint16_t port = static_cast<uint16_t>(reader->readRegister(reg::Scp0) & 0xFFFF);
+        strays = std::make_unique<hostilegev::StrayDatagrams>(
+            HOSTILE_GEV_SCRIPT, reader->ip(), vykreadersim::formatIp(reader->readRegister(reg::Scda0)), port);
+        ASSERT_TRUE(strays->ready()) << strays->output();
+    }
+    void TearDown() override
+    {
+        if (handle && QelCam_IsGrabbing(handle)) {
+            EXPECT_EQ(QelCam_StopGrabbing(handle), 0);
+        }
+        CapiStack::TearDown();
+        strays.reset();
+        if (reader)
+            reader->stop();
+    }
+
+    void SendRound()
+    {
+        const std::vector<vykreadersim::SentFrame> sent = reader->recentFrames();
+        for (const std::string& command : GetParam().round(sent.empty() ? 0 : sent.back().blockId))
+            ASSERT_TRUE(strays->send(command)) << command << "\n" << strays->output();
+    }
+
+    // Grabs until `more` of the reader's frames came (false when they do not come in time); every payload handed
+    // out meanwhile that is not one of the reader's frames is counted in `others`.
+    bool MoreReaderFrames(int more)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        for (int got = 0; got < more;) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Pulled pulled(handle);
+            if (!pulled.payload)
+                continue;
+            _QEL_PAYLOAD_ATTRIBUTE_ attribute{};
+            EXPECT_EQ(QelCam_Payload_GetAttribute(pulled.payload, &attribute), 0);
+            if (pulled.code == 0 && attribute.nWidth == kReaderWidth && attribute.nHeight == kReaderHeight) {
+                ++got;
+                ++readerFrames;
+            } else {
+                others.push_back(std::to_string(pulled.code) + ": " + std::to_string(attribute.nWidth) + " x " +
+                                 std::to_string(attribute.nHeight));
+            }
+        }
+        return true;
+    }
+
+    std::unique_ptr<vykreadersim::VirtualReader> reader;
+    std::unique_ptr<hostilegev::StrayDatagrams> strays;
+    int readerFrames = 0;
+    std::vector<std::string> others;
+};
+
+TEST_P(CapiReaderWithStrays, ReaderFramesKeepComingAndNothingElseIsHandedOut)
+{
+    if (GetParam().beforeFirstPacket) {
+        ASSERT_NO_FATAL_FAILURE(SendRound());
+        ASSERT_EQ(QelCam_SetEnumValueByString(handle, "TriggerMode", "Off"), 0);
+    }
+    EXPECT_TRUE(MoreReaderFrames(3)) << "before: " << readerFrames;
+    for (int round = 0; round < 5 && !HasFailure(); ++round) {
+        ASSERT_NO_FATAL_FAILURE(SendRound());
+        EXPECT_TRUE(MoreReaderFrames(1)) << "during, round " << round << ": " << readerFrames;
+    }
+    EXPECT_TRUE(MoreReaderFrames(3)) << "after: " << readerFrames;
+    ASSERT_EQ(QelCam_StopGrabbing(handle), 0);
+    EXPECT_EQ(others, std::vector<std::string>{}) << "payloads handed out that are not the reader's frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(Strays, CapiReaderWithStrays, ::testing::ValuesIn(hostilegev::kStrayCases),
+                         [](const ::testing::TestParamInfo<hostilegev::StrayCase>& info) { return info.param.name; });
 
 } // namespace
 

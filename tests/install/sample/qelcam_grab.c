@@ -1,7 +1,7 @@
 /*
  * qelcam_grab: a program of your own on the suite's camera API. It finds the GigE Vision readers on the PC's
  * networks, opens the one whose serial number is given (or the first found), grabs a few frames and prints what
- * each holds.
+ * each holds. Frames lost on the way (incomplete, or dropped as damaged) are counted, and grabbing goes on.
  *
  *     qelcam_grab [serial number] [frames]
  *
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    int complete = 0;
+    int complete = 0, lost = 0;
     for (int tries = 0; complete < frames && tries < frames * 4; ++tries) {
         void* payload = NULL;
         code = QelCam_Grab(handle, &payload);
@@ -91,8 +91,12 @@ int main(int argc, char** argv)
                        (unsigned long long)attribute.nWidth, (unsigned long long)attribute.nHeight,
                        attribute.nPixelFormat, attribute.bHasChunkData ? ", with chunk data" : "");
                 ++complete;
+            } else {
+                ++lost; /* incomplete (QelCam_ErrImageIncomplete): the frame is lost, grabbing goes on */
             }
             QelCam_FreePayload(handle, payload); /* every payload received goes back, whatever its code */
+        } else if (code == QelCam_ErrImageOutOfBounds) {
+            ++lost; /* dropped unread, as its image does not fit its bytes: the frame is lost, grabbing goes on */
         } else if (code != QelCam_ErrGrabTimeout) {
             fprintf(stderr, "grab failed: %d\n", code);
             break;
@@ -102,6 +106,6 @@ int main(int argc, char** argv)
     QelCam_StopGrabbing(handle);
     QelCam_CloseDevice(handle);
     QelCam_DeleteDevice(handle);
-    printf("%d of %d frames\n", complete, frames);
+    printf("%d of %d frames, %d lost\n", complete, frames, lost);
     return complete == frames ? 0 : 1;
 }

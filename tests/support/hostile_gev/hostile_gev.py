@@ -41,8 +41,19 @@ Command line (every option has a default that makes a well-behaved Mono8 camera)
 It prints "ready <ip>" on standard output once it listens, and a line "sent <frames> claimed <claims>" each
 second while it streams and when it ends (SIGTERM, SIGINT or end of standard input with --stdin-quits).
 
+Stray datagrams instead of a device: with --inject HOST:PORT it sends GVSP datagrams from --ip (a socket of its
+own: the reader's address, another source port than the reader's stream) to a host's stream port, one burst per
+line of standard input, and ends with its input:
+  leader IDS BLOCKS WxH        an image leader announcing a W x H Mono8 image
+  data IDS BLOCKS FIRST LAST   data packets FIRST to LAST, 16 bytes each
+  resent IDS BLOCKS FIRST LAST the same, marked as retransmissions nobody asked for
+  trailer IDS BLOCKS PACKET    an image trailer with that packet id
+IDS is the header form, 16 (8 bytes, 16-bit block id) or 64 (20 bytes, 64-bit block id); BLOCKS is one block id N
+or a range N..M, every block of which gets the datagrams. It answers "ready <ip>" first, then each command with
+"injected <command number> <datagrams sent>" once they went out, or "refused <command number> <why>".
+
 Python API: HostileDevice(**options) with start(), stop(), frames_sent, claims_sent; options as above with
-underscores (claim=(65535, 65535), block_id=64, ...).
+underscores (claim=(65535, 65535), block_id=64, ...). StrayDatagrams((host, port), ip).serve(lines, out) injects.
 """
 
 import argparse
@@ -201,6 +212,23 @@ def builtin_description(model, vendor, max_width=65535, max_height=65535):
          '  <Port Name="Device" NameSpace="Standard"/>\n',
          '</RegisterDescription>\n']
     return "".join(x).encode()
+
+
+def gvsp_header(extended, block_id, packet_format, packet_id, resent=False):
+    """The GVSP header: 20 bytes with a 64-bit block id (extended), else 8 bytes with a 16-bit one."""
+    if extended:
+        return struct.pack("!HHBBHQI", 0, 0x0001 if resent else 0, 0x80 | packet_format, 0, 0, block_id, packet_id)
+    return struct.pack("!HHI", 0x0100 if resent else 0, block_id & 0xFFFF,
+                       packet_format << 24 | (packet_id & 0xFFFFFF))
+
+
+def gvsp_leader(width, height, timestamp):
+    """The payload of an image leader announcing a width x height Mono8 image."""
+    return struct.pack("!HHQIIIIIHH", 0, 0x0001, timestamp, MONO8, width, height, 0, 0, 0, 0)
+
+
+def gvsp_trailer(height):
+    return struct.pack("!HHI", 0, 0x0001, height)
 
 
 def _parse_size(text):
@@ -484,15 +512,6 @@ class HostileDevice:
             s.bind((self.ip, 0))
             s.sendto(bytes(packet), (socket.inet_ntoa(struct.pack("!I", destination)), port))
 
-    def _header(self, extended, block_id, packet_format, packet_id):
-        if extended:
-            return struct.pack("!HHBBHQI", 0, 0, 0x80 | packet_format, 0, 0, block_id, packet_id)
-        return struct.pack("!HHI", 0, block_id & 0xFFFF, packet_format << 24 | (packet_id & 0xFFFFFF))
-
-    @staticmethod
-    def _leader(width, height, timestamp):
-        return struct.pack("!HHQIIIIIHH", 0, 0x0001, timestamp, MONO8, width, height, 0, 0, 0, 0)
-
     def _stream(self):
         stream = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         stream.bind((self.ip, 0))
@@ -524,10 +543,10 @@ class HostileDevice:
             timestamp = int(time.monotonic() * 1e9)
             number = self.frames_sent + 1
             if self.claim and number % self.claim_every == 0:
-                hostile.sendto(self._header(extended, block, 1, 0) + self._leader(*self.claim, timestamp), target)
+                hostile.sendto(gvsp_header(extended, block, 1, 0) + gvsp_leader(*self.claim, timestamp), target)
                 self.claims_sent += 1
             own = self.own_claim or (width, height)
-            stream.sendto(self._header(extended, block, 1, 0) + self._leader(own[0], own[1], timestamp), target)
+            stream.sendto(gvsp_header(extended, block, 1, 0) + gvsp_leader(own[0], own[1], timestamp), target)
             # Each image shows its frame number: the first byte of every row, and a ramp after it.
             image = bytearray(width * height)
             for y in range(height):
@@ -536,10 +555,10 @@ class HostileDevice:
             payload_size = packet_size - 28 - (20 if extended else 8)
             packet_id = 1
             for offset in range(0, len(image), payload_size):
-                stream.sendto(self._header(extended, block, 3, packet_id) + image[offset:offset + payload_size],
+                stream.sendto(gvsp_header(extended, block, 3, packet_id) + image[offset:offset + payload_size],
                               target)
                 packet_id += 1
-            stream.sendto(self._header(extended, block, 2, packet_id) + struct.pack("!HHI", 0, 0x0001, own[1]),
+            stream.sendto(gvsp_header(extended, block, 2, packet_id) + gvsp_trailer(own[1]),
                           target)
             self.frames_sent += 1
             sent_in_run += 1
@@ -579,6 +598,70 @@ class HostileDevice:
         self._report()
 
 
+class StrayDatagrams:
+    """GVSP datagrams that the device never sent, from the device's address (a socket of its own, so from another
+    source port than its stream) to a host's stream port: what a hostile or confused sender on the reader's network
+    does. Each command of the injector's language (see the module text) becomes a burst of datagrams."""
+
+    DATA_BYTES = 16
+
+    def __init__(self, target, ip="127.0.0.1"):
+        self.target = target
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.socket.bind((ip, 0))
+
+    @staticmethod
+    def _blocks(text):
+        first, _, last = text.partition("..")
+        first = int(first, 0)
+        last = int(last, 0) if last else first
+        if last < first or last - first >= 100000:
+            raise ValueError("a block range runs upwards and holds at most 100000 blocks")
+        return range(first, last + 1)
+
+    def datagrams(self, words):
+        """The datagrams of one command (a list of words), or ValueError."""
+        if len(words) < 3 or words[1] not in ("16", "64"):
+            raise ValueError("expected: KIND 16|64 BLOCKS ...")
+        kind, extended, blocks = words[0], words[1] == "64", self._blocks(words[2])
+        args = words[3:]
+        out = []
+        for block in blocks:
+            if kind == "leader" and len(args) == 1:
+                width, height = _parse_size(args[0])
+                out.append(gvsp_header(extended, block, 1, 0) + gvsp_leader(width, height, 0))
+            elif kind in ("data", "resent") and len(args) == 2:
+                first, last = int(args[0], 0), int(args[1], 0)
+                for packet in range(first, last + 1):
+                    out.append(gvsp_header(extended, block, 3, packet, resent=kind == "resent") +
+                               bytes([block & 0xFF]) * self.DATA_BYTES)
+            elif kind == "trailer" and len(args) == 1:
+                out.append(gvsp_header(extended, block, 2, int(args[0], 0)) + gvsp_trailer(0))
+            else:
+                raise ValueError(f"unknown command or arguments: {' '.join(words)}")
+        return out
+
+    def serve(self, lines, out):
+        """Runs the commands of `lines` (an iterable of texts) until it ends, answering each on `out`."""
+        for number, line in enumerate(lines, 1):
+            words = line.split()
+            try:
+                datagrams = self.datagrams(words)
+            except ValueError as error:
+                out.write(f"refused {number} {error}\n")
+                out.flush()
+                continue
+            for datagram in datagrams:
+                self.socket.sendto(datagram, self.target)
+            out.write(f"injected {number} {len(datagrams)}\n")
+            out.flush()
+
+
+def _parse_target(text):
+    host, _, port = text.rpartition(":")
+    return host, int(port)
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description="A hostile GigE Vision device for tests (see the module text).")
     parser.add_argument("--ip", default="127.0.0.1")
@@ -604,8 +687,15 @@ def main(argv=None):
     parser.add_argument("--delay-when-controlled", action="store_true")
     parser.add_argument("--log")
     parser.add_argument("--stdin-quits", action="store_true", help="end when standard input closes")
+    parser.add_argument("--inject", type=_parse_target, help="HOST:PORT: send stray datagrams there (no device)")
     args = vars(parser.parse_args(argv))
     stdin_quits = args.pop("stdin_quits")
+    target = args.pop("inject")
+    if target:
+        injector = StrayDatagrams(target, args["ip"])
+        print(f"ready {args['ip']}", flush=True)
+        injector.serve(sys.stdin, sys.stdout)
+        return 0
     device = HostileDevice(**args)
     done = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: done.set())
