@@ -80,7 +80,9 @@ QEL_CAM_BASE_API bool QelCamBase_CL_IsCamOpen(void* handle);
 QEL_CAM_BASE_API int QelCamBase_StartGrabbing(void* handle);
 QEL_CAM_BASE_API int QelCamBase_StopGrabbing(void* handle);
 QEL_CAM_BASE_API bool QelCamBase_IsGrabbing(void* handle);
-/* A payload may come with a non-zero code (an incomplete frame gives 100100053): free every non-null payload. */
+/* A payload may come with a non-zero code: free every non-null payload. The time-out (100100024), an incomplete
+ * frame (100100053, with its payload) and a frame dropped as out of bounds (100100057, without one) leave the device
+ * grabbing; QelCam.h says more. */
 QEL_CAM_BASE_API int QelCamBase_Grab(void* handle, void** payload);
 /* 100100002 for a payload this device did not hand out or that was freed already; it is not touched. */
 QEL_CAM_BASE_API int QelCamBase_FreePayload(void* handle, void* payload);
