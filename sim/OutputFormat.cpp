@@ -274,8 +274,14 @@ std::string codeTypeName(uint64_t codeType)
 
 std::string formatReaderTime(int64_t ms)
 {
-    const time_t seconds = static_cast<time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
-    const int millis = static_cast<int>(ms - int64_t(seconds) * 1000);
+    // Rounded down, for instants before 1970 too, without reaching past the ends of the 64 bits.
+    int64_t whole = ms / 1000;
+    int millis = static_cast<int>(ms % 1000);
+    if (millis < 0) {
+        millis += 1000;
+        --whole;
+    }
+    const time_t seconds = static_cast<time_t>(whole);
     tm t{};
     gmtime_r(&seconds, &t);
     char buf[40];

@@ -28,6 +28,8 @@ constexpr uint32_t kDriftMs = 250;
 constexpr int kFocusTarget = 620; // where this reader's scene is sharp
 constexpr uint32_t kMaxProjects = 32;
 constexpr uint32_t kTuneResults = 3;
+// The reader's clock counts seconds since 1970 in 32 unsigned bits, as hosts read "DeviceCurrentTime".
+constexpr int64_t kLatestClockSeconds = 0xFFFFFFFFLL;
 
 // Code-type ids of the decode records and the features that switch their symbology on.
 const struct {
@@ -170,6 +172,10 @@ uint16_t ReaderLogic::checkWrite(const FeatureDef& f)
     if (name == "ROIPosition" || name == "OCRROIPosition" || name == "ImageROIPosition" || name == "ROICurrentIndex" ||
         name == "ROIDrawIndex" || name == "OCRROICurrentIndex")
         return checkRoiWrite(f);
+    if (name == "ResetDateTime") {
+        const int64_t seconds = get("ResetDateTime");
+        return seconds >= 0 && seconds <= kLatestClockSeconds ? Success : InvalidParameter;
+    }
     return Success;
 }
 

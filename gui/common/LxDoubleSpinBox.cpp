@@ -174,4 +174,22 @@ void LxDoubleSpinBox::focusOutEvent(QFocusEvent* event)
         QDoubleSpinBox::focusOutEvent(event);
 }
 
+void LxDoubleSpinBox::hideEvent(QHideEvent* event)
+{
+    Q_D(LxDoubleSpinBox);
+    if (d->keptAtVisibilityChange())
+        QWidget::hideEvent(event);
+    else
+        QDoubleSpinBox::hideEvent(event);
+}
+
+void LxDoubleSpinBox::showEvent(QShowEvent* event)
+{
+    Q_D(LxDoubleSpinBox);
+    if (d->keptAtVisibilityChange())
+        QWidget::showEvent(event);
+    else
+        QDoubleSpinBox::showEvent(event);
+}
+
 } // namespace LxViewer

@@ -1,10 +1,15 @@
 #include "LxCommonGUI/LxInputRefusal.h"
 
+#include "LxSpinBox_p.h"
+
+#include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolTip>
 #include <QValidator>
 #include <QVariant>
@@ -46,6 +51,8 @@ public:
         }
         return QObject::eventFilter(watched, event);
     }
+
+    QString reasonAtEnd() const { return m_reasonOf(m_edit->text(), true); }
 
 private:
     QLineEdit* m_edit;
@@ -99,6 +106,36 @@ private:
 QString translated(const char* text)
 {
     return QCoreApplication::translate("LxInputRefusal", text);
+}
+
+// Why `field` refuses what it holds now, as the field itself judges an entry that ends; empty when it takes it. The
+// field is marked accordingly.
+QString heldRefusal(QWidget* field)
+{
+    if (qobject_cast<QAbstractSpinBox*>(field)) {
+        if (auto* box = field->findChild<SpinBoxPrivateBase*>(QString(), Qt::FindDirectChildrenOnly))
+            return box->refuseUnfinished(false) ? inputRefusedReason(field) : QString();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+        for (QObject* child : edit->children()) {
+            if (auto* watcher = dynamic_cast<LineEditInputWatcher*>(child)) {
+                const QString why = watcher->reasonAtEnd();
+                setInputRefused(edit, why);
+                return why;
+            }
+        }
+    }
+    return inputRefusedReason(field);
+}
+
+// Makes the tab pages that hold `field` current, so that the reason shown under it is seen.
+void bringIntoView(QWidget* field)
+{
+    for (QWidget* page = field; page && !page->isWindow(); page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(page) >= 0)
+            tabs->setCurrentWidget(page);
+    }
 }
 
 } // namespace
@@ -171,6 +208,26 @@ void tellInputRefused(QWidget* field, const QString& reason)
         return;
     setInputRefused(field, reason);
     QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), reason, field, QRect(), kTipMilliseconds);
+}
+
+bool holdsRefusedInput(const QList<QWidget*>& fields)
+{
+    QWidget* first = nullptr;
+    QString firstReason;
+    for (QWidget* field : fields) {
+        if (!field)
+            continue;
+        const QString why = heldRefusal(field);
+        if (!why.isEmpty() && !first) {
+            first = field;
+            firstReason = why;
+        }
+    }
+    if (!first)
+        return false;
+    bringIntoView(first);
+    tellInputRefused(first, firstReason);
+    return true;
 }
 
 QString numberRefusalReason(const QString& minimum, const QString& maximum, int decimals)

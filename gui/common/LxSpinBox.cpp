@@ -98,6 +98,15 @@ bool SpinBoxPrivateBase::keptAtFocusOut(QFocusEvent* event, QLineEdit* edit)
     return true;
 }
 
+bool SpinBoxPrivateBase::keptAtVisibilityChange()
+{
+    QAbstractSpinBox* box = spinBox();
+    if (stockState(box->text()) == QValidator::Acceptable)
+        return false;
+    markRefused(false);
+    return true;
+}
+
 void SpinBoxPrivateBase::sliderOnKey(int key)
 {
     QAbstractSpinBox* box = spinBox();
@@ -266,6 +275,24 @@ void LxSpinBox::focusOutEvent(QFocusEvent* event)
         QWidget::focusOutEvent(event);
     else
         QSpinBox::focusOutEvent(event);
+}
+
+void LxSpinBox::hideEvent(QHideEvent* event)
+{
+    Q_D(LxSpinBox);
+    if (d->keptAtVisibilityChange())
+        QWidget::hideEvent(event);
+    else
+        QSpinBox::hideEvent(event);
+}
+
+void LxSpinBox::showEvent(QShowEvent* event)
+{
+    Q_D(LxSpinBox);
+    if (d->keptAtVisibilityChange())
+        QWidget::showEvent(event);
+    else
+        QSpinBox::showEvent(event);
 }
 
 } // namespace LxViewer

@@ -50,6 +50,10 @@ public:
     // What both boxes do when they lose focus: true when the user left a text the box cannot take, which then
     // stays as typed (the field's line edit has seen the event); false leaves it to the stock box.
     bool keptAtFocusOut(QFocusEvent* event, QLineEdit* edit);
+    // What both boxes do when they are hidden or shown again (a tab page turned away and back): true when the box
+    // holds a text it cannot take, which then stays as typed; false leaves it to the stock box, which would put its
+    // last value back in the field.
+    bool keptAtVisibilityChange();
 
     // Marks the box refused for its present text (showing the reason when `tell`).
     void markRefused(bool tell);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,9 @@ TEST(OutputFormat, ReaderTimeAndTypeNames)
     EXPECT_EQ(formatReaderTime(0), "1970-01-01 00:00:00.000");
     EXPECT_EQ(formatReaderTime(-1), "1969-12-31 23:59:59.999");
     EXPECT_EQ(formatReaderTime(4102444800123), "2100-01-01 00:00:00.123");
+    // The ends of the 64 bits are written as they are, rounded down, where reckoning them overflowed.
+    EXPECT_EQ(formatReaderTime(INT64_MIN), "-292275055-05-16 16:47:04.192");
+    EXPECT_EQ(formatReaderTime(INT64_MAX), "292278994-08-17 07:12:55.807");
     EXPECT_EQ(codeTypeName(0), "Code 39");
     EXPECT_EQ(codeTypeName(35), "OCR");
     EXPECT_EQ(codeTypeName(23), "");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 using namespace vykreadersim;
@@ -199,3 +200,32 @@ TEST_F(ReaderRules, TheReaderRefusesRawWritesToLockedAndUnavailableRegisters)
 }
 
 } // namespace
+
+// The reader's clock counts seconds since 1970 in 32 unsigned bits: a time it cannot count is refused and the clock
+// runs on as it was, where the reader took any 64-bit number and overflowed reckoning it in milliseconds.
+TEST_F(ReaderRules, TheReaderRefusesAClockItCannotCount)
+{
+    const struct {
+        int64_t seconds;
+        bool taken;
+    } cases[] = {{0, true},          {4294967295LL, true},         {1735689600, true},
+                 {-1, false},        {4294967296LL, false},        {INT64_MAX, false},
+                 {INT64_MIN, false}, {INT64_MAX / 1000 + 1, false}};
+    int64_t set = 1735689600;
+    ASSERT_TRUE(session.setInt("ResetDateTime", set));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        reader->clearWrites();
+        std::string why;
+        EXPECT_EQ(session.setInt("ResetDateTime", c.seconds, &why), c.taken) << why;
+        ASSERT_FALSE(reader->writes().empty());
+        EXPECT_EQ(reader->writes().back().status, c.taken ? gev::Success : gev::InvalidParameter);
+        if (c.taken)
+            set = c.seconds;
+        // The clock runs on from the last time taken (a few seconds at most pass in between).
+        int64_t now = -1;
+        ASSERT_TRUE(reader->featureInt("DeviceCurrentTime", now));
+        EXPECT_GE(now, set);
+        EXPECT_LE(now, set + 60);
+    }
+}

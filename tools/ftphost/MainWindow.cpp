@@ -269,6 +269,10 @@ bool MainWindow::checkPortAvailability(const QByteArray& ip, const QByteArray& p
 void MainWindow::on_pushButton_clicked()
 {
     lxtool::writeLog("[MainWindow]: start 1 ftp ...");
+    // The clearing keeps what the box holds: not the last number the typing passed through on its way to a refused
+    // one.
+    if (LxViewer::holdsRefusedInput({ui->spBox_daySum}))
+        return;
     const QString ip = ui->ipaddr->currentText();
     const QString port = ui->lineEdit_tcpPort->text();
     const QString user = ui->lineEdit_userName->text();

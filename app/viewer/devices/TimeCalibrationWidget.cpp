@@ -5,6 +5,7 @@
 #include "frame/ProgramGlobals.h"
 
 #include <LxCommonGUI/LxDateTimeLineEdit.h>
+#include <LxCommonGUI/LxInputRefusal.h>
 #include <LxCommonGUI/LxIpLineEdit.h>
 #include <LxCommonGUI/LxRadioButton.h>
 #include <LxCommonGUI/LxSpinBox.h>
@@ -231,8 +232,8 @@ void TimeCalibrationWidget::onTimeout()
     // A reader that is gone would hold this thread in every read: wait until it is back.
     // Read wide: a clock past 2^31 s must not be narrowed to the largest int.
     qint64 raw = 0, min = 0, max = 0, inc = 0;
-    if (!deviceManager->isOnline(m_device)
-        || deviceManager->getParamInt(m_device, deviceCurrentTime, raw, min, max, inc) != 0) {
+    if (!deviceManager->isOnline(m_device) ||
+        deviceManager->getParamInt(m_device, deviceCurrentTime, raw, min, max, inc) != 0) {
         m_deviceTimeLabel->setText(unknownValue);
         return;
     }
@@ -263,8 +264,8 @@ void TimeCalibrationWidget::updateSaveEnabled()
         return;
     }
     const QString server = m_serverEdit->getText();
-    m_saveButton->setEnabled(m_serverKnown && LxViewer::ICommonUtils::isIpValid(server)
-                             && devicetime::ntpServerValue(server).has_value());
+    m_saveButton->setEnabled(m_serverKnown && LxViewer::ICommonUtils::isIpValid(server) &&
+                             devicetime::ntpServerValue(server).has_value());
 }
 
 bool TimeCalibrationWidget::writeFailed(long status)
@@ -278,6 +279,10 @@ bool TimeCalibrationWidget::writeFailed(long status)
 
 void TimeCalibrationWidget::onConfirmButtonClicked()
 {
+    // What the mode writes, as typed: a refused time or interval is not written as the last one taken on the way.
+    if (m_manualButton->isChecked() ? LxViewer::holdsRefusedInput({m_timeEdit})
+                                    : LxViewer::holdsRefusedInput({m_periodSpinBox}))
+        return;
     if (m_manualButton->isChecked()) {
         const qint64 seconds = devicetime::secondsSinceEpoch(m_timeEdit->getDateTime());
         if (writeFailed(deviceManager->setParamInt(m_device, resetDateTime, seconds)))

@@ -20,7 +20,8 @@ class LxSpinBox;
 // few hours. Shows the reader's own clock, read once a second while the reader is online.
 //
 // Values that could not be read show "--" and are never written back; NTP Save needs a server that was read or
-// typed as a valid address. A failed write posts "WriteError" with its code and keeps the dialog open.
+// typed as a valid address. A time or interval its field refuses keeps the dialog open with the reason shown, and
+// nothing is written; a failed write posts "WriteError" with its code and keeps the dialog open.
 class TimeCalibrationWidget : public LxViewer::LxBaseWidget {
     Q_OBJECT
 public:

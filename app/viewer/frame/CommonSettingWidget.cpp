@@ -2,6 +2,7 @@
 
 #include "frame/ProgramGlobals.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
 #include <LxCommonGUI/LxSpinBox.h>
 #include <LxCommonGUI/LxToggleSwitch.h>
 #include <lxviewercore/CoreEventBus.h>
@@ -141,6 +142,14 @@ void CommonSettingWidget::saveParams()
 
 void CommonSettingWidget::onBtnConfirmClicked()
 {
+    // A refused entry would be written as the last number the typing passed through.
+    QList<QWidget*> fields;
+    if (m_heartbeatRead)
+        fields << m_heartbeatSpinBox;
+    if (m_resultCountRead)
+        fields << m_resultCountSpinBox;
+    if (LxViewer::holdsRefusedInput(fields))
+        return;
     saveParams();
     close();
 }

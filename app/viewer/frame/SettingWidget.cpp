@@ -125,14 +125,14 @@ QString SettingWidget::chooseFolder()
 
 void SettingWidget::onBtnConfirmClicked()
 {
-    // A refused quality is not confirmed as the last one the slider took.
-    QLineEdit* quality = m_ui->edit2DFormatQuality;
-    if (!quality->hasAcceptableInput() && !m_ui->wdgImageQuality->isHidden()) {
-        m_ui->tabWidget->setCurrentWidget(m_ui->tab2DImageSave);
-        LxViewer::tellInputRefused(quality,
-                                   LxViewer::numberRefusalReason(QStringLiteral("1"), QStringLiteral("100"), -1));
+    // A refused entry is not confirmed as the last number its field took on the way: the quality the slider holds,
+    // the value of a spin box. The quality counts only while its row is shown (JPG).
+    QList<QWidget*> fields;
+    if (!m_ui->wdgImageQuality->isHidden())
+        fields << m_ui->edit2DFormatQuality;
+    fields << m_ui->spinBoxInterval << m_ui->spinBoxCountLimit << m_ui->spinBoxStreamCache << m_ui->spinBoxSaveCache;
+    if (LxViewer::holdsRefusedInput(fields))
         return;
-    }
     saveSettings();
     close();
 }

@@ -2,6 +2,8 @@
 
 #include "ui_ChessBoarderROIWidget.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
+
 ChessBoarderROIWidget::ChessBoarderROIWidget(QWidget* parent)
     : LxViewer::LxBaseWidget(parent), m_ui(new Ui::ChessBoarderROIWidgetClass), m_content(new QWidget(this))
 {
@@ -38,6 +40,9 @@ void ChessBoarderROIWidget::onSpinBoxValueChanged()
 
 void ChessBoarderROIWidget::onConfirmButtonClicked()
 {
+    // A refused count would make a grid of the last number the typing passed through.
+    if (LxViewer::holdsRefusedInput({m_ui->rowSpinBox, m_ui->columnSpinBox}))
+        return;
     const QRadioButton* const buttons[] = {m_ui->radioButton_1, m_ui->radioButton_2, m_ui->radioButton_3,
                                            m_ui->radioButton_4, m_ui->radioButton_5, m_ui->radioButton_6,
                                            m_ui->radioButton_7, m_ui->radioButton_8};

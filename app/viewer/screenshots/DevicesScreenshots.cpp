@@ -9,14 +9,59 @@
 
 #include <lxviewercore/IDeviceManager.h>
 
+#include <LxCommonGUI/LxDateTimeLineEdit.h>
+
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 
 #include <arpa/inet.h>
 
 #ifdef QEL_WITH_IN_MEMORY_READER
 #include "qeltest/InMemoryReader.h"
 #endif
+
+namespace {
+
+// The dialog with the calendar that a press into Configuration Time opens, as they lie on the screen: above the
+// field, where under it the calendar would cover Save.
+void timeCalendarPicture(TimeCalibrationWidget& dialog)
+{
+    dialog.move(QGuiApplication::primaryScreen()->availableGeometry().center() - QPoint(215, 125));
+    dialog.show();
+    auto* time = dialog.findChild<LxViewer::LxDateTimeLineEdit*>(QStringLiteral("timeLineEdit"));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 15), time->mapToGlobal(QPoint(20, 15)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(time, &press);
+    QWidget* calendar = nullptr;
+    for (QWidget* child : time->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && child->isVisible())
+            calendar = child;
+    if (!calendar) {
+        qel::reportScreenshotFailure(QStringLiteral("the time field opened no calendar"));
+        return;
+    }
+    QCoreApplication::processEvents();
+    const QRect area = dialog.frameGeometry().united(calendar->frameGeometry());
+    QPixmap picture(area.size());
+    picture.fill(QColor(200, 200, 200));
+    QPainter painter(&picture);
+    painter.drawPixmap(dialog.frameGeometry().topLeft() - area.topLeft(), dialog.grab());
+    painter.drawPixmap(calendar->frameGeometry().topLeft() - area.topLeft(), calendar->grab());
+    painter.end();
+    calendar->close();
+    QLabel shown;
+    shown.setPixmap(picture);
+    shown.resize(picture.size());
+    qel::saveScreenshot(shown, QStringLiteral("TimeCalibrationWidget_Calendar"));
+}
+
+} // namespace
 
 void renderDevicesScreenshots()
 {
@@ -47,6 +92,14 @@ void renderDevicesScreenshots()
     dialog.setButtonTypes(LxViewer::LxBaseWidget::CloseButton);
     dialog.resize(430, 250);
     qel::saveScreenshot(dialog, QStringLiteral("TimeCalibrationWidget"));
+    timeCalendarPicture(dialog);
+    // A typed time that is none, at Save: the dialog stays, the field outlined red.
+    auto* time = dialog.findChild<LxViewer::LxDateTimeLineEdit*>(QStringLiteral("timeLineEdit"));
+    const QString shownTime = time->text();
+    time->setText(QStringLiteral("2025-13-01 08:00:00"));
+    dialog.findChild<QAbstractButton*>(QStringLiteral("confirmButton"))->click();
+    qel::saveScreenshot(dialog, QStringLiteral("TimeCalibrationWidget_Refused"));
+    time->setText(shownTime);
     dialog.findChild<QAbstractButton*>(QStringLiteral("radioButtonNTP"))->click();
     qel::saveScreenshot(dialog, QStringLiteral("TimeCalibrationWidget_NTP"));
 #ifdef QEL_WITH_IN_MEMORY_READER

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -131,6 +132,12 @@ void settingWidget()
     qel::saveScreenshot(dialog, QStringLiteral("SettingWidget"));
     dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
     qel::saveScreenshot(dialog, QStringLiteral("SettingWidget_Cache"));
+    // A stream cache past its range at Confirm: the dialog stays, the box outlined red.
+    dialog.findChild<QSpinBox*>(QStringLiteral("spinBoxStreamCache"))
+        ->findChild<QLineEdit*>()
+        ->setText(QStringLiteral("500"));
+    dialog.findChild<QPushButton*>(QStringLiteral("confirmButton2"))->click();
+    qel::saveScreenshot(dialog, QStringLiteral("SettingWidget_Refused"));
 }
 
 void commonSettingWidget()

@@ -21,6 +21,13 @@
     </message>
 </context>
 <context>
+    <name>LxViewer::LxDateTimeLineEdit</name>
+    <message>
+        <source>Enter a date and time as %1.</source>
+        <translation>Enter a date and time as %1.</translation>
+    </message>
+</context>
+<context>
     <name>LxViewer::LxDateTimeWidget</name>
     <message>
         <source>Year</source>

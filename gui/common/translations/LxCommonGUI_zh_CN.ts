@@ -21,6 +21,13 @@
     </message>
 </context>
 <context>
+    <name>LxViewer::LxDateTimeLineEdit</name>
+    <message>
+        <source>Enter a date and time as %1.</source>
+        <translation>请按 %1 的格式输入日期和时间。</translation>
+    </message>
+</context>
+<context>
     <name>LxViewer::LxDateTimeWidget</name>
     <message>
         <source>Year</source>

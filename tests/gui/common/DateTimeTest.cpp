@@ -3,14 +3,17 @@
 #include "GuiTestSupport.h"
 
 #include "LxCommonGUI/LxDateTimeLineEdit.h"
+#include "LxCommonGUI/LxInputRefusal.h"
 #include "LxCommonGUI/LxPopupWidget.h"
 #include "LxDateTimeLineEdit_p.h"
 #include "LxDateTimeWidget.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -144,7 +147,8 @@ struct FieldScene {
     {
         field = new LxDateTimeLineEdit(&host);
         field->setGeometry(20, 20, 200, 30);
-        host.resize(300, 100);
+        // Tall enough for the picker under the field.
+        host.resize(600, 400);
         d = lxtest::privateOf<LxDateTimeLineEditPrivate>(*field);
     }
     WheelWidget* wheel(const char* name) const { return part<WheelWidget>(d->picker, name); }
@@ -173,7 +177,7 @@ TEST(DateTimeLineEdit, TextFollowsThePicker)
     EXPECT_EQ(scene.field->locale(), QLocale(QLocale::Chinese, QLocale::China));
 }
 
-// A press of any button opens the picker under the field and first re-reads the text typed by hand.
+// A press of any button opens the picker under the field and re-reads the text typed by hand.
 TEST(DateTimeLineEdit, PressReReadsTheTextAndOpensThePicker)
 {
     const struct {
@@ -195,8 +199,8 @@ TEST(DateTimeLineEdit, PressReReadsTheTextAndOpensThePicker)
         scene.field->setDateTime(QDateTime(QDate(2024, 2, 29), QTime(8, 5, 9)));
         ASSERT_TRUE(lxtest::showAndWait(scene.host));
         scene.field->setText(QLatin1String(c.typed));
-        // Not read before the press.
-        EXPECT_EQ(scene.field->getDateTime().time(), QTime(8, 5, 9));
+        // A text in the format is the value at once; one that is no date-time leaves the value as it was.
+        EXPECT_EQ(scene.field->getDateTime().time(), c.date.year() == 2023 ? c.time : QTime(8, 5, 9));
         QTest::mousePress(scene.field, c.button, {}, QPoint(50, 15));
         QTest::mouseRelease(scene.field, c.button, {}, QPoint(50, 15));
         ASSERT_TRUE(scene.d->popup->isVisible());
@@ -227,4 +231,105 @@ TEST(DateTimeLineEdit, WheelStepInTheOpenPickerRewritesTheText)
     EXPECT_EQ(changed.at(0).at(0).toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(8, 5, 10), Qt::LocalTime));
     QTest::mouseClick(&scene.host, Qt::LeftButton, {}, QPoint(280, 10));
     EXPECT_FALSE(scene.d->popup->isVisible());
+}
+
+// Typed text is the field's value as soon as it writes a date-time in the format, where the picker took it up only
+// at the next press and a Save in between stored the picker's old value; a text that writes none stays as typed,
+// refused with the reason (while typing once it is as long as the format, else when the entry ends), and the value
+// stays the last one the field held.
+TEST(DateTimeLineEdit, TypedTextIsTheValueOrRefused)
+{
+    const QDateTime before(QDate(2024, 2, 29), QTime(8, 5, 9));
+    const QString reason = QStringLiteral("Enter a date and time as yyyy-MM-dd hh:mm:ss.");
+    const struct {
+        const char* typed;
+        QDateTime value;
+        bool markedWhileTyping;
+        bool refused;
+    } cases[] = {
+        {"2025-01-01 08:00:00", QDateTime(QDate(2025, 1, 1), QTime(8, 0, 0)), false, false},
+        {"1999-12-31 23:59:59", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), false, false},
+        {"2025-13-01 08:00:00", before, true, true},
+        {"2023-02-30 10:00:00", before, true, true},
+        {"2025-01-01 24:00:00", before, true, true},
+        {"2025-01-01", before, false, true},
+        {"", before, false, true},
+        {"tomorrow at eight", before, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FieldScene scene;
+        auto* other = new QLineEdit(&scene.host);
+        other->setGeometry(20, 60, 100, 30);
+        scene.field->setDateTime(before);
+        ASSERT_TRUE(lxtest::showActive(scene.host));
+        scene.field->setFocus(Qt::MouseFocusReason);
+        QSignalSpy changed(scene.field, &LxDateTimeLineEdit::dateTimeChanged);
+        scene.field->selectAll();
+        QTest::keyClick(scene.field, Qt::Key_Backspace);
+        QTest::keyClicks(scene.field, QLatin1String(c.typed));
+        EXPECT_EQ(scene.field->text(), QLatin1String(c.typed));
+        EXPECT_EQ(isInputRefused(scene.field), c.markedWhileTyping);
+        EXPECT_EQ(scene.field->getDateTime(), c.value);
+        other->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(scene.field->text(), QLatin1String(c.typed));
+        EXPECT_EQ(isInputRefused(scene.field), c.refused);
+        EXPECT_EQ(scene.field->getDateTime(), c.value);
+        if (c.refused) {
+            EXPECT_EQ(inputRefusedReason(scene.field), reason);
+            EXPECT_EQ(QToolTip::text(), reason);
+            EXPECT_TRUE(changed.isEmpty());
+        } else {
+            // The value typed is announced once, as a change in the picker is.
+            ASSERT_EQ(changed.count(), 1);
+            EXPECT_EQ(changed.at(0).at(0).toDateTime(), c.value);
+            EXPECT_EQ(scene.calendar()->selectedDate(), c.value.date());
+            EXPECT_EQ(scene.wheel("hourWheel")->value(), c.value.time().hour());
+        }
+        QToolTip::hideText();
+    }
+}
+
+// The picker hangs under the field, unless it would reach past the bottom of the field's window there (a dialog's
+// buttons, which it covered) and the screen has room for it above the field.
+TEST(DateTimeLineEdit, PickerOpensAboveTheFieldWhereUnderItWouldCoverTheWindowsBottom)
+{
+    const QSize picker(500, 240);
+    const QRect screen(0, 0, 1280, 1024);
+    const struct {
+        const char* what;
+        QRect field, window;
+        QPoint expected;
+    } cases[] = {
+        {"room under it in the window", {400, 300, 230, 30}, {200, 200, 700, 500}, {395, 325}},
+        {"just room under it", {400, 300, 230, 30}, {200, 200, 700, 365}, {395, 325}},
+        {"the window's bottom under it", {400, 450, 230, 30}, {200, 350, 430, 250}, {395, 215}},
+        {"no room above it either", {400, 100, 230, 30}, {200, 20, 430, 250}, {395, 125}},
+        {"just room above it", {400, 235, 230, 30}, {200, 150, 430, 250}, {395, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LxDateTimeLineEditPrivate::popupPosition(c.field, picker, c.window, screen), c.expected);
+    }
+}
+
+// Escape closes the open picker, whether the field or the picker has the keyboard.
+TEST(DateTimeLineEdit, EscapeClosesThePicker)
+{
+    for (const bool inPicker : {false, true}) {
+        SCOPED_TRACE(inPicker ? "in the picker" : "in the field");
+        FieldScene scene;
+        scene.field->setDateTime(QDateTime(QDate(2024, 2, 29), QTime(8, 5, 9)));
+        ASSERT_TRUE(lxtest::showActive(scene.host));
+        scene.field->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(scene.field, Qt::LeftButton, {}, QPoint(50, 15));
+        ASSERT_TRUE(scene.d->popup->isVisible());
+        if (inPicker)
+            QTest::keyClick(scene.calendar()->focusProxy() ? scene.calendar()->focusProxy() : scene.calendar(),
+                            Qt::Key_Escape);
+        else
+            QTest::keyClick(scene.field, Qt::Key_Escape);
+        EXPECT_FALSE(scene.d->popup->isVisible());
+        EXPECT_EQ(scene.field->text(), QStringLiteral("2024-02-29 08:05:09"));
+    }
 }

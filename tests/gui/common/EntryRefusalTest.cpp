@@ -12,8 +12,10 @@
 #include "LxSpinBox_p.h"
 
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -353,4 +355,139 @@ TEST(EntryRefusal, WholeNumberLineEditKeepsARefusedEntryAsTyped)
         }
         QToolTip::hideText();
     }
+}
+
+// A refused entry on a tab page stays as typed while the page is turned away and back (as a dialog's Confirm on the
+// other page does), where the stock box put its last value back in the field when it was hidden and shown.
+TEST(EntryRefusal, RefusedEntryStaysWhileItsPageIsTurnedAway)
+{
+    const struct {
+        bool isDouble;
+        const char* typed;
+        bool focusLeft; // the user left the field before turning the page
+    } cases[] = {
+        {false, "500", false}, {false, "500", true}, {false, "", true}, {true, "2.555", false}, {true, "999", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTabWidget tabs;
+        auto* front = new QWidget;
+        auto* back = new QWidget;
+        tabs.addTab(front, QStringLiteral("Front"));
+        tabs.addTab(back, QStringLiteral("Back"));
+        auto* other = new QLineEdit(back);
+        other->setGeometry(20, 80, 120, 30);
+        QAbstractSpinBox* box = nullptr;
+        if (c.isDouble) {
+            auto* d = new LxDoubleSpinBox(back);
+            d->setRange(0, 100);
+            d->setValue(5);
+            box = d;
+        } else {
+            auto* i = new LxSpinBox(back);
+            i->setRange(1, 200);
+            i->setValue(5);
+            box = i;
+        }
+        box->setGeometry(20, 20, 120, 30);
+        tabs.resize(300, 200);
+        tabs.setCurrentWidget(back);
+        ASSERT_TRUE(lxtest::showActive(tabs));
+        box->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, QLatin1String(c.typed));
+        if (c.focusLeft)
+            other->setFocus(Qt::MouseFocusReason);
+        tabs.setCurrentWidget(front);
+        EXPECT_EQ(box->text(), QLatin1String(c.typed));
+        tabs.setCurrentWidget(back);
+        EXPECT_EQ(box->text(), QLatin1String(c.typed));
+        EXPECT_TRUE(isInputRefused(box));
+        EXPECT_EQ(inputRefusedReason(box),
+                  c.isDouble ? QStringLiteral("Enter a number from 0.00 to 100.00 with at most 2 decimals.")
+                             : QStringLiteral("Enter a whole number from 1 to 200."));
+        QToolTip::hideText();
+    }
+}
+
+// The check a dialog makes before it stores its fields: each field is judged as it judges an entry that ends,
+// every refused one is marked, and the first is brought to the front of its tab widget with its reason shown.
+TEST(EntryRefusal, DialogCheckJudgesEachFieldAndShowsTheFirstReason)
+{
+    QTabWidget tabs;
+    auto* front = new QWidget;
+    auto* back = new QWidget;
+    tabs.addTab(front, QStringLiteral("Front"));
+    tabs.addTab(back, QStringLiteral("Back"));
+    auto* box = new LxSpinBox(back);
+    box->setRange(1, 200);
+    box->setGeometry(20, 20, 120, 30);
+    auto* fraction = new LxDoubleSpinBox(front);
+    fraction->setRange(0, 1);
+    fraction->setGeometry(20, 20, 120, 30);
+    auto* quality = new QLineEdit(front);
+    quality->setGeometry(20, 60, 120, 30);
+    takeWholeNumbers(quality, 1, 100);
+    auto* name = new QLineEdit(front);
+    name->setGeometry(20, 100, 120, 30);
+    watchLineEditInput(name, [](const QString& text, bool finished) {
+        return finished && text.isEmpty() ? QStringLiteral("Enter a name.") : QString();
+    });
+    // A stock validator's incomplete text is no refusal of the field's own.
+    auto* prefix = new QLineEdit(front);
+    prefix->setGeometry(20, 140, 120, 30);
+    prefix->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[a-z]{1,8}$")), prefix));
+    tabs.resize(300, 220);
+    ASSERT_TRUE(lxtest::showActive(tabs));
+
+    const auto set = [](QAbstractSpinBox* field, const char* text) {
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QLatin1String(text));
+    };
+    const struct {
+        const char* what;
+        const char* box;      // typed on the back page
+        const char* fraction; // typed on the front page
+        const char* quality;
+        const char* name;
+        QWidget* told; // the first refused field, null when none is
+        QString reason;
+    } cases[] = {
+        {"all taken", "150", "0.5", "80", "lot", nullptr, QString()},
+        {"past the box's range", "500", "0.5", "80", "lot", box, QStringLiteral("Enter a whole number from 1 to 200.")},
+        {"box emptied", "", "0.5", "80", "lot", box, QStringLiteral("Enter a whole number from 1 to 200.")},
+        {"too many decimals", "150", "0.555", "80", "lot", fraction,
+         QStringLiteral("Enter a number from 0.00 to 1.00 with at most 2 decimals.")},
+        {"quality past 100, box refused too", "500", "0.5", "101", "lot", quality,
+         QStringLiteral("Enter a whole number from 1 to 100.")},
+        {"no name", "150", "0.5", "80", "", name, QStringLiteral("Enter a name.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tabs.setCurrentWidget(back);
+        set(box, c.box);
+        tabs.setCurrentWidget(front);
+        set(fraction, c.fraction);
+        quality->setText(QLatin1String(c.quality));
+        name->setText(QLatin1String(c.name));
+        prefix->clear();
+        // The user pressed a button on the front page.
+        tabs.setCurrentWidget(front);
+        tabs.setFocus();
+        QToolTip::hideText();
+
+        const QList<QWidget*> fields{quality, name, fraction, box, prefix};
+        EXPECT_EQ(holdsRefusedInput(fields), c.told != nullptr);
+        EXPECT_FALSE(isInputRefused(prefix));
+        if (!c.told)
+            continue;
+        EXPECT_TRUE(c.told->isVisible());
+        EXPECT_EQ(inputRefusedReason(c.told), c.reason);
+        EXPECT_EQ(QToolTip::text(), c.reason);
+        EXPECT_EQ(isInputRefused(box), QByteArray(c.box) != "150");
+        EXPECT_EQ(isInputRefused(quality), QByteArray(c.quality) != "80");
+    }
+    QToolTip::hideText();
 }

@@ -193,6 +193,34 @@ TEST_F(MainWindowTest, StartsThatCannotServeSaySoAndStayStopped)
     EXPECT_EQ(curl({kUpload}).exitCode, 7) << "nothing listens";
 }
 
+// A keep count typed past the box's range refuses the start with the reason at the box, where the clearing ran on
+// the last number the typing passed through ("5000" kept 500); the count put right starts the server.
+TEST_F(MainWindowTest, AKeepCountPastItsRangeRefusesTheStart)
+{
+    open();
+    fs::create_directories(access().toStdString());
+    auto* keep = w<QSpinBox>("spBox_daySum");
+    for (const char* typed : {"5000", ""}) {
+        SCOPED_TRACE(typed);
+        keep->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(keep, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(keep, Qt::Key_Backspace);
+        QTest::keyClicks(keep, QLatin1String(typed));
+        setText("lineEdit_password", "Reader#2024");
+        setText("lineEdit_accessPath", access());
+        click("pushButton");
+        EXPECT_FALSE(window->isRunning());
+        EXPECT_TRUE(w("pushButton")->isEnabled());
+        EXPECT_EQ(keep->text(), QLatin1String(typed));
+        EXPECT_TRUE(LxViewer::isInputRefused(keep));
+        EXPECT_EQ(LxViewer::inputRefusedReason(keep), "Enter a whole number from 0 to 1000.");
+    }
+    keep->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(keep, QStringLiteral("45"));
+    startServer();
+    EXPECT_EQ(keep->value(), 45);
+}
+
 TEST_F(MainWindowTest, AutoRunChoiceWritesTheFileAndTheLogonEntry)
 {
     open();

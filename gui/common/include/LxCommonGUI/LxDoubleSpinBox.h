@@ -31,6 +31,10 @@ protected:
     // and editingFinished is not emitted, so nothing is written.
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A refused text stays as typed while the box is hidden and shown again (a tab page turned away and back),
+    // where the stock box puts its last value back.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QScopedPointer<LxDoubleSpinBoxPrivate> d_ptr;

@@ -2,6 +2,7 @@
 
 #include "LxCommonGUI/LxCommonGUIGlobal.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -40,5 +41,13 @@ LXCOMMONGUI_EXPORT void watchLineEditInput(QLineEdit* edit, std::function<QStrin
 // editingFinished does not come, so nothing is written), where a stock validator drops the keystroke that took it
 // out of range or lets it pass. Characters that write no number are not typed. Replaces the edit's validator.
 LXCOMMONGUI_EXPORT void takeWholeNumbers(QLineEdit* edit, int minimum, int maximum);
+
+// What a dialog asks before it stores what `fields` hold, at Confirm, Save or Apply: true when one of them holds an
+// entry it refuses, and the dialog then stays open and stores nothing. A spin box's value() is the last number the
+// typing passed through, not a refused entry, so the entry itself is judged: a spin box of this library by its own
+// range, a line edit watched by watchLineEditInput (or takeWholeNumbers) by its watcher at the end of an entry, any
+// other field by the mark it carries. Each refused field is marked; the first is brought into view (the page of a
+// tab widget that holds it becomes current) and its reason shown under it.
+LXCOMMONGUI_EXPORT bool holdsRefusedInput(const QList<QWidget*>& fields);
 
 } // namespace LxViewer
