@@ -347,9 +347,10 @@ void MainWindow::startServer()
         m_fallbackFolder = csvhost::fallbackCsvFolder();
         m_makeRoot = m_csvRoot == csvhost::defaultCsvRoot();
     }
-    // Only the chosen address listens: with the loopback address chosen, no other network reaches the server.
+    // "127.0.0.1" stands for every local address; peers are checked as they connect. Any other address listens
+    // alone.
     const QByteArray address = host.toUtf8();
-    const int result = server->Create(m_serverPort, address.constData(), false);
+    const int result = server->Create(m_serverPort, host == "127.0.0.1" ? nullptr : address.constData(), false);
     if (result != 0) {
         {
             std::lock_guard<std::recursive_mutex> lock(clientMutex);

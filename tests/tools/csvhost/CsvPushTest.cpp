@@ -373,9 +373,10 @@ TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitsAreRefused)
     ASSERT_TRUE(qeltest::waitForLinkUp("qveth1a"));
     open();
     window->setElementTimeout(std::chrono::minutes(10)); // the silent connections below stay
-    w<QComboBox>("comboBox_2")->setCurrentText("10.77.1.1");
+    w<QComboBox>("comboBox_2")->setCurrentText("127.0.0.1");
     startServer();
 
+    // "127.0.0.1" serves every local address, so the veth end is reachable.
     FakeReader foreign("10.77.1.1", "10.88.0.2", 1355, "peer");
     ASSERT_TRUE(foreign.connected());
     EXPECT_TRUE(foreign.closedByCollector());
@@ -388,13 +389,13 @@ TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitsAreRefused)
     // One at a time (the listening socket's backlog holds five), eight from each address.
     std::vector<std::unique_ptr<FakeReader>> readers;
     auto connectFrom = [&](const std::string& source) {
-        readers.push_back(std::make_unique<FakeReader>("10.77.1.1", source));
+        readers.push_back(std::make_unique<FakeReader>("127.0.0.1", source));
         ASSERT_TRUE(readers.back()->connected());
         ASSERT_TRUE(waitFor([&] { return window->connectedClients() == int(readers.size()) + 1; }));
     };
     for (int i = 0; i < 8; ++i)
         connectFrom("127.0.0.1");
-    FakeReader ninth("10.77.1.1", "127.0.0.1");
+    FakeReader ninth;
     ASSERT_TRUE(ninth.connected());
     EXPECT_TRUE(ninth.closedByCollector());
     EXPECT_TRUE(waitForLog("A connection from 127.0.0.1 was refused: 8 connections from that address are open "
@@ -402,7 +403,7 @@ TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitsAreRefused)
     while (readers.size() < 63)
         connectFrom("127.0.1." + std::to_string(readers.size() / 8));
     // With every place taken, a newcomer gets the place of a silent connection of an address that holds most.
-    FakeReader newcomer("10.77.1.1", "127.0.2.1");
+    FakeReader newcomer("127.0.0.1", "127.0.2.1");
     ASSERT_TRUE(newcomer.send(csvInfo("NEW", "new", "new") + rowText(0, 3)));
     EXPECT_TRUE(waitForFile(ownFolder("new/new.csv"), kHeader + rowLine(0, 3)));
     EXPECT_TRUE(closedWhileServed(*readers.front()));
@@ -414,7 +415,7 @@ TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitsAreRefused)
     // A place frees up when a reader leaves: the next one takes it and nobody gives way.
     readers.pop_back();
     ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 63; }));
-    FakeReader next("10.77.1.1", "127.0.2.1");
+    FakeReader next("127.0.0.1", "127.0.2.1");
     ASSERT_TRUE(next.send(csvInfo("NEXT", "next", "next") + rowText(0, 1)));
     EXPECT_TRUE(waitForFile(ownFolder("next/next.csv"), kHeader + rowLine(0, 1)));
     EXPECT_EQ(logView().count("to make room"), 1);
