@@ -90,6 +90,21 @@ QString translated(const char* text)
     return QCoreApplication::translate("MainWindow", text);
 }
 
+// The key of each heading in every language of the tool: a file keeps the header rows it was given in any of them.
+QMap<QString, QString> headingKeysOfEveryLanguage()
+{
+    QMap<QString, QString> keys;
+    for (const QString& catalogue : csvhost::catalogues()) {
+        QTranslator translator;
+        const bool loaded = translator.load(catalogue);
+        for (const char* key : kHeaderKeys) {
+            const QString heading = loaded ? translator.translate("MainWindow", key) : QString();
+            keys.insert(heading.isEmpty() ? QString::fromLatin1(key) : heading, QString::fromLatin1(key));
+        }
+    }
+    return keys;
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -254,6 +269,9 @@ void MainWindow::fillHeaderNames()
     headerNames.clear();
     for (const char* key : kHeaderKeys)
         headerNames.insert(key, translated(key));
+    if (headingKeys.isEmpty())
+        headingKeys = headingKeysOfEveryLanguage();
+    csvHeadings = csvhost::CsvHeadings(headerNames, headingKeys);
 }
 
 void MainWindow::setClientTableHeadings()
@@ -760,7 +778,7 @@ void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QL
     const int process = static_cast<int>(::getpid());
     QelLog::GetInstance()->debug("[MainWindow]:onSaveCsv currentThreadId : %d, CurrentProcessId : %d", thread, process);
     csvhost::CsvTarget target;
-    QMap<QString, QString> headings;
+    csvhost::CsvHeadings headings({});
     QString fallback;
     bool makeBase = false;
     QString serialNumber;
@@ -771,7 +789,7 @@ void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QL
         const CsvClientConfig record = recordOf(clientId);
         serialNumber = record.SN;
         target = csvhost::csvTarget(record, m_csvRoot, m_fallbackFolder, m_clock());
-        headings = headerNames;
+        headings = csvHeadings;
         fallback = m_fallbackFolder;
         makeBase = mayMakeBase(target.base);
     }

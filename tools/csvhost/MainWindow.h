@@ -154,6 +154,9 @@ private:
     // Clients whose folder was found to lead outside the root, already said in the log (until they register again).
     std::set<int> outsideReported;
     QMap<QString, QString> headerNames;
+    // The key of each heading of every language, and with the headings in use what the CSV writers go by.
+    QMap<QString, QString> headingKeys;
+    csvhost::CsvHeadings csvHeadings{{}};
     // The header rows of the files written, so that a file's end is read only when someone else wrote it.
     csvhost::CsvHeaderLedger headerLedger;
 

@@ -1,6 +1,6 @@
 // Csv Host Tool's window: first start, start and stop with the lamp, buttons, table and log lines, the addresses it
-// serves on, a port in use, the auto start and its settings file, languages with the CSV headings, the roads out, and
-// "Clear Log".
+// serves on, a port in use, the auto start and its settings file, languages with the CSV headings (a file keeps its
+// header across them), the roads out, and "Clear Log".
 #include "CsvWindowFixture.h"
 
 #include <qelplatform/Autostart.h>
@@ -318,6 +318,38 @@ TEST_F(MainWindowTest, LanguagesChangeTheFormTheTableTheTrayAndTheHeadings)
     EXPECT_EQ(w<QComboBox>("comboBox")->currentIndex(), -1);
     EXPECT_EQ(w<QGroupBox>("groupBox")->title(), "Network Settings");
     EXPECT_EQ(qeltest::readFile(config("LxCsvHostTool.ini")), "DeviceDisplay=-1");
+}
+
+TEST_F(MainWindowTest, ALanguageChangeAloneGivesAFileNoSecondHeader)
+{
+    open();
+    startServer();
+    auto rowOf = [](const std::string& code) { return csvData({"CodeString", "DecodingScore"}, {code, "9"}); };
+    auto lineOf = [](const std::string& code) { return "\"" + code + "\",\"9\",\r\n"; };
+    const fs::path file = ownFolder("h/h.csv");
+    std::string expected = "\"CodeString\",\"DecodingScore\",\r\n" + lineOf("a");
+    FakeReader reader;
+    ASSERT_TRUE(reader.send(csvInfo("H", "h", "h") + rowOf("a")));
+    ASSERT_TRUE(waitForFile(file, expected));
+
+    // The same fields after the language changed while the tool runs, and after it started anew in that language.
+    emit w<QComboBox>("comboBox")->activated(1);
+    retranslate();
+    ASSERT_TRUE(reader.send(rowOf("b")));
+    expected += lineOf("b");
+    EXPECT_TRUE(waitForFile(file, expected)) << fileText(file);
+    window.reset();
+    open();
+    startServer();
+    FakeReader again;
+    ASSERT_TRUE(again.send(csvInfo("H", "h", "h") + rowOf("c")));
+    expected += lineOf("c");
+    EXPECT_TRUE(waitForFile(file, expected)) << fileText(file);
+
+    // Other fields get their header, in the language in use.
+    ASSERT_TRUE(again.send(csvData({"CodeString"}, {"d"})));
+    expected += "\"条码内容\",\r\n\"d\",\r\n";
+    EXPECT_TRUE(waitForFile(file, expected)) << fileText(file);
 }
 
 TEST_F(MainWindowTest, RoadsOut)
