@@ -6,7 +6,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 
@@ -50,19 +50,23 @@ QByteArray dataRow(const QStringList& values)
 
 namespace {
 
-// The cells a header row may be made of.
-QSet<QByteArray> headingCells(const QMap<QString, QString>& headerNames)
+// The cells a header row may be made of, each with the column it names (empty for the empty heading).
+using HeadingCells = QHash<QByteArray, QString>;
+
+HeadingCells headingCells(const CsvHeadings& headings)
 {
-    QSet<QByteArray> cells{QByteArrayLiteral("\"\",")};
-    for (const QString& heading : headerNames)
-        cells.insert(lxtool::csvCellBytes(heading, ','));
+    HeadingCells cells{{QByteArrayLiteral("\"\","), QString()}};
+    for (auto it = headings.keys.begin(); it != headings.keys.end(); ++it)
+        cells.insert(lxtool::csvCellBytes(it.key(), ','), it.value());
     return cells;
 }
 
-bool isHeaderLine(const QByteArray& line, const QSet<QByteArray>& cells)
+// The columns `line` names when it is a header row.
+bool readHeaderLine(const QByteArray& line, const HeadingCells& cells, QStringList& columns)
 {
     static const QByteArray kEmpty = QByteArrayLiteral("\"\",");
     bool named = false;
+    QStringList found;
     for (int at = 0; at < line.size();) {
         if (line[at] != '"')
             return false;
@@ -71,18 +75,23 @@ bool isHeaderLine(const QByteArray& line, const QSet<QByteArray>& cells)
         if (end < 0)
             return false;
         const QByteArray cell = line.mid(at, end + 2 - at);
-        if (!cells.contains(cell))
+        const auto column = cells.constFind(cell);
+        if (column == cells.constEnd())
             return false;
+        found << *column;
         named = named || cell != kEmpty;
         at = end + 2;
     }
+    if (named)
+        columns = found;
     return named;
 }
 
-// The last header row among the whole lines of `text` (the first one only when `firstIsWhole`), from the end.
-// `rest` gets the text before the first line end (the start of a line that may begin before the text).
-bool lastHeaderIn(const QByteArray& text, bool firstIsWhole, const QSet<QByteArray>& cells, QByteArray& header,
-                  QByteArray& rest)
+// The last header row among the whole lines of `text` (the first one only when `firstIsWhole`), from the end, and
+// the columns it names. `rest` gets the text before the first line end (the start of a line that may begin before
+// the text).
+bool lastHeaderIn(const QByteArray& text, bool firstIsWhole, const HeadingCells& cells, QByteArray& header,
+                  QStringList& columns, QByteArray& rest)
 {
     int end = text.size();
     if (text.endsWith(lxtool::kCsvLineEnd))
@@ -97,7 +106,7 @@ bool lastHeaderIn(const QByteArray& text, bool firstIsWhole, const QSet<QByteArr
         }
         const int from = start < 0 ? 0 : start + 2;
         const QByteArray line = text.mid(from, end - from);
-        if (isHeaderLine(line, cells)) {
+        if (readHeaderLine(line, cells, columns)) {
             header = line + lxtool::kCsvLineEnd;
             return true;
         }
@@ -107,14 +116,14 @@ bool lastHeaderIn(const QByteArray& text, bool firstIsWhole, const QSet<QByteArr
     return false;
 }
 
-// The file's last header row, read backwards from its end in pieces; none when the last kMaxHeaderScan bytes hold
-// none.
-QByteArray lastHeaderInFile(int fd, off_t size, const QMap<QString, QString>& headerNames)
+// The columns of the file's last header row, read backwards from its end in pieces; none when the last
+// kMaxHeaderScan bytes hold no header row.
+QStringList lastHeaderInFile(int fd, off_t size, const CsvHeadings& headings)
 {
     constexpr qint64 kPiece = 64 << 10;
     // A line longer than this is no header row: its start is not kept.
     constexpr int kLongestLine = 1 << 20;
-    const QSet<QByteArray> cells = headingCells(headerNames);
+    const HeadingCells cells = headingCells(headings);
     QByteArray tail; // the start of the line that the piece read last began with
     qint64 at = size;
     while (at > 0 && size - at < kMaxHeaderScan) {
@@ -133,8 +142,9 @@ QByteArray lastHeaderInFile(int fd, off_t size, const QMap<QString, QString>& he
         text += tail;
         // Kept whole across pieces: "\r" at the end of one and "\n" at the start of the next.
         QByteArray header;
-        if (lastHeaderIn(text, at == 0, cells, header, tail))
-            return header;
+        QStringList columns;
+        if (lastHeaderIn(text, at == 0, cells, header, columns, tail))
+            return columns;
         if (tail.size() > kLongestLine)
             tail.clear();
     }
@@ -219,38 +229,55 @@ bool writeAll(int fd, const QByteArray& text)
 
 } // namespace
 
-bool isHeaderLine(const QByteArray& line, const QMap<QString, QString>& headerNames)
+CsvHeadings::CsvHeadings(const QMap<QString, QString>& headerNames, const QMap<QString, QString>& headingKeys)
+    : names(headerNames), keys(headingKeys)
 {
-    return isHeaderLine(line, headingCells(headerNames));
+    for (auto it = names.begin(); it != names.end(); ++it)
+        keys.insert(it.value(), it.key());
 }
 
-QByteArray lastHeaderRow(const QByteArray& text, const QMap<QString, QString>& headerNames)
+QStringList headerColumns(const QStringList& keys, const CsvHeadings& headings)
+{
+    QStringList columns;
+    for (const QString& key : keys)
+        columns << (headings.names.contains(key) ? key : QString());
+    return columns;
+}
+
+bool isHeaderLine(const QByteArray& line, const CsvHeadings& headings)
+{
+    QStringList columns;
+    return readHeaderLine(line, headingCells(headings), columns);
+}
+
+QByteArray lastHeaderRow(const QByteArray& text, const CsvHeadings& headings)
 {
     QByteArray header, rest;
-    lastHeaderIn(text, true, headingCells(headerNames), header, rest);
+    QStringList columns;
+    lastHeaderIn(text, true, headingCells(headings), header, columns, rest);
     return header;
 }
 
-bool CsvHeaderLedger::lookUp(dev_t device, ino_t inode, off_t size, QByteArray& header) const
+bool CsvHeaderLedger::lookUp(dev_t device, ino_t inode, off_t size, QStringList& columns) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_files.find({device, inode});
     if (it == m_files.end() || it->second.size != size)
         return false;
-    header = it->second.header;
+    columns = it->second.columns;
     return true;
 }
 
-void CsvHeaderLedger::note(dev_t device, ino_t inode, off_t size, const QByteArray& header)
+void CsvHeaderLedger::note(dev_t device, ino_t inode, off_t size, const QStringList& columns)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_files.size() >= kMaxFiles && !m_files.count({device, inode}))
         m_files.clear(); // forgotten files are read again at their next write
-    m_files[{device, inode}] = Entry{size, header};
+    m_files[{device, inode}] = Entry{size, columns};
 }
 
 CsvWriteResult appendCsvRecords(const CsvTarget& target, bool makeBase, const QList<CsvRecord>& records,
-                                const QMap<QString, QString>& headerNames, CsvHeaderLedger* ledger)
+                                const CsvHeadings& headings, CsvHeaderLedger* ledger)
 {
     CsvWriteResult result;
     if (makeBase)
@@ -285,13 +312,13 @@ CsvWriteResult appendCsvRecords(const CsvTarget& target, bool makeBase, const QL
     }
     result.opened = true;
     ::flock(file.get(), LOCK_EX);
-    // The header row the file's last rows stand under (none in an empty file).
-    QByteArray header;
+    // The columns of the header row the file's last rows stand under (none in an empty file), whatever its language.
+    QStringList header;
     const bool known = ::fstat(file.get(), &status) == 0;
     if (known && status.st_size > 0) {
         const bool remembered = ledger && ledger->lookUp(status.st_dev, status.st_ino, status.st_size, header);
         if (!remembered && readable)
-            header = lastHeaderInFile(file.get(), status.st_size, headerNames);
+            header = lastHeaderInFile(file.get(), status.st_size, headings);
     }
     const bool wasEmpty = known && status.st_size == 0;
     QByteArray text;
@@ -299,10 +326,10 @@ CsvWriteResult appendCsvRecords(const CsvTarget& target, bool makeBase, const QL
         if (carriesNothing(record))
             continue;
         // A record without keys has no columns to describe: it gets its (empty) header only at a file's start.
-        const QByteArray wanted = headerRow(record.KeyName, headerNames);
+        const QStringList wanted = headerColumns(record.KeyName, headings);
         const bool due = record.KeyName.isEmpty() ? wasEmpty && text.isEmpty() : wanted != header;
         if (due) {
-            text += wanted;
+            text += headerRow(record.KeyName, headings.names);
             header = wanted;
         }
         text += dataRow(record.SendText);

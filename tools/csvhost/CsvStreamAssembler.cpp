@@ -23,6 +23,8 @@ constexpr int kLongestEnd = 11;
 
 bool CsvStreamAssembler::feed(const char* data, int len, std::vector<CsvElement>& out)
 {
+    const int fedFrom = m_buffer.size();
+    m_fedWhole = false;
     if (data && len > 0)
         m_buffer.append(data, len);
     int consumed = 0;
@@ -42,8 +44,10 @@ bool CsvStreamAssembler::feed(const char* data, int len, std::vector<CsvElement>
         // The element's own start is the last one before its end; what lies before it belongs to nothing.
         const QByteArray piece = QByteArray::fromRawData(m_buffer.constData() + consumed, at - consumed);
         const int start = piece.lastIndexOf(found->start);
-        if (start >= 0)
+        if (start >= 0) {
             out.push_back({found->kind, QString::fromUtf8(piece.constData() + start, at - consumed - start + endTag)});
+            m_fedWhole = m_fedWhole || consumed + start >= fedFrom;
+        }
         consumed = at + endTag + 1;
         m_searchFrom = consumed;
     }

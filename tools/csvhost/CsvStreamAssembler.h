@@ -33,9 +33,12 @@ public:
 
     // Bytes waiting for the end of their element.
     int pendingSize() const { return m_buffer.size(); }
+    // Whether the bytes of the last feed held an element whole, from its start marker to its end.
+    bool fedWholeElement() const { return m_fedWhole; }
 
 private:
     QByteArray m_buffer;
+    bool m_fedWhole = false;
     int m_searchFrom = 0; // no end starts before this offset of m_buffer
     int m_limit;
 };

@@ -61,6 +61,10 @@ const char* const kNoThread =
     QT_TRANSLATE_NOOP("MainWindow", "A connection from %1 was refused: the system has no thread left to serve it.");
 const char* const kOverdue =
     QT_TRANSLATE_NOOP("MainWindow", "A connection from %1 completed no element within %2 s and was closed.");
+const char* const kStaysMidElement =
+    QT_TRANSLATE_NOOP("MainWindow", "A connection from %1 stayed in the middle of an element for %2 s and was closed.");
+const char* const kAddressShareFull = QT_TRANSLATE_NOOP(
+    "MainWindow", "A connection from %1 was refused: with %2 of the %3 places taken, one address may hold %4.");
 const char* const kGaveWay = QT_TRANSLATE_NOOP(
     "MainWindow", "A connection from %1, silent for %2 s, was closed to make room for a connection from %3.");
 const char* const kUnreadable = QT_TRANSLATE_NOOP("MainWindow", "Results that could not be read were not written: %1.");
@@ -88,6 +92,21 @@ const char* const kHeaderKeys[] = {
 QString translated(const char* text)
 {
     return QCoreApplication::translate("MainWindow", text);
+}
+
+// The key of each heading in every language of the tool: a file keeps the header rows it was given in any of them.
+QMap<QString, QString> headingKeysOfEveryLanguage()
+{
+    QMap<QString, QString> keys;
+    for (const QString& catalogue : csvhost::catalogues()) {
+        QTranslator translator;
+        const bool loaded = translator.load(catalogue);
+        for (const char* key : kHeaderKeys) {
+            const QString heading = loaded ? translator.translate("MainWindow", key) : QString();
+            keys.insert(heading.isEmpty() ? QString::fromLatin1(key) : heading, QString::fromLatin1(key));
+        }
+    }
+    return keys;
 }
 
 } // namespace
@@ -254,6 +273,9 @@ void MainWindow::fillHeaderNames()
     headerNames.clear();
     for (const char* key : kHeaderKeys)
         headerNames.insert(key, translated(key));
+    if (headingKeys.isEmpty())
+        headingKeys = headingKeysOfEveryLanguage();
+    csvHeadings = csvhost::CsvHeadings(headerNames, headingKeys);
 }
 
 void MainWindow::setClientTableHeadings()
@@ -347,9 +369,10 @@ void MainWindow::startServer()
         m_fallbackFolder = csvhost::fallbackCsvFolder();
         m_makeRoot = m_csvRoot == csvhost::defaultCsvRoot();
     }
-    // Only the chosen address listens: with the loopback address chosen, no other network reaches the server.
+    // "127.0.0.1" stands for every local address; peers are checked as they connect. Any other address listens
+    // alone.
     const QByteArray address = host.toUtf8();
-    const int result = server->Create(m_serverPort, address.constData(), false);
+    const int result = server->Create(m_serverPort, host == "127.0.0.1" ? nullptr : address.constData(), false);
     if (result != 0) {
         {
             std::lock_guard<std::recursive_mutex> lock(clientMutex);
@@ -475,16 +498,20 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
         // The server itself bounds the connections per address, and in all a little above the places
         // (OnClientRefused).
         const QString address = QString::fromUtf8(ip);
+        const int taken = clientIds.size();
+        const int share = csvhost::placesPerAddress(taken);
         if (!csvhost::isLocalPeer(ip, qelplatform::listAdapters())) {
             refusal = translated(kNotLocal).arg(address);
         } else if (!clientIds.contains(clientId)) {
-            if (clientIds.size() >= csvhost::kMaxClients) {
+            if (std::count(clientIps.cbegin(), clientIps.cend(), address) >= share) {
+                refusal = translated(kAddressShareFull).arg(address).arg(taken).arg(csvhost::kMaxClients).arg(share);
+            } else if (taken >= csvhost::kMaxClients) {
                 // Places held by connections that wait for nothing must not keep a reader out.
                 leaving = placeToGive(address);
                 if (leaving == 0) {
                     refusal = translated(kTooMany).arg(address).arg(csvhost::kMaxClients);
                 } else {
-                    const auto silent = std::chrono::steady_clock::now() - clientStreams.at(leaving).lastHeard;
+                    const auto silent = m_now() - clientStreams.at(leaving).lastHeard;
                     const QString line = translated(kGaveWay)
                                              .arg(clientIps.value(leaving))
                                              .arg(std::chrono::duration_cast<std::chrono::seconds>(silent).count())
@@ -497,7 +524,7 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
             if (refusal.isEmpty()) {
                 clientIds.append(clientId);
                 clientIps.insert(clientId, address);
-                clientStreams.emplace(clientId, ClientStream());
+                clientStreams.emplace(clientId, ClientStream(m_now()));
             }
         }
     }
@@ -517,7 +544,7 @@ int MainWindow::placeToGive(const QString& newcomer) const
     QMap<QString, int> places;
     for (const QString& address : clientIps)
         ++places[address];
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = m_now();
     std::vector<csvhost::PlaceHolder> holders;
     for (const auto& [id, stream] : clientStreams) {
         csvhost::PlaceHolder holder;
@@ -526,6 +553,7 @@ int MainWindow::placeToGive(const QString& newcomer) const
         holder.registered = recordOf(id).clientId == id;
         holder.midElement = stream.assembler.pendingSize() > 0;
         holder.silentMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - stream.lastHeard).count();
+        holder.delivered = stream.delivered;
         holders.push_back(holder);
     }
     return csvhost::givingWay(holders, places.value(newcomer), m_elementTimeout.count());
@@ -605,13 +633,20 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
         if (stream == clientStreams.end())
             return; // refused, or forgotten by a stop
         ClientStream& client = stream->second;
-        client.lastHeard = std::chrono::steady_clock::now();
+        const auto now = m_now();
+        client.lastHeard = now;
         overflow = !client.assembler.feed(data, len, elements);
-        const bool pending = client.assembler.pendingSize() > 0;
-        if (!elements.empty() || (pending && !client.owesElement)) {
-            // An element came, or the next one began: its time runs from now.
-            client.owesElement = pending;
-            client.owedSince = std::chrono::steady_clock::now();
+        if (client.assembler.pendingSize() == 0) {
+            client.owesElement = false; // between elements
+        } else if (!client.owesElement || client.assembler.fedWholeElement()) {
+            // An element began between elements, or came whole at a reader's pace: the time of the next runs from
+            // now.
+            client.owesElement = true;
+            client.owedSince = now;
+            client.completedWhileOwing = false;
+        } else if (!elements.empty()) {
+            // The end of one element and the start of the next: still in the middle of an element, its time runs on.
+            client.completedWhileOwing = true;
         }
     }
     // Elements in stream order: a csvInfo registers before the rows that follow it are written.
@@ -661,11 +696,11 @@ void MainWindow::closeOverdueClients()
         server = tcpServer;
         if (!server)
             return;
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = m_now();
         for (const auto& [clientId, stream] : clientStreams) {
             if (!stream.owesElement || now - stream.owedSince < m_elementTimeout)
                 continue;
-            const QString line = translated(kOverdue)
+            const QString line = translated(stream.completedWhileOwing ? kStaysMidElement : kOverdue)
                                      .arg(clientIps.value(clientId))
                                      .arg(std::chrono::duration<double>(m_elementTimeout).count());
             const QString serialNumber = recordOf(clientId).SN;
@@ -759,7 +794,7 @@ void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QL
     const int process = static_cast<int>(::getpid());
     QelLog::GetInstance()->debug("[MainWindow]:onSaveCsv currentThreadId : %d, CurrentProcessId : %d", thread, process);
     csvhost::CsvTarget target;
-    QMap<QString, QString> headings;
+    csvhost::CsvHeadings headings({});
     QString fallback;
     bool makeBase = false;
     QString serialNumber;
@@ -767,10 +802,13 @@ void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QL
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
         if (server != tcpServer || !clientIds.contains(clientId))
             return; // forgotten meanwhile, by a stop for instance
+        const auto stream = clientStreams.find(clientId);
+        if (stream != clientStreams.end())
+            stream->second.delivered = true;
         const CsvClientConfig record = recordOf(clientId);
         serialNumber = record.SN;
         target = csvhost::csvTarget(record, m_csvRoot, m_fallbackFolder, m_clock());
-        headings = headerNames;
+        headings = csvHeadings;
         fallback = m_fallbackFolder;
         makeBase = mayMakeBase(target.base);
     }

@@ -54,9 +54,12 @@ public:
     void setServerPort(int port) { m_serverPort = port; }
     void setClock(std::function<QDate()> clock) { m_clock = std::move(clock); }
     void setExitHandler(std::function<void(int)> exit) { m_exit = std::move(exit); }
-    // How long a connection may take to complete an element (kElementTimeoutMs), and how long one may stay silent
-    // before it gives its place to a newcomer from an address that holds no more places.
+    // How long a connection may take to complete an element (kElementTimeoutMs), and how long one that sent no rows
+    // may stay silent before it gives its place to a newcomer from an address that holds no more places.
     void setElementTimeout(std::chrono::milliseconds timeout);
+    // The clock of those times (std::chrono::steady_clock by default); called on the server's threads as well.
+    using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
+    void setTimeSource(TimeSource now) { m_now = std::move(now); }
 
     bool isRunning();
     QList<CsvClientConfig> registeredClients();
@@ -142,18 +145,28 @@ private:
     QelBase::QelTcpServer* tcpServer = nullptr;
     QList<int> clientIds;
     QMap<int, QString> clientIps;
-    // A client's undecoded bytes, and since when it owes a complete element (none owed once it has completed one
-    // and nothing of the next has come).
+    // A client's undecoded bytes, and since when it owes a complete element (none owed while it is between
+    // elements; see kElementTimeoutMs).
     struct ClientStream {
+        explicit ClientStream(std::chrono::steady_clock::time_point connected)
+            : owedSince(connected), lastHeard(connected)
+        {
+        }
         csvhost::CsvStreamAssembler assembler;
         bool owesElement = true;
-        std::chrono::steady_clock::time_point owedSince = std::chrono::steady_clock::now();
-        std::chrono::steady_clock::time_point lastHeard = owedSince;
+        std::chrono::steady_clock::time_point owedSince;
+        std::chrono::steady_clock::time_point lastHeard;
+        // It completed elements while it owed one: it stays in the middle of elements rather than completing none.
+        bool completedWhileOwing = false;
+        bool delivered = false; // rows of it came
     };
     std::map<int, ClientStream> clientStreams;
     // Clients whose folder was found to lead outside the root, already said in the log (until they register again).
     std::set<int> outsideReported;
     QMap<QString, QString> headerNames;
+    // The key of each heading of every language, and with the headings in use what the CSV writers go by.
+    QMap<QString, QString> headingKeys;
+    csvhost::CsvHeadings csvHeadings{{}};
     // The header rows of the files written, so that a file's end is read only when someone else wrote it.
     csvhost::CsvHeaderLedger headerLedger;
 
@@ -164,6 +177,7 @@ private:
 
     QTimer* idleTimer = nullptr;
     std::chrono::milliseconds m_elementTimeout{csvhost::kElementTimeoutMs};
+    TimeSource m_now = [] { return std::chrono::steady_clock::now(); };
 
     int m_serverPort = 1355;
     std::function<QDate()> m_clock;

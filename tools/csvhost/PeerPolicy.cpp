@@ -20,16 +20,23 @@ bool isLocalPeer(const char* ip, const std::vector<qelplatform::AdapterInfo>& ad
     return false;
 }
 
+int placesPerAddress(int taken)
+{
+    return taken >= kNearlyFull ? kMaxClientsPerAddressNearlyFull : kMaxClientsPerAddress;
+}
+
 int givingWay(const std::vector<PlaceHolder>& holders, int newcomerPlaces, qint64 idleMs)
 {
     const PlaceHolder* chosen = nullptr;
+    auto rank = [](const PlaceHolder& holder) {
+        return std::make_tuple(holder.addressPlaces, !holder.delivered, !holder.registered, holder.silentMs);
+    };
     for (const PlaceHolder& holder : holders) {
         const bool outnumbers = holder.addressPlaces >= newcomerPlaces + 2;
-        const bool idle = holder.addressPlaces >= newcomerPlaces && holder.silentMs >= idleMs;
+        const bool idle = !holder.delivered && holder.addressPlaces >= newcomerPlaces && holder.silentMs >= idleMs;
         if (holder.midElement || !(outnumbers || idle))
             continue;
-        if (!chosen || std::make_tuple(holder.addressPlaces, !holder.registered, holder.silentMs) >
-                           std::make_tuple(chosen->addressPlaces, !chosen->registered, chosen->silentMs))
+        if (!chosen || rank(holder) > rank(*chosen))
             chosen = &holder;
     }
     return chosen ? chosen->clientId : 0;

@@ -19,6 +19,15 @@ inline constexpr int kMaxClients = 64;
 inline constexpr int kMaxClientsPerAddress = 8;
 inline constexpr int kServerConnectionLimit = kMaxClients + kMaxClientsPerAddress;
 
+// Once kNearlyFull places are taken, an address may hold only kMaxClientsPerAddressNearlyFull places (two: a reader
+// that comes back while its old connection is not yet found gone still gets in), so the last places go to other
+// addresses: a few addresses cannot take every place, whatever their connections do.
+inline constexpr int kNearlyFull = kMaxClients - 16;
+inline constexpr int kMaxClientsPerAddressNearlyFull = 2;
+
+// How many places one address may hold while `taken` places are taken.
+int placesPerAddress(int taken);
+
 // A connection that holds a place, as the choice of the one that gives way sees it.
 struct PlaceHolder {
     int clientId = 0;
@@ -26,19 +35,25 @@ struct PlaceHolder {
     bool registered = false; // it sent a csvInfo
     bool midElement = false; // it is sending an element (its time-out runs)
     qint64 silentMs = 0;     // since it last sent anything
+    bool delivered = false;  // it sent rows
 };
 
 // Which connection gives its place to a newcomer whose address holds `newcomerPlaces` places when every place is
 // taken; 0 when none does. Only a connection that is not in the middle of an element gives way, and only to
 // share the places more evenly among the addresses: one whose address holds at least two more places than the
 // newcomer's (a flood from a few addresses pays for itself, and connections that leave and come back do not
-// push each other out in turn), or one silent for `idleMs` or longer whose address holds at least as many (an idle
-// place is held only for a bounded time). Of these, one of the address holding most places goes first, then one
-// that never registered, then the one silent longest.
+// push each other out in turn), or one that never sent a row, silent for `idleMs` or longer, whose address holds at
+// least as many (an idle place is held only for a bounded time). A reader that sent rows is silent between codes
+// for as long as its line stands still: its silence never costs it its place. Of these, one of the address holding
+// most places goes first, then one that never sent rows, then one that never registered, then the one silent
+// longest.
 int givingWay(const std::vector<PlaceHolder>& holders, int newcomerPlaces, qint64 idleMs);
 
-// A connection that has not completed an element within this time (since it connected, or since the element it is
-// sending began) holds a place that a reader may need: it is closed.
+// A connection that has not completed an element within this time since it connected, or that stays in the middle
+// of an element this long, holds a place that a reader may need: it is closed. The time of an element runs from
+// when the connection began it between elements; ending one element and beginning the next in the same read keeps
+// the connection in the middle of an element and its time running, while a read that brings an element whole shows
+// the connection is sending at a reader's pace and starts the time anew.
 inline constexpr int kElementTimeoutMs = 30000;
 
 } // namespace csvhost

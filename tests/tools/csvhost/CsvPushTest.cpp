@@ -1,8 +1,9 @@
 // Csv Host Tool's server with fake readers pushing over TCP in a network namespace: the worked example in any
 // chunking, eight readers at once, readers that vanish mid-element, folders below the root (and one thousands of
 // levels deep), the tool's own folder, refused peers, connections that complete nothing, silent connections that
-// take every place, results that cannot be read, an element that never ends, a file that cannot be opened, and stopping
-// or quitting while readers push.
+// take every place, a quiet reader among a full table, connections that stay in the middle of elements, results that
+// cannot be read, an element that never ends, a file that cannot be opened, and stopping or quitting while readers
+// push.
 #include "CsvWindowFixture.h"
 
 #include "PeerPolicy.h"
@@ -373,9 +374,10 @@ TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitsAreRefused)
     ASSERT_TRUE(qeltest::waitForLinkUp("qveth1a"));
     open();
     window->setElementTimeout(std::chrono::minutes(10)); // the silent connections below stay
-    w<QComboBox>("comboBox_2")->setCurrentText("10.77.1.1");
+    w<QComboBox>("comboBox_2")->setCurrentText("127.0.0.1");
     startServer();
 
+    // "127.0.0.1" serves every local address, so the veth end is reachable.
     FakeReader foreign("10.77.1.1", "10.88.0.2", 1355, "peer");
     ASSERT_TRUE(foreign.connected());
     EXPECT_TRUE(foreign.closedByCollector());
@@ -385,24 +387,34 @@ TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitsAreRefused)
     EXPECT_TRUE(waitForFile(ownFolder("near/near.csv"), kHeader + rowLine(0, 0)));
     EXPECT_TRUE(waitFor([&] { return cell(0, 0) == "10.77.1.2"; }));
 
-    // One at a time (the listening socket's backlog holds five), eight from each address.
+    // One at a time (the listening socket's backlog holds five), eight from each address while the table has room.
     std::vector<std::unique_ptr<FakeReader>> readers;
     auto connectFrom = [&](const std::string& source) {
-        readers.push_back(std::make_unique<FakeReader>("10.77.1.1", source));
+        readers.push_back(std::make_unique<FakeReader>("127.0.0.1", source));
         ASSERT_TRUE(readers.back()->connected());
         ASSERT_TRUE(waitFor([&] { return window->connectedClients() == int(readers.size()) + 1; }));
     };
     for (int i = 0; i < 8; ++i)
-        connectFrom("127.0.0.1");
-    FakeReader ninth("10.77.1.1", "127.0.0.1");
+        ASSERT_NO_FATAL_FAILURE(connectFrom("127.0.0.1"));
+    FakeReader ninth;
     ASSERT_TRUE(ninth.connected());
     EXPECT_TRUE(ninth.closedByCollector());
     EXPECT_TRUE(waitForLog("A connection from 127.0.0.1 was refused: 8 connections from that address are open "
                            "already."));
+    while (window->connectedClients() < csvhost::kNearlyFull)
+        ASSERT_NO_FATAL_FAILURE(connectFrom("127.0.1." + std::to_string(readers.size() / 8)));
+    // Nearly full, the table takes two from an address at most: the last places go to other addresses.
+    const std::string crowded = "127.0.1." + std::to_string((readers.size() - 1) / 8);
+    FakeReader one("127.0.0.1", crowded);
+    ASSERT_TRUE(one.connected());
+    EXPECT_TRUE(one.closedByCollector());
+    EXPECT_TRUE(waitForLog(QString::fromStdString("A connection from " + crowded +
+                                                  " was refused: with 48 of the 64 places taken, one address may "
+                                                  "hold 2.")));
     while (readers.size() < 63)
-        connectFrom("127.0.1." + std::to_string(readers.size() / 8));
+        ASSERT_NO_FATAL_FAILURE(connectFrom("127.0.4." + std::to_string(readers.size())));
     // With every place taken, a newcomer gets the place of a silent connection of an address that holds most.
-    FakeReader newcomer("10.77.1.1", "127.0.2.1");
+    FakeReader newcomer("127.0.0.1", "127.0.2.1");
     ASSERT_TRUE(newcomer.send(csvInfo("NEW", "new", "new") + rowText(0, 3)));
     EXPECT_TRUE(waitForFile(ownFolder("new/new.csv"), kHeader + rowLine(0, 3)));
     EXPECT_TRUE(closedWhileServed(*readers.front()));
@@ -414,7 +426,7 @@ TEST_F(CsvPushTest, PeersFromOtherNetworksAndBeyondTheLimitsAreRefused)
     // A place frees up when a reader leaves: the next one takes it and nobody gives way.
     readers.pop_back();
     ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 63; }));
-    FakeReader next("10.77.1.1", "127.0.2.1");
+    FakeReader next("127.0.0.1", "127.0.2.1");
     ASSERT_TRUE(next.send(csvInfo("NEXT", "next", "next") + rowText(0, 1)));
     EXPECT_TRUE(waitForFile(ownFolder("next/next.csv"), kHeader + rowLine(0, 1)));
     EXPECT_EQ(logView().count("to make room"), 1);
@@ -456,14 +468,14 @@ TEST_F(CsvPushTest, ConnectionsThatCompleteNoElementInTimeAreClosedAndReadersGet
     EXPECT_FALSE(logView().contains("was closed.(QUIET)"));
 }
 
-// Peers that take every place: from each address it is given, as many connections as the address may hold, each
-// introducing itself with a complete csvInfo and then silent; a connection the collector closes comes back at once.
+// Peers that take every place: from each address it is given with a count, as many connections, each introducing
+// itself with a complete csvInfo and then silent; a connection the collector closes comes back a moment later.
 // Prints "ready" once all are in, and "closed" for each one closed.
 const char* const kIdlePeers = R"(
-import selectors, socket, sys
-server, port, per = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-info = sys.argv[4].encode()
-sources = sys.argv[5:]
+import selectors, socket, sys, time
+server, port = sys.argv[1], int(sys.argv[2])
+info = sys.argv[3].encode()
+sources = [spec.rsplit(":", 1) for spec in sys.argv[4:]]
 sel = selectors.DefaultSelector()
 def join(source):
     s = socket.socket()
@@ -476,8 +488,8 @@ def join(source):
         return False
     sel.register(s, selectors.EVENT_READ, source)
     return True
-for source in sources:
-    for _ in range(per):
+for source, count in sources:
+    for _ in range(int(count)):
         join(source)
 print("ready", flush=True)
 retry = []
@@ -491,9 +503,39 @@ while True:
             sel.unregister(key.fileobj)
             key.fileobj.close()
             print("closed", flush=True)
-            retry.append(key.data)
-    retry = [source for source in retry if not join(source)]
+            retry.append((time.monotonic() + 0.05, key.data))
+    now = time.monotonic()
+    retry = [(due, source) for due, source in retry if due > now or not join(source)]
 )";
+
+// Many peers at once through csv_peers.py: each sends `opening` when it connects and `tick` at each tick.
+class Peers {
+public:
+    Peers(const std::string& opening, const std::string& tick, const std::vector<std::string>& sources)
+        : m_process(arguments(opening, tick, sources), {}, qeltest::ChildProcess::Input::Pipe)
+    {
+    }
+    bool join() { return command("join", "joined"); }
+    bool tick() { return command("tick", "ticked"); }
+    std::string output() { return m_process.output(); }
+
+private:
+    static std::vector<std::string> arguments(const std::string& opening, const std::string& tick,
+                                              const std::vector<std::string>& sources)
+    {
+        std::vector<std::string> argv = {
+            "python3", qeltest::sourcePath("tests/tools/csvhost/csv_peers.py"), "127.0.0.1", "1355", opening, tick};
+        argv.insert(argv.end(), sources.begin(), sources.end());
+        return argv;
+    }
+    bool command(const std::string& what, const std::string& answer)
+    {
+        return m_process.writeInput(what + "\n") &&
+               m_process.waitForOutput(answer + " " + std::to_string(++m_commands) + "\n", std::chrono::seconds(60));
+    }
+    qeltest::ChildProcess m_process;
+    int m_commands = 0;
+};
 
 TEST(CsvPlaces, AConnectionGivesWayOnlyToShareThePlacesMoreEvenly)
 {
@@ -515,9 +557,26 @@ TEST(CsvPlaces, AConnectionGivesWayOnlyToShareThePlacesMoreEvenly)
         {"busy places of an equal share stay", {{1, 2, true, false, 100}}, 2, 0},
         {"an idle place of an equal share goes", {{1, 1, true, false, idle}}, 1, 1},
         {"nothing for an address that holds more", {{1, 1, false, false, idle * 10}}, 2, 0},
+        {"a reader that sent rows keeps its place however long it is quiet",
+         {{1, 1, true, false, idle * 100, true}, {2, 1, false, false, idle - 1}},
+         0,
+         0},
+        {"of an address two places ahead, one that sent no rows first",
+         {{1, 3, true, false, idle, true}, {2, 3, true, false, 10, false}},
+         0,
+         2},
+        {"an address two places ahead gives way even with readers that sent rows",
+         {{1, 3, true, false, 10, true}},
+         1,
+         1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(csvhost::givingWay(c.holders, c.newcomerPlaces, idle), c.leaving) << c.name;
+
+    // Once the table is nearly full, the last places go to addresses that hold few.
+    const std::pair<int, int> shares[] = {{0, 8}, {47, 8}, {48, 2}, {63, 2}, {64, 2}};
+    for (const auto& [taken, share] : shares)
+        EXPECT_EQ(csvhost::placesPerAddress(taken), share) << taken << " taken";
 }
 
 TEST_F(CsvPushTest, SilentConnectionsThatTakeEveryPlaceGiveWayAndAReaderKeepsBeingServed)
@@ -525,11 +584,12 @@ TEST_F(CsvPushTest, SilentConnectionsThatTakeEveryPlaceGiveWayAndAReaderKeepsBei
     open();
     window->setElementTimeout(std::chrono::minutes(10)); // no place counts as idle by its time here
     startServer();
-    // 64 places from eight addresses, each connection registered and silent, coming back whenever it is closed.
-    std::vector<std::string> argv = {"python3",   "-u",   "-c", kIdlePeers,
-                                     "127.0.0.1", "1355", "8",  csvInfo("IDLE", "idle", "idle")};
-    for (int i = 1; i <= 8; ++i)
-        argv.push_back("127.0.3." + std::to_string(i));
+    // 64 places from as few addresses as the bounds let hold them (six with eight each, then eight with two each),
+    // each connection registered and silent, coming back whenever it is closed.
+    std::vector<std::string> argv = {
+        "python3", "-u", "-c", kIdlePeers, "127.0.0.1", "1355", csvInfo("IDLE", "idle", "idle")};
+    for (int i = 1; i <= 14; ++i)
+        argv.push_back("127.0.3." + std::to_string(i) + (i <= 6 ? ":8" : ":2"));
     qeltest::ChildProcess peers(argv);
     ASSERT_TRUE(peers.waitForOutput("ready", std::chrono::seconds(60))) << peers.output();
     ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 64; }));
@@ -550,6 +610,117 @@ TEST_F(CsvPushTest, SilentConnectionsThatTakeEveryPlaceGiveWayAndAReaderKeepsBei
     EXPECT_NE(peers.output().find("closed"), std::string::npos);
     EXPECT_LE(window->connectedClients(), 64);
     peers.stop();
+}
+
+TEST_F(CsvPushTest, AReaderThatSentRowsKeepsItsPlaceHoweverLongItIsQuiet)
+{
+    open();
+    useTestClock();
+    startServer();
+    FakeReader reader("127.0.0.1", "127.0.0.5");
+    ASSERT_TRUE(reader.send(csvInfo("READER", "reader", "reader") + rowText(0, 0)));
+    std::string readerRows = kHeader + rowLine(0, 0);
+    ASSERT_TRUE(waitForFile(ownFolder("reader/reader.csv"), readerRows));
+
+    // 63 readers more, one address each, pushing a row every 20 s.
+    std::vector<std::string> sources;
+    for (int i = 1; i <= 63; ++i)
+        sources.push_back("127.0.4." + std::to_string(i) + ":1");
+    Peers peers(csvInfo("PEER", "peers", "peers") + rowText(1, 0), rowText(1, 0), sources);
+    ASSERT_TRUE(peers.join()) << peers.output();
+    auto peerRows = [&](int each) {
+        std::string text = kHeader;
+        for (int i = 0; i < 63 * each; ++i)
+            text += rowLine(1, 0);
+        return text;
+    };
+    ASSERT_TRUE(waitForFile(ownFolder("peers/peers.csv"), peerRows(1)));
+    ASSERT_EQ(window->connectedClients(), 64);
+    advanceClock(std::chrono::seconds(20));
+    ASSERT_TRUE(peers.tick()) << peers.output();
+    ASSERT_TRUE(waitForFile(ownFolder("peers/peers.csv"), peerRows(2)));
+
+    // The first reader has been quiet for 31 s, as a reader between codes is, when a newcomer finds every place taken.
+    advanceClock(std::chrono::seconds(11));
+    FakeReader newcomer("127.0.0.1", "127.0.6.1");
+    ASSERT_TRUE(newcomer.connected());
+    EXPECT_TRUE(newcomer.closedByCollector());
+    EXPECT_TRUE(waitForLog("A connection from 127.0.6.1 was refused: 64 readers are connected already."));
+    for (int n = 1; n <= 5; ++n) {
+        ASSERT_TRUE(reader.send(rowText(0, n))) << n;
+        readerRows += rowLine(0, n);
+        EXPECT_TRUE(waitForFile(ownFolder("reader/reader.csv"), readerRows)) << n << "\n" << logView().toStdString();
+    }
+    EXPECT_FALSE(reader.closedByCollector(std::chrono::milliseconds(0)));
+    EXPECT_FALSE(logView().contains("to make room")) << logView().toStdString();
+}
+
+TEST_F(CsvPushTest, ConnectionsAlwaysInTheMiddleOfAnElementAreClosedAndCannotKeepAReaderOut)
+{
+    open();
+    useTestClock();
+    startServer();
+    const std::string begun = "<csvData Version='1'>\n<KeyName><item value='CodeString'/></KeyName>\n"
+                              "<SendText><item value='slow'/>";
+    const std::string ended = "</SendText>\n</csvData>\n";
+    const std::string slowRow = "\"slow\",\r\n";
+    // Eight addresses with eight connections each, every one of which ends an element and begins the next in one send
+    // every 20 s, and joins again at its next send when it was closed.
+    std::vector<std::string> sources;
+    for (int i = 1; i <= 8; ++i)
+        sources.push_back("127.0.3." + std::to_string(i) + ":8");
+    Peers slow(csvInfo("SLOW", "slow", "slow") + begun, ended + begun, sources);
+    ASSERT_TRUE(slow.join()) << slow.output();
+    // They take the places their bounds allow: eight each until the table is nearly full, then two.
+    ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 52; })) << window->connectedClients();
+    EXPECT_TRUE(waitForLog("A connection from 127.0.3.7 was refused: with 50 of the 64 places taken, one address "
+                           "may hold 2."));
+    // A reader that streams its rows: each of its reads brings a whole element while the next one is under way.
+    FakeReader streamer("127.0.0.1", "127.0.0.6");
+    int streamedRows = 0;
+    ASSERT_TRUE(streamer.send(csvInfo("STREAM", "stream", "stream")));
+    std::string streamed = kHeader;
+    auto streamStep = [&] {
+        // The rest of the row begun last time, a whole row, and the first half of the next.
+        const std::string begunRow = rowText(1, streamedRows);
+        const std::string wholeRow = rowText(1, streamedRows + 1);
+        const std::string nextRow = rowText(1, streamedRows + 2);
+        std::string bytes = streamedRows == 0 ? begunRow : begunRow.substr(begunRow.size() / 2);
+        EXPECT_TRUE(streamer.send(bytes + wholeRow + nextRow.substr(0, nextRow.size() / 2)));
+        streamed += rowLine(1, streamedRows) + rowLine(1, streamedRows + 1);
+        streamedRows += 2;
+    };
+    streamStep();
+    ASSERT_TRUE(waitForFile(ownFolder("stream/stream.csv"), streamed));
+
+    // A reader that connects for each result, one every 3 s, is served each time.
+    std::string readerRows = kHeader;
+    auto nextTick = std::chrono::seconds(20);
+    bool overdueSeen = false;
+    for (int n = 0; n < 24; ++n) {
+        if (n > 0)
+            advanceClock(std::chrono::seconds(3));
+        const std::chrono::milliseconds now(clockMs.load());
+        if (now >= nextTick) {
+            nextTick += std::chrono::seconds(20);
+            ASSERT_TRUE(slow.tick()) << slow.output();
+            streamStep();
+        }
+        if (now >= std::chrono::seconds(30) && !overdueSeen) {
+            overdueSeen = true;
+            // Each slow connection ended elements, yet has stayed in the middle of one since it came.
+            EXPECT_TRUE(waitFor([&] { return window->connectedClients() == 1; })) << window->connectedClients();
+            EXPECT_EQ(logView().count("one address may hold 2."), 12 * 2) << "refused at both joins";
+            EXPECT_EQ(logView().count("stayed in the middle of an element for 30 s and was closed.(SLOW)"), 52);
+        }
+        FakeReader reader("127.0.0.1", "127.0.0.5");
+        ASSERT_TRUE(reader.send(csvInfo("READER", "reader", "reader") + rowText(0, n))) << n;
+        readerRows += rowLine(0, n);
+        ASSERT_TRUE(waitForFile(ownFolder("reader/reader.csv"), readerRows)) << n << "\n" << logView().toStdString();
+    }
+    EXPECT_FALSE(streamer.closedByCollector(std::chrono::milliseconds(0)));
+    EXPECT_TRUE(waitForFile(ownFolder("stream/stream.csv"), streamed));
+    EXPECT_NE(fileText(ownFolder("slow/slow.csv")).find(slowRow), std::string::npos);
 }
 
 TEST_F(CsvPushTest, AResultThatCannotBeReadWritesNothingAndIsLogged)

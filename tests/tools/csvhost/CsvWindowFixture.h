@@ -17,6 +17,9 @@
 #include <QTextBrowser>
 #include <QTreeView>
 
+#include <atomic>
+#include <chrono>
+
 namespace csvtest {
 
 class CsvWindowFixture : public tooltest::ToolWindowFixture<MainWindow> {
@@ -64,6 +67,16 @@ protected:
     {
         return waitFor([&] { return logView().contains(text); });
     }
+
+    // The clock of the window's time-outs, moved by the test alone: they pass without being waited for. Set before
+    // the server starts.
+    void useTestClock()
+    {
+        window->setTimeSource([this] { return clockOrigin + std::chrono::milliseconds(clockMs.load()); });
+    }
+    void advanceClock(std::chrono::milliseconds by) { clockMs += by.count(); }
+    const std::chrono::steady_clock::time_point clockOrigin = std::chrono::steady_clock::now();
+    std::atomic<long long> clockMs{0};
 };
 
 } // namespace csvtest

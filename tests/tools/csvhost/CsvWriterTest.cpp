@@ -1,6 +1,7 @@
 // The rows of a reader's CSV file and where the file may go: the worked example byte for byte, header and blank
-// rules (a header above every run of rows of one field list), cells a spreadsheet would misread, a file that cannot be
-// opened, writers that share a file, the folders a reader may choose and the names its file gets.
+// rules (a header above every run of rows of one field list, in whichever language it was written), cells a
+// spreadsheet would misread, a file that cannot be opened, writers that share a file, the folders a reader may choose
+// and the names its file gets.
 #include "CsvFileWriter.h"
 #include "CsvPathPolicy.h"
 
@@ -155,6 +156,48 @@ TEST_F(CsvWriterTest, TheLastHeaderIsFoundFarBackAndTheLedgerFollowsOtherWriters
         out << foreign;
     }
     EXPECT_EQ(viaLedger(row({"CodeString"}, {"d"})), header + "\"a\",\r\n\"b\",\r\n" + foreign + header + "\"d\",\r\n");
+}
+
+TEST_F(CsvWriterTest, AHeaderRowNamesItsColumnsInWhicheverLanguageItWasWritten)
+{
+    // The tool speaks English now; the file's header rows came in Chinese, with or without keys it has no heading for.
+    const QMap<QString, QString> chinese = {
+        {"条码内容", "CodeString"}, {"码类型", "CodeType"}, {"條碼內容", "CodeString"}, {"碼類型", "CodeType"}};
+    const CsvHeadings english(kEnglish, chinese);
+    const std::string simplified = "\"条码内容\",\"码类型\",\r\n\"a\",\"b\",\r\n";
+    const std::string traditional = "\"條碼內容\",\"\",\r\n\"a\",\"b\",\r\n";
+    struct Case {
+        const char* name;
+        std::string before;
+        CsvRecord record;
+        std::string after;
+    } cases[] = {
+        {"the same columns: no header", simplified, row({"CodeString", "CodeType"}, {"x", "y"}),
+         simplified + "\"x\",\"y\",\r\n"},
+        {"the same columns with an unknown key: no header", traditional, row({"CodeString", "Other"}, {"x", "y"}),
+         traditional + "\"x\",\"y\",\r\n"},
+        {"other columns: a header in the language in use", simplified, row({"CodeType"}, {"x"}),
+         simplified + "\"CodeType\",\r\n\"x\",\r\n"},
+        {"the columns in another order are other columns", simplified, row({"CodeType", "CodeString"}, {"x", "y"}),
+         simplified + "\"CodeType\",\"CodeString\",\r\n\"x\",\"y\",\r\n"},
+    };
+    for (const Case& c : cases) {
+        qeltest::writeFile(file, c.before);
+        EXPECT_TRUE(appendCsvRecords(target, false, {c.record}, english).opened) << c.name;
+        EXPECT_EQ(qeltest::readFile(file), c.after) << c.name;
+    }
+    EXPECT_TRUE(isHeaderLine("\"條碼內容\",\"CodeType\",", english));
+    EXPECT_FALSE(isHeaderLine("\"條碼內容\",", CsvHeadings(kEnglish))) << "a heading of no language the writer knows";
+
+    // Remembered by the ledger across the change of language: the rows go on under the Chinese header.
+    fs::remove(file);
+    CsvHeaderLedger ledger;
+    const QMap<QString, QString> inChinese = {{"CodeString", "条码内容"}, {"CodeType", "码类型"}};
+    EXPECT_TRUE(
+        appendCsvRecords(target, false, {row({"CodeString", "CodeType"}, {"a", "b"})}, inChinese, &ledger).opened);
+    EXPECT_TRUE(
+        appendCsvRecords(target, false, {row({"CodeString", "CodeType"}, {"x", "y"})}, english, &ledger).opened);
+    EXPECT_EQ(qeltest::readFile(file), simplified + "\"x\",\"y\",\r\n");
 }
 
 TEST_F(CsvWriterTest, CellsKeepTheirValueWhateverItHolds)

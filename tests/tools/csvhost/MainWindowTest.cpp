@@ -1,6 +1,6 @@
-// Csv Host Tool's window: first start, start and stop with the lamp, buttons, table and log lines, the address it
-// listens on, a port in use,
-// the auto start and its settings file, languages with the CSV headings, the roads out, and "Clear Log".
+// Csv Host Tool's window: first start, start and stop with the lamp, buttons, table and log lines, the addresses it
+// serves on, a port in use, the auto start and its settings file, languages with the CSV headings (a file keeps its
+// header across them), the roads out, and "Clear Log".
 #include "CsvWindowFixture.h"
 
 #include <qelplatform/Autostart.h>
@@ -16,6 +16,9 @@
 #include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace csvtest;
@@ -88,7 +91,7 @@ TEST_F(MainWindowTest, FirstStartIsStoppedAndWritesItsFiles)
 TEST_F(MainWindowTest, StartAndStopShowTheirStateAndForgetTheReaders)
 {
     open();
-    w<QComboBox>("comboBox_2")->setCurrentText("10.77.1.1");
+    w<QComboBox>("comboBox_2")->setCurrentText("127.0.0.1");
     click("pushButton");
     ASSERT_TRUE(window->isRunning());
     EXPECT_TRUE(shownRunning());
@@ -97,6 +100,7 @@ TEST_F(MainWindowTest, StartAndStopShowTheirStateAndForgetTheReaders)
                     .hasMatch())
         << logView().toStdString();
 
+    // "127.0.0.1" serves every local address.
     FakeReader reader("10.77.1.1", "10.77.1.2");
     ASSERT_TRUE(reader.send(kExampleInfo));
     ASSERT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; }));
@@ -114,10 +118,10 @@ TEST_F(MainWindowTest, StartAndStopShowTheirStateAndForgetTheReaders)
     // Started again, the table stays empty until a reader introduces itself anew.
     click("pushButton");
     ASSERT_TRUE(window->isRunning());
-    FakeReader again("10.77.1.1");
+    FakeReader again;
     ASSERT_TRUE(again.send(kRow + kExampleInfo));
     ASSERT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; }));
-    EXPECT_EQ(cell(0, 0), "10.77.1.1");
+    EXPECT_EQ(cell(0, 0), "127.0.0.1");
 
     // A reader that leaves goes from the table of connected devices.
     again.close();
@@ -134,28 +138,47 @@ TEST_F(MainWindowTest, StartAndStopShowTheirStateAndForgetTheReaders)
               std::string::npos);
 }
 
-TEST_F(MainWindowTest, TheServerListensOnTheChosenAddressOnly)
+TEST_F(MainWindowTest, TheLoopbackAddressServesEveryLocalAddressAnyOtherOnlyItself)
 {
     open();
     const struct {
         const char* chosen;
-        const char* other;
-    } cases[] = {{"127.0.0.1", "10.77.1.1"}, {"10.77.1.1", "127.0.0.1"}};
+        std::vector<std::string> served;
+        const char* notServed; // nullptr: every local address is served
+    } cases[] = {{"127.0.0.1", {"127.0.0.1", "10.77.1.1", "10.77.1.2"}, nullptr},
+                 {"10.77.1.1", {"10.77.1.1"}, "127.0.0.1"}};
     for (const auto& c : cases) {
         w<QComboBox>("comboBox_2")->setCurrentText(c.chosen);
         click("pushButton");
         ASSERT_TRUE(window->isRunning()) << c.chosen;
-        FakeReader elsewhere(c.other);
-        EXPECT_FALSE(elsewhere.connected()) << c.chosen << " chosen, " << c.other << " answered";
-        FakeReader reader(c.chosen);
-        ASSERT_TRUE(reader.send(kExampleInfo)) << c.chosen;
-        EXPECT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; })) << c.chosen;
-        // The reader ends the connection, so the port is left without a connection waiting out its close.
-        reader.close();
-        EXPECT_TRUE(waitFor([&] { return window->connectedClients() == 0; }));
+        if (c.notServed) {
+            FakeReader elsewhere(c.notServed);
+            EXPECT_FALSE(elsewhere.connected()) << c.chosen << " chosen, " << c.notServed << " answered";
+        }
+        for (const std::string& address : c.served) {
+            FakeReader reader(address);
+            ASSERT_TRUE(reader.send(kExampleInfo)) << c.chosen << " chosen, " << address;
+            EXPECT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; })) << c.chosen << " chosen, " << address;
+            // The reader ends the connection, so the port is left without a connection waiting out its close.
+            reader.close();
+            EXPECT_TRUE(waitFor([&] { return window->connectedClients() == 0 && clientTable()->rowCount() == 0; }));
+        }
         click("pushButton_close");
         ASSERT_FALSE(window->isRunning());
     }
+}
+
+TEST_F(MainWindowTest, TheAddressChosenAtFirstStartServesReadersFromTheNetwork)
+{
+    open();
+    // The adapter list begins with the loopback address, so that is what a user who changes nothing serves on.
+    EXPECT_EQ(w<QComboBox>("comboBox_2")->currentText(), "127.0.0.1");
+    startServer();
+    FakeReader reader("10.77.1.1", "10.77.1.2");
+    ASSERT_TRUE(reader.connected());
+    ASSERT_TRUE(reader.send(kExampleInfo));
+    ASSERT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; }));
+    EXPECT_EQ(cell(0, 0), "10.77.1.2");
 }
 
 TEST_F(MainWindowTest, APortInUseKeepsTheServerStopped)
@@ -196,11 +219,13 @@ TEST_F(MainWindowTest, AutoStartFromTheSettingsFile)
         bool ticked;
         const char* address;
         bool runs;
+        const char* readerTo; // where a reader from the network connects to the running server
     } cases[] = {
-        {"TRUE and an unknown address", "Auto=TRUE\nIP=10.9.9.9\n", true, "127.0.0.1", true},
-        {"a listed address", "Auto=true\nIP=10.77.1.2\n", true, "10.77.1.2", true},
-        {"the address is compared exactly", "Auto=true\nIP=10.77.1.2 \n", true, "127.0.0.1", true},
-        {"anything else", "Auto=yes\nIP=10.77.1.2\n", false, "127.0.0.1", false},
+        {"TRUE and an unknown address", "Auto=TRUE\nIP=10.9.9.9\n", true, "127.0.0.1", true, "10.77.1.1"},
+        {"the loopback address", "Auto=true\nIP=127.0.0.1\n", true, "127.0.0.1", true, "10.77.1.1"},
+        {"a listed address", "Auto=true\nIP=10.77.1.2\n", true, "10.77.1.2", true, "10.77.1.2"},
+        {"the address is compared exactly", "Auto=true\nIP=10.77.1.2 \n", true, "127.0.0.1", true, "10.77.1.1"},
+        {"anything else", "Auto=yes\nIP=10.77.1.2\n", false, "127.0.0.1", false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,10 +235,15 @@ TEST_F(MainWindowTest, AutoStartFromTheSettingsFile)
         EXPECT_EQ(w<QAbstractButton>("auto_checkBox")->isChecked(), c.ticked);
         EXPECT_EQ(w<QComboBox>("comboBox_2")->currentText(), c.address);
         EXPECT_EQ(window->isVisible(), !c.runs) << "an auto start runs in the tray";
-        if (c.runs)
+        if (c.runs) {
             EXPECT_TRUE(waitFor([&] { return window->isRunning(); }));
-        else
+            FakeReader reader(c.readerTo, "10.77.1.2");
+            ASSERT_TRUE(reader.send(kExampleInfo)) << "to " << c.readerTo;
+            EXPECT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; })) << "to " << c.readerTo;
+            EXPECT_EQ(cell(0, 0), "10.77.1.2");
+        } else {
             EXPECT_FALSE(window->isRunning());
+        }
         EXPECT_EQ(qeltest::readFile(config("CsvConfig.ini")), c.file) << "read, not written";
         window.reset();
     }
@@ -288,6 +318,38 @@ TEST_F(MainWindowTest, LanguagesChangeTheFormTheTableTheTrayAndTheHeadings)
     EXPECT_EQ(w<QComboBox>("comboBox")->currentIndex(), -1);
     EXPECT_EQ(w<QGroupBox>("groupBox")->title(), "Network Settings");
     EXPECT_EQ(qeltest::readFile(config("LxCsvHostTool.ini")), "DeviceDisplay=-1");
+}
+
+TEST_F(MainWindowTest, ALanguageChangeAloneGivesAFileNoSecondHeader)
+{
+    open();
+    startServer();
+    auto rowOf = [](const std::string& code) { return csvData({"CodeString", "DecodingScore"}, {code, "9"}); };
+    auto lineOf = [](const std::string& code) { return "\"" + code + "\",\"9\",\r\n"; };
+    const fs::path file = ownFolder("h/h.csv");
+    std::string expected = "\"CodeString\",\"DecodingScore\",\r\n" + lineOf("a");
+    FakeReader reader;
+    ASSERT_TRUE(reader.send(csvInfo("H", "h", "h") + rowOf("a")));
+    ASSERT_TRUE(waitForFile(file, expected));
+
+    // The same fields after the language changed while the tool runs, and after it started anew in that language.
+    emit w<QComboBox>("comboBox")->activated(1);
+    retranslate();
+    ASSERT_TRUE(reader.send(rowOf("b")));
+    expected += lineOf("b");
+    EXPECT_TRUE(waitForFile(file, expected)) << fileText(file);
+    window.reset();
+    open();
+    startServer();
+    FakeReader again;
+    ASSERT_TRUE(again.send(csvInfo("H", "h", "h") + rowOf("c")));
+    expected += lineOf("c");
+    EXPECT_TRUE(waitForFile(file, expected)) << fileText(file);
+
+    // Other fields get their header, in the language in use.
+    ASSERT_TRUE(again.send(csvData({"CodeString"}, {"d"})));
+    expected += "\"条码内容\",\r\n\"d\",\r\n";
+    EXPECT_TRUE(waitForFile(file, expected)) << fileText(file);
 }
 
 TEST_F(MainWindowTest, RoadsOut)

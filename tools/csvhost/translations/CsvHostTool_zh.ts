@@ -204,6 +204,14 @@
         <translation>来自 %1 的连接在 %2 秒内未发送完整的元素，已关闭。</translation>
     </message>
     <message>
+        <source>A connection from %1 stayed in the middle of an element for %2 s and was closed.</source>
+        <translation>来自 %1 的连接持续 %2 秒处于元素发送中途，已关闭。</translation>
+    </message>
+    <message>
+        <source>A connection from %1 was refused: with %2 of the %3 places taken, one address may hold %4.</source>
+        <translation>已拒绝来自 %1 的连接：%3 个位置已占用 %2 个，每个地址最多可占 %4 个。</translation>
+    </message>
+    <message>
         <source>A connection from %1, silent for %2 s, was closed to make room for a connection from %3.</source>
         <translation>来自 %1 的连接已静默 %2 秒，为给来自 %3 的连接腾出位置而关闭。</translation>
     </message>

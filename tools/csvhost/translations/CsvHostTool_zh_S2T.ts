@@ -204,6 +204,14 @@
         <translation>來自 %1 的連接在 %2 秒內未發送完整的元素，已關閉。</translation>
     </message>
     <message>
+        <source>A connection from %1 stayed in the middle of an element for %2 s and was closed.</source>
+        <translation>來自 %1 的連接持續 %2 秒處於元素發送中途，已關閉。</translation>
+    </message>
+    <message>
+        <source>A connection from %1 was refused: with %2 of the %3 places taken, one address may hold %4.</source>
+        <translation>已拒絕來自 %1 的連接：%3 個位置已佔用 %2 個，每個地址最多可佔 %4 個。</translation>
+    </message>
+    <message>
         <source>A connection from %1, silent for %2 s, was closed to make room for a connection from %3.</source>
         <translation>來自 %1 的連接已靜默 %2 秒，為給來自 %3 的連接騰出位置而關閉。</translation>
     </message>
