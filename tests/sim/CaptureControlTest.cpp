@@ -24,8 +24,9 @@ TEST(CaptureControl, AHoldWhoseLastFrameIsTakenTakesTheNextTrigger)
         const auto next = capture.next(t0 + std::chrono::seconds(frame), 0);
         ASSERT_EQ(next.action, CaptureControl::Next::Action::Capture);
         capture.frameDone(next.ticket, frame, {}, {}, t0);
-        if (frame == 1)
+        if (frame == 1) {
             EXPECT_FALSE(capture.trigger({}, t0 + std::chrono::seconds(1), 0)) << "the hold is busy";
+        }
     }
     EXPECT_TRUE(capture.trigger({}, t0 + std::chrono::seconds(3), 0));
     EXPECT_EQ(capture.next(t0 + std::chrono::seconds(3), 0).action, CaptureControl::Next::Action::Finish);

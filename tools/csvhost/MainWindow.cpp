@@ -554,6 +554,7 @@ int MainWindow::placeToGive(const QString& newcomer) const
         holder.midElement = stream.assembler.pendingSize() > 0;
         holder.silentMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - stream.lastHeard).count();
         holder.delivered = stream.delivered;
+        holder.newcomers = clientIps.value(id) == newcomer;
         holders.push_back(holder);
     }
     return csvhost::givingWay(holders, places.value(newcomer), m_elementTimeout.count());

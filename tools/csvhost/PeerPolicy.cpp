@@ -33,7 +33,8 @@ int givingWay(const std::vector<PlaceHolder>& holders, int newcomerPlaces, qint6
     };
     for (const PlaceHolder& holder : holders) {
         const bool outnumbers = holder.addressPlaces >= newcomerPlaces + 2;
-        const bool idle = !holder.delivered && holder.addressPlaces >= newcomerPlaces && holder.silentMs >= idleMs;
+        const bool idle = (!holder.delivered || holder.newcomers) && holder.addressPlaces >= newcomerPlaces &&
+                          holder.silentMs >= idleMs;
         if (holder.midElement || !(outnumbers || idle))
             continue;
         if (!chosen || rank(holder) > rank(*chosen))

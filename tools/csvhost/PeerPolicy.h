@@ -36,6 +36,7 @@ struct PlaceHolder {
     bool midElement = false; // it is sending an element (its time-out runs)
     qint64 silentMs = 0;     // since it last sent anything
     bool delivered = false;  // it sent rows
+    bool newcomers = false;  // its address is the newcomer's
 };
 
 // Which connection gives its place to a newcomer whose address holds `newcomerPlaces` places when every place is
@@ -44,7 +45,9 @@ struct PlaceHolder {
 // newcomer's (a flood from a few addresses pays for itself, and connections that leave and come back do not
 // push each other out in turn), or one that never sent a row, silent for `idleMs` or longer, whose address holds at
 // least as many (an idle place is held only for a bounded time). A reader that sent rows is silent between codes
-// for as long as its line stands still: its silence never costs it its place. Of these, one of the address holding
+// for as long as its line stands still: its silence never costs it its place, but to the newcomer of its own
+// address after `idleMs` (the reader itself, back from a reboot while its old connection is not yet found gone).
+// Of these, one of the address holding
 // most places goes first, then one that never sent rows, then one that never registered, then the one silent
 // longest.
 int givingWay(const std::vector<PlaceHolder>& holders, int newcomerPlaces, qint64 idleMs);
