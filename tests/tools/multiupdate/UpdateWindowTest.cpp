@@ -100,7 +100,7 @@ TEST(UpdateWindowStartUp, FormAsBuilt)
     EXPECT_FALSE(window.findChild<QToolBar*>("mainToolBar")->isVisible());
     EXPECT_FALSE(window.findChild<QStatusBar*>("statusBar")->isVisible());
     EXPECT_EQ(window.findChild<QPushButton*>("pushButton_import"), nullptr);
-    EXPECT_TRUE(window.findChild<QLineEdit*>("lineEdit")->isReadOnly());
+    EXPECT_FALSE(window.findChild<QLineEdit*>("lineEdit")->isReadOnly()) << "a path can be typed";
     QComboBox* display = combo(window, "comboBox_2");
     ASSERT_EQ(display->count(), 2);
     EXPECT_EQ(display->itemText(0), "All Devices");
@@ -205,6 +205,42 @@ TEST(UpdateWindowClose, QuestionDecidesAndSavesBothKeys)
         EXPECT_EQ(seen->icon, QMessageBox::Warning);
         EXPECT_EQ(home.settings(), c.closes ? "[General]\nDeviceDisplay=1\nLanguage=1\n" : "DeviceDisplay=0");
         EXPECT_EQ(window.isVisible(), !c.closes);
+    }
+}
+
+// A path typed into File Path is the one Update judges, as a chosen one is.
+TEST(UpdateWindowPackage, ATypedPathIsTaken)
+{
+    ConfigHome home;
+    home.writeSettings("Language=0\n");
+    qeltest::TempDir dir("multiupdate_typed");
+    qeltest::writeFile(dir / "LxD2_V2.4.1.bin", "#!/bin/sh\n");
+    qeltest::writeFile(dir / "notes.txt", "notes\n");
+    const struct {
+        const char* name;
+        QString typed;
+        const char* answer;
+    } cases[] = {
+        {"a package", QString::fromStdString((dir / "LxD2_V2.4.1.bin").string()), "Please select device."},
+        {"a missing file", QString::fromStdString((dir / "missing.bin").string()), "The file is not exists."},
+        {"not a package", QString::fromStdString((dir / "notes.txt").string()), "It is not a bin file."},
+        {"nothing", QString(), "Please select a bin file."},
+    };
+    MainWindow window;
+    window.show();
+    settle();
+    QLineEdit* path = window.findChild<QLineEdit*>("lineEdit");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        path->setFocus();
+        path->selectAll();
+        QTest::keyClick(path, Qt::Key_Delete);
+        QTest::keyClicks(path, c.typed);
+        EXPECT_EQ(path->text(), c.typed);
+        auto seen = std::make_shared<tooltest::SeenBox>();
+        tooltest::answerNextModal(seen, tooltest::clickButton("Yes"));
+        window.findChild<QPushButton*>("pushButton_update")->click();
+        EXPECT_EQ(seen->text, c.answer);
     }
 }
 
