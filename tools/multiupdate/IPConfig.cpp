@@ -68,6 +68,8 @@ IPConfig::IPConfig(QWidget* parent) : QWidget(parent), ui(new Ui::IPConfig), m_p
     LxViewer::offerPastes(host, [this](const QString& text) { return takeHostPaste(text); });
     ui->pushButton_Configure->installEventFilter(this);
     ui->pushButton_Cancel->installEventFilter(this);
+    // The suite's refused look: a red outline on a field that holds what it cannot take.
+    setStyleSheet(QStringLiteral("QLineEdit[lxInputRefused=true]{ border: 1px solid rgb(220, 50, 47); }"));
     setWindowFlags(Qt::WindowCloseButtonHint);
 }
 
