@@ -298,7 +298,19 @@ void MainWindow::on_pushButton_clicked()
                                  .arg(port, access, accessExists ? "1" : "0", user, password.isEmpty() ? "" : "***")
                                  .toUtf8());
         }
+        // Each refused field by its caption, with the reason, under the box's own words.
+        QStringList refused;
+        if (portBad)
+            refused << ui->label->text() + QLatin1Char(' ') +
+                           LxViewer::numberRefusalReason(QStringLiteral("1"), QStringLiteral("65535"), -1);
+        if (user.isEmpty())
+            refused << ui->label_2->text() + QLatin1Char(' ') + tr("Enter a user name.");
+        if (password.isEmpty())
+            refused << ui->label_3->text() + QLatin1Char(' ') + tr("Enter a password.");
+        if (access.isEmpty())
+            refused << ui->label_11->text() + QLatin1Char(' ') + tr("Choose the folder that the server shares.");
         QMessageBox box(QMessageBox::Information, QString(), tr("Some parameter error!"), QMessageBox::Ok, this);
+        box.setInformativeText(refused.join(QLatin1Char('\n')));
         box.button(QMessageBox::Ok)->setText(tr("Confirm"));
         box.exec();
         return;

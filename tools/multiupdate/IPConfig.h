@@ -45,8 +45,16 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The three network fields of the address row.
+    QStringList network() const;
+    // A user's edit of the host field: a whole address in the network leaves its host number there.
+    void onHostEdited(const QString& text);
+    bool takeHostPaste(const QString& text);
+    // A dot that ends the host digits typed since the user entered the field; false when the field takes it.
+    bool hostDot();
     void showWarning(const QString& text);
     QStringList row(int first) const;
 
@@ -59,4 +67,10 @@ private:
     multiupdate::SerialWorker* m_prober = nullptr;
     int m_probe = 0;         // the probe whose answer counts; a hide drops the one under way
     int m_probesPending = 0; // Configure stays disabled while any runs
+    // The digits and dots typed since the user entered the host field: a dot after them makes them the start of
+    // an address, in place of the field's old text.
+    QString m_hostTyped;
+    // The host field's whole number moved the focus on: a dot typed next belongs to the host field.
+    QWidget* m_advancedTo = nullptr;
+    bool m_returning = false;
 };

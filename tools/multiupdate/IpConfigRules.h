@@ -13,6 +13,17 @@ QString prefillAddress(const QString& adapterIp);
 // else ("", "0", "00", "255", "12.").
 int hostNumber(const QString& text);
 
+// What the host field holds as the user types: a host number (digits), or the beginning of a dotted address, up to
+// a whole one, typed or pasted by a user who writes the whole address.
+bool isHostEntryText(const QString& text);
+// The host number of a whole dotted address in the dialog's network (its three network fields, `network`); a null
+// text for anything else: the field then keeps what the user typed.
+QString hostOfAddress(const QString& text, const QStringList& network);
+// Why the host field refuses `text`, translated; empty when it does not. While typing (`finished` false) only a
+// number past 255 and an address whose network already differs are refused; at Enter or on leaving the field any
+// text that is no number from 0 to 255.
+QString hostEntryReason(const QString& text, const QStringList& network, bool finished);
+
 // The settings the dialog sends, each in canonical dotted form.
 struct NewAddress {
     QString ip, mask, gateway;

@@ -48,7 +48,8 @@ MainWindow::MainWindow(QWidget* parent)
     table->setMouseTracking(true);
     connect(table, &QTableWidget::entered, this, &MainWindow::ShowTooltip);
 
-    ui->lineEdit->setReadOnly(true);
+    // The package path is typed as well as chosen with Select: Update judges either (a read-only field let the
+    // user type nothing and then asked for a file).
     ui->lineEdit->setMouseTracking(true);
     ui->mainToolBar->hide();
     ui->statusBar->hide();

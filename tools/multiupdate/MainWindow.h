@@ -20,7 +20,9 @@
 class IPConfig;
 class ThreadPool;
 class QCheckBox;
+class QLabel;
 class QPushButton;
+class QTableWidgetItem;
 class QTranslator;
 
 namespace LxViewer {
@@ -74,6 +76,11 @@ public:
 
     // State that tests and the screenshots look at.
     const multiupdate::DevicesTypeMap& allDevices() const { return allDevicesTypeMap; }
+    // The serial number and the address of a device row as the reader sent them (the cells show them escaped).
+    static QString deviceSerial(const QTableWidgetItem* item);
+    static QString deviceIp(const QLabel* label);
+    static constexpr int kReceivedTextRole = Qt::UserRole + 1;
+    static constexpr const char* kReceivedIpProperty = "DeviceIp";
     const multiupdate::DevicesTypeMap& connectableDevices() const { return connectableDevicesTypeMap; }
     const QStringList& deviceKeys() const { return deviceKeyList; }
     const QStringList& cameraIpList() const { return m_cameraIpList; }

@@ -44,10 +44,10 @@ void MainWindow::on_tableWidget_cellDoubleClicked(int row, int column)
                  << "adapterIp:" << adapterIp;
         selectedIndexInGroup = row - group.firstRow;
         selectedRow = row;
-        selectedIp = ipLabel->text();
+        selectedIp = deviceIp(ipLabel);
         selectedMac = mac;
         if (QTableWidgetItem* sn = ui->tableWidget->item(row, 2))
-            selectedSn = sn->text();
+            selectedSn = deviceSerial(sn);
         selectedIsGige = gige.contains(QLatin1String("Gige"));
         const QByteArray ip = selectedIp.toUtf8();
         log->debug("[MainWindow]:on_tableWidget_cellDoubleClicked row %d ip %s", row, ip.constData());

@@ -140,14 +140,19 @@ void MainWindow::fillDeviceRow(int row, const DeviceRecord& record, QList<QCheck
     barLayout->addWidget(bar);
     table->setCellWidget(row, 4, barCell);
 
-    table->setItem(row, 1, centredItem(record.fullType));
-    table->setItem(row, 2, centredItem(record.sn));
+    // The reader's texts show with their control characters written out; the serial number and the address the
+    // window works with stay as received, beside what the cells show.
+    table->setItem(row, 1, centredItem(shownText(record.fullType)));
+    QTableWidgetItem* sn = centredItem(shownText(record.sn));
+    sn->setData(kReceivedTextRole, record.sn);
+    table->setItem(row, 2, sn);
     table->setItem(row, 5, centredItem(QString()));
 
     auto* ipCell = new QWidget;
     auto* ipLayout = new QHBoxLayout(ipCell);
     ipLayout->setContentsMargins(30, 5, 5, 5);
-    auto* ipLabel = new QLabel(record.ip);
+    auto* ipLabel = new QLabel(shownText(record.ip));
+    ipLabel->setProperty(kReceivedIpProperty, record.ip);
     ipLabel->setAlignment(Qt::AlignCenter);
     ipLabel->setProperty("AdapterIp", record.adapterIp);
     ipLabel->setProperty("DeviceMac", record.mac);
@@ -181,6 +186,16 @@ void MainWindow::fillDeviceRow(int row, const DeviceRecord& record, QList<QCheck
     }
     ipLabel->setObjectName(mark.labelName);
     table->setCellWidget(row, 3, ipCell);
+}
+
+QString MainWindow::deviceSerial(const QTableWidgetItem* item)
+{
+    return item ? item->data(kReceivedTextRole).toString() : QString();
+}
+
+QString MainWindow::deviceIp(const QLabel* label)
+{
+    return label ? label->property(kReceivedIpProperty).toString() : QString();
 }
 
 void MainWindow::deviceTypeBtnClicked()

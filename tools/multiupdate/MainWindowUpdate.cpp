@@ -60,8 +60,9 @@ QLabel* ipLabelOf(QTableWidget* table, int row)
 
 void setStatusText(QTableWidget* table, int row, const QString& text)
 {
+    // A failure reason can carry the reader's own words.
     if (QTableWidgetItem* item = table->item(row, 5))
-        item->setText(text);
+        item->setText(shownText(text));
 }
 
 void resetBar(QProgressBar* bar)
@@ -220,12 +221,12 @@ void MainWindow::refreshCameraMarks()
             QLabel* mark = table->cellWidget(row, 3)->findChild<QLabel*>(QStringLiteral("DeviceStatus"));
             const QString adapter = ipLabel->property("AdapterIp").toString();
             log->debug("[MainWindow]:update, device info deviceSN:%s, itemSN:%s", sn.constData(),
-                       u(snItem->text()).constData());
+                       u(deviceSerial(snItem)).constData());
             log->debug("[MainWindow]:update, device info ui_ip:%s, dev_ip:%s", u(adapter).constData(),
                        u(camera.adapterIp).constData());
-            if (snItem->text() != camera.sn || adapter != camera.adapterIp)
+            if (deviceSerial(snItem) != camera.sn || adapter != camera.adapterIp)
                 continue;
-            const bool heldByHost = m_sameDeviceStatusMap.contains(camera.sn + QLatin1Char(':') + ipLabel->text());
+            const bool heldByHost = m_sameDeviceStatusMap.contains(camera.sn + QLatin1Char(':') + deviceIp(ipLabel));
             const RowMark rowMarked = rowMark(camera, heldByHost, row);
             switch (rowMarked.mark) {
             case RowMark::Mark::None:
@@ -270,7 +271,7 @@ void MainWindow::queueCheckedRows()
                 setStatusText(table, row, tr("The Device is in use"));
                 continue;
             }
-            const QString ip = ipLabel->text();
+            const QString ip = deviceIp(ipLabel);
             const QString adapterIp = ipLabel->property("AdapterIp").toString();
             int sameIp = 0;
             for (const QString& key : deviceKeyList) {

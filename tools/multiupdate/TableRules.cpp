@@ -41,4 +41,18 @@ QList<GroupSpan> groupSpans(const DevicesTypeMap& map)
     return spans;
 }
 
+QString shownText(const QString& received)
+{
+    QString shown;
+    shown.reserve(received.size());
+    for (const QChar c : received) {
+        if (c.category() == QChar::Other_Control)
+            shown +=
+                QLatin1String("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 } // namespace multiupdate

@@ -20,6 +20,10 @@ RowMark rowMark(const DeviceRecord& record, bool heldByHost, int row);
 // Whether an IP label's name marks a device held by another host.
 bool isOccupiedLabelName(const QString& name);
 
+// A text from a reader's answer as the device list shows it: each control character (C0, DEL, C1) written out as
+// "\xHH", so that an escape sequence or a line break in an answer shows as such instead of acting on the cell.
+QString shownText(const QString& received);
+
 // The rows of one group in the table: header, devices, "Select All".
 struct GroupSpan {
     int headerRow = 0;

@@ -13,6 +13,12 @@ QString& translationFolderOverride()
     static QString folder;
     return folder;
 }
+
+int& shownLanguageNumber()
+{
+    static int language = 0;
+    return language;
+}
 } // namespace
 
 QString translationFolder()
@@ -65,5 +71,11 @@ bool installTranslation(int language)
     }
     appTranslator = translator;
     QCoreApplication::installTranslator(appTranslator);
+    shownLanguageNumber() = language;
     return true;
+}
+
+int shownLanguage()
+{
+    return appTranslator ? shownLanguageNumber() : 0;
 }

@@ -23,3 +23,9 @@ QTranslator* loadTranslator(int language);
 // Puts the language's translation in place of appTranslator. The new file is loaded first: when it does not load
 // (or the number has none) the translator in use stays and false is returned.
 bool installTranslation(int language);
+
+// The language the program's texts are in: that of the last translation installed, 0 (the English of the code)
+// before any. It is what the side programs are started in: the stored setting can name a language whose file is
+// missing or none at all (5, -1), and the program then shows English while a side program given that number keeps
+// a language of its own.
+int shownLanguage();

@@ -52,7 +52,8 @@ void VykLxViewer::onOpenedListButtonClicked()
         list->addItem(deviceTabBar->tabText(i));
     list->setCurrentIndex(deviceTabBar->currentIndex());
     connect(list, &DeviceListWidget::deviceClicked, this, [this](int index) { onTabBarPress(index); });
-    connect(list, &DeviceListWidget::deviceClosed, this, [this](int index) { emit deviceTabBar->tabCloseRequested(index); });
+    connect(list, &DeviceListWidget::deviceClosed, this,
+            [this](int index) { emit deviceTabBar->tabCloseRequested(index); });
     LxViewer::LxPopupWidget* popup = LxViewer::LxPopupWidget::createAutoDelete(this);
     list->setProperty("PopWidget", QVariant::fromValue<QObject*>(popup));
     popup->setContentWidget(list);
@@ -130,7 +131,8 @@ void VykLxViewer::onFtpServerActionClicked()
 
 void VykLxViewer::startProcess(const QString& programFile)
 {
-    if (!startSideProgram(programFolder() + QLatin1Char('/') + programFile, storedLanguage()))
+    // In the language the window shows, which the stored setting need not name (see shownLanguage).
+    if (!startSideProgram(programFolder() + QLatin1Char('/') + programFile, shownLanguage()))
         showErrorTip(tr("Start process failed!"));
 }
 

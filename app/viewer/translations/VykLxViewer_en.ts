@@ -1343,6 +1343,10 @@ Current group: %2</source>
 <context>
     <name>ParamPageWidgetItem</name>
     <message>
+        <source>Too long: at most %1 bytes, this text has %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Internal</source>
         <translation type="unfinished"></translation>
     </message>

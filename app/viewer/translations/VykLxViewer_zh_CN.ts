@@ -1344,6 +1344,10 @@ Current group: %2</source>
 <context>
     <name>ParamPageWidgetItem</name>
     <message>
+        <source>Too long: at most %1 bytes, this text has %2.</source>
+        <translation>过长：最多 %1 字节，此文本有 %2 字节。</translation>
+    </message>
+    <message>
         <source>Internal</source>
         <translation>内部</translation>
     </message>

@@ -1344,6 +1344,10 @@ Current group: %2</source>
 <context>
     <name>ParamPageWidgetItem</name>
     <message>
+        <source>Too long: at most %1 bytes, this text has %2.</source>
+        <translation>過長：最多 %1 位元組，此文字有 %2 位元組。</translation>
+    </message>
+    <message>
         <source>Internal</source>
         <translation>內部</translation>
     </message>

@@ -10,5 +10,7 @@ ByteLengthValidator::~ByteLengthValidator() = default;
 
 QValidator::State ByteLengthValidator::validate(QString& input, int& /*pos*/) const
 {
-    return paramrows::fitsUtf8Limit(input, m_maxBytes) ? Acceptable : Invalid;
+    if (!paramrows::fitsUtf8Limit(input, m_maxBytes))
+        return m_keepsLongText ? Intermediate : Invalid;
+    return Acceptable;
 }

@@ -22,7 +22,9 @@ bool HexValidator::isHexDigits(const QString& text)
 
 QValidator::State HexValidator::validate(QString& input, int& /*pos*/) const
 {
-    if (!paramrows::fitsUtf8Limit(input, m_maxBytes))
+    if (!isHexDigits(input))
         return Invalid;
-    return isHexDigits(input) ? Acceptable : Invalid;
+    if (!paramrows::fitsUtf8Limit(input, m_maxBytes))
+        return m_keepsLongText ? Intermediate : Invalid;
+    return Acceptable;
 }

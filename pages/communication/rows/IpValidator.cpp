@@ -73,9 +73,11 @@ QString IpValidator::refusalReason(const QString& text, bool finished)
 
 QValidator::State IpValidator::validate(QString& input, int& /*pos*/) const
 {
-    if (!paramrows::fitsUtf8Limit(input, m_maxBytes))
-        return Invalid;
-    return addressState(input);
+    // Past the limit no text is an address: it stays as typed and is refused as one, as any other such text.
+    const State state = addressState(input);
+    if (state != Invalid && !paramrows::fitsUtf8Limit(input, m_maxBytes))
+        return Intermediate;
+    return state;
 }
 
 QString IpValidator::canonical(const QString& text)

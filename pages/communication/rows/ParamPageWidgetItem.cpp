@@ -1,6 +1,8 @@
 #include "paramrows/ParamPageWidgetItem.h"
 
+#include "paramrows/ByteLengthValidator.h"
 #include "paramrows/CLabel.h"
+#include "paramrows/HexValidator.h"
 #include "paramrows/IpValidator.h"
 #include "paramrows/ParamPageWidget.h"
 #include "paramrows/RowRules.h"
@@ -38,7 +40,20 @@ constexpr int kSwitchWidth = 60;
 const char* const kContext = "ParamPageWidgetItem";
 const char* const kExecute = QT_TRANSLATE_NOOP("ParamPageWidgetItem", "Execute");
 const char* const kValueList = "valueList";
-const char* const kWatchesAddress = "watchesAddress";
+const char* const kWatchesInput = "watchesInput";
+
+// Why a row's line edit refuses its text, by the validator it carries now: an address not whole, a command past its
+// byte limit.
+QString rowRefusalReason(const QValidator* validator, const QString& text, bool finished)
+{
+    if (dynamic_cast<const IpValidator*>(validator))
+        return IpValidator::refusalReason(text, finished);
+    if (const auto* bytes = dynamic_cast<const ByteLengthValidator*>(validator))
+        return paramrows::byteLimitReason(text, bytes->maxBytes());
+    if (const auto* hex = dynamic_cast<const HexValidator*>(validator))
+        return paramrows::byteLimitReason(text, hex->maxBytes());
+    return QString();
+}
 
 LxViewer::IDeviceManager* devices()
 {
@@ -344,14 +359,18 @@ void ParamPageWidgetItem::setValidator(QValidator* validator)
     auto* edit = qobject_cast<QLineEdit*>(m_editor);
     if (!edit)
         return;
+    // An address typed out of range, a command typed past its byte limit, stays in the field, refused and never
+    // written; the row says why, where the keystroke used to be dropped unseen. A page sets its validator on every
+    // show: the row watches once.
+    if (auto* bytes = dynamic_cast<ByteLengthValidator*>(validator))
+        bytes->setKeepsLongText(true);
+    else if (auto* hex = dynamic_cast<HexValidator*>(validator))
+        hex->setKeepsLongText(true);
     edit->setValidator(validator);
-    // An address typed out of range stays in the field, refused and never written; the row says why. A page sets
-    // its validator on every show: the row watches once.
-    if (dynamic_cast<const IpValidator*>(validator) && !edit->property(kWatchesAddress).toBool()) {
-        edit->setProperty(kWatchesAddress, true);
+    if (validator && !edit->property(kWatchesInput).toBool()) {
+        edit->setProperty(kWatchesInput, true);
         LxViewer::watchLineEditInput(edit, [edit](const QString& text, bool finished) {
-            return dynamic_cast<const IpValidator*>(edit->validator()) ? IpValidator::refusalReason(text, finished)
-                                                                       : QString();
+            return rowRefusalReason(edit->validator(), text, finished);
         });
     }
 }

@@ -1,6 +1,10 @@
 #include "paramrows/RowRules.h"
 
+#include "paramrows/TextLimit.h"
+
 #include <lxviewercore/IDeviceManager.h>
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cfloat>
@@ -106,6 +110,15 @@ bool isHexCommandFormat(const QString& format)
 QValidator* commandValidatorFor(const QString& format, QValidator* hex, QValidator* text)
 {
     return isHexCommandFormat(format) ? hex : text;
+}
+
+QString byteLimitReason(const QString& text, int maxBytes)
+{
+    if (fitsUtf8Limit(text, maxBytes))
+        return QString();
+    return QCoreApplication::translate("ParamPageWidgetItem", "Too long: at most %1 bytes, this text has %2.")
+        .arg(maxBytes)
+        .arg(text.toUtf8().size());
 }
 
 } // namespace paramrows

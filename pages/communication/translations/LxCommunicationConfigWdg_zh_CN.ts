@@ -580,6 +580,10 @@
 <context>
     <name>ParamPageWidgetItem</name>
     <message>
+        <source>Too long: at most %1 bytes, this text has %2.</source>
+        <translation>过长：最多 %1 字节，此文本有 %2 字节。</translation>
+    </message>
+    <message>
         <location filename="../rows/ParamPageWidgetItem.cpp" line="37"/>
         <source>Execute</source>
         <translation>执行</translation>

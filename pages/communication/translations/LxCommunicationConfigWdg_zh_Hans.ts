@@ -580,6 +580,10 @@
 <context>
     <name>ParamPageWidgetItem</name>
     <message>
+        <source>Too long: at most %1 bytes, this text has %2.</source>
+        <translation>過長：最多 %1 位元組，此文字有 %2 位元組。</translation>
+    </message>
+    <message>
         <location filename="../rows/ParamPageWidgetItem.cpp" line="37"/>
         <source>Execute</source>
         <translation>執行</translation>

@@ -19,6 +19,10 @@
 <context>
     <name>ParamPageWidgetItem</name>
     <message>
+        <source>Too long: at most %1 bytes, this text has %2.</source>
+        <translation>過長：最多 %1 位元組，此文字有 %2 位元組。</translation>
+    </message>
+    <message>
         <source>Trigger Mode</source>
         <translation>觸發模式</translation>
     </message>

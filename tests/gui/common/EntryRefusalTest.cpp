@@ -211,7 +211,7 @@ TEST(EntryRefusal, AddressFieldKeepsAnOctetPast255)
     } cases[] = {
         {"999.1.1.1", "999.1.1.1", true}, {"192.168.1.10", "192.168.1.10", false},
         {"10.0.0.1", "10.0.0.1", false},  {"192.168.1.256", "192.168.1.256", true},
-        {"300", "300...", true},          {"26.6.1.1", "26.6.1.1", false},
+        {"300.", "300...", true},          {"26.6.1.1", "26.6.1.1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -242,7 +242,7 @@ TEST(EntryRefusal, AddressFieldMarkGoesWithTheBadOctet)
     ASSERT_TRUE(lxtest::showActive(edit));
     const QList<QLineEdit*> fields = edit.findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
     fields[0]->setFocus();
-    QTest::keyClicks(fields[0], QStringLiteral("999"));
+    QTest::keyClicks(fields[0], QStringLiteral("256"));
     ASSERT_TRUE(isInputRefused(&edit));
     EXPECT_EQ(QApplication::focusWidget(), fields[0]);
     QTest::keyClick(fields[0], Qt::Key_Backspace);

@@ -1,9 +1,15 @@
 // The IPv4 editor: whole addresses in and out, and the key sequences that move between octets.
 #include "GuiTestSupport.h"
 
+#include "LxCommonGUI/LxInputRefusal.h"
 #include "LxCommonGUI/LxIpLineEdit.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -86,12 +92,16 @@ TEST(IpLineEdit, TypingMovesBetweenOctets)
          {"192", "168", "0", "0"},
          1,
          true},
-        {"a value past 25 waits for a dot", "", 0, 0, {'3', '0'}, {"30", "", "", ""}, 0, false},
-        {"then the dot moves on", "", 0, 0, {'3', '0', '.', '5'}, {"30", "5", "", ""}, 1, false},
+        {"a value past 25 moves on", "", 0, 0, {'3', '0'}, {"30", "", "", ""}, 1, false},
+        {"and the next digit is the next octet's", "", 0, 0, {'3', '0', '1'}, {"30", "1", "", ""}, 1, false},
+        {"a dot after it skips none", "", 0, 0, {'3', '0', '.', '5'}, {"30", "5", "", ""}, 1, false},
+        {"a second dot skips none", "", 0, 0, {'1', '.', '.', '5'}, {"1", "5", "", ""}, 1, false},
+        {"a leading zero does not move on", "", 0, 0, {'0', '9'}, {"09", "", "", ""}, 0, false},
         {"256 stays as typed, for its correction", "", 0, 0, {'2', '5', '6'}, {"256", "", "", ""}, 0, false},
         {"a dot after a full octet skips none", "", 0, 0, {'1', '9', '2', '.', '7'}, {"192", "7", "", ""}, 1, false},
         {"leading zero completes", "", 0, 0, {'0', '9', '5'}, {"095", "", "", ""}, 1, false},
-        {"a full octet refuses a further digit", "255.1.2.3", 0, 1, {'7'}, {"255", "1", "2", "3"}, 0, false},
+        {"a digit into a full octet moves on and is lost", "255.1.2.3", 0, 1, {'7'}, {"255", "1", "2", "3"}, 1, true},
+        {"one past 255 keeps the cursor", "999.1.2.3", 0, 1, {'7'}, {"999", "1", "2", "3"}, 0, false},
         {"backspace in an empty field goes back", "", 1, 0, {Qt::Key_Backspace}, {"", "", "", ""}, 0, false},
         {"then deletes there",
          "12.34.5.6",
@@ -104,7 +114,8 @@ TEST(IpLineEdit, TypingMovesBetweenOctets)
         {"left at the start of the first field stays", "1.2.3.4", 0, 0, {Qt::Key_Left}, {"1", "2", "3", "4"}, 0, false},
         {"left at a field's start goes back", "1.2.3.4", 2, 0, {Qt::Key_Left}, {"1", "2", "3", "4"}, 1, false},
         {"right at a field's end goes on", "1.2.3.4", 1, -1, {Qt::Key_Right}, {"1", "2", "3", "4"}, 2, false},
-        {"dot at the end goes on", "1.2.3.4", 2, -1, {'.'}, {"1", "2", "3", "4"}, 3, false},
+        {"dot at the end goes on, the next octet selected", "1.2.3.4", 2, -1, {'.'}, {"1", "2", "3", "4"}, 3, true},
+        {"dot inside an octet stays", "12.2.3.4", 0, 1, {'.'}, {"12", "2", "3", "4"}, 0, false},
         {"dot in the last field stays", "1.2.3.4", 3, -1, {'.'}, {"1", "2", "3", "4"}, 3, false},
         {"the last field does not move on", "1.2.3.", 3, 0, {'2', '5', '5'}, {"1", "2", "3", "255"}, 3, false},
     };
@@ -125,6 +136,87 @@ TEST(IpLineEdit, TypingMovesBetweenOctets)
         EXPECT_EQ(textsOf(edit), c.fields);
         EXPECT_EQ(QApplication::focusWidget(), fields[c.focus]);
         EXPECT_EQ(fields[c.focus]->hasSelectedText(), c.focusSelected);
+    }
+}
+
+// A whole address typed or pasted over a filled field, from wherever the user begins, gives exactly that address:
+// the typed digits never land in front of an octet's old text, and an octet past 255 stays as typed, refused.
+TEST(IpLineEdit, WholeAddressOverAFilledField)
+{
+    enum Start { Selected, AtEnd, AtStart };
+    enum How { Typed, Pasted, MenuPasted };
+    const struct {
+        const char* name;
+        int field; // the octet the user begins in
+        Start start;
+        How how;
+        const char* input;
+        const char* text; // getText afterwards
+        bool refused;
+    } cases[] = {
+        {"typed into the selected first octet", 0, Selected, Typed, "127.0.0.5", "127.0.0.5", false},
+        {"typed at the end of the first octet", 0, AtEnd, Typed, "127.0.0.5", "127.0.0.5", false},
+        {"typed at the start of the first octet", 0, AtStart, Typed, "10.1.2.3", "10.1.2.3", false},
+        {"octets that move on after two digits", 0, Selected, Typed, "30.99.26.40", "30.99.26.40", false},
+        {"an octet past 255", 0, Selected, Typed, "999.1.1.1", "999.1.1.1", true},
+        {"an octet past 255 over a full one", 0, AtEnd, Typed, "999.1.1.1", "999.1.1.1", true},
+        {"typed into the third octet", 2, AtEnd, Typed, "192.168.1.10", "192.168.1.10", false},
+        {"typed into the last octet", 3, Selected, Typed, "10.0.0.1", "10.0.0.1", false},
+        {"two octets from the second", 1, Selected, Typed, "5.6", "127.5.6.2", false},
+        {"a dot and an octet after the first", 0, AtEnd, Typed, ".1", "127.1.0.2", false},
+        {"pasted into the second octet", 1, AtStart, Pasted, "10.20.30.40", "10.20.30.40", false},
+        {"pasted with blanks around it", 3, Selected, Pasted, " 192.168.1.10\n", "192.168.1.10", false},
+        {"pasted past 255", 0, Selected, Pasted, "999.1.1.1", "999.1.1.1", true},
+        {"pasted from the context menu", 2, AtEnd, MenuPasted, "172.16.0.9", "172.16.0.9", false},
+        {"a pasted octet is the octet's own", 3, Selected, Pasted, "12", "127.0.0.12", false},
+        {"a pasted part of an address is not taken", 0, Selected, Pasted, "1.2.3", "127.0.0.2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LxIpLineEdit edit;
+        edit.resize(220, 30);
+        ASSERT_EQ(edit.setIpString(QStringLiteral("127.0.0.2")), 1);
+        ASSERT_TRUE(lxtest::showActive(edit));
+        QLineEdit* field = fieldsOf(edit)[c.field];
+        field->setFocus();
+        if (c.start == Selected)
+            field->selectAll();
+        else
+            field->setCursorPosition(c.start == AtStart ? 0 : field->text().size());
+        QSignalSpy changed(&edit, &QLineEdit::textChanged);
+        const QString input = QString::fromLatin1(c.input);
+        if (c.how == Typed) {
+            for (const QChar ch : input)
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        } else {
+            QApplication::clipboard()->setText(input);
+            if (c.how == Pasted) {
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                            field->mapToGlobal(QPoint(2, 2)));
+                QApplication::sendEvent(field, &menuEvent);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                const QString pasteKeys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+                QAction* paste = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->text().endsWith(pasteKeys))
+                        paste = action;
+                ASSERT_NE(paste, nullptr);
+                paste->trigger();
+                menu->close();
+            }
+        }
+        EXPECT_EQ(edit.getText(), QLatin1String(c.text));
+        if (QLatin1String(c.text) != QLatin1String("127.0.0.2")) {
+            EXPECT_FALSE(changed.isEmpty());
+            if (!changed.isEmpty()) {
+                EXPECT_EQ(changed.last().at(0).toString(), QLatin1String(c.text));
+            }
+        }
+        EXPECT_EQ(isInputRefused(&edit), c.refused);
+        QToolTip::hideText();
     }
 }
 

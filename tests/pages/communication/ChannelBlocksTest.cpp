@@ -16,6 +16,7 @@
 #include "paramrows/HexValidator.h"
 #include "paramrows/IpValidator.h"
 
+#include <LxCommonGUI/LxInputRefusal.h>
 #include <LxCommonGUI/LxMultiCheckTitleWidget.h>
 
 #include <QDir>
@@ -159,8 +160,11 @@ TEST(ChannelBlocks, CommandRowsFollowTheTypedCommandFormat)
     recvEdit->clear();
     QTest::keyClicks(recvEdit, "0x1F ab");
     EXPECT_EQ(recvEdit->text(), "01Fab");
+    // Past 128 bytes the command stays as typed, refused with its limit, rather than cut unseen.
     QTest::keyClicks(recvEdit, QString(200, 'e'));
-    EXPECT_EQ(recvEdit->text().size(), 128);
+    EXPECT_EQ(recvEdit->text(), "01Fab" + QString(200, 'e'));
+    EXPECT_TRUE(LxViewer::isInputRefused(recvEdit));
+    EXPECT_TRUE(LxViewer::inputRefusedReason(recvEdit).contains("128"));
 
     chooseEntry(page->rowOf("TcpServer1CMDFormat"), "String");
     EXPECT_EQ(open.reader.value("TcpServer1CMDFormat").toString(), "String");
@@ -170,7 +174,9 @@ TEST(ChannelBlocks, CommandRowsFollowTheTypedCommandFormat)
     EXPECT_EQ(responseEdit->text(), "start 1!");
     for (int i = 0; i < 50; ++i) // three bytes each, typed one by one as an input method hands them over
         responseEdit->insert(QString::fromUtf8("\xE4\xB8\xAD"));
-    EXPECT_EQ(responseEdit->text().toUtf8().size(), 128) << "never past 128 bytes";
+    EXPECT_EQ(responseEdit->text().toUtf8().size(), 158) << "kept past 128 bytes";
+    EXPECT_TRUE(LxViewer::isInputRefused(responseEdit));
+    EXPECT_FALSE(open.reader.writes().contains("TcpServer1ResponseCMD=" + responseEdit->text()));
 
     chooseEntry(page->rowOf("TcpServer1CMDFormat"), "Hex");
     EXPECT_NE(dynamic_cast<const HexValidator*>(recvEdit->validator()), nullptr);

@@ -16,7 +16,10 @@
 #include <LxCommonGUI/LxMultiCheckTitleWidget.h>
 #include <qeltest/InMemoryReaderRules.h>
 
+#include <LxCommonGUI/LxInputRefusal.h>
+
 #include <QSignalSpy>
+#include <QToolTip>
 
 #include <memory>
 
@@ -227,7 +230,8 @@ TEST(TriggerRows, FormatEditPostsOneNoticeAndSetsTheCommandValidators)
             EXPECT_NE(dynamic_cast<const HexValidator*>(validatorOf(rows->row(command))), nullptr);
         }
         // Typed as the user types: digits only under "Hex", then any text of at most 128 bytes. (The last source's
-        // row, left with the focus, writes its text once more as it loses it.)
+        // row, left with the focus, writes its text once more as it loses it.) A longer text stays as typed,
+        // refused with the limit, and nothing is written.
         if (QWidget* focused = QApplication::focusWidget())
             focused->clearFocus();
         open.reader.clearLog();
@@ -238,8 +242,16 @@ TEST(TriggerRows, FormatEditPostsOneNoticeAndSetsTheCommandValidators)
         EXPECT_EQ(notices.payloads.size(), 2);
         EXPECT_NE(dynamic_cast<const ByteLengthValidator*>(validatorOf(start)), nullptr);
         open.reader.clearLog();
-        typeText(start, "T" + QString(140, 'x'));
+        typeText(start, "T" + QString(127, 'x'));
         EXPECT_EQ(open.reader.writes(), QStringList(s.commands.first() + "=T" + QString(127, 'x')));
+        open.reader.clearLog();
+        typeText(start, "T" + QString(140, 'x'));
+        EXPECT_EQ(editorOf<QLineEdit>(start)->text(), "T" + QString(140, 'x'));
+        EXPECT_TRUE(LxViewer::isInputRefused(editorOf<QLineEdit>(start)));
+        EXPECT_TRUE(LxViewer::inputRefusedReason(editorOf<QLineEdit>(start)).contains("128"));
+        EXPECT_EQ(QToolTip::text(), LxViewer::inputRefusedReason(editorOf<QLineEdit>(start))) << "shown at Enter";
+        QToolTip::hideText();
+        EXPECT_TRUE(open.reader.writes().isEmpty());
     }
 }
 
@@ -278,6 +290,12 @@ TEST(TriggerRows, ServerAddressIsWrittenOnlyWhole)
     // An octet above 255 stays as typed, refused, and no other address is written in its place.
     EXPECT_TRUE(open.reader.writes().isEmpty()) << "no octet above 255";
     EXPECT_EQ(editorOf<QLineEdit>(address)->text(), "192.168.1.256");
+    // Past its byte limit too: kept as typed and refused, not cut to another text.
+    typeText(address, QString(40, '1'));
+    EXPECT_EQ(editorOf<QLineEdit>(address)->text(), QString(40, '1'));
+    EXPECT_TRUE(LxViewer::isInputRefused(editorOf<QLineEdit>(address)));
+    EXPECT_TRUE(open.reader.writes().isEmpty());
+    QToolTip::hideText();
     typeText(address, "192.168.001.020");
     EXPECT_EQ(open.reader.writes(), QStringList("TriggerTcpClientServerIp=192.168.1.20")) << "in its canonical form";
     EXPECT_EQ(editorOf<QLineEdit>(address)->text(), "192.168.1.20");

@@ -11,6 +11,7 @@
 #include <paramrows/ByteLengthValidator.h>
 #include <paramrows/HexValidator.h>
 
+#include <LxCommonGUI/LxInputRefusal.h>
 #include <LxCommonGUI/LxMultiCheckTitleWidget.h>
 #include <LxCommonGUI/LxToggleSwitch.h>
 #include <lxviewercore/CoreEventBus.h>
@@ -245,11 +246,19 @@ TEST(TriggerStop, StopCommandFollowsItsOwnFormatElseTheTriggerSides)
         EXPECT_EQ(dynamic_cast<const HexValidator*>(validator) != nullptr, c.hex);
         EXPECT_EQ(dynamic_cast<const ByteLengthValidator*>(validator) != nullptr, !c.hex);
 
-        // Typed: a stop command of more than 128 bytes is cut by either; under "Hex", digits only.
+        // Typed: under "Hex", digits only; a stop command of more than 128 bytes stays as typed under either,
+        // refused with the limit, and is not written.
+        open.reader.clearLog();
+        typeText(command, "S0d" + QString(125, 'a'));
+        const QString expected = c.hex ? "0d" + QString(125, 'a') : "S0d" + QString(125, 'a');
+        EXPECT_EQ(open.reader.writes(), QStringList(command->featureName() + "=" + expected));
         open.reader.clearLog();
         typeText(command, "S0d" + QString(200, 'a'));
-        const QString expected = c.hex ? "0d" + QString(126, 'a') : "S0d" + QString(125, 'a');
-        EXPECT_EQ(open.reader.writes(), QStringList(command->featureName() + "=" + expected));
+        auto* edit = editorOf<QLineEdit>(command);
+        EXPECT_EQ(edit->text(), c.hex ? "0d" + QString(200, 'a') : "S0d" + QString(200, 'a'));
+        EXPECT_TRUE(LxViewer::isInputRefused(edit));
+        EXPECT_TRUE(LxViewer::inputRefusedReason(edit).contains("128"));
+        EXPECT_TRUE(open.reader.writes().isEmpty());
     }
 }
 

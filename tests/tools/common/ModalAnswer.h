@@ -15,6 +15,7 @@ namespace tooltest {
 struct SeenBox {
     bool seen = false;
     QString title, text, buttons; // the button texts joined by '|'
+    QString informativeText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QWidget* parent = nullptr;
 };
@@ -33,6 +34,7 @@ inline void answerNextModal(std::shared_ptr<SeenBox> seen, std::function<void(QM
         seen->seen = true;
         seen->title = box->windowTitle();
         seen->text = box->text();
+        seen->informativeText = box->informativeText();
         seen->icon = box->icon();
         seen->parent = box->parentWidget();
         for (QAbstractButton* b : box->buttons())

@@ -143,15 +143,22 @@ TEST_F(MainWindowTest, StartsThatCannotServeSaySoAndStayStopped)
         QString message, button;
         std::string diagnostic; // "" when no file is written
         QMessageBox::Icon icon;
+        QString details = QString(); // the refused fields under the message, each with its reason
     } cases[] = {
         {"no password", "2121", "ftp", "", "Some parameter error!", "Confirm",
-         "2121, " + folder.toStdString() + ", 1, ftp, ", QMessageBox::Information},
+         "2121, " + folder.toStdString() + ", 1, ftp, ", QMessageBox::Information, "Password: Enter a password."},
         {"no port", "", "ftp", "pw", "Some parameter error!", "Confirm", ", " + folder.toStdString() + ", 1, ftp, ***",
-         QMessageBox::Information},
+         QMessageBox::Information, "Port: Enter a whole number from 1 to 65535."},
         {"port 0", "0", "ftp", "pw", "Some parameter error!", "Confirm", "0, " + folder.toStdString() + ", 1, ftp, ***",
-         QMessageBox::Information},
+         QMessageBox::Information, "Port: Enter a whole number from 1 to 65535."},
+        {"port past 65535", "70000", "ftp", "pw", "Some parameter error!", "Confirm",
+         "70000, " + folder.toStdString() + ", 1, ftp, ***", QMessageBox::Information,
+         "Port: Enter a whole number from 1 to 65535."},
         {"no user", "2121", "", "pw", "Some parameter error!", "Confirm",
-         "2121, " + folder.toStdString() + ", 1, , ***", QMessageBox::Information},
+         "2121, " + folder.toStdString() + ", 1, , ***", QMessageBox::Information, "User: Enter a user name."},
+        {"no user and no password", "2121", "", "", "Some parameter error!", "Confirm",
+         "2121, " + folder.toStdString() + ", 1, , ", QMessageBox::Information,
+         "User: Enter a user name.\nPassword: Enter a password."},
         {"port in use", "2121", "ftp", "pw", "Port already in use!", "ok", "", QMessageBox::Information},
         {"server cannot bind", "2122", "ftp", "pw", "The FTP server could not be started!", "Confirm", "",
          QMessageBox::Warning},
@@ -175,6 +182,7 @@ TEST_F(MainWindowTest, StartsThatCannotServeSaySoAndStayStopped)
         tooltest::answerNextModal(seen, tooltest::clickButton(c.button));
         click("pushButton");
         EXPECT_EQ(seen->text, c.message);
+        EXPECT_EQ(seen->informativeText, c.details);
         EXPECT_EQ(seen->buttons, c.button);
         EXPECT_EQ(seen->icon, c.icon);
         EXPECT_EQ(seen->parent, window.get());

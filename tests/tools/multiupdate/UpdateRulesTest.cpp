@@ -217,6 +217,23 @@ TEST(RowMark, Table)
     }
 }
 
+// A reader's text in the device list: control characters written out, everything else as received.
+TEST(ShownText, ControlCharactersWrittenOut)
+{
+    const struct {
+        QString received, shown;
+    } cases[] = {
+        {"E24M05000001", "E24M05000001"},
+        {QString::fromUtf8("LxD2-\x1b[31mred\x1b[0m"), "LxD2-\\x1B[31mred\\x1B[0m"},
+        {"two\r\nlines\tand a bell\a", "two\\x0D\\x0Alines\\x09and a bell\\x07"},
+        {QString(QChar(0)) + "nul and del" + QChar(0x7f), "\\x00nul and del\\x7F"},
+        {QString(QChar(0x85)) + QString::fromUtf8("C1 and 中文 stay"), QString::fromUtf8("\\x85C1 and 中文 stay")},
+        {"back\\slash", "back\\slash"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(multiupdate::shownText(c.received), c.shown) << c.shown.toStdString();
+}
+
 TEST(GroupSpans, TwoAndThreeRecordsGiveNineRows)
 {
     DevicesTypeMap map;

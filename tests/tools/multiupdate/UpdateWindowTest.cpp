@@ -4,6 +4,7 @@
 #include "UpdateTestSupport.h"
 
 #include "IPConfig.h"
+#include "IpConfigRules.h"
 
 #include <LxCommonGUI/LxInputRefusal.h>
 
@@ -12,6 +13,7 @@
 #include <lxviewercore/IDeviceManager.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -98,7 +100,7 @@ TEST(UpdateWindowStartUp, FormAsBuilt)
     EXPECT_FALSE(window.findChild<QToolBar*>("mainToolBar")->isVisible());
     EXPECT_FALSE(window.findChild<QStatusBar*>("statusBar")->isVisible());
     EXPECT_EQ(window.findChild<QPushButton*>("pushButton_import"), nullptr);
-    EXPECT_TRUE(window.findChild<QLineEdit*>("lineEdit")->isReadOnly());
+    EXPECT_FALSE(window.findChild<QLineEdit*>("lineEdit")->isReadOnly()) << "a path can be typed";
     QComboBox* display = combo(window, "comboBox_2");
     ASSERT_EQ(display->count(), 2);
     EXPECT_EQ(display->itemText(0), "All Devices");
@@ -203,6 +205,42 @@ TEST(UpdateWindowClose, QuestionDecidesAndSavesBothKeys)
         EXPECT_EQ(seen->icon, QMessageBox::Warning);
         EXPECT_EQ(home.settings(), c.closes ? "[General]\nDeviceDisplay=1\nLanguage=1\n" : "DeviceDisplay=0");
         EXPECT_EQ(window.isVisible(), !c.closes);
+    }
+}
+
+// A path typed into File Path is the one Update judges, as a chosen one is.
+TEST(UpdateWindowPackage, ATypedPathIsTaken)
+{
+    ConfigHome home;
+    home.writeSettings("Language=0\n");
+    qeltest::TempDir dir("multiupdate_typed");
+    qeltest::writeFile(dir / "LxD2_V2.4.1.bin", "#!/bin/sh\n");
+    qeltest::writeFile(dir / "notes.txt", "notes\n");
+    const struct {
+        const char* name;
+        QString typed;
+        const char* answer;
+    } cases[] = {
+        {"a package", QString::fromStdString((dir / "LxD2_V2.4.1.bin").string()), "Please select device."},
+        {"a missing file", QString::fromStdString((dir / "missing.bin").string()), "The file is not exists."},
+        {"not a package", QString::fromStdString((dir / "notes.txt").string()), "It is not a bin file."},
+        {"nothing", QString(), "Please select a bin file."},
+    };
+    MainWindow window;
+    window.show();
+    settle();
+    QLineEdit* path = window.findChild<QLineEdit*>("lineEdit");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        path->setFocus();
+        path->selectAll();
+        QTest::keyClick(path, Qt::Key_Delete);
+        QTest::keyClicks(path, c.typed);
+        EXPECT_EQ(path->text(), c.typed);
+        auto seen = std::make_shared<tooltest::SeenBox>();
+        tooltest::answerNextModal(seen, tooltest::clickButton("Yes"));
+        window.findChild<QPushButton*>("pushButton_update")->click();
+        EXPECT_EQ(seen->text, c.answer);
     }
 }
 
@@ -486,6 +524,62 @@ TEST_F(IpDialogTest, PrefillFocusAndValidators)
     settle();
     EXPECT_EQ(row("lineEdit_ip").mid(0, 3), QStringList({"10", "1", "2"}));
     EXPECT_EQ(row("lineEdit_SubnetMask"), QStringList({"255", "255", "255", "0"}));
+}
+
+// A whole address typed or pasted over a filled host field gives exactly that address: one in the adapter's network
+// leaves its host number, any other stays as written and is refused; a host number alone is the field's own.
+TEST_F(IpDialogTest, WholeAddressOverAFilledHostField)
+{
+    enum How { Selected, AtEnd, Pasted };
+    const struct {
+        const char* name;
+        How how;
+        const char* input;
+        const char* host; // the host field afterwards
+        bool refused;
+    } cases[] = {
+        {"typed over the selected host", Selected, "192.168.1.60", "60", false},
+        {"typed at the end of the host", AtEnd, "192.168.1.60", "60", false},
+        {"typed, a three-digit host", Selected, "192.168.1.254", "254", false},
+        {"typed, another network", Selected, "10.0.0.5", "10.0.0.5", true},
+        {"typed, a host past 255", AtEnd, "192.168.1.999", "999", true},
+        {"typed, a host number alone", Selected, "77", "77", false},
+        {"pasted", Pasted, "192.168.1.77", "77", false},
+        {"pasted with blanks around it", Pasted, " 192.168.1.8\n", "8", false},
+        {"pasted, another network", Pasted, "10.1.2.3", "10.1.2.3", true},
+        {"pasted, a host number alone", Pasted, "12", "12", false},
+    };
+    dialog.setDeviceAddress("192.168.1.77", "192.168.1.23");
+    dialog.show();
+    settle();
+    QLineEdit* host = field("lineEdit_ip3");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->setText("50");
+        LxViewer::setInputRefused(host, QString());
+        QTest::mouseClick(host, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), host);
+        if (c.how == AtEnd)
+            host->end(false);
+        else
+            host->selectAll();
+        if (c.how == Pasted) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.input));
+            QTest::keyClick(host, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            for (const char ch : std::string(c.input))
+                QTest::keyClick(QApplication::focusWidget(), ch);
+        }
+        EXPECT_EQ(host->text(), QLatin1String(c.host));
+        EXPECT_EQ(LxViewer::isInputRefused(host), c.refused);
+        multiupdate::NewAddress address;
+        EXPECT_EQ(multiupdate::buildNewAddress(row("lineEdit_ip"), row("lineEdit_SubnetMask"), row("lineEdit_Gateway"),
+                                               address),
+                  !c.refused);
+        if (!c.refused) {
+            EXPECT_EQ(address.ip, "192.168.1." + QLatin1String(c.host));
+        }
+    }
 }
 
 TEST_F(IpDialogTest, RefusedHostNumbersWarnAndSendNothing)

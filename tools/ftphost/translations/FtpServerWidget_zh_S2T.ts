@@ -4,6 +4,18 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Choose the folder that the server shares.</source>
+        <translation>請選擇伺服器共用的資料夾。</translation>
+    </message>
+    <message>
+        <source>Enter a password.</source>
+        <translation>請輸入密碼。</translation>
+    </message>
+    <message>
+        <source>Enter a user name.</source>
+        <translation>請輸入使用者名稱。</translation>
+    </message>
+    <message>
         <source>...</source>
         <translation>...</translation>
     </message>

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <condition_variable>
 #include <mutex>
@@ -58,14 +59,25 @@ DevicesTypeMap sampleDevices()
     return map;
 }
 
-void renderMainWindow(int language, const QString& name)
+// A reader whose answer carries an escape sequence and a line break in its type and serial number.
+DevicesTypeMap devicesWithControlCharacters()
+{
+    DevicesTypeMap map;
+    map[QStringLiteral("M05_E")] = {
+        record("LxD2-M05-12-LQ-K5-E", "M05_E", "E24M05000001", "192.168.1.21", '0', false),
+        record("LxD2-M05-12-LQ-K5-E\x1b[2J", "M05_E", "E24M05\x1b[31m000077\r\n", "192.168.1.23", '0', false),
+    };
+    return map;
+}
+
+void renderMainWindow(int language, const QString& name, const DevicesTypeMap& devices = sampleDevices())
 {
     MainWindow window;
     window.setLanguageByArgument(QByteArray::number(language).constData());
     // Shown first, as after a scan: the rows take their heights from the laid-out columns.
     window.show();
     QApplication::processEvents();
-    window.DisplayDevicesInfo(sampleDevices());
+    window.DisplayDevicesInfo(devices);
     window.findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(QStringLiteral("/opt/packages/LxD2_V2.4.1.bin"));
     const QList<MainWindow::GroupCheckBoxes> groups = window.groupBoxes();
     groups[0].rowBoxes[1]->setChecked(true);
@@ -171,8 +183,10 @@ void renderUpdateRun()
     file.close();
 
     DevicesTypeMap map = sampleDevices();
-    map[QStringLiteral("M05_E")].append(record("LxD2-M05-12-LQ-K5-E", "M05_E", "E24M05000003", "192.168.1.23", '0', false));
-    map[QStringLiteral("M05_E")].append(record("LxD2-M05-12-LQ-K5-E", "M05_E", "E24M05000004", "192.168.1.24", '0', false));
+    map[QStringLiteral("M05_E")].append(
+        record("LxD2-M05-12-LQ-K5-E", "M05_E", "E24M05000003", "192.168.1.23", '0', false));
+    map[QStringLiteral("M05_E")].append(
+        record("LxD2-M05-12-LQ-K5-E", "M05_E", "E24M05000004", "192.168.1.24", '0', false));
     Holds holds;
     MainWindow window;
     window.setLanguageByArgument("0");
@@ -181,8 +195,7 @@ void renderUpdateRun()
         password = QStringLiteral("picture");
         return true;
     });
-    window.setUpgradeClientFactory(
-        [&holds](const QString&) { return std::make_unique<PictureClient>(holds); });
+    window.setUpgradeClientFactory([&holds](const QString&) { return std::make_unique<PictureClient>(holds); });
     window.show();
     QApplication::processEvents();
     window.listScannedDevices(map);
@@ -227,6 +240,7 @@ void qel::renderScreenshots()
 
     renderMainWindow(0, QStringLiteral("MultiUpdateTool_MainWindow"));
     renderMainWindow(1, QStringLiteral("MultiUpdateTool_MainWindow_zh"));
+    renderMainWindow(0, QStringLiteral("MultiUpdateTool_MainWindow_ReaderTexts"), devicesWithControlCharacters());
     renderUpdateRun();
 
     IPConfig dialog;
@@ -235,5 +249,11 @@ void qel::renderScreenshots()
     dialog.show();
     dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_ip3"))->setText(QStringLiteral("50"));
     qel::saveScreenshot(dialog, QStringLiteral("MultiUpdateTool_IPConfig"));
+    // A whole address of another network, typed into the host field: kept as written and refused.
+    QLineEdit* host = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_ip3"));
+    host->setFocus();
+    host->selectAll();
+    QTest::keyClicks(host, QStringLiteral("10.0.0.5"));
+    qel::saveScreenshot(dialog, QStringLiteral("MultiUpdateTool_IPConfig_Refused"));
     dialog.hide();
 }

@@ -4,6 +4,10 @@
 <context>
     <name>IPConfig</name>
     <message>
+        <source>Enter the host number, or a whole address in the network %1.x.</source>
+        <translation>請輸入主機號，或網路 %1.x 中的完整位址。</translation>
+    </message>
+    <message>
         <source>.</source>
         <translation>.</translation>
     </message>

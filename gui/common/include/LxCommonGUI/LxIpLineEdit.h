@@ -7,8 +7,9 @@ namespace LxViewer {
 class LxIpLineEditPrivate;
 
 // IPv4 address field: four octet fields inside a themed line edit, dots painted between them, the cursor
-// advancing from octet to octet while typing. The inherited textChanged() carries the dotted address after every
-// user edit; the widget's own line-edit text stays empty.
+// advancing from octet to octet while typing; a whole dotted address typed or pasted into any octet fills all four.
+// The inherited textChanged() carries the dotted address after every user edit; the widget's own line-edit text
+// stays empty.
 class LXCOMMONGUI_EXPORT LxIpLineEdit : public LxLineEdit {
     Q_OBJECT
     Q_DECLARE_PRIVATE(LxIpLineEdit)

@@ -45,6 +45,9 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include <cstring>
 #include <thread>
 
@@ -467,6 +470,53 @@ TEST_F(MainWindowLanguageTest, ChoosingALanguageRetranslatesAndStoresIt)
     EXPECT_EQ(storedLanguageText(), QStringLiteral("2"));
     selector->setCurrentIndex(0);
     EXPECT_EQ(managerButton()->text(), QStringLiteral("Device Manager"));
+}
+
+// A side program starts in the language the window shows, which the stored number need not name: one without a file
+// (the window stays English) gave the update tool a number it does not take, and it kept its own Chinese.
+TEST_F(MainWindowLanguageTest, SideProgramsStartInTheLanguageTheWindowShows)
+{
+    QTemporaryDir records;
+    const QString program = programFolder() + QStringLiteral("/Lx MultiUpdate Tool");
+    ASSERT_FALSE(QFile::exists(program));
+    const QString record = records.filePath(QStringLiteral("arguments"));
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s|' \"$@\" > \"" + record.toUtf8() + ".tmp\" && mv \"" + record.toUtf8() +
+                     ".tmp\" \"" + record.toUtf8() + "\"\n");
+    }
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::unique_ptr<void, std::function<void(void*)>> removeProgram(this, [&](void*) { QFile::remove(program); });
+    auto argumentOfAStart = [&]() -> QByteArray {
+        QFile::remove(record);
+        CommandTool::getInstance()->batchUpdateAction->trigger();
+        if (!lxtest::waitUntil([&] { return QFile::exists(record); }))
+            return "(not started)";
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto* selector = window->findChild<QComboBox*>(QStringLiteral("languageBox"));
+    ASSERT_NE(selector, nullptr);
+
+    // Stored numbers that name no file: the start-up installs nothing and the window shows English.
+    for (const char* stored : {"5", "-1"}) {
+        SCOPED_TRACE(stored);
+        Singleton<LxViewer::IConfigurationManager>::getInstance()->setConfigurationValue(
+            QStringLiteral("Language"), QString::fromLatin1(stored), false);
+        installTranslation(storedLanguage());
+        EXPECT_EQ(managerButton()->text(), QStringLiteral("Device Manager"));
+        EXPECT_EQ(argumentOfAStart(), "0|");
+    }
+    selector->setCurrentIndex(1);
+    EXPECT_EQ(argumentOfAStart(), "1|");
+    // A language whose file is missing leaves the texts, and the side programs, in the one before.
+    ASSERT_TRUE(QFile::remove(m_folder.filePath(QStringLiteral("VykLxViewer_zh_Hans.qm"))));
+    selector->setCurrentIndex(2);
+    EXPECT_EQ(storedLanguageText(), QStringLiteral("2"));
+    EXPECT_EQ(argumentOfAStart(), "1|");
+    selector->setCurrentIndex(0);
+    EXPECT_EQ(argumentOfAStart(), "0|");
 }
 
 TEST_F(MainWindowLanguageTest, WriteErrorNamesTheCodeOrItsText)

@@ -3,6 +3,7 @@
 #include "paramrows/ByteLengthValidator.h"
 #include "paramrows/HexValidator.h"
 #include "paramrows/IpValidator.h"
+#include "paramrows/RowRules.h"
 
 #include <QString>
 
@@ -55,6 +56,35 @@ TEST(Validators, ByteLengthAndHexTables)
         EXPECT_EQ(check(*c.validator, c.text), c.state) << c.text.toStdString();
 }
 
+// Kept past the limit (as a parameter row keeps them): a longer text stays in its field, never Acceptable, and
+// the row names the limit; what breaks the rule otherwise is still not typed.
+TEST(Validators, LongTextsKeptForTheirRefusal)
+{
+    ByteLengthValidator bytes(128, nullptr);
+    HexValidator hex(128, nullptr);
+    bytes.setKeepsLongText(true);
+    hex.setKeepsLongText(true);
+    const struct {
+        const QValidator* validator;
+        QString text;
+        S state;
+        bool refused;
+    } cases[] = {
+        {&bytes, QString(128, 'a'), S::Acceptable, false},        {&bytes, QString(300, 'a'), S::Intermediate, true},
+        {&bytes, threeBytes.repeated(43), S::Intermediate, true}, {&hex, QString(128, 'F'), S::Acceptable, false},
+        {&hex, QString(129, 'F'), S::Intermediate, true},         {&hex, QString(129, 'F') + "x", S::Invalid, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(check(*c.validator, c.text), c.state);
+        const QString reason = paramrows::byteLimitReason(c.text, 128);
+        EXPECT_EQ(!reason.isEmpty(), c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(reason.contains("128")) << reason.toStdString();
+        }
+    }
+}
+
 TEST(Validators, IpAddressTable)
 {
     const IpValidator ip(32, nullptr);
@@ -79,7 +109,8 @@ TEST(Validators, IpAddressTable)
     for (const char* text : {"a", "1.2.3.4\n", " 1.2.3.4", "1,2"})
         EXPECT_EQ(check(ip, text), S::Invalid) << text;
     EXPECT_EQ(check(ip, QString::fromUtf8("\xD9\xA1.2.3.4")), S::Invalid) << "an Arabic-Indic digit";
-    EXPECT_EQ(check(IpValidator(6, nullptr), "1.2.3.4"), S::Invalid) << "over the byte limit";
+    EXPECT_EQ(check(IpValidator(6, nullptr), "1.2.3.4"), S::Intermediate) << "over the byte limit: kept, refused";
+    EXPECT_EQ(check(IpValidator(6, nullptr), "1.2.3.x"), S::Invalid);
 
     // Typing 192.168.1.25 and then a 6: the text stays, and is refused as it can no longer become an address.
     EXPECT_EQ(check(ip, "192.168.1.25"), S::Acceptable);

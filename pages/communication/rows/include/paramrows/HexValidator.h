@@ -14,6 +14,12 @@ public:
 
     static bool isHexDigits(const QString& text);
 
+    // Lets hexadecimal digits past the limit stay in their field as typed, Intermediate (so never accepted), for a
+    // field that shows them refused with the limit (a parameter row does); other characters are still not typed.
+    void setKeepsLongText(bool keep) { m_keepsLongText = keep; }
+    bool keepsLongText() const { return m_keepsLongText; }
+
 private:
     int m_maxBytes;
+    bool m_keepsLongText = false;
 };

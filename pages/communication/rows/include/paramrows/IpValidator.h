@@ -4,8 +4,8 @@
 
 // A dotted IPv4 address typed character by character: four octets of one to three digits (0 to 255, leading
 // zeros allowed) are Acceptable; any other text of digits and dots (empty included) is Intermediate, so that it
-// stays in the field as typed, is never written and is shown refused; other characters and a text over the UTF-8
-// byte limit are Invalid.
+// stays in the field as typed, is never written and is shown refused, also past the UTF-8 byte limit; other
+// characters are Invalid.
 class IpValidator : public QValidator {
 public:
     IpValidator(int maxBytes, QObject* parent);

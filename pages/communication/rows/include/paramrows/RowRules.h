@@ -55,4 +55,7 @@ bool isHexCommandFormat(const QString& format);
 // The validator of a command row under the command format: `hex` for "Hex", otherwise `text`.
 QValidator* commandValidatorFor(const QString& format, QValidator* hex, QValidator* text);
 
+// Why a row refuses a text longer than `maxBytes` bytes in UTF-8, translated; empty when it fits.
+QString byteLimitReason(const QString& text, int maxBytes);
+
 } // namespace paramrows
