@@ -1,8 +1,6 @@
 #include "StationNameValidator.h"
 
-#include "paramrows/TextLimit.h"
-
-StationNameValidator::StationNameValidator(int maxBytes, QObject* parent) : QValidator(parent), m_maxBytes(maxBytes)
+StationNameValidator::StationNameValidator(int maxBytes, QObject* parent) : ByteLimitedValidator(maxBytes, parent)
 {
 }
 
@@ -10,8 +8,6 @@ StationNameValidator::~StationNameValidator() = default;
 
 QValidator::State StationNameValidator::validate(QString& input, int& /*pos*/) const
 {
-    if (!paramrows::fitsUtf8Limit(input, m_maxBytes))
-        return Invalid;
     if (input.isEmpty())
         return Intermediate;
     const auto lower = [](ushort u) { return u >= 'a' && u <= 'z'; };
@@ -20,5 +16,5 @@ QValidator::State StationNameValidator::validate(QString& input, int& /*pos*/) c
     for (const QChar c : input)
         if (!lower(c.unicode()) && !(c.unicode() >= '0' && c.unicode() <= '9'))
             return Invalid;
-    return Acceptable;
+    return fits(input) ? Acceptable : pastLimit();
 }

@@ -1,10 +1,8 @@
 #include "UrlValidator.h"
 
-#include "paramrows/TextLimit.h"
-
 #include <cstring>
 
-UrlValidator::UrlValidator(int maxBytes, QObject* parent) : QValidator(parent), m_maxBytes(maxBytes)
+UrlValidator::UrlValidator(int maxBytes, QObject* parent) : ByteLimitedValidator(maxBytes, parent)
 {
 }
 
@@ -22,12 +20,10 @@ bool UrlValidator::isUrlCharacter(QChar c)
 
 QValidator::State UrlValidator::validate(QString& input, int& /*pos*/) const
 {
-    if (!paramrows::fitsUtf8Limit(input, m_maxBytes))
-        return Invalid;
     if (input.isEmpty())
         return Intermediate;
     for (const QChar c : input)
         if (!isUrlCharacter(c))
             return Invalid;
-    return Acceptable;
+    return fits(input) ? Acceptable : pastLimit();
 }

@@ -1,8 +1,6 @@
 #include "paramrows/HexValidator.h"
 
-#include "paramrows/TextLimit.h"
-
-HexValidator::HexValidator(int maxBytes, QObject* parent) : QValidator(parent), m_maxBytes(maxBytes)
+HexValidator::HexValidator(int maxBytes, QObject* parent) : ByteLimitedValidator(maxBytes, parent)
 {
 }
 
@@ -24,7 +22,5 @@ QValidator::State HexValidator::validate(QString& input, int& /*pos*/) const
 {
     if (!isHexDigits(input))
         return Invalid;
-    if (!paramrows::fitsUtf8Limit(input, m_maxBytes))
-        return m_keepsLongText ? Intermediate : Invalid;
-    return Acceptable;
+    return fits(input) ? Acceptable : pastLimit();
 }

@@ -1,8 +1,7 @@
 #include "paramrows/ParamPageWidgetItem.h"
 
-#include "paramrows/ByteLengthValidator.h"
+#include "paramrows/ByteLimitedValidator.h"
 #include "paramrows/CLabel.h"
-#include "paramrows/HexValidator.h"
 #include "paramrows/IpValidator.h"
 #include "paramrows/ParamPageWidget.h"
 #include "paramrows/RowRules.h"
@@ -48,10 +47,8 @@ QString rowRefusalReason(const QValidator* validator, const QString& text, bool 
 {
     if (dynamic_cast<const IpValidator*>(validator))
         return IpValidator::refusalReason(text, finished);
-    if (const auto* bytes = dynamic_cast<const ByteLengthValidator*>(validator))
-        return paramrows::byteLimitReason(text, bytes->maxBytes());
-    if (const auto* hex = dynamic_cast<const HexValidator*>(validator))
-        return paramrows::byteLimitReason(text, hex->maxBytes());
+    if (const auto* limited = dynamic_cast<const ByteLimitedValidator*>(validator))
+        return paramrows::byteLimitReason(text, limited->maxBytes());
     return QString();
 }
 
@@ -362,10 +359,8 @@ void ParamPageWidgetItem::setValidator(QValidator* validator)
     // An address typed out of range, a command typed past its byte limit, stays in the field, refused and never
     // written; the row says why, where the keystroke used to be dropped unseen. A page sets its validator on every
     // show: the row watches once.
-    if (auto* bytes = dynamic_cast<ByteLengthValidator*>(validator))
-        bytes->setKeepsLongText(true);
-    else if (auto* hex = dynamic_cast<HexValidator*>(validator))
-        hex->setKeepsLongText(true);
+    if (auto* limited = dynamic_cast<ByteLimitedValidator*>(validator))
+        limited->setKeepsLongText(true);
     edit->setValidator(validator);
     if (validator && !edit->property(kWatchesInput).toBool()) {
         edit->setProperty(kWatchesInput, true);

@@ -223,6 +223,40 @@ TEST(ChannelBlocks, ValidatorsArePutOnAfterTheShow)
     }
 }
 
+// A station name or URL typed past its byte limit stays as typed, refused with the limit, and is never written,
+// as the command rows do: the keystrokes were dropped unseen.
+TEST(ChannelBlocks, LimitedTextRowsKeepALongTextRefused)
+{
+    OpenReader open;
+    const struct {
+        const ChannelDefinition& definition;
+        const char* feature;
+        int limit;
+    } cases[] = {
+        {profinetChannel(), "ProfinetDeviceName", 32},
+        {httpChannel(), "HttpURL", 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.feature);
+        auto block = shownBlock(c.definition, open.device);
+        auto* edit = editorOf<QLineEdit>(pageOf(*block)->rowOf(c.feature));
+        ASSERT_NE(edit, nullptr);
+        open.reader.clearLog();
+        edit->clear();
+        const QString text(c.limit + 5, 'a');
+        QTest::keyClicks(edit, text);
+        EXPECT_EQ(edit->text(), text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(LxViewer::isInputRefused(edit));
+        EXPECT_TRUE(LxViewer::inputRefusedReason(edit).contains(QString::number(c.limit)))
+            << LxViewer::inputRefusedReason(edit).toStdString();
+        for (const QString& write : open.reader.writes())
+            EXPECT_FALSE(write.startsWith(QString(c.feature) + "=")) << write.toStdString();
+        QTest::keyClick(edit, Qt::Key_Space); // a character the row does not take is still not typed
+        EXPECT_EQ(edit->text(), text);
+    }
+}
+
 TEST(ChannelBlocks, ChoiceRowsWriteEveryClickAndShowTheReadersRole)
 {
     OpenReader open;

@@ -111,4 +111,14 @@ TEST(ChannelRules, StationNameAndUrlValidators)
         EXPECT_EQ(check(*c.validator, c.text), c.state) << c.text.toStdString();
     for (const char* refused : {" ", "\\", "\"", "<", ">", "{", "}", "|", "^", "`", "\xC3\xA9", "\n"})
         EXPECT_EQ(check(url, QStringLiteral("a") + QString::fromUtf8(refused)), S::Invalid) << refused;
+
+    // Where the field keeps long text: past the limit Intermediate, other faults still Invalid.
+    StationNameValidator keptStation(32, nullptr);
+    UrlValidator keptUrl(128, nullptr);
+    keptStation.setKeepsLongText(true);
+    keptUrl.setKeepsLongText(true);
+    EXPECT_EQ(check(keptStation, QString(33, 'a')), S::Intermediate);
+    EXPECT_EQ(check(keptStation, QString(33, 'A')), S::Invalid);
+    EXPECT_EQ(check(keptUrl, QString(129, 'a')), S::Intermediate);
+    EXPECT_EQ(check(keptUrl, QString(129, 'a') + " "), S::Invalid);
 }
