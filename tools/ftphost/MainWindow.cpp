@@ -530,7 +530,7 @@ void MainWindow::loadServerConfig()
     applyLoadedClearSettings(s.clearImage, s.imageSaveTime, s.autoClearImage);
 }
 
-static ftphost::FtpServerSettings formSettings(const Ui::MainWindow* ui)
+static ftphost::FtpServerSettings formSettings(const Ui::MainWindow* ui, const QString& path)
 {
     ftphost::FtpServerSettings s;
     s.autoRun = ui->rBtn_enable->isChecked() ? "true" : "false";
@@ -542,20 +542,25 @@ static ftphost::FtpServerSettings formSettings(const Ui::MainWindow* ui)
     s.dateSave = ui->rBtn_dateEnable->isChecked() ? "true" : "false";
     s.clearImage = ui->raBtn_byNumClearImage->isChecked() ? "byNum" : "byTime";
     s.imageSaveTime = QString::number(ui->spBox_daySum->value());
+    // A keep count the box refuses is not stored: its value() is only the last number the typing passed through.
+    // The file keeps the count it held.
+    ftphost::FtpServerSettings stored;
+    if (LxViewer::isInputRefused(ui->spBox_daySum) && ftphost::readFtpServerConfig(path, stored))
+        s.imageSaveTime = stored.imageSaveTime;
     s.autoClearImage = ui->widget_autoClearImage->getIsToggled() ? "true" : "false";
     return s;
 }
 
 void MainWindow::saveServerConfig()
 {
-    ftphost::writeFtpServerConfig(serverConfigPath(), formSettings(ui));
+    ftphost::writeFtpServerConfig(serverConfigPath(), formSettings(ui, serverConfigPath()));
 }
 
 void MainWindow::on_checkBox_clicked(bool checked)
 {
     const std::string program = QCoreApplication::applicationName().toStdString();
     if (checked) {
-        ftphost::FtpServerSettings s = formSettings(ui);
+        ftphost::FtpServerSettings s = formSettings(ui, serverConfigPath());
         s.autoRun = "true";
         ftphost::writeFtpServerConfig(serverConfigPath(), s);
         qelplatform::setAutostart(program, QCoreApplication::applicationFilePath().toStdString(),

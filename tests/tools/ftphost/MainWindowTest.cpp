@@ -229,6 +229,36 @@ TEST_F(MainWindowTest, AKeepCountPastItsRangeRefusesTheStart)
     EXPECT_EQ(keep->value(), 45);
 }
 
+// Quit and the auto-run choice store what the form holds, but not a keep count the box refuses: the file keeps the
+// count it held, where it took the last number the typing passed through ("5000" stored 500).
+TEST_F(MainWindowTest, AKeepCountPastItsRangeIsNotStored)
+{
+    auto typeKeep = [&](const char* typed) {
+        auto* keep = w<QSpinBox>("spBox_daySum");
+        keep->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(keep, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(keep, Qt::Key_Backspace);
+        QTest::keyClicks(keep, QLatin1String(typed));
+    };
+    auto stored = [&] { return qeltest::readFile(config("FtpServerConfig.ini")); };
+    MainWindow& first = open();
+    typeKeep("45");
+    setText("lineEdit_tcpPort", "2124");
+    EXPECT_EQ(runUntilExit([&] { first.on_pushButton_3_clicked(); }), 0);
+    ASSERT_NE(stored().find("\nImageSaveTime=45\n"), std::string::npos) << stored();
+
+    MainWindow& second = open();
+    typeKeep("5000");
+    setText("lineEdit_password", "Reader#2024");
+    setText("lineEdit_accessPath", access());
+    click("rBtn_enable");
+    EXPECT_NE(stored().find("Auto=true"), std::string::npos);
+    EXPECT_NE(stored().find("\nImageSaveTime=45\n"), std::string::npos) << stored();
+    EXPECT_EQ(runUntilExit([&] { second.on_pushButton_3_clicked(); }), 0);
+    EXPECT_NE(stored().find("\nImageSaveTime=45\n"), std::string::npos) << stored();
+    EXPECT_NE(stored().find("\nPort=2124\n"), std::string::npos) << "the rest is stored";
+}
+
 TEST_F(MainWindowTest, AutoRunChoiceWritesTheFileAndTheLogonEntry)
 {
     open();
