@@ -1,4 +1,5 @@
 #include "internal/NodeMapImpl.h"
+#include "internal/EngineReader.h"
 #include "internal/Nodes.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ size_t textLength(const std::string& xml)
 NodeMapImpl::NodeMapImpl(gcstring deviceName, const std::string& xml)
     : m_deviceName(std::move(deviceName)), m_model(detail::parseXmlModel(xml.data(), textLength(xml), m_deviceName))
 {
+    detail::checkEngineReadsWhole(xml.data(), textLength(xml));
     m_device = detail::newPortDevice(this);
     m_gc = arv_gc_new(m_device, xml.data(), textLength(xml));
     if (!m_gc || !arv_dom_document_get_document_element(ARV_DOM_DOCUMENT(m_gc))) {

@@ -5,6 +5,7 @@
 
 #include <qeltest/TempDir.h>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -139,6 +140,77 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ZipWithoutXml", makeZip({{"a.txt", "x"}, {"b.txt", "y"}}), true},
         BadInput{"NotAZip", describe(kSmall), true}, BadInput{"ZipOfGarbage", makeZip({{"Device.xml", "<<<"}}), true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// GLib criticals abort while it lives: the engine reports through them what it found broken in its own state.
+class CriticalsFatal {
+public:
+    CriticalsFatal() : m_before(g_log_set_always_fatal(GLogLevelFlags(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL))) {}
+    ~CriticalsFatal() { g_log_set_always_fatal(m_before); }
+
+private:
+    GLogLevelFlags m_before;
+};
+
+void expectRefused(const std::string& xml)
+{
+    CNodeMapRef ref;
+    try {
+        ref._LoadXMLFromString(xml);
+        ADD_FAILURE() << "loaded";
+    } catch (const GenICam::RuntimeException& e) {
+        EXPECT_NE(std::strstr(e.GetDescription(), "not well-formed XML"), nullptr) << e.GetDescription();
+    }
+    EXPECT_EQ(ref._GetNodeMap(), nullptr);
+}
+
+void expectLoadsAndReads()
+{
+    LoadedMap m(kSmall);
+    m.port.pokeU32BE(0x8, 640);
+    EXPECT_EQ(CIntegerPtr(m.node("Width"))->GetValue(), 640);
+}
+
+// The engine's XML reader keeps its state for the whole process. A declaration it cannot read makes it skip the
+// start of the document but not its end, where it releases the table the previous reading released already.
+// Descriptions the engine's reader finds broken in any way are refused before the engine sees them, and the
+// engine reads the next good one as before.
+TEST(Load, BrokenDescriptionsOneAfterAnotherNeverReachTheEngine)
+{
+    CriticalsFatal fatal;
+    // Two descriptions a device served, one after the other: the second one's declaration cannot be read.
+    expectRefused("<?xml version=\"1.0\"?><RegisterDescription Mno=\"-ion_0_1\">"
+                  "<Port Name=\"DevIIIIIIIIIIIIIIIIIIII\"/>scr><Port Name=\"Dev)\x04"
+                  "ec\"/>=\"-ion_0_1\"><Port Name=\"Dev)\x04"
+                  "ce\"/>scription Mnoion_0_1\"><Port Name=\"Dev)\x04"
+                  "e1c\"/></RegisterDescription>egisterDescription>$");
+    expectRefused("<?xml versi2n=\"1.0\"?><RegisterDescription Mno=\"-ion_0_\"><Node Name=\"\x04\"/>"
+                  "</RegisterDescription>$");
+    expectLoadsAndReads();
+
+    const std::string good = describe(kSmall);
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    const auto declared = [&](const std::string& other) { return other + good.substr(declaration.size()); };
+    const struct {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"VersionMisspelt", declared("<?xml versi2n=\"1.0\"?>")},
+        {"VersionMissing", declared("<?xml encoding=\"utf-8\"?>")},
+        {"VersionTwo", declared("<?xml version=\"2.0\"?>")},
+        {"NoBlankBeforeTheEncoding", declared("<?xml version=\"1.0\"encoding=\"utf-8\"?>")},
+        {"StandaloneMaybe", declared("<?xml version=\"1.0\" standalone=\"maybe\"?>")},
+        {"ControlCharacterInAName", describe("<Integer Name=\"A\x04\"><Value>1</Value></Integer>")},
+        {"TextBehindTheRoot", good + "RegisterDescription>"},
+        {"UndeclaredEntity", describe("<Integer Name=\"A\"><ToolTip>&nbsp;</ToolTip><Value>1</Value></Integer>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(good.compare(0, declaration.size(), declaration), 0);
+        expectLoadsAndReads();
+        expectRefused(c.xml);
+    }
+    expectLoadsAndReads();
+}
 
 TEST(Load, EncodingsBothReadersReadAlikeLoad)
 {
