@@ -1,11 +1,11 @@
 // Loading descriptions: text and zip, refusals with the exception callers catch, hostile definitions,
 // port failures, empty casts, the legacy register byte order and the cache switch.
 
+#include "CriticalsFatal.h"
 #include "MemoryPort.h"
 
 #include <qeltest/TempDir.h>
 
-#include <glib.h>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -13,6 +13,7 @@
 #include <ostream>
 
 using namespace GenApi;
+using genapitest::CriticalsFatal;
 using genapitest::describe;
 using genapitest::LoadedMap;
 using genapitest::MemoryPort;
@@ -140,16 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ZipWithoutXml", makeZip({{"a.txt", "x"}, {"b.txt", "y"}}), true},
         BadInput{"NotAZip", describe(kSmall), true}, BadInput{"ZipOfGarbage", makeZip({{"Device.xml", "<<<"}}), true}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// GLib criticals abort while it lives: the engine reports through them what it found broken in its own state.
-class CriticalsFatal {
-public:
-    CriticalsFatal() : m_before(g_log_set_always_fatal(GLogLevelFlags(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL))) {}
-    ~CriticalsFatal() { g_log_set_always_fatal(m_before); }
-
-private:
-    GLogLevelFlags m_before;
-};
 
 void expectRefused(const std::string& xml)
 {
