@@ -273,6 +273,41 @@ TEST(Load, CircularAndDeepDefinitionsAreRefusedNotEvaluated)
     EXPECT_EQ(CIntegerPtr(m.node("Chain200"))->GetValue(), 7);
 }
 
+// The engine takes some parts of a node for granted: evaluated without them, its nodes fail their own checks.
+// Such nodes, and the nodes that read them, are not evaluated; the rest of the map works.
+TEST(Load, NodesLackingAPartTheEngineNeedsAreNotEvaluated)
+{
+    CriticalsFatal fatal;
+    LoadedMap m(R"(
+<IntReg Name="Width"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
+  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
+<IntReg Name="NoPort"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode></IntReg>
+<FloatReg Name="FloatNoPort"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode></FloatReg>
+<StringReg Name="TextNoPort"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode></StringReg>
+<StructReg Comment="NoPort"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode>
+  <StructEntry Name="Low"><LSB>0</LSB><MSB>7</MSB></StructEntry></StructReg>
+<Integer Name="ReadsNoPort"><pValue>NoPort</pValue></Integer>
+<Command Name="NoCommandValue"><pValue>Width</pValue></Command>
+<Converter Name="UnnamedVariable"><pVariable>Width</pVariable><FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom>
+  <pValue>Width</pValue></Converter>
+<IntConverter Name="IntUnnamedVariable"><pVariable>Width</pVariable><FormulaTo>FROM</FormulaTo>
+  <FormulaFrom>TO</FormulaFrom><pValue>Width</pValue></IntConverter>
+<IntSwissKnife Name="SwissUnnamedVariable"><pVariable Nme="W">Width</pVariable><Formula>W-4</Formula></IntSwissKnife>
+<Integer Name="CappedBySwiss"><pValue>Width</pValue><pMax>SwissUnnamedVariable</pMax></Integer>)");
+    m.port.pokeU32BE(0x8, 12);
+    for (const char* name : {"NoPort", "FloatNoPort", "TextNoPort", "Low", "ReadsNoPort", "NoCommandValue",
+                             "UnnamedVariable", "IntUnnamedVariable", "SwissUnnamedVariable", "CappedBySwiss"}) {
+        SCOPED_TRACE(name);
+        INode* node = m.node(name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetAccessMode(), NI);
+        EXPECT_THROW(CValuePtr(node)->ToString(), GenICam::LogicalErrorException);
+    }
+    EXPECT_THROW(CCommandPtr(m.node("NoCommandValue"))->Execute(), GenICam::LogicalErrorException);
+    EXPECT_THROW(CIntegerPtr(m.node("NoPort"))->GetValue(true, true), GenICam::LogicalErrorException);
+    EXPECT_EQ(CIntegerPtr(m.node("Width"))->GetValue(), 12);
+}
+
 TEST(Load, PortFailuresSurfaceAsThePortRaisedThem)
 {
     LoadedMap m(kSmall);
@@ -346,14 +381,19 @@ namespace {
 
 TEST(Load, RegisterLengthsOutsideTheirRangeAreRefused)
 {
+    CriticalsFatal fatal;
     LoadedMap m(R"(
 <StringReg Name="Negative"><Address>0x0</Address><Length>-2</Length><AccessMode>RO</AccessMode><pPort>Device</pPort></StringReg>
 <IntReg Name="TooWide"><Address>0x0</Address><Length>9</Length><AccessMode>RO</AccessMode><pPort>Device</pPort></IntReg>
 <Integer Name="ViaTooWide"><pValue>TooWide</pValue></Integer>
+<StringReg Name="LastLengthZero"><Address>0x0</Address><Length>4</Length><Length>0</Length><AccessMode>RO</AccessMode>
+  <pPort>Device</pPort></StringReg>
+<IntReg Name="LastLengthNoNumber"><Address>0x0</Address><Length>4</Length><Length>four</Length><AccessMode>RO</AccessMode>
+  <pPort>Device</pPort></IntReg>
 <Integer Name="LabelLength"><Value>16</Value></Integer>
 <StringReg Name="Label"><Address>0x0</Address><pLength>LabelLength</pLength><AccessMode>RW</AccessMode><pPort>Device</pPort></StringReg>
 <String Name="LabelValue"><pValue>Label</pValue></String>)");
-    for (const char* name : {"Negative", "TooWide", "ViaTooWide"}) {
+    for (const char* name : {"Negative", "TooWide", "ViaTooWide", "LastLengthZero", "LastLengthNoNumber"}) {
         EXPECT_EQ(m.node(name)->GetAccessMode(), NI) << name;
         EXPECT_THROW(CValuePtr(m.node(name))->ToString(), GenICam::LogicalErrorException) << name;
     }
