@@ -151,8 +151,12 @@ private:
                     refuseCount(m_device, "entries", kMaxEnumEntries,
                                 (" in the enumeration " + m_model.nodes[index].xmlName).c_str());
                 const int e = addNode(entry, nullptr);
-                if (e < 0)
+                if (e < 0) {
+                    // The engine keeps an entry without a name and evaluates it with the others: what that entry
+                    // reads, its enumeration reads.
+                    collectRefs(entry, m_model.nodes[index]);
                     continue;
+                }
                 XmlNode& en = m_model.nodes[e];
                 en.enumeration = index;
                 en.ordinal = namesakes[en.xmlName]++;

@@ -293,10 +293,13 @@ TEST(Load, NodesLackingAPartTheEngineNeedsAreNotEvaluated)
 <IntConverter Name="IntUnnamedVariable"><pVariable>Width</pVariable><FormulaTo>FROM</FormulaTo>
   <FormulaFrom>TO</FormulaFrom><pValue>Width</pValue></IntConverter>
 <IntSwissKnife Name="SwissUnnamedVariable"><pVariable Nme="W">Width</pVariable><Formula>W-4</Formula></IntSwissKnife>
-<Integer Name="CappedBySwiss"><pValue>Width</pValue><pMax>SwissUnnamedVariable</pMax></Integer>)");
+<Integer Name="CappedBySwiss"><pValue>Width</pValue><pMax>SwissUnnamedVariable</pMax></Integer>
+<Enumeration Name="EntryWithoutAName"><EnumEntry Name="A"><Value>0</Value></EnumEntry>
+  <EnumEntry><pIsAvailable>NoPort</pIsAvailable><Value>1</Value></EnumEntry><pValue>Width</pValue></Enumeration>)");
     m.port.pokeU32BE(0x8, 12);
-    for (const char* name : {"NoPort", "FloatNoPort", "TextNoPort", "Low", "ReadsNoPort", "NoCommandValue",
-                             "UnnamedVariable", "IntUnnamedVariable", "SwissUnnamedVariable", "CappedBySwiss"}) {
+    for (const char* name :
+         {"NoPort", "FloatNoPort", "TextNoPort", "Low", "ReadsNoPort", "NoCommandValue", "UnnamedVariable",
+          "IntUnnamedVariable", "SwissUnnamedVariable", "CappedBySwiss", "EntryWithoutAName"}) {
         SCOPED_TRACE(name);
         INode* node = m.node(name);
         ASSERT_NE(node, nullptr);
@@ -305,6 +308,7 @@ TEST(Load, NodesLackingAPartTheEngineNeedsAreNotEvaluated)
     }
     EXPECT_THROW(CCommandPtr(m.node("NoCommandValue"))->Execute(), GenICam::LogicalErrorException);
     EXPECT_THROW(CIntegerPtr(m.node("NoPort"))->GetValue(true, true), GenICam::LogicalErrorException);
+    EXPECT_THROW(CEnumerationPtr(m.node("EntryWithoutAName"))->FromString("A"), GenICam::LogicalErrorException);
     EXPECT_EQ(CIntegerPtr(m.node("Width"))->GetValue(), 12);
 }
 
