@@ -160,13 +160,14 @@ endfunction()
 # qel_add_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS <dir>])
 # The sources define LLVMFuzzerTestOneInput. Under the fuzz preset the program is a libFuzzer binary; in every
 # other build it is a replay program that runs the seed corpus and a fixed set of generated inputs, and is
-# registered as a test so that each target keeps building and running.
+# registered as a test so that each target keeps building and running. In both, a GLib critical aborts the run.
 function(qel_add_fuzzer name)
     cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
                                              BUILD_RPATH "${CMAKE_BINARY_DIR}/bin")
-    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/support/GLibCriticals.cpp)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} PkgConfig::GLIB)
     if(QEL_FUZZ)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     else()

@@ -6,7 +6,7 @@ PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git
     qtbase5-dev qttools5-dev qttools5-dev-tools libqt5serialport5-dev libqt5svg5-dev
     libopencv-dev libspdlog-dev libfmt-dev liblog4cpp5-dev libtinyxml2-dev libsimpleini-dev
-    libssh2-1-dev libpugixml-dev libjsoncpp-dev libaravis-dev libusb-1.0-0-dev aravis-tools aravis-tools-cli
+    libssh2-1-dev libpugixml-dev libjsoncpp-dev libaravis-dev libglib2.0-dev libxml2-dev libusb-1.0-0-dev aravis-tools aravis-tools-cli
     libgtest-dev libgmock-dev libbenchmark-dev libzint-dev libzxing-dev libzip-dev libcurl4-openssl-dev
     iproute2 openssh-server openssh-client socat curl xvfb procps util-linux
     xauth fonts-noto-cjk dbus-daemon libcrypt-dev

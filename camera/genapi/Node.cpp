@@ -36,8 +36,8 @@ void NodeBase::fail(const char* exceptionKind, const std::string& text) const
 void NodeBase::requireUsable() const
 {
     if (xml().unsafe)
-        fail("logic", "The node cannot be evaluated safely: its definition is circular, nested too deeply or has a "
-                      "register length out of range");
+        fail("logic", "The node cannot be evaluated safely: its definition is circular, nested too deeply, has a "
+                      "register length out of range or lacks a part the engine needs");
     if (!m_engine)
         fail("access", "The node is not implemented");
     if (!lengthsUsable())

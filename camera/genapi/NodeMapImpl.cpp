@@ -1,9 +1,11 @@
 #include "internal/NodeMapImpl.h"
+#include "internal/EngineReader.h"
 #include "internal/Nodes.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <mutex>
 
 namespace GenApi {
 
@@ -16,13 +18,25 @@ size_t textLength(const std::string& xml)
     return nul == std::string::npos ? xml.size() : nul;
 }
 
+// The engine's XML reader keeps the state of a reading in one place for the whole process, so that two readings
+// at once build into each other's documents: one reading at a time.
+std::mutex& engineReading()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 } // namespace
 
 NodeMapImpl::NodeMapImpl(gcstring deviceName, const std::string& xml)
     : m_deviceName(std::move(deviceName)), m_model(detail::parseXmlModel(xml.data(), textLength(xml), m_deviceName))
 {
+    detail::checkEngineReadsWhole(xml.data(), textLength(xml));
     m_device = detail::newPortDevice(this);
-    m_gc = arv_gc_new(m_device, xml.data(), textLength(xml));
+    {
+        std::lock_guard<std::mutex> reading(engineReading());
+        m_gc = arv_gc_new(m_device, xml.data(), textLength(xml));
+    }
     if (!m_gc || !arv_dom_document_get_document_element(ARV_DOM_DOCUMENT(m_gc))) {
         if (m_gc)
             g_object_unref(m_gc);

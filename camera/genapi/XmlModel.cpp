@@ -139,6 +139,7 @@ private:
         if (structReg)
             collectRefs(*structReg, node);
         checkLength(element, structReg, node);
+        checkEngineParts(element, structReg, node);
 
         const int index = static_cast<int>(m_model.nodes.size());
         m_model.nodes.push_back(std::move(node));
@@ -150,8 +151,12 @@ private:
                     refuseCount(m_device, "entries", kMaxEnumEntries,
                                 (" in the enumeration " + m_model.nodes[index].xmlName).c_str());
                 const int e = addNode(entry, nullptr);
-                if (e < 0)
+                if (e < 0) {
+                    // The engine keeps an entry without a name and evaluates it with the others: what that entry
+                    // reads, its enumeration reads.
+                    collectRefs(entry, m_model.nodes[index]);
                     continue;
+                }
                 XmlNode& en = m_model.nodes[e];
                 en.enumeration = index;
                 en.ordinal = namesakes[en.xmlName]++;
@@ -171,23 +176,40 @@ private:
         if (!numeric && e != "StringReg" && e != "Register")
             return;
         node.maxLength = numeric ? 8 : static_cast<int64_t>(kMaxRegisterLength);
-        pugi::xml_node length = element.child("Length");
-        pugi::xml_node pLength = element.child("pLength");
-        if (structReg && !length && !pLength) {
-            length = structReg->child("Length");
-            pLength = structReg->child("pLength");
-        }
-        if (pLength) {
+        const pugi::xml_node owner =
+            structReg && !element.child("Length") && !element.child("pLength") ? *structReg : element;
+        if (owner.child("pLength")) {
             node.dynamicLength = true;
             return;
         }
-        if (!length)
-            return;
-        const std::string text = trimmed(length.child_value());
-        char* end = nullptr;
-        const long long value = std::strtoll(text.c_str(), &end, 0);
-        if (text.empty() || *end != '\0' || value < 1 || value > node.maxLength)
-            node.unsafe = true;
+        // A register may give its Length more than once, and the engine takes the last: each one must fit.
+        for (pugi::xml_node length = owner.child("Length"); length; length = length.next_sibling("Length")) {
+            const std::string text = trimmed(length.child_value());
+            char* end = nullptr;
+            const long long value = std::strtoll(text.c_str(), &end, 0);
+            if (text.empty() || *end != '\0' || value < 1 || value > node.maxLength)
+                node.unsafe = true;
+        }
+    }
+
+    // Parts the engine takes for granted when it evaluates a node: a register's port, a command's value, and the
+    // names of the variables of formulas, which it hands on to its formula evaluator unchecked. Without them its
+    // nodes fail their own checks (and log them) each time they are evaluated; such a node is not evaluated.
+    static void checkEngineParts(const pugi::xml_node& element, const pugi::xml_node* structReg, XmlNode& node)
+    {
+        const std::string& e = node.element;
+        if (e == "IntReg" || e == "MaskedIntReg" || e == "FloatReg" || e == "StringReg" || e == "Register" ||
+            e == "StructEntry") {
+            if (!element.child("pPort") && !(structReg && structReg->child("pPort")))
+                node.unsafe = true;
+        } else if (e == "Command") {
+            if (!element.child("CommandValue") && !element.child("pCommandValue"))
+                node.unsafe = true;
+        } else if (e == "SwissKnife" || e == "IntSwissKnife" || e == "Converter" || e == "IntConverter") {
+            for (pugi::xml_node v = element.child("pVariable"); v; v = v.next_sibling("pVariable"))
+                if (!v.attribute("Name"))
+                    node.unsafe = true;
+        }
     }
 
     void collectRefs(const pugi::xml_node& element, XmlNode& node)

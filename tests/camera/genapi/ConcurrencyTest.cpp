@@ -1,6 +1,8 @@
 // Two threads on one node map: one writes, one reads, callbacks fire on the writer. The map's lock keeps
-// the engine (which is not thread-safe) consistent; run under ThreadSanitizer in the tsan build.
+// the engine (which is not thread-safe) consistent; run under ThreadSanitizer in the tsan build. Two threads
+// loading node maps at once.
 
+#include "CriticalsFatal.h"
 #include "MemoryPort.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,30 @@ TEST(Concurrency, AWriterAndAReaderShareOneMap)
     EXPECT_FALSE(callbackOnOtherThread);
     EXPECT_GE(widthChanges.load(), 2 * kRounds); // Width itself and through OffsetX (its maximum)
     EXPECT_EQ(width->GetValue(true, true), 2 + 4 * ((kRounds - 1) % 128));
+}
+
+// The engine's XML reader keeps its state in one place for the whole process: two readings at once share it.
+TEST(Concurrency, TwoThreadsLoadMapsAtOnce)
+{
+    genapitest::CriticalsFatal fatal;
+    std::atomic<bool> failed{false};
+    const auto load = [&] {
+        try {
+            for (int i = 0; i < 200; ++i) {
+                LoadedMap m(kNodes);
+                m.port.pokeU32BE(0x8, 100 + i);
+                if (CIntegerPtr(m.node("WidthReg"))->GetValue() != 100 + i)
+                    failed = true;
+            }
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    };
+    std::thread first(load);
+    std::thread second(load);
+    first.join();
+    second.join();
+    EXPECT_FALSE(failed);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Loading descriptions: text and zip, refusals with the exception callers catch, hostile definitions,
 // port failures, empty casts, the legacy register byte order and the cache switch.
 
+#include "CriticalsFatal.h"
 #include "MemoryPort.h"
 
 #include <qeltest/TempDir.h>
@@ -12,6 +13,7 @@
 #include <ostream>
 
 using namespace GenApi;
+using genapitest::CriticalsFatal;
 using genapitest::describe;
 using genapitest::LoadedMap;
 using genapitest::MemoryPort;
@@ -140,6 +142,67 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NotAZip", describe(kSmall), true}, BadInput{"ZipOfGarbage", makeZip({{"Device.xml", "<<<"}}), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+void expectRefused(const std::string& xml)
+{
+    CNodeMapRef ref;
+    try {
+        ref._LoadXMLFromString(xml);
+        ADD_FAILURE() << "loaded";
+    } catch (const GenICam::RuntimeException& e) {
+        EXPECT_NE(std::strstr(e.GetDescription(), "not well-formed XML"), nullptr) << e.GetDescription();
+    }
+    EXPECT_EQ(ref._GetNodeMap(), nullptr);
+}
+
+void expectLoadsAndReads()
+{
+    LoadedMap m(kSmall);
+    m.port.pokeU32BE(0x8, 640);
+    EXPECT_EQ(CIntegerPtr(m.node("Width"))->GetValue(), 640);
+}
+
+// The engine's XML reader keeps its state for the whole process. A declaration it cannot read makes it skip the
+// start of the document but not its end, where it releases the table the previous reading released already.
+// Descriptions the engine's reader finds broken in any way are refused before the engine sees them, and the
+// engine reads the next good one as before.
+TEST(Load, BrokenDescriptionsOneAfterAnotherNeverReachTheEngine)
+{
+    CriticalsFatal fatal;
+    // Two descriptions a device served, one after the other: the second one's declaration cannot be read.
+    expectRefused("<?xml version=\"1.0\"?><RegisterDescription Mno=\"-ion_0_1\">"
+                  "<Port Name=\"DevIIIIIIIIIIIIIIIIIIII\"/>scr><Port Name=\"Dev)\x04"
+                  "ec\"/>=\"-ion_0_1\"><Port Name=\"Dev)\x04"
+                  "ce\"/>scription Mnoion_0_1\"><Port Name=\"Dev)\x04"
+                  "e1c\"/></RegisterDescription>egisterDescription>$");
+    expectRefused("<?xml versi2n=\"1.0\"?><RegisterDescription Mno=\"-ion_0_\"><Node Name=\"\x04\"/>"
+                  "</RegisterDescription>$");
+    expectLoadsAndReads();
+
+    const std::string good = describe(kSmall);
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    const auto declared = [&](const std::string& other) { return other + good.substr(declaration.size()); };
+    const struct {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"VersionMisspelt", declared("<?xml versi2n=\"1.0\"?>")},
+        {"VersionMissing", declared("<?xml encoding=\"utf-8\"?>")},
+        {"VersionTwo", declared("<?xml version=\"2.0\"?>")},
+        {"NoBlankBeforeTheEncoding", declared("<?xml version=\"1.0\"encoding=\"utf-8\"?>")},
+        {"StandaloneMaybe", declared("<?xml version=\"1.0\" standalone=\"maybe\"?>")},
+        {"ControlCharacterInAName", describe("<Integer Name=\"A\x04\"><Value>1</Value></Integer>")},
+        {"TextBehindTheRoot", good + "RegisterDescription>"},
+        {"UndeclaredEntity", describe("<Integer Name=\"A\"><ToolTip>&nbsp;</ToolTip><Value>1</Value></Integer>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(good.compare(0, declaration.size(), declaration), 0);
+        expectLoadsAndReads();
+        expectRefused(c.xml);
+    }
+    expectLoadsAndReads();
+}
+
 TEST(Load, EncodingsBothReadersReadAlikeLoad)
 {
     struct Case {
@@ -208,6 +271,45 @@ TEST(Load, CircularAndDeepDefinitionsAreRefusedNotEvaluated)
         EXPECT_THROW(CIntegerPtr(m.node(name))->GetValue(), GenICam::LogicalErrorException) << name;
     }
     EXPECT_EQ(CIntegerPtr(m.node("Chain200"))->GetValue(), 7);
+}
+
+// The engine takes some parts of a node for granted: evaluated without them, its nodes fail their own checks.
+// Such nodes, and the nodes that read them, are not evaluated; the rest of the map works.
+TEST(Load, NodesLackingAPartTheEngineNeedsAreNotEvaluated)
+{
+    CriticalsFatal fatal;
+    LoadedMap m(R"(
+<IntReg Name="Width"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
+  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
+<IntReg Name="NoPort"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode></IntReg>
+<FloatReg Name="FloatNoPort"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode></FloatReg>
+<StringReg Name="TextNoPort"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode></StringReg>
+<StructReg Comment="NoPort"><Address>0x8</Address><Length>4</Length><AccessMode>RW</AccessMode>
+  <StructEntry Name="Low"><LSB>0</LSB><MSB>7</MSB></StructEntry></StructReg>
+<Integer Name="ReadsNoPort"><pValue>NoPort</pValue></Integer>
+<Command Name="NoCommandValue"><pValue>Width</pValue></Command>
+<Converter Name="UnnamedVariable"><pVariable>Width</pVariable><FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom>
+  <pValue>Width</pValue></Converter>
+<IntConverter Name="IntUnnamedVariable"><pVariable>Width</pVariable><FormulaTo>FROM</FormulaTo>
+  <FormulaFrom>TO</FormulaFrom><pValue>Width</pValue></IntConverter>
+<IntSwissKnife Name="SwissUnnamedVariable"><pVariable Nme="W">Width</pVariable><Formula>W-4</Formula></IntSwissKnife>
+<Integer Name="CappedBySwiss"><pValue>Width</pValue><pMax>SwissUnnamedVariable</pMax></Integer>
+<Enumeration Name="EntryWithoutAName"><EnumEntry Name="A"><Value>0</Value></EnumEntry>
+  <EnumEntry><pIsAvailable>NoPort</pIsAvailable><Value>1</Value></EnumEntry><pValue>Width</pValue></Enumeration>)");
+    m.port.pokeU32BE(0x8, 12);
+    for (const char* name :
+         {"NoPort", "FloatNoPort", "TextNoPort", "Low", "ReadsNoPort", "NoCommandValue", "UnnamedVariable",
+          "IntUnnamedVariable", "SwissUnnamedVariable", "CappedBySwiss", "EntryWithoutAName"}) {
+        SCOPED_TRACE(name);
+        INode* node = m.node(name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetAccessMode(), NI);
+        EXPECT_THROW(CValuePtr(node)->ToString(), GenICam::LogicalErrorException);
+    }
+    EXPECT_THROW(CCommandPtr(m.node("NoCommandValue"))->Execute(), GenICam::LogicalErrorException);
+    EXPECT_THROW(CIntegerPtr(m.node("NoPort"))->GetValue(true, true), GenICam::LogicalErrorException);
+    EXPECT_THROW(CEnumerationPtr(m.node("EntryWithoutAName"))->FromString("A"), GenICam::LogicalErrorException);
+    EXPECT_EQ(CIntegerPtr(m.node("Width"))->GetValue(), 12);
 }
 
 TEST(Load, PortFailuresSurfaceAsThePortRaisedThem)
@@ -283,14 +385,19 @@ namespace {
 
 TEST(Load, RegisterLengthsOutsideTheirRangeAreRefused)
 {
+    CriticalsFatal fatal;
     LoadedMap m(R"(
 <StringReg Name="Negative"><Address>0x0</Address><Length>-2</Length><AccessMode>RO</AccessMode><pPort>Device</pPort></StringReg>
 <IntReg Name="TooWide"><Address>0x0</Address><Length>9</Length><AccessMode>RO</AccessMode><pPort>Device</pPort></IntReg>
 <Integer Name="ViaTooWide"><pValue>TooWide</pValue></Integer>
+<StringReg Name="LastLengthZero"><Address>0x0</Address><Length>4</Length><Length>0</Length><AccessMode>RO</AccessMode>
+  <pPort>Device</pPort></StringReg>
+<IntReg Name="LastLengthNoNumber"><Address>0x0</Address><Length>4</Length><Length>four</Length><AccessMode>RO</AccessMode>
+  <pPort>Device</pPort></IntReg>
 <Integer Name="LabelLength"><Value>16</Value></Integer>
 <StringReg Name="Label"><Address>0x0</Address><pLength>LabelLength</pLength><AccessMode>RW</AccessMode><pPort>Device</pPort></StringReg>
 <String Name="LabelValue"><pValue>Label</pValue></String>)");
-    for (const char* name : {"Negative", "TooWide", "ViaTooWide"}) {
+    for (const char* name : {"Negative", "TooWide", "ViaTooWide", "LastLengthZero", "LastLengthNoNumber"}) {
         EXPECT_EQ(m.node(name)->GetAccessMode(), NI) << name;
         EXPECT_THROW(CValuePtr(m.node(name))->ToString(), GenICam::LogicalErrorException) << name;
     }
