@@ -2,7 +2,8 @@
 
 // What the runtime needs to know of a GenICam description beyond what the engine evaluates: the nodes in
 // document order, their types and references, the dependency graph for change notification, and which
-// nodes are unsafe to evaluate (circular or too deeply nested definitions).
+// nodes are unsafe to evaluate (circular or too deeply nested definitions, or nodes lacking a part the engine
+// takes for granted).
 
 #include <genapi/Types.h>
 
@@ -41,7 +42,7 @@ struct XmlNode {
     std::vector<int> reads;         // nodes evaluated when this one is evaluated
     std::vector<int> parents;       // categories listing it
     bool feature = false;           // reachable from "Root"
-    bool unsafe = false;            // evaluation could loop or recurse without bound
+    bool unsafe = false;            // evaluation could loop or recurse without bound, or trip the engine's own checks
     int64_t work = 0;               // node evaluations its evaluation may run (above the budget: unsafe)
     bool dataPort = false;          // a port fed from chunk or event data (ChunkID, EventID)
     bool onDataPort = false;        // its value comes from such a port: not available without that data
