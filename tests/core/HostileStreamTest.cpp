@@ -130,7 +130,7 @@ TEST_P(CoreOverHostileDevice, FramesThatDoNotFitTheirBytesAreDroppedAndCounted)
 INSTANTIATE_TEST_SUITE_P(Streams, CoreOverHostileDevice, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
 
-constexpr uint32_t kReaderWidth = 640, kReaderHeight = 480;
+constexpr uint32_t kReaderWidth = hostilegev::kStrayReaderWidth, kReaderHeight = hostilegev::kStrayReaderHeight;
 
 // A virtual reader streaming 640 x 480 at 10 frames a second with 64-bit block ids, opened through the core, and
 // the injector on the reader's address.
@@ -141,18 +141,8 @@ protected:
         if (!qeltest::inPrivateNetns())
             GTEST_SKIP() << "needs the private network namespace of the test runner";
         m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
-        vykreadersim::ReaderConfig config;
-        config.ip = "127.0.0.31";
-        config.identity.serial = "LXSTRAY31";
-        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x31};
-        config.width = kReaderWidth;
-        config.height = kReaderHeight;
-        config.frameRate = 10;
-        config.extendedIds = true;
-        // The reader takes no frame until the test lets it run free.
-        if (GetParam().beforeFirstPacket)
-            config.powerUp["TriggerMode"] = "On";
-        reader = std::make_unique<vykreadersim::VirtualReader>(config);
+        reader = std::make_unique<vykreadersim::VirtualReader>(
+            hostilegev::strayReaderConfig("127.0.0.31", "LXSTRAY31", 0x31, GetParam()));
         std::string error;
         ASSERT_TRUE(reader->start(&error)) << error;
         qeltest::waitUntil(

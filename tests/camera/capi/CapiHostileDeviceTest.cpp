@@ -134,7 +134,7 @@ TEST_P(CapiOverHostileDevice, FramesThatDoNotFitTheirBytesAreDroppedAndCounted)
 INSTANTIATE_TEST_SUITE_P(Streams, CapiOverHostileDevice, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
 
-constexpr uint64_t kReaderWidth = 640, kReaderHeight = 480;
+constexpr uint64_t kReaderWidth = hostilegev::kStrayReaderWidth, kReaderHeight = hostilegev::kStrayReaderHeight;
 
 // A virtual reader streaming 640 x 480 at 10 frames a second with 64-bit block ids, and the injector on its address.
 class CapiReaderWithStrays : public CapiStack, public ::testing::WithParamInterface<hostilegev::StrayCase> {
@@ -144,18 +144,8 @@ protected:
         CapiStack::SetUp();
         if (IsSkipped())
             return;
-        vykreadersim::ReaderConfig config;
-        config.ip = "127.0.0.32";
-        config.identity.serial = "CAPISTRAY32";
-        config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, 0x32};
-        config.width = kReaderWidth;
-        config.height = kReaderHeight;
-        config.frameRate = 10;
-        config.extendedIds = true;
-        // The reader takes no frame until the test lets it run free.
-        if (GetParam().beforeFirstPacket)
-            config.powerUp["TriggerMode"] = "On";
-        reader = std::make_unique<vykreadersim::VirtualReader>(config);
+        reader = std::make_unique<vykreadersim::VirtualReader>(
+            hostilegev::strayReaderConfig("127.0.0.32", "CAPISTRAY32", 0x32, GetParam()));
         std::string error;
         ASSERT_TRUE(reader->start(&error)) << error;
         ASSERT_NO_FATAL_FAILURE(CreateBySerial("CAPISTRAY32"));

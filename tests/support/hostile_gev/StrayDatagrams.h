@@ -6,6 +6,7 @@
 // see the script's text).
 
 #include <qeltest/ChildProcess.h>
+#include <vykreadersim/VirtualReader.h>
 
 #include <chrono>
 #include <cstdint>
@@ -53,6 +54,27 @@ struct StrayCase {
     std::vector<std::string> (*round)(uint64_t newest);
     bool beforeFirstPacket; // the first round goes out before the reader's first packet
 };
+
+// The reader the strays come beside: 640 x 480 at 10 frames a second with 64-bit block ids, at `ip` with a serial
+// and a MAC of its own; held in trigger mode (no frame until the test lets it run free) for a case whose first
+// round goes out before the reader's first packet.
+constexpr uint32_t kStrayReaderWidth = 640, kStrayReaderHeight = 480;
+
+inline vykreadersim::ReaderConfig strayReaderConfig(const std::string& ip, const std::string& serial, uint8_t macTail,
+                                                    const StrayCase& c)
+{
+    vykreadersim::ReaderConfig config;
+    config.ip = ip;
+    config.identity.serial = serial;
+    config.identity.mac = {0x02, 0x56, 0x59, 0x4B, 0x00, macTail};
+    config.width = kStrayReaderWidth;
+    config.height = kStrayReaderHeight;
+    config.frameRate = 10;
+    config.extendedIds = true;
+    if (c.beforeFirstPacket)
+        config.powerUp["TriggerMode"] = "On";
+    return config;
+}
 
 inline std::string blockRange(uint64_t first, uint64_t last)
 {
