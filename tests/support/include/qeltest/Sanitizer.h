@@ -1,0 +1,48 @@
+#pragma once
+
+// The sanitizer a test program is built with (the build's QEL_SANITIZE), for the checks whose own limits meet what
+// a sanitizer costs: memory ceilings, resource limits a test sets on a process, the pace of peers that keep time.
+// Such a check keeps its meaning in the plain build. Under a sanitizer it is scaled where the sanitizer's cost is
+// known (scaledPeakMemoryKiB), and skipped with the reason only where it cannot mean anything there:
+//
+//     if (qeltest::kSanitizer == qeltest::Sanitizer::Thread)
+//         GTEST_SKIP() << "..." ;
+//
+// The compiler says which sanitizer a translation unit is instrumented for, so the answer needs no definition of
+// the build; every test of a sanitizer build is compiled with that build's flags.
+
+namespace qeltest {
+
+enum class Sanitizer { None, Address, Thread };
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr Sanitizer kSanitizer = Sanitizer::Address;
+#elif defined(__SANITIZE_THREAD__)
+inline constexpr Sanitizer kSanitizer = Sanitizer::Thread;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr Sanitizer kSanitizer = Sanitizer::Address;
+#elif __has_feature(thread_sanitizer)
+inline constexpr Sanitizer kSanitizer = Sanitizer::Thread;
+#else
+inline constexpr Sanitizer kSanitizer = Sanitizer::None;
+#endif
+#else
+inline constexpr Sanitizer kSanitizer = Sanitizer::None;
+#endif
+
+// For messages: "AddressSanitizer", "ThreadSanitizer", or "no sanitizer".
+constexpr const char* sanitizerName(Sanitizer sanitizer = kSanitizer)
+{
+    switch (sanitizer) {
+    case Sanitizer::Address:
+        return "AddressSanitizer";
+    case Sanitizer::Thread:
+        return "ThreadSanitizer";
+    case Sanitizer::None:
+        break;
+    }
+    return "no sanitizer";
+}
+
+} // namespace qeltest
