@@ -45,4 +45,21 @@ constexpr const char* sanitizerName(Sanitizer sanitizer = kSanitizer)
     return "no sanitizer";
 }
 
+// A peak resident memory that a check states for the plain build (in any unit), as the same work may reach it under
+// this build's sanitizer; the hostile loads that the ceilings are there for cost many times more than any of these.
+// AddressSanitizer: a redzone around each of a parse tree's many small blocks, shadow memory of an eighth, the freed
+// memory its quarantine holds back (256 MiB) and the size classes its allocator keeps for reuse; the description
+// loads measured 2.6 to 3.7 times their plain peak.
+constexpr long scaledPeakMemory(long plain)
+{
+    switch (kSanitizer) {
+    case Sanitizer::Address:
+        return plain * 4;
+    case Sanitizer::Thread:
+    case Sanitizer::None:
+        break;
+    }
+    return plain;
+}
+
 } // namespace qeltest
