@@ -50,12 +50,15 @@ constexpr const char* sanitizerName(Sanitizer sanitizer = kSanitizer)
 // AddressSanitizer: a redzone around each of a parse tree's many small blocks, shadow memory of an eighth, the freed
 // memory its quarantine holds back (256 MiB) and the size classes its allocator keeps for reuse; the description
 // loads measured 2.6 to 3.7 times their plain peak.
+// ThreadSanitizer: shadow memory of four times every byte the program touches and meta shadow of half as much; the
+// same loads measured 2.4 to 6.2 times their plain peak.
 constexpr long scaledPeakMemory(long plain)
 {
     switch (kSanitizer) {
     case Sanitizer::Address:
         return plain * 4;
     case Sanitizer::Thread:
+        return plain * 8;
     case Sanitizer::None:
         break;
     }
