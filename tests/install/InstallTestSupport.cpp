@@ -1,6 +1,7 @@
 #include "InstallTestSupport.h"
 
 #include <qeltest/ChildProcess.h>
+#include <qeltest/Sanitizer.h>
 #include <qeltest/TempDir.h>
 
 #include <cstdlib>
@@ -131,6 +132,28 @@ std::map<std::string, std::string> lddResolution(const fs::path& elf)
     return resolved;
 }
 
+namespace {
+
+// A sanitizer build's own records name the source files as the compiler was given them: AddressSanitizer's table
+// of a unit's globals and the check sites of UndefinedBehaviorSanitizer hold the path of the unit and of the headers
+// inlined into it, and GCC maps no prefix in them (neither -fmacro-prefix-map nor -ffile-prefix-map reaches them).
+// Where the compiler is given absolute paths (a build without ccache, whose base_dir makes them relative), every
+// library of such a build names the source and build folders so; these records are what the sanitizer reports
+// with, and a sanitizer build is not shipped. Only a whole string of an ELF file that is such a path is one.
+bool isSanitizerSourceRecord(const std::string& content, size_t at, const std::string& text)
+{
+    if (qeltest::kSanitizer == qeltest::Sanitizer::None || content.compare(0, 4, "\x7f" "ELF") != 0)
+        return false;
+    const size_t end = content.find('\0', at);
+    if ((at > 0 && content[at - 1] != '\0') || end == std::string::npos)
+        return false;
+    static const std::regex sourceFile(R"((/[^/\x00-\x20]+)+\.(c|cc|cpp|cxx|h|hh|hpp|hxx))");
+    return std::regex_match(content.begin() + static_cast<std::ptrdiff_t>(at + text.size()),
+                            content.begin() + static_cast<std::ptrdiff_t>(end), sourceFile);
+}
+
+} // namespace
+
 std::vector<std::string> filesHolding(const fs::path& root, const std::vector<std::string>& texts)
 {
     std::vector<std::string> found;
@@ -139,7 +162,11 @@ std::vector<std::string> filesHolding(const fs::path& root, const std::vector<st
             continue;
         const std::string content = qeltest::readFile(entry.path());
         for (const auto& text : texts) {
-            if (!text.empty() && content.find(text) != std::string::npos) {
+            bool holds = false;
+            for (size_t at = text.empty() ? std::string::npos : content.find(text); at != std::string::npos && !holds;
+                 at = content.find(text, at + 1))
+                holds = !isSanitizerSourceRecord(content, at, text);
+            if (holds) {
                 found.push_back(fs::relative(entry.path(), root).string() + " holds " + text);
                 break;
             }

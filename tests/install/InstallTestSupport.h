@@ -41,7 +41,8 @@ std::string runPath(const std::filesystem::path& elf);
 // What ldd resolves each library of the file (and of its libraries) to: a path, or "not found".
 std::map<std::string, std::string> lddResolution(const std::filesystem::path& elf);
 
-// Regular files below root that hold any of the texts, each with the first text found.
+// Regular files below root that hold any of the texts, each with the first text found. In a sanitizer build, the
+// sanitizer's records of the source files that each library was compiled from do not count.
 std::vector<std::string> filesHolding(const std::filesystem::path& root, const std::vector<std::string>& texts);
 
 // A desktop entry's keys of the group [Desktop Entry].

@@ -10,6 +10,7 @@
 #include "internal/XmlModel.h"
 #include "internal/Zip.h"
 
+#include <qeltest/Sanitizer.h>
 #include <vykreadersim/VirtualReader.h>
 
 #include <gtest/gtest.h>
@@ -31,13 +32,6 @@ using genapitest::MemoryPort;
 namespace {
 
 constexpr const char* kDevice = "HostileCam";
-
-// Memory ceilings are stated for a plain build; the address checker's shadow memory and redzones take more.
-#ifdef __SANITIZE_ADDRESS__
-constexpr long kSanitizerFactor = 3;
-#else
-constexpr long kSanitizerFactor = 1;
-#endif
 
 std::string zipOf(const std::string& name, const std::string& content)
 {
@@ -206,11 +200,13 @@ ChildOutcome loadInChild(const std::function<std::string()>& make, const char* v
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-#ifndef __SANITIZE_ADDRESS__
-        // A cap for the machine's sake, far above the ceiling the test asserts.
-        const rlimit cap{4ull << 30, 4ull << 30};
-        ::setrlimit(RLIMIT_AS, &cap);
-#endif
+        // A cap for the machine's sake, far above the ceiling the test asserts. Not under a sanitizer: its shadow
+        // memory is reserved address space of terabytes, mapped before the child starts, and would leave the child's
+        // allocations no room at all.
+        if (qeltest::kSanitizer == qeltest::Sanitizer::None) {
+            const rlimit cap{4ull << 30, 4ull << 30};
+            ::setrlimit(RLIMIT_AS, &cap);
+        }
         ChildOutcome out;
         try {
             CNodeMapRef ref(kDevice);
@@ -258,7 +254,7 @@ TEST(Bounds, ALengthChainLoadsWithItsWorkAndMemoryBounded)
 {
     const ChildOutcome out = loadInChild([] { return lengthChain(32000); }, "R10", "R31999");
     ASSERT_TRUE(out.loaded);
-    EXPECT_LT(out.peakMiB, 512 * kSanitizerFactor) << "MiB at the peak";
+    EXPECT_LT(out.peakMiB, qeltest::scaledPeakMemory(512)) << "MiB at the peak";
     EXPECT_EQ(out.value, 4);
     EXPECT_TRUE(out.refusedDeep);
     // Registers reaching more dynamic lengths than an evaluation may check are refused, and all behind them:
@@ -286,7 +282,7 @@ TEST(Bounds, ADescriptionJustInsideEveryBoundLoadsUnderTheMemoryCeiling)
     ASSERT_TRUE(out.loaded);
     EXPECT_EQ(out.value, 4);
     EXPECT_EQ(out.notImplemented, 0);
-    EXPECT_LT(out.peakMiB, 512 * kSanitizerFactor) << "MiB at the peak";
+    EXPECT_LT(out.peakMiB, qeltest::scaledPeakMemory(512)) << "MiB at the peak";
 }
 
 // A lattice where each level reads the one below twice: the engine evaluates shared nodes once for each

@@ -9,9 +9,13 @@
 #include "RegularExpressInterface.h"
 #include "RegularExpressWidget.h"
 
+#include <qeltest/Sanitizer.h>
+
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProcess>
+
+#include <csignal>
 
 namespace {
 
@@ -118,8 +122,16 @@ TEST(RegexCheck, TheCheckerEndsOnItsOwnDeadline)
             process.closeWriteChannel();
         // Far beyond the checker's limits: if it had none, this is where it would still be waiting.
         ASSERT_TRUE(process.waitForFinished(30000)) << c.input;
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.input;
-        EXPECT_EQ(process.exitCode(), c.exitCode) << c.input;
+        // ThreadSanitizer hands a signal to the program's handler only when the thread next calls into its runtime;
+        // the backtracking makes no such call in the second between the soft CPU limit and the hard one, whose kill
+        // then ends the checker (an end the page counts as too costly as well).
+        const bool killedByTheHardLimit = qeltest::kSanitizer == qeltest::Sanitizer::Thread && c.exitCode == 3 &&
+                                          process.exitStatus() == QProcess::CrashExit &&
+                                          process.exitCode() == SIGKILL;
+        if (!killedByTheHardLimit) {
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.input;
+            EXPECT_EQ(process.exitCode(), c.exitCode) << c.input;
+        }
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished();

@@ -5,6 +5,8 @@
 
 #include "HostileDescriptions.h"
 
+#include <qeltest/Sanitizer.h>
+
 #include <sys/resource.h>
 
 #include <string>
@@ -13,8 +15,8 @@
 namespace hostilegev {
 
 // Far above what the program needs for a real reader's description, far below the gigabytes the hostile ones cost
-// before they were bounded.
-constexpr long kPeakRssCeilingKiB = 512L * 1024;
+// before they were bounded; under a sanitizer, what its own memory makes of the same ceiling.
+constexpr long kPeakRssCeilingKiB = qeltest::scaledPeakMemory(512L * 1024);
 
 inline long peakRssKiB()
 {

@@ -179,7 +179,10 @@ int FtpServer::Impl::stop()
 void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std::unique_ptr<FtpSession>>& sessions,
                                     LoginThrottle& throttle, PeerArrivals& arrivals)
 {
-    while (true) {
+    // A round admits at most as many newcomers as there are places, then the sessions are served again: peers that
+    // reconnect as soon as they are given way refill the queue as fast as a slower server empties it, and taking
+    // all would keep the thread here while a reader's login waits unread (and turns idle).
+    for (int accepted = 0; accepted < config.maxClients; ++accepted) {
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
         int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
