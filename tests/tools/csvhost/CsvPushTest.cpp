@@ -475,7 +475,7 @@ const char* const kIdlePeers = R"(
 import selectors, socket, sys, time
 server, port = sys.argv[1], int(sys.argv[2])
 info = sys.argv[3].encode()
-sources = [spec.rsplit(":", 1) for spec in sys.argv[4:]]
+sources = [given.rsplit(":", 1) for given in sys.argv[4:]]
 sel = selectors.DefaultSelector()
 def join(source):
     s = socket.socket()

@@ -15,8 +15,8 @@ import sys
 server, port = sys.argv[1], int(sys.argv[2])
 opening, tick = sys.argv[3].encode(), sys.argv[4].encode()
 slots = []
-for spec in sys.argv[5:]:
-    source, count = spec.rsplit(":", 1)
+for source_count in sys.argv[5:]:
+    source, count = source_count.rsplit(":", 1)
     slots += [{"source": source, "socket": None} for _ in range(int(count))]
 
 
