@@ -67,6 +67,9 @@ const char* const kAddressShareFull = QT_TRANSLATE_NOOP(
     "MainWindow", "A connection from %1 was refused: with %2 of the %3 places taken, one address may hold %4.");
 const char* const kGaveWay = QT_TRANSLATE_NOOP(
     "MainWindow", "A connection from %1, silent for %2 s, was closed to make room for a connection from %3.");
+const char* const kSurplusGaveWay =
+    QT_TRANSLATE_NOOP("MainWindow", "A connection from %1, one of %2 from that address, was closed in the middle of an "
+                                    "element to make room for a connection from %3.");
 const char* const kUnreadable = QT_TRANSLATE_NOOP("MainWindow", "Results that could not be read were not written: %1.");
 
 // The keys of the readers' result records that have a column heading of their own.
@@ -506,16 +509,26 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
             if (std::count(clientIps.cbegin(), clientIps.cend(), address) >= share) {
                 refusal = translated(kAddressShareFull).arg(address).arg(taken).arg(csvhost::kMaxClients).arg(share);
             } else if (taken >= csvhost::kMaxClients) {
-                // Places held by connections that wait for nothing must not keep a reader out.
+                // Places held by connections that wait for nothing, or that an address holds beyond its first, must
+                // not keep a reader out.
                 leaving = placeToGive(address);
                 if (leaving == 0) {
                     refusal = translated(kTooMany).arg(address).arg(csvhost::kMaxClients);
                 } else {
-                    const auto silent = m_now() - clientStreams.at(leaving).lastHeard;
-                    const QString line = translated(kGaveWay)
-                                             .arg(clientIps.value(leaving))
-                                             .arg(std::chrono::duration_cast<std::chrono::seconds>(silent).count())
-                                             .arg(address);
+                    const ClientStream& stream = clientStreams.at(leaving);
+                    const QString holder = clientIps.value(leaving);
+                    const auto silent = m_now() - stream.lastHeard;
+                    // The element it had begun is dropped with it.
+                    const QString line =
+                        stream.assembler.pendingSize() > 0
+                            ? translated(kSurplusGaveWay)
+                                  .arg(holder)
+                                  .arg(std::count(clientIps.cbegin(), clientIps.cend(), holder))
+                                  .arg(address)
+                            : translated(kGaveWay)
+                                  .arg(holder)
+                                  .arg(std::chrono::duration_cast<std::chrono::seconds>(silent).count())
+                                  .arg(address);
                     const QString serialNumber = recordOf(leaving).SN;
                     gaveWay = serialNumber.isEmpty() ? logLine(line) : logLine(line, serialNumber);
                     removeClient(leaving, false);
