@@ -2,9 +2,9 @@
 // chunking, eight readers at once, readers that vanish mid-element, folders below the root (and one thousands of
 // levels deep), the tool's own folder, refused peers, connections that complete nothing, silent connections that
 // take every place, a quiet reader among a full table, connections that stay in the middle of elements, busy
-// connections of a few addresses that take every place and readers of one place each that keep theirs, results that
-// cannot be read, an element that never ends, a file that cannot be opened, and stopping or quitting while readers
-// push.
+// connections of a few addresses that take every place and readers of one place each that keep theirs, the rows of a
+// connection that gives way while they are written, results that cannot be read, an element that never ends, a file
+// that cannot be opened, and stopping or quitting while readers push.
 #include "CsvWindowFixture.h"
 
 #include "PeerPolicy.h"
@@ -16,9 +16,15 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace csvtest;
@@ -850,6 +856,55 @@ TEST_F(CsvPushTest, SixtyFourReadersOfOnePlaceEachInTheMiddleOfElementsKeepTheir
     ASSERT_TRUE(busy.peers.tick()) << busy.peers.output();
     EXPECT_TRUE(waitForFile(ownFolder("busy/busy.csv"), BusyPeers::file(64 * 3)));
     EXPECT_FALSE(logView().contains("to make room")) << logView().toStdString();
+}
+
+// Whether this process waits for a flock on the file with inode `inode` (a "->" line of /proc/locks).
+bool waitsForLockOn(ino_t inode)
+{
+    std::ifstream in("/proc/locks");
+    const std::string pid = " " + std::to_string(::getpid()) + " ";
+    const std::string file = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("-> FLOCK") != std::string::npos && line.find(pid) != std::string::npos &&
+            line.find(file) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(CsvPushTest, TheRowsAConnectionCompletedAreWrittenWhenItGivesWayWhileTheyAreBeingWritten)
+{
+    open();
+    useTestClock();
+    startServer();
+    // A reader of the first address, and the fourteen addresses in the middle of elements around it.
+    FakeReader reader("127.0.0.1", "127.0.3.1");
+    ASSERT_TRUE(reader.send(csvInfo("S", "s", "first") + rowText(0, 0)));
+    ASSERT_TRUE(waitForFile(ownFolder("s/first.csv"), kHeader + rowLine(0, 0)));
+    BusyPeers busy(fourteenAddresses(7));
+    ASSERT_TRUE(busy.peers.join()) << busy.peers.output();
+    ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 64; })) << window->connectedClients();
+
+    // Someone else holds the reader's file while the reader sends a row, introduces itself anew and sends another:
+    // its thread waits to write the first row when a newcomer takes its place.
+    const int held = ::open(ownFolder("s/first.csv").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    struct stat status {};
+    ASSERT_EQ(::fstat(held, &status), 0);
+    ASSERT_TRUE(reader.send(rowText(0, 1) + csvInfo("S", "s", "second") + rowText(0, 2)));
+    ASSERT_TRUE(waitFor([&] { return waitsForLockOn(status.st_ino); }));
+    FakeReader newcomer("127.0.0.1", "127.0.5.1");
+    ASSERT_TRUE(newcomer.send(csvInfo("NEW", "new", "new") + rowText(1, 0)));
+    EXPECT_TRUE(waitForFile(ownFolder("new/new.csv"), kHeader + rowLine(1, 0)));
+    EXPECT_TRUE(waitForLog("A connection from 127.0.3.1, silent for 0 s, was closed to make room for a connection "
+                           "from 127.0.5.1.(S)"))
+        << logView().toStdString();
+    EXPECT_TRUE(closedWhileServed(reader));
+    ::close(held);
+    // Both rows it had sent whole are written, each by the record it came under.
+    EXPECT_TRUE(waitForFile(ownFolder("s/first.csv"), kHeader + rowLine(0, 0) + rowLine(0, 1)));
+    EXPECT_TRUE(waitForFile(ownFolder("s/second.csv"), kHeader + rowLine(0, 2)));
 }
 
 TEST_F(CsvPushTest, AResultThatCannotBeReadWritesNothingAndIsLogged)
