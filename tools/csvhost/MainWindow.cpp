@@ -67,6 +67,9 @@ const char* const kAddressShareFull = QT_TRANSLATE_NOOP(
     "MainWindow", "A connection from %1 was refused: with %2 of the %3 places taken, one address may hold %4.");
 const char* const kGaveWay = QT_TRANSLATE_NOOP(
     "MainWindow", "A connection from %1, silent for %2 s, was closed to make room for a connection from %3.");
+const char* const kSurplusGaveWay =
+    QT_TRANSLATE_NOOP("MainWindow", "A connection from %1, one of %2 from that address, was closed in the middle of an "
+                                    "element to make room for a connection from %3.");
 const char* const kUnreadable = QT_TRANSLATE_NOOP("MainWindow", "Results that could not be read were not written: %1.");
 
 // The keys of the readers' result records that have a column heading of their own.
@@ -506,16 +509,27 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
             if (std::count(clientIps.cbegin(), clientIps.cend(), address) >= share) {
                 refusal = translated(kAddressShareFull).arg(address).arg(taken).arg(csvhost::kMaxClients).arg(share);
             } else if (taken >= csvhost::kMaxClients) {
-                // Places held by connections that wait for nothing must not keep a reader out.
+                // Places held by connections that wait for nothing, or that an address holds beyond its first, must
+                // not keep a reader out.
                 leaving = placeToGive(address);
                 if (leaving == 0) {
                     refusal = translated(kTooMany).arg(address).arg(csvhost::kMaxClients);
                 } else {
-                    const auto silent = m_now() - clientStreams.at(leaving).lastHeard;
-                    const QString line = translated(kGaveWay)
-                                             .arg(clientIps.value(leaving))
-                                             .arg(std::chrono::duration_cast<std::chrono::seconds>(silent).count())
-                                             .arg(address);
+                    const ClientStream& stream = clientStreams.at(leaving);
+                    const QString holder = clientIps.value(leaving);
+                    const auto silent = m_now() - stream.lastHeard;
+                    // The element it had begun is dropped with it; the rows of every element it completed are written
+                    // all the same (OnClientRecv).
+                    const QString line =
+                        stream.assembler.pendingSize() > 0
+                            ? translated(kSurplusGaveWay)
+                                  .arg(holder)
+                                  .arg(std::count(clientIps.cbegin(), clientIps.cend(), holder))
+                                  .arg(address)
+                            : translated(kGaveWay)
+                                  .arg(holder)
+                                  .arg(std::chrono::duration_cast<std::chrono::seconds>(silent).count())
+                                  .arg(address);
                     const QString serialNumber = recordOf(leaving).SN;
                     gaveWay = serialNumber.isEmpty() ? logLine(line) : logLine(line, serialNumber);
                     removeClient(leaving, false);
@@ -626,13 +640,17 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
 {
     std::vector<csvhost::CsvElement> elements;
     bool overflow = false;
+    // The reader's record as the elements completed here find it. Their rows are written by it even when the
+    // connection is closed meanwhile to make room or for its time: what a reader delivered whole is not lost.
+    CsvClientConfig reader;
     {
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
         if (server != tcpServer)
             return;
         const auto stream = clientStreams.find(clientId);
         if (stream == clientStreams.end())
-            return; // refused, or forgotten by a stop
+            return; // refused, closed, or forgotten by a stop
+        reader = recordOf(clientId);
         ClientStream& client = stream->second;
         const auto now = m_now();
         client.lastHeard = now;
@@ -655,9 +673,9 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
     int unreadable = 0;
     for (const csvhost::CsvElement& element : elements) {
         if (element.kind == csvhost::CsvElement::Kind::Info) {
-            onSaveCsv(server, clientId, rows);
+            onSaveCsv(server, clientId, reader, rows);
             rows.clear();
-            registerClient(server, clientId, element.text);
+            reader = registerClient(server, clientId, element.text);
             continue;
         }
         CsvRecord record;
@@ -667,7 +685,7 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
         else
             ++unreadable;
     }
-    onSaveCsv(server, clientId, rows);
+    onSaveCsv(server, clientId, reader, rows);
     QString serialNumber;
     if (unreadable > 0 || overflow) {
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
@@ -722,7 +740,7 @@ bool MainWindow::mayMakeBase(const QString& base) const
     return base == m_fallbackFolder || (m_makeRoot && base == m_csvRoot);
 }
 
-void MainWindow::registerClient(QelBase::QelTcpServer* server, int clientId, const QString& text)
+CsvClientConfig MainWindow::registerClient(QelBase::QelTcpServer* server, int clientId, const QString& text)
 {
     CsvClientConfig record;
     csvhost::parseCsvInfo(text, record);
@@ -731,7 +749,7 @@ void MainWindow::registerClient(QelBase::QelTcpServer* server, int clientId, con
     {
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
         if (server != tcpServer || !clientIds.contains(clientId))
-            return;
+            return record; // the rows after it still go by it
         record.IP = clientIps.value(clientId);
         // A reader that introduces itself again replaces its own record.
         bool replaced = false;
@@ -750,6 +768,7 @@ void MainWindow::registerClient(QelBase::QelTcpServer* server, int clientId, con
     emit parseDeviceInformation(clientId, record.SN);
     if (!refusal.isEmpty())
         emit folderRefused(logLine(refusal, record.SN));
+    return record;
 }
 
 QString MainWindow::refusalText(const csvhost::CsvTarget& target, const QString& folder) const
@@ -787,7 +806,8 @@ void MainWindow::onParseDeviceInformation(int, QString data)
     updateClientTable();
 }
 
-void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QList<CsvRecord>& records)
+void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const CsvClientConfig& record,
+                           const QList<CsvRecord>& records)
 {
     if (records.isEmpty())
         return;
@@ -801,12 +821,11 @@ void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QL
     QString serialNumber;
     {
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
-        if (server != tcpServer || !clientIds.contains(clientId))
-            return; // forgotten meanwhile, by a stop for instance
+        if (server != tcpServer)
+            return; // stopped meanwhile
         const auto stream = clientStreams.find(clientId);
         if (stream != clientStreams.end())
             stream->second.delivered = true;
-        const CsvClientConfig record = recordOf(clientId);
         serialNumber = record.SN;
         target = csvhost::csvTarget(record, m_csvRoot, m_fallbackFolder, m_clock());
         headings = csvHeadings;
@@ -820,7 +839,8 @@ void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QL
         bool report = false;
         {
             std::lock_guard<std::recursive_mutex> lock(clientMutex);
-            report = outsideReported.insert(clientId).second;
+            // A client closed meanwhile is not remembered: nothing would forget it.
+            report = !clientIds.contains(clientId) || outsideReported.insert(clientId).second;
         }
         if (report) {
             emit folderRefused(

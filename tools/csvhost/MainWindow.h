@@ -113,8 +113,12 @@ private:
     void stopServer();
     void showState(bool running);
 
-    void registerClient(QelBase::QelTcpServer* server, int clientId, const QString& text);
-    void onSaveCsv(QelBase::QelTcpServer* server, int clientId, const QList<CsvRecord>& records);
+    // Registers the reader of a csvInfo, while its connection is still known; returns the record, by which the rows
+    // after it are written.
+    CsvClientConfig registerClient(QelBase::QelTcpServer* server, int clientId, const QString& text);
+    // Writes the rows of a reader by its record, unless the server stopped meanwhile.
+    void onSaveCsv(QelBase::QelTcpServer* server, int clientId, const CsvClientConfig& record,
+                   const QList<CsvRecord>& records);
     // Under clientMutex: forgets a client and its record; `announce` queues the "Client disconnects." line.
     void removeClient(int clientId, bool announce);
     CsvClientConfig recordOf(int clientId) const;

@@ -27,19 +27,26 @@ int placesPerAddress(int taken)
 
 int givingWay(const std::vector<PlaceHolder>& holders, int newcomerPlaces, qint64 idleMs)
 {
-    const PlaceHolder* chosen = nullptr;
     auto rank = [](const PlaceHolder& holder) {
         return std::make_tuple(holder.addressPlaces, !holder.delivered, !holder.registered, holder.silentMs);
     };
-    for (const PlaceHolder& holder : holders) {
+    // Of the holders that may give way, the first of the highest rank.
+    auto first = [&](auto mayGiveWay) -> const PlaceHolder* {
+        const PlaceHolder* chosen = nullptr;
+        for (const PlaceHolder& holder : holders) {
+            if (mayGiveWay(holder) && (!chosen || rank(holder) > rank(*chosen)))
+                chosen = &holder;
+        }
+        return chosen;
+    };
+    const PlaceHolder* chosen = first([&](const PlaceHolder& holder) {
         const bool outnumbers = holder.addressPlaces >= newcomerPlaces + 2;
         const bool idle = (!holder.delivered || holder.newcomers) && holder.addressPlaces >= newcomerPlaces &&
                           holder.silentMs >= idleMs;
-        if (holder.midElement || !(outnumbers || idle))
-            continue;
-        if (!chosen || rank(holder) > rank(*chosen))
-            chosen = &holder;
-    }
+        return !holder.midElement && (outnumbers || idle);
+    });
+    if (!chosen && newcomerPlaces == 0)
+        chosen = first([](const PlaceHolder& holder) { return holder.addressPlaces >= 2; });
     return chosen ? chosen->clientId : 0;
 }
 

@@ -40,16 +40,19 @@ struct PlaceHolder {
 };
 
 // Which connection gives its place to a newcomer whose address holds `newcomerPlaces` places when every place is
-// taken; 0 when none does. Only a connection that is not in the middle of an element gives way, and only to
-// share the places more evenly among the addresses: one whose address holds at least two more places than the
-// newcomer's (a flood from a few addresses pays for itself, and connections that leave and come back do not
-// push each other out in turn), or one that never sent a row, silent for `idleMs` or longer, whose address holds at
-// least as many (an idle place is held only for a bounded time). A reader that sent rows is silent between codes
-// for as long as its line stands still: its silence never costs it its place, but to the newcomer of its own
-// address after `idleMs` (the reader itself, back from a reboot while its old connection is not yet found gone).
-// Of these, one of the address holding
-// most places goes first, then one that never sent rows, then one that never registered, then the one silent
-// longest.
+// taken; 0 when none does. A connection that is not in the middle of an element gives way only to share the places
+// more evenly among the addresses: one whose address holds at least two more places than the newcomer's (a flood
+// from a few addresses pays for itself, and connections that leave and come back do not push each other out in
+// turn), or one that never sent a row, silent for `idleMs` or longer, whose address holds at least as many (an idle
+// place is held only for a bounded time). A reader that sent rows is silent between codes for as long as its line
+// stands still: its silence never costs it its place, but to the newcomer of its own address after `idleMs` (the
+// reader itself, back from a reboot while its old connection is not yet found gone). Of these, one of the address
+// holding most places goes first, then one that never sent rows, then one that never registered, then the one
+// silent longest, then the one listed first (the window lists the oldest first).
+// When none of them may give way and the newcomer's address holds no place, a place that an address holds beyond
+// its first gives way whatever state it is in, in the middle of an element too, in the same order: connections that
+// keep sending cannot let a few addresses hold every place and keep a reader out. An address's only place keeps the
+// rules above: a table of one-place readers that sent rows stays full.
 int givingWay(const std::vector<PlaceHolder>& holders, int newcomerPlaces, qint64 idleMs);
 
 // A connection that has not completed an element within this time since it connected, or that stays in the middle

@@ -1,9 +1,10 @@
 // Csv Host Tool's server with fake readers pushing over TCP in a network namespace: the worked example in any
 // chunking, eight readers at once, readers that vanish mid-element, folders below the root (and one thousands of
 // levels deep), the tool's own folder, refused peers, connections that complete nothing, silent connections that
-// take every place, a quiet reader among a full table, connections that stay in the middle of elements, results that
-// cannot be read, an element that never ends, a file that cannot be opened, and stopping or quitting while readers
-// push.
+// take every place, a quiet reader among a full table, connections that stay in the middle of elements, busy
+// connections of a few addresses that take every place and readers of one place each that keep theirs, the rows of a
+// connection that gives way while they are written, results that cannot be read, an element that never ends, a file
+// that cannot be opened, and stopping or quitting while readers push.
 #include "CsvWindowFixture.h"
 
 #include "PeerPolicy.h"
@@ -15,9 +16,15 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace csvtest;
@@ -569,14 +576,28 @@ TEST(CsvPlaces, AConnectionGivesWayOnlyToShareThePlacesMoreEvenly)
          {{1, 1, true, false, idle, true, true}, {2, 1, true, false, idle * 100, true, false}},
          1,
          1},
-        {"but not while that connection may still be talking",
-         {{1, 1, true, false, idle - 1, true, true}},
-         1,
-         0},
+        {"but not while that connection may still be talking", {{1, 1, true, false, idle - 1, true, true}}, 1, 0},
         {"an address two places ahead gives way even with readers that sent rows",
          {{1, 3, true, false, 10, true}},
          1,
          1},
+        {"with none of those, a place beyond an address's first gives way to an address that holds none, in the "
+         "middle of an element too: the address holding most, the oldest of equals",
+         {{1, 2, true, true, 0, true}, {2, 8, true, true, 0, true}, {3, 8, true, true, 0, true}, {4, 1, true, true, 0}},
+         0,
+         2},
+        {"of those, one that never sent rows first",
+         {{1, 3, true, true, 900, true}, {2, 3, true, true, 0, false}},
+         0,
+         2},
+        {"an address's only place in the middle of an element stays, whatever else it is",
+         {{1, 1, true, true, idle * 10, true}, {2, 1, false, true, idle * 10, false}},
+         0,
+         0},
+        {"places beyond an address's first in the middle of an element stay for an address that holds one",
+         {{1, 8, true, true, idle * 10, false}},
+         1,
+         0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(csvhost::givingWay(c.holders, c.newcomerPlaces, idle), c.leaving) << c.name;
@@ -729,6 +750,161 @@ TEST_F(CsvPushTest, ConnectionsAlwaysInTheMiddleOfAnElementAreClosedAndCannotKee
     EXPECT_FALSE(streamer.closedByCollector(std::chrono::milliseconds(0)));
     EXPECT_TRUE(waitForFile(ownFolder("stream/stream.csv"), streamed));
     EXPECT_NE(fileText(ownFolder("slow/slow.csv")).find(slowRow), std::string::npos);
+}
+
+// Connections that each deliver a row and begin the next element when they connect, and every 20 s send the rest
+// of that element, a whole one and the beginning of the next: they have delivered rows, are always in the middle of
+// an element and never overdue. A connection the collector closed joins again at the next tick.
+class BusyPeers {
+public:
+    explicit BusyPeers(const std::vector<std::string>& sources)
+        : peers(csvInfo("BUSY", "busy", "busy") + kRow + begun(), ended() + kRow + begun(), sources)
+    {
+    }
+    // The busy file after `rows` rows: whole rows only, whatever connections were closed in the middle of elements.
+    static std::string file(int rows)
+    {
+        std::string text = "\"CodeString\",\r\n";
+        for (int i = 0; i < rows; ++i)
+            text += "\"busy\",\r\n";
+        return text;
+    }
+    Peers peers;
+
+private:
+    static std::string begun() { return kRow.substr(0, kRow.size() / 2); }
+    static std::string ended() { return kRow.substr(kRow.size() / 2); }
+    inline static const std::string kRow = csvData({"CodeString"}, {"busy"});
+};
+
+// Fourteen addresses that hold every place, as the bounds let them (six with eight each, then eight with two each);
+// the first address holds `first` of its eight.
+std::vector<std::string> fourteenAddresses(int first = 8)
+{
+    std::vector<std::string> sources;
+    for (int i = 1; i <= 14; ++i)
+        sources.push_back("127.0.3." + std::to_string(i) + ":" + std::to_string(i == 1 ? first : i <= 6 ? 8 : 2));
+    return sources;
+}
+
+TEST_F(CsvPushTest, PlacesAnAddressHoldsBeyondItsFirstGiveWayToReadersFromOtherAddresses)
+{
+    open();
+    useTestClock();
+    startServer();
+    BusyPeers busy(fourteenAddresses());
+    ASSERT_TRUE(busy.peers.join()) << busy.peers.output();
+    ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 64; })) << window->connectedClients();
+    int busyOpen = 64;
+    int busyRows = 64;
+    ASSERT_TRUE(waitForFile(ownFolder("busy/busy.csv"), BusyPeers::file(busyRows)));
+
+    // Readers that come one every 3 s, each from an address of its own and staying connected, find every place taken
+    // and are served each time.
+    constexpr int kReaders = 24;
+    std::vector<std::unique_ptr<FakeReader>> readers;
+    std::string readerRows = kHeader;
+    auto nextTick = std::chrono::seconds(20);
+    for (int n = 0; n < kReaders; ++n) {
+        if (n > 0)
+            advanceClock(std::chrono::seconds(3));
+        if (std::chrono::milliseconds(clockMs.load()) >= nextTick) {
+            nextTick += std::chrono::seconds(20);
+            // The connections that gave way come back and are refused: their addresses hold their share.
+            ASSERT_TRUE(busy.peers.tick()) << busy.peers.output();
+            busyRows += 2 * busyOpen;
+            ASSERT_TRUE(waitForFile(ownFolder("busy/busy.csv"), BusyPeers::file(busyRows))) << busyRows;
+        }
+        ASSERT_EQ(window->connectedClients(), 64) << n;
+        const std::string address = "127.0.5." + std::to_string(n + 1);
+        readers.push_back(std::make_unique<FakeReader>("127.0.0.1", address));
+        ASSERT_TRUE(readers.back()->send(csvInfo("READER", "reader", "reader") + rowText(0, n))) << n;
+        readerRows += rowLine(0, n);
+        ASSERT_TRUE(waitForFile(ownFolder("reader/reader.csv"), readerRows)) << n << "\n" << logView().toStdString();
+        ASSERT_TRUE(waitForLog(QString::fromStdString(
+            ", was closed in the middle of an element to make room for a connection from " + address + ".(BUSY)")));
+        --busyOpen;
+    }
+    // One place gave way to each reader, always of an address holding most; none to a connection coming back.
+    EXPECT_EQ(logView().count("to make room"), kReaders) << logView().toStdString();
+    EXPECT_FALSE(logView().contains(QRegularExpression("A connection from 127\\.0\\.3\\.([7-9]|1[0-4]), ")));
+    EXPECT_TRUE(logView().contains("A connection from 127.0.3.1, one of 8 from that address, was closed"));
+    EXPECT_TRUE(waitForLog("A connection from 127.0.3.1 was refused: with 64 of the 64 places taken, one address may "
+                           "hold 2."));
+    for (auto& reader : readers)
+        EXPECT_FALSE(reader->closedByCollector(std::chrono::milliseconds(0)));
+    ASSERT_TRUE(busy.peers.tick()) << busy.peers.output();
+    EXPECT_TRUE(waitForFile(ownFolder("busy/busy.csv"), BusyPeers::file(busyRows + 2 * busyOpen)));
+}
+
+TEST_F(CsvPushTest, SixtyFourReadersOfOnePlaceEachInTheMiddleOfElementsKeepTheirPlaces)
+{
+    open();
+    useTestClock();
+    startServer();
+    std::vector<std::string> sources;
+    for (int i = 1; i <= 64; ++i)
+        sources.push_back("127.0.4." + std::to_string(i) + ":1");
+    BusyPeers busy(sources);
+    ASSERT_TRUE(busy.peers.join()) << busy.peers.output();
+    ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 64; })) << window->connectedClients();
+    ASSERT_TRUE(waitForFile(ownFolder("busy/busy.csv"), BusyPeers::file(64)));
+    FakeReader newcomer("127.0.0.1", "127.0.6.1");
+    ASSERT_TRUE(newcomer.connected());
+    EXPECT_TRUE(newcomer.closedByCollector());
+    EXPECT_TRUE(waitForLog("A connection from 127.0.6.1 was refused: 64 readers are connected already."));
+    ASSERT_TRUE(busy.peers.tick()) << busy.peers.output();
+    EXPECT_TRUE(waitForFile(ownFolder("busy/busy.csv"), BusyPeers::file(64 * 3)));
+    EXPECT_FALSE(logView().contains("to make room")) << logView().toStdString();
+}
+
+// Whether this process waits for a flock on the file with inode `inode` (a "->" line of /proc/locks).
+bool waitsForLockOn(ino_t inode)
+{
+    std::ifstream in("/proc/locks");
+    const std::string pid = " " + std::to_string(::getpid()) + " ";
+    const std::string file = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("-> FLOCK") != std::string::npos && line.find(pid) != std::string::npos &&
+            line.find(file) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(CsvPushTest, TheRowsAConnectionCompletedAreWrittenWhenItGivesWayWhileTheyAreBeingWritten)
+{
+    open();
+    useTestClock();
+    startServer();
+    // A reader of the first address, and the fourteen addresses in the middle of elements around it.
+    FakeReader reader("127.0.0.1", "127.0.3.1");
+    ASSERT_TRUE(reader.send(csvInfo("S", "s", "first") + rowText(0, 0)));
+    ASSERT_TRUE(waitForFile(ownFolder("s/first.csv"), kHeader + rowLine(0, 0)));
+    BusyPeers busy(fourteenAddresses(7));
+    ASSERT_TRUE(busy.peers.join()) << busy.peers.output();
+    ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 64; })) << window->connectedClients();
+
+    // Someone else holds the reader's file while the reader sends a row, introduces itself anew and sends another:
+    // its thread waits to write the first row when a newcomer takes its place.
+    const int held = ::open(ownFolder("s/first.csv").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    struct stat status {};
+    ASSERT_EQ(::fstat(held, &status), 0);
+    ASSERT_TRUE(reader.send(rowText(0, 1) + csvInfo("S", "s", "second") + rowText(0, 2)));
+    ASSERT_TRUE(waitFor([&] { return waitsForLockOn(status.st_ino); }));
+    FakeReader newcomer("127.0.0.1", "127.0.5.1");
+    ASSERT_TRUE(newcomer.send(csvInfo("NEW", "new", "new") + rowText(1, 0)));
+    EXPECT_TRUE(waitForFile(ownFolder("new/new.csv"), kHeader + rowLine(1, 0)));
+    EXPECT_TRUE(waitForLog("A connection from 127.0.3.1, silent for 0 s, was closed to make room for a connection "
+                           "from 127.0.5.1.(S)"))
+        << logView().toStdString();
+    EXPECT_TRUE(closedWhileServed(reader));
+    ::close(held);
+    // Both rows it had sent whole are written, each by the record it came under.
+    EXPECT_TRUE(waitForFile(ownFolder("s/first.csv"), kHeader + rowLine(0, 0) + rowLine(0, 1)));
+    EXPECT_TRUE(waitForFile(ownFolder("s/second.csv"), kHeader + rowLine(0, 2)));
 }
 
 TEST_F(CsvPushTest, AResultThatCannotBeReadWritesNothingAndIsLogged)

@@ -216,6 +216,10 @@
         <translation>来自 %1 的连接已静默 %2 秒，为给来自 %3 的连接腾出位置而关闭。</translation>
     </message>
     <message>
+        <source>A connection from %1, one of %2 from that address, was closed in the middle of an element to make room for a connection from %3.</source>
+        <translation>来自 %1 的连接（该地址的 %2 个连接之一）在元素发送中途被关闭，为来自 %3 的连接腾出位置。</translation>
+    </message>
+    <message>
         <source>Results that could not be read were not written: %1.</source>
         <translation>无法读取的结果未写入：%1。</translation>
     </message>

@@ -216,6 +216,10 @@
         <translation>來自 %1 的連接已靜默 %2 秒，為給來自 %3 的連接騰出位置而關閉。</translation>
     </message>
     <message>
+        <source>A connection from %1, one of %2 from that address, was closed in the middle of an element to make room for a connection from %3.</source>
+        <translation>來自 %1 的連接（該地址的 %2 個連接之一）在元素發送中途被關閉，為來自 %3 的連接騰出位置。</translation>
+    </message>
+    <message>
         <source>Results that could not be read were not written: %1.</source>
         <translation>無法讀取的結果未寫入：%1。</translation>
     </message>
