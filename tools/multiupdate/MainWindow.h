@@ -200,6 +200,9 @@ private:
     // The update run: records of the accepted rows, polled by the progress timer, written by the pool's jobs.
     std::mutex statusMutex;
     QList<multiupdate::UpgradeRowStatus> statusList;
+    // Ticked rows of a device that an earlier row's job upgrades (both discoveries list a reader that speaks GigE
+    // Vision; a camera is listed once per adapter address): the job's row -> those rows, which show its progress.
+    QMap<int, QList<int>> m_sameDeviceRows;
     QTimer* progressTimer = nullptr;
     std::unique_ptr<ThreadPool> threadPool;
     bool poolStarted = false;

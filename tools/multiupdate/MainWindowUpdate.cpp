@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QHash>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -256,6 +257,10 @@ void MainWindow::queueCheckedRows()
     QelLog* log = QelLog::GetInstance();
     QTableWidget* table = ui->tableWidget;
     int queued = 0;
+    // One job per device: a device is its key (serial number and address), whichever discovery listed the row and
+    // through whichever adapter address. Its first accepted row takes the job, later ones follow that row.
+    QHash<QString, int> jobRowOfDevice;
+    m_sameDeviceRows.clear();
     for (const GroupRow& group : groupRows) {
         const QString deviceType = group.button ? group.button->property("type").toString() : QString();
         for (int row = group.firstRow; row <= group.endRow - 2; ++row) {
@@ -286,6 +291,15 @@ void MainWindow::queueCheckedRows()
                 box->setChecked(false);
                 continue;
             }
+            const QString key = deviceSerial(table->item(row, 2)) + QLatin1Char(':') + ip;
+            if (const auto job = jobRowOfDevice.constFind(key); job != jobRowOfDevice.cend()) {
+                log->debug("[MainWindow]:on_pushButton_update_clicked row %d: same device as row %d, %s", row,
+                           job.value(), u(key).constData());
+                m_sameDeviceRows[job.value()].append(row);
+                setStatusText(table, row, tr("Same device as above"));
+                continue;
+            }
+            jobRowOfDevice.insert(key, row);
             {
                 std::lock_guard<std::mutex> lock(statusMutex);
                 UpgradeRowStatus record;
@@ -322,21 +336,37 @@ void MainWindow::on_updateProgress()
         const UpgradeRowStatus& record = statusList.at(i);
         log->debug("[MainWindow]:on_updateProgress 1 list.at(i).state : %d, type: %d", record.state, record.kind);
         QProgressBar* bar = progressBarOf(table, record.row);
-        const auto finish = [&](const QString* text, bool red) {
-            if (bar) {
-                bar->setValue(bar->maximum());
+        // The rows of the same device show what the job's row shows.
+        const QList<int> sameDevice = m_sameDeviceRows.value(record.row);
+        const auto showBar = [&](int value, bool red) {
+            QList<QProgressBar*> bars = {bar};
+            for (int other : sameDevice)
+                bars << progressBarOf(table, other);
+            for (QProgressBar* b : bars) {
+                if (!b)
+                    continue;
+                b->setValue(value);
                 if (red)
-                    bar->setStyleSheet(QLatin1String(kRedBar));
+                    b->setStyleSheet(QLatin1String(kRedBar));
             }
+        };
+        const auto showText = [&](const QString& text) {
+            setStatusText(table, record.row, text);
+            for (int other : sameDevice)
+                setStatusText(table, other, tr("Same device as above: %1").arg(text));
+        };
+        const auto finish = [&](const QString* text, bool red) {
+            if (bar)
+                showBar(bar->maximum(), red);
             if (text)
-                setStatusText(table, record.row, *text);
+                showText(*text);
             statusList.removeAt(i);
         };
         switch (record.state) {
         case RowRunning:
             if (bar)
-                bar->setValue(nextProgressValue(bar->value(), bar->maximum(), record.step, record.stepCount));
-            setStatusText(table, record.row, stepText(record.step));
+                showBar(nextProgressValue(bar->value(), bar->maximum(), record.step, record.stepCount), false);
+            showText(stepText(record.step));
             ++i;
             break;
         case RowDone: {

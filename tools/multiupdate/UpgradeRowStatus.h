@@ -20,7 +20,8 @@ enum RowState : quint8 {
 // The steps of a running upgrade; 4 is never reached by a job, the bar only waits short of it.
 enum UpgradeStep : int { CheckBinType = 1, PutBinFile = 2, ExcuteBinCmd = 3, Hardware = 5 };
 
-// One accepted row of an update run. The failure text and the step count belong to the row, so a row shows, and
+// One accepted row of an update run that has its device's job (other rows of the same device have no record of
+// their own: they show this one's). The failure text and the step count belong to the row, so a row shows, and
 // its reader's log line carries, that reader's own failure and progress.
 struct UpgradeRowStatus {
     int step = 0;

@@ -199,6 +199,82 @@ TEST_F(UpdateRunTest, RunShowsEachRowsOwnOutcomeAndGivesTheControlsBack)
     EXPECT_EQ(prompts, 1);
 }
 
+// One device in several rows (both discoveries list a reader that speaks GigE Vision, the core lists a camera once
+// per adapter address), all of them ticked: one job per device, whose row leads; the other rows of the device show
+// its progress and outcome as the same device's. Rows of other devices keep jobs of their own.
+TEST_F(UpdateRunTest, DeviceInSeveralRowsIsUpgradedOnceAndEachRowShowsIt)
+{
+    readers["192.168.1.21"];
+    readers["192.168.1.22"].connectResult = 0;
+    readers["192.168.1.23"];
+    multiupdate::DeviceRecord camera = device("E24M05000001", "192.168.1.21", '0', true);
+    multiupdate::DeviceRecord otherAdapter = camera;
+    otherAdapter.adapterIp = "192.168.1.11";
+    multiupdate::DeviceRecord unreachableCamera = device("E24M05000002", "192.168.1.22", '0', true);
+    show({{"M05_E",
+           {camera, otherAdapter, device("E24M05000001", "192.168.1.21", '0'), unreachableCamera,
+            device("E24M05000002", "192.168.1.22", '0')}},
+          {"O12_U_E", {device("E24M05000003", "192.168.1.23", '0', false, "LxD2-O12-12-LQ-M4-EU")}}});
+    // Connections counted per address; a job has the fake readers to itself from its connection to its end.
+    std::mutex oneJob;
+    std::map<std::string, int> connects;
+    struct Counted : RoutedClient {
+        Counted(std::map<QString, FakeReader>& r, std::mutex& m, std::map<std::string, int>& c)
+            : RoutedClient(r), oneJob(m), connects(c)
+        {
+        }
+        int connectDevice(QString ip, QString adapterIp) override
+        {
+            held = std::unique_lock<std::mutex>(oneJob);
+            ++connects[ip.toStdString()];
+            return RoutedClient::connectDevice(ip, adapterIp);
+        }
+        std::mutex& oneJob;
+        std::map<std::string, int>& connects;
+        std::unique_lock<std::mutex> held;
+    };
+    window->setUpgradeClientFactory(
+        [&](const QString&) { return std::make_unique<Counted>(readers, oneJob, connects); });
+    // Rows 1-5 of the first group, row 8 of the second.
+    const QList<int> first = {1, 2, 3}, second = {4, 5}, third = {8};
+    for (int row : first + second + third)
+        checkBox(row)->setChecked(true);
+    setPath(package);
+    QSignalSpy finished(window.get(), &MainWindow::updateRunFinished);
+    clickUpdate();
+    EXPECT_EQ(table(*window)->item(2, 5)->text().toStdString(), "Same device as above") << "queued with row 1";
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(60000));
+
+    {
+        std::lock_guard<std::mutex> lock(oneJob); // the jobs have ended
+        EXPECT_EQ(connects,
+                  (std::map<std::string, int>{{"192.168.1.21", 1}, {"192.168.1.22", 1}, {"192.168.1.23", 1}}));
+    }
+    EXPECT_EQ(readers["192.168.1.21"].calls.count("connect 192.168.1.21 via 192.168.1.10"), 1)
+        << "through the adapter of the device's first row";
+    const struct {
+        int row;
+        const char* text;
+        bool red;
+    } shown[] = {
+        {1, "Device upgrade successful", false},
+        {2, "Same device as above: Device upgrade successful", false},
+        {3, "Same device as above: Device upgrade successful", false},
+        {4, "Device connection failed", true},
+        {5, "Same device as above: Device connection failed", true},
+        {8, "Device upgrade successful", false},
+    };
+    for (const auto& s : shown) {
+        SCOPED_TRACE(s.row);
+        EXPECT_EQ(table(*window)->item(s.row, 5)->text().toStdString(), s.text);
+        EXPECT_EQ(bar(s.row)->value(), 100);
+        EXPECT_EQ(bar(s.row)->styleSheet().contains("rgb(200, 0, 0)"), s.red);
+        EXPECT_TRUE(checkBox(s.row)->isChecked());
+    }
+    EXPECT_FALSE(window->updateRunning());
+    EXPECT_TRUE(button("pushButton_update")->isEnabled());
+}
+
 TEST_F(UpdateRunTest, CancelledPasswordQueuesNothing)
 {
     promptAnswer = false;

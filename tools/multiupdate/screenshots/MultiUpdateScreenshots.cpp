@@ -1,7 +1,7 @@
 // Pictures of Lx MultiUpdate Tool's windows: the main window with a table of two device groups (a camera and
 // readers: free, held by another host, out of the adapter's subnet), in English and in Chinese, the same window in
-// the middle of an update run and after it (readers answered in memory), and the IP dialog with a host number
-// typed.
+// the middle of an update run and after it (readers answered in memory; one reader listed by both discoveries, its
+// second row following the first row's job), and the IP dialog with a host number typed.
 #include "IPConfig.h"
 #include "MainWindow.h"
 #include "upgrade/IUpgradeClient.h"
@@ -183,6 +183,9 @@ void renderUpdateRun()
     file.close();
 
     DevicesTypeMap map = sampleDevices();
+    // The reader at .21 also answers the GigE discovery: a camera row of its own, with the cameras.
+    map[QStringLiteral("M05_E")].insert(
+        1, record("LxD2-M05-12-LQ-K5-E", "M05_E", "E24M05000001", "192.168.1.21", '0', true));
     map[QStringLiteral("M05_E")].append(
         record("LxD2-M05-12-LQ-K5-E", "M05_E", "E24M05000003", "192.168.1.23", '0', false));
     map[QStringLiteral("M05_E")].append(

@@ -115,6 +115,14 @@
         <translation>设备升级成功</translation>
     </message>
     <message>
+        <source>Same device as above</source>
+        <translation>与上方所列为同一设备</translation>
+    </message>
+    <message>
+        <source>Same device as above: %1</source>
+        <translation>与上方所列为同一设备：%1</translation>
+    </message>
+    <message>
         <source>Do you want to close the current window</source>
         <translation>你确定关闭当前窗口吗?</translation>
     </message>

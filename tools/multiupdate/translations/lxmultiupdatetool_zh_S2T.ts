@@ -115,6 +115,14 @@
         <translation>設備升級成功</translation>
     </message>
     <message>
+        <source>Same device as above</source>
+        <translation>與上方所列為同一設備</translation>
+    </message>
+    <message>
+        <source>Same device as above: %1</source>
+        <translation>與上方所列為同一設備：%1</translation>
+    </message>
+    <message>
         <source>Do you want to close the current window</source>
         <translation>你確定關閉當前窗口嗎?</translation>
     </message>
