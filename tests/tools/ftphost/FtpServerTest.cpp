@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <random>
@@ -453,12 +455,15 @@ TEST_F(FtpServerTest, ConnectionsThatNeverLogInCannotKeepAReaderOut)
     EXPECT_TRUE(closed) << "a connection sending NOOP without a login is closed";
 }
 
-// Hostile peers on many addresses, each holding one connection that sends nothing and reconnecting as soon as it
-// is closed (sys.argv: port, first address's last byte, number of addresses). Says "churning" once its connections
-// have been pushed out a thousand times, and how often it reconnected when it is stopped.
+// Hostile peers on many addresses, each holding one connection that never logs in and reconnecting as soon as it
+// is closed or refused (sys.argv: port, first address's last byte, number of addresses, and "silent" or "user": say
+// nothing, or send a user name at once and never the password). Says "churning" once its connections have been
+// pushed out or refused a thousand times, and how often it reconnected when it is stopped. Connections are opened
+// without blocking, so that one address waiting for the server's full queue does not hold up the others.
 const char* const kChurningPeers = R"(
 import selectors, signal, socket, sys
 port, first, count = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+mode = sys.argv[4] if len(sys.argv) > 4 else 'silent'
 selector = selectors.DefaultSelector()
 reconnects = 0
 def stop(*_):
@@ -468,7 +473,8 @@ signal.signal(signal.SIGTERM, stop)
 def hold(source):
     s = socket.socket()
     s.bind((source, 0))
-    s.connect(('127.0.0.1', port))
+    s.setblocking(False)
+    s.connect_ex(('127.0.0.1', port))
     selector.register(s, selectors.EVENT_READ, source)
 for host in range(first, first + count):
     hold('127.0.0.%d' % host)
@@ -479,7 +485,9 @@ while True:
         except OSError:
             data = b''
         if data and not data.startswith(b'421'):
-            continue  # the greeting: keep the place, say nothing
+            if mode == 'user' and data.startswith(b'220'):
+                key.fileobj.send(b'USER guest\r\n')
+            continue  # the greeting or the request for a password: keep the place
         selector.unregister(key.fileobj)
         key.fileobj.close()
         hold(key.data)
@@ -499,7 +507,7 @@ TEST_F(FtpServerTest, AReaderLogsInWhileManyAddressesChurnConnectionsThatNeverLo
         const char* source;
         std::chrono::milliseconds beforeUser, beforePassword;
     } readers[] = {
-        {"127.0.0.2", 200ms, 200ms}, {"127.0.0.3", 1000ms, 500ms}, {"127.0.0.2", 500ms, 1000ms},
+        {"127.0.0.2", 200ms, 200ms},  {"127.0.0.3", 1000ms, 500ms}, {"127.0.0.2", 500ms, 1000ms},
         {"127.0.0.3", 200ms, 1000ms}, {"127.0.0.2", 1000ms, 200ms}, {"127.0.0.3", 500ms, 500ms},
     };
     for (const auto& r : readers) {
@@ -519,6 +527,61 @@ TEST_F(FtpServerTest, AReaderLogsInWhileManyAddressesChurnConnectionsThatNeverLo
     const std::string output = churn.output();
     ASSERT_TRUE(std::regex_search(output, m, std::regex("reconnects (\\d+)"))) << output;
     EXPECT_GT(std::stoi(m[1]), 2000) << "the peers churned all along";
+}
+
+TEST_F(FtpServerTest, AReaderPausingBeforeEachCommandLogsInAndUploadsWhileEveryOtherAddressChurns)
+{
+    // More churning addresses than places, each holding one connection; those that send their user name at once
+    // are in the middle of a login as long as they hold their place.
+    const struct {
+        int addresses;
+        const char* mode;
+    } churns[] = {{33, "user"}, {40, "user"}, {40, "silent"}};
+    const std::string source = "127.0.0.2";
+    const std::string image = randomBytes(64 * 1024, 7);
+    for (const auto& churning : churns) {
+        SCOPED_TRACE(std::to_string(churning.addresses) + " addresses, " + churning.mode);
+        // Each time every place is taken when a churning address connects, the server logs who gives way or that
+        // it is refused: proof that the reader waited in a full table, however fast the churn runs.
+        auto full = std::make_shared<std::atomic<int>>(0);
+        auto c = config();
+        c.log = [full, source](const std::string& line) {
+            const auto has = [&line](const std::string& text) { return line.find(text) != std::string::npos; };
+            if ((has(" gives its place to one from ") && !has(" to one from " + source + ":")) ||
+                (has(" refused: too many connections") && !has(" from that address")))
+                ++*full;
+        };
+        reopen(c);
+        qeltest::ChildProcess churn({"python3", "-u", "-c", kChurningPeers, std::to_string(kPort), "10",
+                                     std::to_string(churning.addresses), churning.mode});
+        ASSERT_TRUE(churn.waitForOutput("churning", 60s)) << churn.output();
+
+        // The reader logs in as a device does, from an address of its own, again and again.
+        for (int attempt = 1; attempt <= 12; ++attempt) {
+            SCOPED_TRACE("attempt " + std::to_string(attempt));
+            FtpControl reader("127.0.0.1", kPort, source);
+            ASSERT_EQ(reader.reply().code, 220);
+            const int fullAtGreeting = *full;
+            std::this_thread::sleep_for(200ms); // the device's own pace, not a wait for the server
+            ASSERT_TRUE(qeltest::waitUntil([&] { return *full > fullAtGreeting; }, 2s))
+                << "no churning connection came while every place was taken";
+            const FtpReply user = reader.command("USER " + kUser);
+            ASSERT_EQ(user.code, 331) << user.text;
+            std::this_thread::sleep_for(200ms);
+            const FtpReply login = reader.command("PASS " + kPassword);
+            ASSERT_EQ(login.code, 230) << login.text;
+
+            const std::string name = "img" + std::to_string(attempt) + ".jpg";
+            int data = connectFrom(source, "127.0.0.1", passivePort(reader.command("EPSV")));
+            ASSERT_GE(data, 0);
+            ASSERT_EQ(reader.command("STOR " + name).code, 150);
+            ASSERT_EQ(send(data, image.data(), image.size(), MSG_NOSIGNAL), static_cast<ssize_t>(image.size()));
+            close(data);
+            EXPECT_EQ(reader.reply().code, 226);
+            EXPECT_EQ(reader.command("QUIT").code, 221);
+            EXPECT_EQ(qeltest::readFile(root.path() / name), image);
+        }
+    }
 }
 
 TEST_F(FtpServerTest, PasswordGuessingIsHeldAndLockedOutPerAddress)
@@ -550,9 +613,9 @@ TEST_F(FtpServerTest, PasswordGuessingIsHeldAndLockedOutPerAddress)
         int code;
         std::chrono::milliseconds heldAtLeast;
     } steps[] = {
-        {true, kUser, 530, 100ms},   {false, "admin", 530, 200ms}, {false, kUser, 421, 400ms}, // three end a connection
-        {true, "root", 530, 400ms},                                // the delay stays at its bound
-        {false, kUser, 421, 400ms},                                // the fifth failure locks the address out
+        {true, kUser, 530, 100ms},  {false, "admin", 530, 200ms}, {false, kUser, 421, 400ms}, // three end a connection
+        {true, "root", 530, 400ms}, // the delay stays at its bound
+        {false, kUser, 421, 400ms}, // the fifth failure locks the address out
     };
     std::unique_ptr<FtpControl> control;
     std::unique_ptr<FtpControl> waiting; // opened before the lock-out, with the right password ready

@@ -24,9 +24,11 @@ namespace ftpserver {
 
 namespace {
 
-// How often each address connected of late: a score that grows by one with each connection and halves every
-// ten seconds, so that a peer which reconnects as soon as it is closed stands out from one that connects now
-// and then. Its memory is bounded; under many addresses the ones heard from least go first.
+// How often each address made connections of late that did not log in: a score that grows by one with each
+// connection, loses that connection's share again when it logs in, and halves every ten seconds, so that a peer
+// which reconnects as soon as it is closed stands out from one that connects now and then, and a reader that opens
+// a connection for each upload is no churner. Its memory is bounded; under many addresses the ones heard from
+// least go first.
 class PeerArrivals {
 public:
     void arrived(uint32_t ip, SteadyClock::time_point now)
@@ -37,26 +39,37 @@ public:
         if (m_records.size() > kMaxAddresses)
             forgetQuiet(now);
     }
-    // Whether the address connects far more often than a reader does: a reader opens a connection for a series
-    // of uploads and, refused, tries again after a pause; a score of eight is eight connections in a few seconds.
-    bool churning(uint32_t ip, SteadyClock::time_point now) const
+    // A connection of the address that came at `connectedAt` has logged in.
+    void loggedIn(uint32_t ip, SteadyClock::time_point connectedAt, SteadyClock::time_point now)
     {
         const auto it = m_records.find(ip);
-        return it != m_records.end() && decayed(it->second, now) >= kChurningScore;
+        if (it == m_records.end())
+            return;
+        Record& r = it->second;
+        r.score = std::max(0.0, decayed(r, now) - std::exp2(-seconds(now - connectedAt) / kHalfLifeSeconds));
+        r.at = now;
+    }
+    // How often the address made connections of late that did not log in, besides the one it waits with: 0 when
+    // none (a reader, whose earlier connections logged in), 1 when about one within the last ten seconds (one that
+    // was pushed out or refused and came back), then one more for each doubling.
+    int churn(uint32_t ip, SteadyClock::time_point now) const
+    {
+        const auto it = m_records.find(ip);
+        const double others = it == m_records.end() ? 0 : decayed(it->second, now) - 1;
+        return others < 0.5 ? 0 : 2 + static_cast<int>(std::floor(std::log2(others)));
     }
 
 private:
     static constexpr size_t kMaxAddresses = 4096;
     static constexpr double kHalfLifeSeconds = 10;
-    static constexpr double kChurningScore = 8;
     struct Record {
         double score = 0;
         SteadyClock::time_point at;
     };
+    static double seconds(SteadyClock::duration d) { return std::chrono::duration<double>(d).count(); }
     static double decayed(const Record& r, SteadyClock::time_point now)
     {
-        const double seconds = std::chrono::duration<double>(now - r.at).count();
-        return r.score == 0 ? 0 : r.score * std::exp2(-seconds / kHalfLifeSeconds);
+        return r.score == 0 ? 0 : r.score * std::exp2(-seconds(now - r.at) / kHalfLifeSeconds);
     }
     void forgetQuiet(SteadyClock::time_point now)
     {
@@ -114,9 +127,9 @@ int FtpServer::Impl::start(FtpServerConfig newConfig)
         newConfig.maxLoginsPendingPerPeer < 1 || newConfig.transferBufferSize < 4096 ||
         newConfig.idleTimeout.count() <= 0 || newConfig.loginTimeout.count() <= 0 ||
         newConfig.loginStartTime.count() <= 0 || newConfig.promptLoginTime.count() <= 0 ||
-        newConfig.closeGrace.count() < 0 ||
-        newConfig.loginDelay.count() < 0 || newConfig.loginDelayMax < newConfig.loginDelay ||
-        newConfig.lockoutFailures < 1 || newConfig.lockoutTime.count() < 0)
+        newConfig.closeGrace.count() < 0 || newConfig.loginDelay.count() < 0 ||
+        newConfig.loginDelayMax < newConfig.loginDelay || newConfig.lockoutFailures < 1 ||
+        newConfig.lockoutTime.count() < 0)
         return FtpInvalidArgument;
     config = std::move(newConfig);
 
@@ -231,37 +244,51 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
     if (open < config.maxClients)
         return nullptr;
     // Every place is taken: a connection that has not logged in gives way (the order is the configuration's).
-    // Connections held idly go first; then many addresses that each hold one place and reconnect as soon as they
-    // are closed push out one another, not the reader that connects once and logs in.
+    // Connections held idly go first. Then the address matters before the connection: the one holding most
+    // waiting places (the newcomer's counted), then the one that reconnects most often, so that many addresses
+    // that each hold one place and reconnect as soon as they are closed push out one another (whether or not they
+    // start a login), not the reader that connects once and pauses between its commands. A prompt login goes after
+    // a new connection of an address that ranks the same.
     struct Candidate {
         FtpSession* session = nullptr;
-        int standing = 0; // lower gives way first
+        bool idle = false;
         int pending = 0;
+        int churn = 0;
+        bool loggingIn = false;
     };
-    const auto givesWayBefore = [](const Candidate& a, const Candidate& b) {
-        if (a.standing != b.standing)
-            return a.standing < b.standing;
-        if (a.pending != b.pending)
-            return a.pending > b.pending;
+    const auto addressBefore = [](const Candidate& a, const Candidate& b) {
+        return std::make_pair(a.pending, a.churn) > std::make_pair(b.pending, b.churn);
+    };
+    const auto givesWayBefore = [&](const Candidate& a, const Candidate& b) {
+        if (a.idle != b.idle)
+            return a.idle;
+        if (addressBefore(a, b) || addressBefore(b, a))
+            return addressBefore(a, b);
+        if (a.loggingIn != b.loggingIn)
+            return b.loggingIn;
         return a.session->connectedAt() < b.session->connectedAt();
     };
+    const Candidate newcomer{nullptr, false, ++pendingByPeer[peerIp], arrivals.churn(peerIp, now), false};
     Candidate victim;
     for (const auto& s : sessions) {
         if (s->finished() || s->loggedIn())
             continue;
-        // Idle (0); new, from a churning address (1) or not (2); logging in, from a churning address (3) or not (4).
-        int standing = 0;
-        const bool churning = arrivals.churning(s->peerIp(), now);
-        if (s->loggingInPromptly(now))
-            standing = churning ? 3 : 4;
-        else if (now - s->connectedAt() < config.loginStartTime)
-            standing = churning ? 1 : 2;
-        const Candidate c{s.get(), standing, pendingByPeer[s->peerIp()]};
+        const bool loggingIn = s->loggingInPromptly(now);
+        const Candidate c{s.get(), !loggingIn && now - s->connectedAt() >= config.loginStartTime,
+                          pendingByPeer[s->peerIp()], arrivals.churn(s->peerIp(), now), loggingIn};
         if (!victim.session || givesWayBefore(c, victim))
             victim = c;
     }
     if (!victim.session) {
         log("connection from " + from + " refused: too many connections");
+        return "421 Too many connections, try again later.\r\n";
+    }
+    // A newcomer whose address ranks before every waiting connection's is the one that gives way: the connection
+    // of an address that churns must not push out a reader's.
+    if (!victim.idle && addressBefore(newcomer, victim)) {
+        log("connection from " + from +
+            " refused: too many connections, and that address holds or makes more of "
+            "those waiting for their login than the others");
         return "421 Too many connections, try again later.\r\n";
     }
     log("connection " + std::to_string(victim.session->id()) + " from " +
@@ -297,9 +324,17 @@ void FtpServer::Impl::run()
             break;
         }
 
+        // A login (in a turn, or once a held answer is handed over) takes its connection out of the address's churn.
+        const auto noteLogin = [&arrivals](const FtpSession& session, bool wasLoggedIn, SteadyClock::time_point at) {
+            if (!wasLoggedIn && session.loggedIn())
+                arrivals.loggedIn(session.peerIp(), session.connectedAt(), at);
+        };
         auto next = stopping ? graceEnd : SteadyClock::time_point::max();
-        for (auto& session : sessions)
+        for (auto& session : sessions) {
+            const bool wasLoggedIn = session->loggedIn();
             next = std::min(next, session->tick(now));
+            noteLogin(*session, wasLoggedIn, now);
+        }
         fds.clear();
         fds.push_back({wake, POLLIN, 0});
         if (listener >= 0)
@@ -324,8 +359,11 @@ void FtpServer::Impl::run()
             (void)!::read(wake, &count, sizeof count);
         }
         const size_t sessionCount = sessions.size();
-        for (size_t i = 0; i < sessionCount; ++i)
+        for (size_t i = 0; i < sessionCount; ++i) {
+            const bool wasLoggedIn = sessions[i]->loggedIn();
             sessions[i]->handle(fds, now);
+            noteLogin(*sessions[i], wasLoggedIn, now);
+        }
         if (listener >= 0 && fds[1].revents)
             acceptClients(now, sessions, throttle, arrivals);
     }

@@ -23,10 +23,12 @@ struct FtpServerConfig {
     // Connections of one address that have not logged in yet. When every place is taken, a connection not logged
     // in gives its place to the newcomer, so that connections that never log in cannot keep a reader out, however
     // many addresses hold them. First to give way are the idle ones (older than loginStartTime and not in the
-    // middle of a prompt login), then the new ones, last those in the middle of a prompt login (promptLoginTime);
-    // among the new ones and among those logging in, the ones from an address that connects far more often than
-    // a reader does (one that reconnects as soon as it is closed, or knocks again and again) before the others.
-    // Then: one of the address holding most connections not logged in; the oldest.
+    // middle of a prompt login, promptLoginTime). Then a connection of the address holding most connections not
+    // logged in; among addresses holding as many, of the one that makes connections that do not log in far more
+    // often than a reader does (one that reconnects as soon as it is closed, or knocks again and again), the more
+    // often the sooner. Among the connections of addresses that rank the same, new ones give way before those in
+    // the middle of a prompt login; then the oldest. A newcomer whose address ranks before the connection that
+    // would give way (one that holds no place yet but comes back far more often) is refused instead.
     int maxLoginsPendingPerPeer = 4;
     // A reader sends its user name within this of its connection; a connection that has not is idle from then on.
     std::chrono::milliseconds loginStartTime{3000};
