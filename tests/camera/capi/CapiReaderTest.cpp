@@ -154,6 +154,32 @@ TEST_F(CapiOverReader, NodesTheirChangeCallbackAndAParameterFile)
     EXPECT_EQ(QelCam_FeatureLoadEx(handle, QelCam_DeviceXml_Camera, (work / "missing.xml").c_str()), 100100047);
 }
 
+// The shortest heartbeat timeout the reader's description offers, set through the API: the producer's heartbeat
+// keeps the reader while the program makes no call for many such timeouts.
+TEST_F(CapiOverReader, TheShortestHeartbeatTimeoutKeepsAnIdleReader)
+{
+    _QEL_INT_VALUE_ timeout{};
+    ASSERT_EQ(QelCam_GetIntValue(handle, "GevHeartbeatTimeout", &timeout), 0);
+    ASSERT_EQ(timeout.nCurValue, 3000);
+    ASSERT_EQ(timeout.nMin, 500);
+    ASSERT_EQ(QelCam_SetIntValue(handle, "GevHeartbeatTimeout", 500), 0);
+    ASSERT_EQ(reader->readRegister(0x0938), 500u);
+
+    // Idle: the reader hears only the heartbeat. Thirty more commands span ten timeouts at a third of 500 ms,
+    // unless the reader drops the host first.
+    const uint64_t commands = reader->stats().gvcpCommands;
+    EXPECT_TRUE(qeltest::waitUntil(
+        [&] {
+            const vykreadersim::ReaderStats stats = reader->stats();
+            return stats.heartbeatExpiries > 0 || stats.gvcpCommands >= commands + 30;
+        },
+        60s, 10ms));
+    EXPECT_EQ(reader->stats().heartbeatExpiries, 0u);
+    EXPECT_NE(reader->ccp(), 0u);
+    ASSERT_EQ(QelCam_GetIntValue(handle, "GevHeartbeatTimeout", &timeout), 0) << "the reader still answers the host";
+    EXPECT_EQ(timeout.nCurValue, 500);
+}
+
 // The chunks of a reader frame, walked back from the end of what it sent: id, offset and length of each.
 struct SentChunk {
     uint64_t offset;
