@@ -254,6 +254,36 @@ TEST_F(CapiOverReader, HundredPulledFramesAreWhatTheReaderSent)
     EXPECT_EQ(QelCam_StopGrabbing(handle), 0);
 }
 
+// A reader of GigE Vision 2 whose GVSP capability reads 0 does not say its block id form; it streams 16-bit ids. The
+// stream takes the form of its first packet, and the frames are what the reader sent.
+TEST_F(CapiOverReader, FramesOfAReaderThatDoesNotSayItsBlockIdForm)
+{
+    reader->writeRegister(0x092C, 0); // GVSP capability
+    reader->writeRegister(0x0960, 0); // GVSP configuration: 16-bit block ids
+    ASSERT_EQ(QelCam_StartGrabbing(handle), 0);
+    uint64_t lastId = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        SCOPED_TRACE(frame);
+        Pulled pulled(handle);
+        ASSERT_EQ(pulled.code, 0);
+        _QEL_PAYLOAD_ATTRIBUTE_ attribute{};
+        ASSERT_EQ(QelCam_Payload_GetAttribute(pulled.payload, &attribute), 0);
+        EXPECT_GT(attribute.nFrameID, lastId);
+        EXPECT_LE(attribute.nFrameID, 0xFFFFu);
+        lastId = attribute.nFrameID;
+        EXPECT_TRUE(attribute.bComplete);
+        EXPECT_EQ(attribute.nWidth, kWidth);
+        EXPECT_EQ(attribute.nHeight, kHeight);
+        const std::vector<uint8_t> sent = Sent(attribute.nFrameID);
+        ASSERT_GT(sent.size(), kWidth * kHeight);
+        unsigned char* pixels = nullptr;
+        ASSERT_EQ(QelCam_Payload_GetImage(pulled.payload, &pixels), 0);
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(std::memcmp(pixels, sent.data(), kWidth * kHeight), 0);
+    }
+    EXPECT_EQ(QelCam_StopGrabbing(handle), 0);
+}
+
 TEST_F(CapiOverReader, FiftyFramesRecordedAndOneSavedReadBackByOpenCV)
 {
     const std::string video = (work / "record.avi").string();
