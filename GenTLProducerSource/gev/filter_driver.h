@@ -56,7 +56,9 @@ enum : uint32_t {
 constexpr uint32_t FILTER_DRIVER_VERSION_2735 = 2735; // the driver whose version-bound requests are sent
 constexpr uint32_t FILTER_STATE_READY = 4;            // adapter binding state "ready"
 // The start request's record; byte 45 carries the stream's block id form (GVSP_ID_STANDARD or GVSP_ID_EXTENDED), so
-// that the driver reads the stream as the host set it on the camera.
+// that the driver reads the stream as the host set it on the camera, or GVSP_ID_UNDECIDED for a camera that does not
+// say its form (the first packet decides); byte 46 the form whose header the packet payload at byte 28 was counted
+// with.
 constexpr size_t FILTER_START_RECORD_SIZE = 48;
 constexpr size_t FILTER_BIND_RECORD_SIZE = 520;
 constexpr size_t FILTER_IMAGE_HEADER_SIZE = 72;

@@ -313,6 +313,7 @@ GEV_STATUS GEVDriverStartGrab(uint8_t camera, cancam_param& cam, grab_parameter&
     FilterPut32(record + 40, cam.ImageTimeout);
     record[44] = grab.PayloadHeader16;
     record[45] = grab.IdMode;
+    record[46] = grab.PayloadIdMode;
     uint32_t error = 0;
     if (!GEVDriverRequest(cam, IOCTL_CMD_START_GRAB, record, sizeof record, nullptr, 0, nullptr, &error)) {
         GEV_STATUS status = GEV_STATUS_DRIVER_READ_ERROR;

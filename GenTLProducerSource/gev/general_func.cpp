@@ -297,6 +297,30 @@ void reportRegisterFailure(cancam_param& cam, const char* what, uint32_t address
 
 GEV_STATUS closeLocked(uint8_t camera, cancam_param& cam);
 
+// True when the registers [first, first + bytes) hold the heartbeat timeout; `index` is its word among them.
+bool holdsHeartbeatTimeout(uint32_t first, uint64_t bytes, uint64_t& index)
+{
+    const uint32_t timeout = GEV_REG_HEARTBEAT_TIMEOUT;
+    if (timeout < first || timeout - first >= bytes || (timeout - first) % 4 != 0)
+        return false;
+    index = (timeout - first) / 4;
+    return true;
+}
+
+// The heartbeat follows the timeout the camera holds, however it was written (GEVSetHeartbeatRate, the device port,
+// a block of memory): after a write that reached the register, the register is read back and the period becomes a
+// third of it (of the written value when the read fails), and a heartbeat waiting on the old period takes the new
+// one at once, so that a shorter timeout does not run out before the next read.
+void followHeartbeatTimeout(uint8_t camera, cancam_param& cam, uint32_t written)
+{
+    uint32_t timeout = 0;
+    if (GEVReadRegister(camera, GEV_REG_HEARTBEAT_TIMEOUT, 1, &timeout) != GEV_STATUS_SUCCESS)
+        timeout = written;
+    cam.HeartbeatPeriod = timeout / 3;
+    GEV_CAMLOG(cam, GEV_LOG_INFO, "heartbeat timeout %u ms written: heartbeat period %u ms", timeout, timeout / 3);
+    GEVWakeHeartbeat(cam);
+}
+
 // A callback running on an engine thread must not wait for a lock whose holder waits for that thread.
 bool lockOpenClose(cancam_param& cam, std::unique_lock<std::mutex>& lock)
 {
@@ -411,6 +435,9 @@ GEV_STATUS GEVWriteRegister(uint8_t camera, uint32_t address, uint32_t count, co
     const GEV_STATUS status = runTransaction(*cam, t);
     lock.unlock();
 
+    uint64_t timeoutIndex = 0;
+    if (status == GEV_STATUS_SUCCESS && holdsHeartbeatTimeout(address, 4ull * count, timeoutIndex))
+        followHeartbeatTimeout(camera, *cam, values[timeoutIndex]);
     if (status == GEV_STATUS_SEND_ERROR)
         GEVWriteCameraLog(camera, "GEVWriteRegister cam_nr : %x, GEV_STATUS_SEND_ERROR", camera);
     if (!t.headerReceived)
@@ -479,30 +506,42 @@ GEV_STATUS GEVWriteMemory(uint8_t camera, uint32_t address, uint32_t length, con
         return GEV_STATUS_INVALID_PARAMETER;
     const auto* in = static_cast<const uint8_t*>(data);
 
-    std::lock_guard<std::mutex> lock(cam->ControlLock);
-    if (!cancam_init[camera - 1] || cam->ControlSocket < 0)
-        return GEV_STATUS_CAMERA_NOT_INIT;
-    for (uint64_t done = 0; done < total;) {
-        const auto piece = static_cast<size_t>(std::min<uint64_t>(GVCP_MEMORY_PIECE, total - done));
-        // The caller's buffer holds `length` bytes; the rounding bytes of the last piece go out as zeros.
-        const size_t have = done < length ? static_cast<size_t>(std::min<uint64_t>(piece, length - done)) : 0;
-        Transaction t(TxnKind::WriteMem);
-        uint8_t command[GVCP_HEADER_SIZE + 4 + GVCP_MEMORY_PIECE];
-        t.address = static_cast<uint32_t>(start + done);
-        t.requestId = nextRequestId(*cam);
-        t.command = command;
-        t.commandLength = BuildWriteMemCmd(command, sizeof command, t.address, in + done, have, piece, t.requestId);
-        t.expectedAck = GVCP_WRITEMEM_ACK;
-        t.payloadNeeded = 4;
-        status = runTransaction(*cam, t);
-        if (status != GEV_STATUS_SUCCESS) {
-            GEV_CAMLOG(*cam, GEV_LOG_ERROR, "WriteMemory[0x%08X] Status: %04X", t.address, status);
-            GEVWriteCameraLog(camera, "WriteMemory[0x%08X] Status: %04X", t.address, status);
-            return status;
+    // Whether a piece that went through reached the heartbeat timeout register, and what it wrote there.
+    bool heartbeatWritten = false;
+    uint32_t heartbeatTimeout = 0;
+    {
+        std::lock_guard<std::mutex> lock(cam->ControlLock);
+        if (!cancam_init[camera - 1] || cam->ControlSocket < 0)
+            return GEV_STATUS_CAMERA_NOT_INIT;
+        for (uint64_t done = 0; done < total;) {
+            const auto piece = static_cast<size_t>(std::min<uint64_t>(GVCP_MEMORY_PIECE, total - done));
+            // The caller's buffer holds `length` bytes; the rounding bytes of the last piece go out as zeros.
+            const size_t have = done < length ? static_cast<size_t>(std::min<uint64_t>(piece, length - done)) : 0;
+            Transaction t(TxnKind::WriteMem);
+            uint8_t command[GVCP_HEADER_SIZE + 4 + GVCP_MEMORY_PIECE];
+            t.address = static_cast<uint32_t>(start + done);
+            t.requestId = nextRequestId(*cam);
+            t.command = command;
+            t.commandLength = BuildWriteMemCmd(command, sizeof command, t.address, in + done, have, piece, t.requestId);
+            t.expectedAck = GVCP_WRITEMEM_ACK;
+            t.payloadNeeded = 4;
+            status = runTransaction(*cam, t);
+            if (status != GEV_STATUS_SUCCESS) {
+                GEV_CAMLOG(*cam, GEV_LOG_ERROR, "WriteMemory[0x%08X] Status: %04X", t.address, status);
+                GEVWriteCameraLog(camera, "WriteMemory[0x%08X] Status: %04X", t.address, status);
+                break;
+            }
+            uint64_t word = 0;
+            if (holdsHeartbeatTimeout(t.address, piece, word)) {
+                heartbeatWritten = true;
+                heartbeatTimeout = GvcpGet32(command + GVCP_HEADER_SIZE + 4 + 4 * word);
+            }
+            done += piece;
         }
-        done += piece;
     }
-    return GEV_STATUS_SUCCESS;
+    if (heartbeatWritten)
+        followHeartbeatTimeout(camera, *cam, heartbeatTimeout);
+    return status;
 }
 
 void FormatCameraLoggerName(uint32_t address, char* buffer, size_t size)
@@ -879,11 +918,15 @@ GEV_STATUS GEVSetHeartbeatRate(uint8_t camera, uint32_t timeout)
     if (!cam || !cancam_init[camera - 1])
         return GEV_STATUS_CAMERA_NOT_INIT;
     const uint32_t value = std::max<uint32_t>(timeout, 500);
+    // The write sets the period from what the camera then holds and wakes the heartbeat; a read-only open skips the
+    // write and only takes the value.
     const GEV_STATUS status = GEVWriteRegister(camera, GEV_REG_HEARTBEAT_TIMEOUT, 1, &value);
     if (status != GEV_STATUS_SUCCESS)
         return status;
-    cam->HeartbeatPeriod = value / 3;
-    GEVWakeHeartbeat(*cam);
+    if (cam->OpenMode == GEV_OPEN_READONLY) {
+        cam->HeartbeatPeriod = value / 3;
+        GEVWakeHeartbeat(*cam);
+    }
     return GEV_STATUS_SUCCESS;
 }
 

@@ -16,6 +16,53 @@
 
 namespace {
 
+uint32_t packetsPerFrame(uint32_t payloadSize, uint32_t packetPayload, bool payloadHeader16)
+{
+    uint32_t packets = packetPayload ? (payloadSize + packetPayload - 1) / packetPayload : 0;
+    if (payloadHeader16)
+        ++packets;
+    return packets;
+}
+
+void setIdForm(grab_parameter& grab, bool extended)
+{
+    grab.IdMode = extended ? GVSP_ID_EXTENDED : GVSP_ID_STANDARD;
+    grab.HeaderSize = extended ? GVSP_HEADER_EXTENDED : GVSP_HEADER_STANDARD;
+    grab.BlockIdMask = extended ? ~uint64_t{0} : 0xFFFF;
+}
+
+// The first packet of a stream whose camera does not say its block id form decides it. The packet payload was
+// counted with the other form's header when they differ: a 16-bit id stream carries 12 bytes more in each packet than
+// a 64-bit one of the same packet size, in fewer packets per frame. The payload, the packets per frame and each
+// slot's packet payloads follow, so that every packet lands where the camera put it; a form whose packets the frame's
+// packet tables cannot hold keeps the payload counted at the start.
+void takeFirstPacketsIdForm(grab_parameter& grab, bool extended)
+{
+    setIdForm(grab, extended);
+    if (grab.PayloadIdMode == grab.IdMode)
+        return;
+    const uint32_t counted = grab.PayloadIdMode == GVSP_ID_EXTENDED ? GVSP_HEADER_EXTENDED : GVSP_HEADER_STANDARD;
+    const int64_t payload = static_cast<int64_t>(grab.PacketPayload) + counted - grab.HeaderSize;
+    if (payload <= 0 || payload > 0xFFFF)
+        return;
+    const uint32_t packets = packetsPerFrame(grab.PayloadSize, static_cast<uint32_t>(payload), grab.PayloadHeader16);
+    if (packets > grab.PacketsPerFrame)
+        return;
+    grab.PayloadIdMode = grab.IdMode;
+    grab.PacketPayload = static_cast<uint16_t>(payload);
+    grab.PacketsPerFrame = packets;
+    const uint32_t remainder = grab.PayloadSize % grab.PacketPayload;
+    for (uint16_t i = 0; grab.Slots && i < grab.SlotsBuilt; ++i) {
+        image_buffer& e = grab.Slots[i];
+        e.PacketPayload = grab.PacketPayload;
+        e.LastPacketPayload = remainder ? remainder : grab.PacketPayload;
+        e.LastDataId = std::min(e.LastDataId, packets);
+    }
+    grab.PacketOffsets.resize(std::min<size_t>(grab.PacketOffsets.size(), packets));
+    for (size_t i = 0; i < grab.PacketOffsets.size(); ++i)
+        grab.PacketOffsets[i] = static_cast<uint32_t>(i) * grab.PacketPayload;
+}
+
 bool hasBlock(const image_buffer* frame, uint64_t blockId)
 {
     return frame && frame->info.BlockId == blockId;
@@ -558,20 +605,24 @@ void handleData(grab_parameter& grab, const GvspHeader& header, uint64_t blockId
 } // namespace
 
 void GvspInitStreamRecord(grab_parameter& grab, uint32_t payloadSize, uint16_t packetPayload, uint32_t width,
-                          uint32_t height, uint32_t pixelFormat, bool payloadHeader16, bool extendedIds)
+                          uint32_t height, uint32_t pixelFormat, bool payloadHeader16, bool extendedIds,
+                          bool idFormSaid)
 {
-    grab.IdMode = extendedIds ? GVSP_ID_EXTENDED : GVSP_ID_STANDARD;
-    grab.HeaderSize = extendedIds ? GVSP_HEADER_EXTENDED : GVSP_HEADER_STANDARD;
-    grab.BlockIdMask = extendedIds ? ~uint64_t{0} : 0xFFFF;
+    grab.PayloadIdMode = extendedIds ? GVSP_ID_EXTENDED : GVSP_ID_STANDARD;
+    if (idFormSaid) {
+        setIdForm(grab, extendedIds);
+    } else {
+        grab.IdMode = GVSP_ID_UNDECIDED;
+        grab.HeaderSize = GVSP_HEADER_STANDARD;
+        grab.BlockIdMask = 0xFFFF;
+    }
     grab.PayloadSize = payloadSize;
     grab.PacketPayload = packetPayload;
     grab.ExpectedWidth = width;
     grab.ExpectedHeight = height;
     grab.ExpectedPixelFormat = pixelFormat;
     grab.NoExpectation = width == 0 && height == 0 && pixelFormat == 0 ? 1 : 0;
-    uint32_t packets = packetPayload ? (payloadSize + packetPayload - 1) / packetPayload : 0;
-    if (payloadHeader16)
-        ++packets;
+    const uint32_t packets = packetsPerFrame(payloadSize, packetPayload, payloadHeader16);
     grab.PacketsPerFrame = packets;
     grab.PayloadHeader16 = payloadHeader16 ? 1 : 0;
     grab.ResendEnabled = 1;
@@ -625,8 +676,11 @@ int GvspAssemblePacket(grab_parameter& grab, const uint8_t* packet, size_t lengt
     GvspHeader header;
     if (!ParseGvspHeader(packet, length, header))
         return 0;
-    // The stream's block id form is the one the host set on the camera: a datagram of the other form is not the
-    // camera's stream, whatever came first.
+    // A camera that does not say its block id form streams in that of its first packet.
+    if (grab.IdMode == GVSP_ID_UNDECIDED)
+        takeFirstPacketsIdForm(grab, header.extended);
+    // The stream's block id form is the one the host set on the camera (or the first packet's): a datagram of the
+    // other form is not the camera's stream.
     if (header.extended != (grab.IdMode == GVSP_ID_EXTENDED)) {
         ++grab.OtherIdFormDropped;
         return 0;
@@ -820,9 +874,11 @@ void ThreadGrab(cancam_param* camPtr)
     cancam_param& cam = *camPtr;
     grab_parameter& grab = grab_table[cam.CameraNumber - 1];
     GEVSetThreadTimeCritical();
+    bool formUndecided;
     {
         std::lock_guard<std::mutex> lock(cam.AssemblyLock);
         GvspResetAssembly(grab);
+        formUndecided = grab.IdMode == GVSP_ID_UNDECIDED;
     }
     const uint32_t cameraIp = cam.IP_CANCam;
     GEV_CAMLOG(cam, GEV_LOG_INFO, "ThreadGrab->Begin, Enter grab_func loop with rcvbuf_size = %d",
@@ -860,6 +916,13 @@ void ThreadGrab(cancam_param* camPtr)
             wait = GvspReceiveStep(grab, batch, count, cameraIp, checks, quiet, times, now);
         }
         if (count > 0) {
+            if (formUndecided && grab.IdMode != GVSP_ID_UNDECIDED) {
+                formUndecided = false;
+                GEV_CAMLOG(cam, GEV_LOG_INFO,
+                           "GVSP block id form of the first packet taken: %d-bit ids, %d payload bytes per packet (the "
+                           "camera does not say its form)",
+                           grab.IdMode == GVSP_ID_EXTENDED ? 64 : 16, static_cast<int>(grab.PacketPayload));
+            }
             if (!grab.OtherIdFormLogged && grab.OtherIdFormDropped != 0) {
                 grab.OtherIdFormLogged = true;
                 const bool extended = grab.IdMode == GVSP_ID_EXTENDED;

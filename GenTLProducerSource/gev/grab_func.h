@@ -12,9 +12,13 @@
 
 // Sets up the stream record for an acquisition: payload size, packet payload, expected geometry (all 0 = none),
 // packets per frame (one more with the 16-byte payload header), the block id form the host set on the camera
-// (64-bit ids when `extendedIds`), resend on with a budget of N + 2, statistics cleared.
+// (64-bit ids when `extendedIds`), resend on with a budget of N + 2, statistics cleared. The packet payload is the
+// one of that form's header. Without `idFormSaid` (a camera that does not say its form) the stream takes the form of
+// its first packet, and the packet payload follows that form's header when the frame's packet tables hold the packets
+// it then takes (a payload counted with the 64-bit form's header, the larger one, always does).
 void GvspInitStreamRecord(grab_parameter& grab, uint32_t payloadSize, uint16_t packetPayload, uint32_t width,
-                          uint32_t height, uint32_t pixelFormat, bool payloadHeader16, bool extendedIds);
+                          uint32_t height, uint32_t pixelFormat, bool payloadHeader16, bool extendedIds,
+                          bool idFormSaid = true);
 // The packet offset table (entry i = i x packet payload); false when memory runs out.
 bool gev_init_extra_buffers(grab_parameter& grab);
 void gev_free_extra_buffers(grab_parameter& grab);
@@ -22,8 +26,8 @@ void gev_free_extra_buffers(grab_parameter& grab);
 void GvspResetAssembly(grab_parameter& grab);
 
 // Handles one datagram at time `now` (ms). Returns 1 for a packet with an error status, 0 otherwise; a datagram with
-// the other block id form than the stream's is dropped and counted. The caller holds the camera's assembly lock
-// (tests own the record outright).
+// the other block id form than the stream's is dropped and counted (the first datagram of a stream whose form is
+// undecided decides it). The caller holds the camera's assembly lock (tests own the record outright).
 int GvspAssemblePacket(grab_parameter& grab, const uint8_t* packet, size_t length, int64_t now);
 int GEVAssemblePacket(int cameraIndex, cancam_param* cam, const uint8_t* packet, size_t length);
 // Handles a batch of received datagrams; those not from `cameraIp` (network byte order) or shorter than a GVSP

@@ -510,10 +510,13 @@ private:
             error = FILTER_ERROR_INVALID_PARAMETER;
             return false;
         }
+        // The stream's block id form, or none yet with the one the packet payload was counted for.
+        const bool idFormSaid = record[45] != GVSP_ID_UNDECIDED;
+        const bool extendedIds = (idFormSaid ? record[45] : record[46]) == GVSP_ID_EXTENDED;
         {
             std::lock_guard<std::mutex> assembly(camera.Assembly);
             GvspInitStreamRecord(grab, payload, packetPayload, FilterGet32(record + 0), FilterGet32(record + 4),
-                                 FilterGet32(record + 16), record[44] != 0, record[45] == GVSP_ID_EXTENDED);
+                                 FilterGet32(record + 16), record[44] != 0, extendedIds, idFormSaid);
             grab.ResendEnabled = record[30] != 0 ? 1 : 0;
             grab.PacketResendCountMax = FilterGet32(record + 32);
             if (!grab.AnnouncedBuffers.empty() && grab.RingSlotCount > grab.AnnouncedBuffers.size()) {

@@ -34,7 +34,8 @@ enum : uint8_t {
     PACKET_REQUESTED = 2,
 };
 
-// Id mode of a stream: the block id form the host set on the camera for the acquisition (undecided before one).
+// Id mode of a stream: the block id form the host set on the camera for the acquisition (undecided before one); for a
+// camera that does not say which form it streams, undecided until its first packet.
 enum : uint8_t {
     GVSP_ID_UNDECIDED = 0,
     GVSP_ID_STANDARD = 1,
@@ -125,6 +126,7 @@ struct grab_parameter {
     std::atomic<uint32_t> OtherIdFormDropped{0};
 
     uint8_t IdMode = GVSP_ID_UNDECIDED;
+    uint8_t PayloadIdMode = GVSP_ID_UNDECIDED; // the form whose header the packet payload was counted with
     uint32_t HeaderSize = 8;
     uint64_t BlockIdMask = 0xFFFF;
     uint64_t ExpectedNextBlockId = 0;

@@ -185,17 +185,23 @@ bool acquisitionLeftovers(const grab_parameter& grab)
 constexpr uint32_t GEV_STREAM_HEADER_STANDARD = 36;
 constexpr uint32_t GEV_STREAM_HEADER_EXTENDED = 48;
 
-// Header bytes in front of each packet's payload: IP, UDP and the GVSP header of the camera's id mode.
-uint32_t streamHeaderSize(uint8_t camera, const cancam_param& cam)
+// Header bytes in front of each packet's payload: IP, UDP and the GVSP header of the camera's id mode. A version 2
+// camera says its form when its GVSP capability reads with the 16-bit id bit and its GVSP configuration reads too;
+// one that does not say (a read fails, or the capability lacks the bit) gets the 64-bit form's size, and its stream
+// takes the form of its first packet. A version 1 camera knows 16-bit ids only.
+uint32_t streamHeaderSize(uint8_t camera, const cancam_param& cam, bool& formSaid)
 {
+    formSaid = cam.GevVersionMajor <= 1;
     uint32_t header = cam.GevVersionMajor <= 1 ? GEV_STREAM_HEADER_STANDARD : GEV_STREAM_HEADER_EXTENDED;
     uint32_t capability = 0;
     uint32_t configuration = 0;
     if (GEVReadRegister(camera, GEV_REG_GVSP_CAPABILITY, 1, &capability) == GEV_STATUS_SUCCESS &&
         (capability & 0x40000002u) &&
         GEVReadRegister(camera, GEV_REG_GVSP_CONFIGURATION, 1, &configuration) == GEV_STATUS_SUCCESS &&
-        cam.GevVersionMajor >= 2)
+        cam.GevVersionMajor >= 2) {
         header = (configuration & 0x40000000u) ? GEV_STREAM_HEADER_EXTENDED : GEV_STREAM_HEADER_STANDARD;
+        formSaid = true;
+    }
     return header;
 }
 
@@ -343,7 +349,10 @@ GEV_STATUS AcquisitionStart(uint8_t camera, uint32_t framesToAcquire, int32_t pa
     grab.FramesToAcquire = framesToAcquire;
     grab.ExpectedPixelFormat = pixelFormat;
 
-    const uint32_t header = streamHeaderSize(camera, cam);
+    bool idFormSaid = true;
+    const uint32_t header = streamHeaderSize(camera, cam, idFormSaid);
+    if (!idFormSaid)
+        GEV_CAMLOG(cam, GEV_LOG_INFO, "the camera does not say its GVSP block id form: the first packet decides");
     uint32_t value = 0;
     const bool payloadHeader16 =
         GEVReadRegister(camera, GEV_REG_SCCFG0, 1, &value) == GEV_STATUS_SUCCESS && (value & 0x80);
@@ -389,9 +398,10 @@ GEV_STATUS AcquisitionStart(uint8_t camera, uint32_t framesToAcquire, int32_t pa
         return finish(GEV_STATUS_SOCKET_CREATE_ERROR);
     }
 
-    // The block id form chosen with the header size is the one set on the camera: the stream is read in it.
+    // The block id form chosen with the header size is the one set on the camera: the stream is read in it. Where
+    // the camera does not say it, the stream's first packet decides.
     GvspInitStreamRecord(grab, payload, static_cast<uint16_t>(packetPayload), width, height, pixelFormat,
-                         payloadHeader16, header == GEV_STREAM_HEADER_EXTENDED);
+                         payloadHeader16, header == GEV_STREAM_HEADER_EXTENDED, idFormSaid);
     GEV_CAMLOG(cam, GEV_LOG_INFO, "cam_nr:%d,payload_size:%d PacketSize:%d packetNum:%d", camera, payloadSize,
                packetPayload, static_cast<int>(grab.PacketsPerFrame));
     grab.Camera = &cam;

@@ -67,11 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const uint16_t packetPayloads[] = {1, 100, 1000, 1400};
     const uint8_t config = data[0];
     const uint16_t slots = static_cast<uint16_t>(1 + ((config >> 4) & 3));
-    // The block id form the host set: the one of the first packet, so that inputs reach both forms' paths.
-    const bool extendedIds = size > 7 && (data[7] & 0x80) != 0;
+    // The block id form the host set: the one of the first packet, so that inputs reach both forms' paths. Inputs of
+    // odd length leave it to the first packet (a camera that does not say its form), with the packet payload counted
+    // for either form.
+    const bool idFormSaid = (size & 1) == 0;
+    const bool extendedIds = idFormSaid ? size > 7 && (data[7] & 0x80) != 0 : (size & 2) != 0;
     grab_parameter grab;
     GvspInitStreamRecord(grab, payloads[config & 3], packetPayloads[(config >> 2) & 3], 0, 0, 0, (config & 0x80) != 0,
-                         extendedIds);
+                         extendedIds, idFormSaid);
     grab.ResendEnabled = (config & 0x40) ? 0 : 1;
     grab.RingSlotCount = slots;
     if (!InitImageBuffer(grab))

@@ -162,4 +162,30 @@ TEST_F(FakeCameraTest, HeartbeatKeepsControlAndASecondOpenerIsRefused)
     EXPECT_EQ(g_offline, 0);
 }
 
+// The camera frees the privilege when no command came within its heartbeat timeout and answers the next CCP read
+// with 0. A timeout written as a plain register (as a GenICam node map writes it) takes the heartbeat along.
+TEST_F(FakeCameraTest, AHeartbeatTimeoutWrittenAsARegisterIsKept)
+{
+    g_online = 0;
+    g_offline = 0;
+    SetCameraStatusCallback(statusCallback);
+    ASSERT_EQ(GEVInit(1, &m_connect, nullptr, 0, GEV_OPEN_CONTROL), GEV_STATUS_SUCCESS);
+    // From a period of a second (the camera keeps what an earlier test wrote) ...
+    ASSERT_EQ(GEVSetHeartbeatRate(1, 3000), GEV_STATUS_SUCCESS);
+    ASSERT_EQ(cancam_table[0].HeartbeatPeriod.load(), 1000u);
+    // ... to a timeout of half a second.
+    const uint32_t timeout = 500;
+    ASSERT_EQ(GEVWriteRegister(1, GEV_REG_HEARTBEAT_TIMEOUT, 1, &timeout), GEV_STATUS_SUCCESS);
+    // Thirty answered reads at a third of 500 ms span ten timeouts, unless the camera is lost first.
+    const int online = g_online;
+    ASSERT_TRUE(qeltest::waitUntil([&] { return g_offline > 0 || g_online >= online + 30; }, 60s));
+    EXPECT_EQ(g_offline, 0);
+    uint8_t connectStatus = 9;
+    ASSERT_EQ(GEVGetConnectStatus(1, &connectStatus, nullptr), GEV_STATUS_SUCCESS);
+    EXPECT_EQ(connectStatus, CONNECTION_STATUS_OK);
+    uint32_t ccp = 0;
+    ASSERT_EQ(GEVReadRegister(1, GEV_REG_CCP, 1, &ccp), GEV_STATUS_SUCCESS);
+    EXPECT_EQ(ccp & 3, GEV_OPEN_CONTROL);
+}
+
 } // namespace

@@ -180,6 +180,59 @@ TEST_F(HeartbeatTest, ANewPeriodTakesEffectAtOnce)
     EXPECT_EQ(cancam_table[0].HeartbeatPeriod.load(), 2800u);
 }
 
+// Ways a controlling application writes the camera's heartbeat timeout register other than GEVSetHeartbeatRate: the
+// device port's register and memory writes.
+struct TimeoutWrite {
+    const char* name;
+    GEV_STATUS (*write)(uint32_t timeout);
+};
+
+class HeartbeatTimeoutWrite : public HeartbeatTest, public ::testing::WithParamInterface<TimeoutWrite> {};
+
+TEST_P(HeartbeatTimeoutWrite, TheHeartbeatFollowsTheTimeoutTheCameraHolds)
+{
+    // The reader's 3000 ms timeout gives a 1000 ms period. 300 ms written: the reader holds 500 ms (its least), and
+    // the heartbeat must come at least that often, from the next read on.
+    ASSERT_EQ(cancam_table[0].HeartbeatPeriod.load(), 1000u);
+    ASSERT_TRUE(waitReports(1, 1, 5s));
+    ASSERT_EQ(GetParam().write(300), GEV_STATUS_SUCCESS);
+    ASSERT_EQ(m_reader->readRegister(GEV_REG_HEARTBEAT_TIMEOUT), 500u);
+    EXPECT_EQ(cancam_table[0].HeartbeatPeriod.load(), 166u) << "a third of what the reader holds";
+
+    // Thirty answered reads at that period span ten of the reader's timeouts: the reader keeps the privilege
+    // throughout, or the heartbeat reports the camera lost first.
+    const size_t online = countReports(1);
+    {
+        std::unique_lock<std::mutex> lock(g_mutex);
+        ASSERT_TRUE(g_cv.wait_for(lock, 60s, [&] {
+            size_t up = 0;
+            for (const auto& r : g_reports) {
+                if (r.online == 0)
+                    return true;
+                ++up;
+            }
+            return up >= online + 30;
+        }));
+    }
+    EXPECT_EQ(countReports(0), 0u);
+    EXPECT_EQ(m_reader->stats().heartbeatExpiries, 0u);
+    EXPECT_EQ(m_reader->ccp() & 3, GEV_OPEN_CONTROL);
+    EXPECT_EQ(connectStatus(), CONNECTION_STATUS_OK);
+}
+
+const TimeoutWrite kTimeoutWrites[] = {
+    {"WriteRegister", [](uint32_t timeout) { return GEVWriteRegister(1, GEV_REG_HEARTBEAT_TIMEOUT, 1, &timeout); }},
+    {"WriteMemory",
+     [](uint32_t timeout) {
+         const uint8_t bytes[4] = {static_cast<uint8_t>(timeout >> 24), static_cast<uint8_t>(timeout >> 16),
+                                   static_cast<uint8_t>(timeout >> 8), static_cast<uint8_t>(timeout)};
+         return GEVWriteMemory(1, GEV_REG_HEARTBEAT_TIMEOUT, sizeof bytes, bytes);
+     }},
+    {"SetHeartbeatRate", [](uint32_t timeout) { return GEVSetHeartbeatRate(1, timeout); }},
+};
+INSTANTIATE_TEST_SUITE_P(Writes, HeartbeatTimeoutWrite, ::testing::ValuesIn(kTimeoutWrites),
+                         [](const ::testing::TestParamInfo<TimeoutWrite>& info) { return info.param.name; });
+
 TEST_F(HeartbeatTest, CloseJoinsTheHeartbeatAndReleasesThePrivilege)
 {
     ASSERT_TRUE(waitReports(1, 1, 5s));

@@ -761,6 +761,54 @@ TEST_P(GvspAssemblyTest, DeliversTheFramesTheCameraSent)
 INSTANTIATE_TEST_SUITE_P(Sequences, GvspAssemblyTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
+// A camera that does not say its block id form: the host counts the packet payload with the 64-bit form's header
+// (12 bytes more than the 16-bit form's), and the stream takes the form of its first packet. A 16-bit id stream then
+// carries 12 bytes more in each packet than counted: the frames take the packets where the camera put them. A
+// datagram of the other form afterwards is not the camera's stream.
+struct UnsaidFormCase {
+    const char* name;
+    bool streamExtended; // the form the camera streams
+    uint16_t counted;    // the packet payload the host counted, with the 64-bit form's header
+};
+
+class GvspUnsaidIdForm : public ::testing::TestWithParam<UnsaidFormCase> {};
+
+TEST_P(GvspUnsaidIdForm, TheFirstPacketDecidesAndTheFramesAreWhatTheCameraSent)
+{
+    const UnsaidFormCase& c = GetParam();
+    AssemblyHarness h(kPayload, c.counted, 8, 0, 0, 0, true, false);
+    ASSERT_EQ(h.grab.IdMode, GVSP_ID_UNDECIDED);
+    const GvspBuilder b(c.streamExtended, 1000);
+    h.feed(frame(b, 1));
+    h.feed(GvspBuilder(!c.streamExtended, 1000).leader(7, GVSP_PAYLOAD_IMAGE, W, H));
+    h.feed(frame(b, 2));
+    const std::vector<DeliveredFrame> frames = h.take();
+
+    EXPECT_EQ(h.grab.IdMode, c.streamExtended ? GVSP_ID_EXTENDED : GVSP_ID_STANDARD);
+    EXPECT_EQ(h.grab.PacketPayload, 1000u);
+    EXPECT_EQ(h.grab.PacketsPerFrame, N);
+    EXPECT_EQ(h.grab.OtherIdFormDropped, 1u);
+    ASSERT_EQ(frames.size(), 2u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_EQ(frames[i].info.BlockId, i + 1);
+        EXPECT_EQ(frames[i].status, 0);
+        EXPECT_EQ(frames[i].info.MissingPackets, 0u);
+        size_t wrong = 0;
+        for (size_t o = 0; o < kPayload; ++o)
+            wrong += frames[i].data[o] != patternByte(i + 1, o);
+        EXPECT_EQ(wrong, 0u) << "bytes that differ from what the camera sent";
+    }
+    EXPECT_EQ(h.grab.LostFrames, 0u);
+}
+
+const UnsaidFormCase kUnsaidForms[] = {
+    {"SixteenBitIds", false, 1000 - (GVSP_HEADER_EXTENDED - GVSP_HEADER_STANDARD)},
+    {"SixtyFourBitIds", true, 1000},
+};
+INSTANTIATE_TEST_SUITE_P(Forms, GvspUnsaidIdForm, ::testing::ValuesIn(kUnsaidForms),
+                         [](const ::testing::TestParamInfo<UnsaidFormCase>& info) { return info.param.name; });
+
 // A frame whose trailer never came is delivered once the stream goes quiet; one with packets missing waits.
 TEST(GvspAssemblyQuietStream, CompleteFramesAreDeliveredWhenTheStreamGoesQuiet)
 {

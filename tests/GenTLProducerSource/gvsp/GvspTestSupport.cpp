@@ -123,9 +123,9 @@ Packet GvspBuilder::errorPacket(uint64_t blockId, uint32_t packetId, uint16_t st
 }
 
 AssemblyHarness::AssemblyHarness(uint32_t payloadSize, uint16_t packetPayload, uint16_t slots, uint32_t width,
-                                 uint32_t height, uint32_t pixelFormat, bool extendedIds)
+                                 uint32_t height, uint32_t pixelFormat, bool extendedIds, bool idFormSaid)
 {
-    GvspInitStreamRecord(grab, payloadSize, packetPayload, width, height, pixelFormat, false, extendedIds);
+    GvspInitStreamRecord(grab, payloadSize, packetPayload, width, height, pixelFormat, false, extendedIds, idFormSaid);
     grab.RingSlotCount = slots;
     InitImageBuffer(grab);
     gev_init_extra_buffers(grab);

@@ -83,11 +83,12 @@ struct DeliveredFrame {
 };
 
 // A stream record with its ring, fed packet by packet like the receive thread does; its block id form is the
-// 64-bit one when `extendedIds` (as the host set it on the camera).
+// 64-bit one when `extendedIds` (as the host set it on the camera). Without `idFormSaid` the form is left to the first
+// packet, and `packetPayload` is the one counted with the header of the `extendedIds` form.
 class AssemblyHarness {
 public:
     AssemblyHarness(uint32_t payloadSize, uint16_t packetPayload, uint16_t slots = 8, uint32_t width = 0,
-                    uint32_t height = 0, uint32_t pixelFormat = 0, bool extendedIds = false);
+                    uint32_t height = 0, uint32_t pixelFormat = 0, bool extendedIds = false, bool idFormSaid = true);
     ~AssemblyHarness();
 
     void feed(const Packet& packet, int64_t now = 1000);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
@@ -167,7 +168,8 @@ struct VersionCase {
     const char* name;
     uint16_t major;
     bool extendedIds;
-    uint32_t header; // IP + UDP + GVSP header bytes in front of each packet's payload
+    uint32_t header;        // IP + UDP + GVSP header bytes in front of each packet's payload
+    bool saysIdForm = true; // the GVSP capability has the 16-bit id bit; else it reads 0
 };
 
 class ReaderStreamVersion : public ReaderStream, public ::testing::WithParamInterface<VersionCase> {};
@@ -178,19 +180,35 @@ TEST_P(ReaderStreamVersion, PacketPayloadFollowsTheHeaderSizeAndFramesComplete)
     vykreadersim::ReaderConfig config;
     config.gevVersionMajor = c.major;
     config.extendedIds = c.extendedIds;
+    config.historyFrames = 256; // its records of the frames reach back further than a loaded host lags
     openReader(config);
+    if (!c.saysIdForm)
+        m_reader->writeRegister(GEV_REG_GVSP_CAPABILITY, 0);
     m_reader->setChunkMode(false);
     const uint32_t scps = 1400;
     ASSERT_EQ(GEVWriteRegister(kCamera, GEV_REG_SCPS0, 1, &scps), GEV_STATUS_SUCCESS);
     announce(4);
     start();
-    EXPECT_EQ(grab_table[kCamera - 1].PacketPayload, scps - c.header);
     for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
         const Taken t = next();
         ASSERT_EQ(t.status, GEV_STATUS_SUCCESS);
         EXPECT_EQ(t.info.PayloadType, GVSP_PAYLOAD_IMAGE);
+        // The image is the one the reader sent for the block.
+        bool found = false;
+        for (const vykreadersim::SentFrame& sent : m_reader->recentFrames()) {
+            if (sent.blockId != t.info.BlockId || !sent.image)
+                continue;
+            found = true;
+            ASSERT_LE(sent.image->size(), m_buffers[t.slot].size());
+            EXPECT_TRUE(std::equal(sent.image->begin(), sent.image->end(), m_buffers[t.slot].begin()))
+                << "block " << t.info.BlockId;
+        }
+        EXPECT_TRUE(found) << "the reader has no record of block " << t.info.BlockId;
         ASSERT_EQ(GEVQueueRingBuffer(kCamera, t.slot), GEV_STATUS_SUCCESS);
     }
+    // Read after frames came: a stream that takes its form from the first packet sets both then.
+    EXPECT_EQ(grab_table[kCamera - 1].PacketPayload, scps - c.header);
     EXPECT_EQ(grab_table[kCamera - 1].IdMode, c.header == 48 ? GVSP_ID_EXTENDED : GVSP_ID_STANDARD);
 }
 
@@ -198,6 +216,9 @@ const VersionCase kVersions[] = {
     {"GigEVision1", 1, false, 36},
     {"GigEVision2ExtendedIds", 2, true, 48},
     {"GigEVision2ExtendedIdsOff", 2, false, 36},
+    // A version 2 camera whose GVSP capability reads 0 does not say its block id form: its first packet does.
+    {"GigEVision2UnsaidFormSixteenBitIds", 2, false, 36, false},
+    {"GigEVision2UnsaidFormSixtyFourBitIds", 2, true, 48, false},
 };
 INSTANTIATE_TEST_SUITE_P(Versions, ReaderStreamVersion, ::testing::ValuesIn(kVersions),
                          [](const ::testing::TestParamInfo<VersionCase>& info) { return info.param.name; });

@@ -1,7 +1,8 @@
 // Streams of the virtual reader received by both backends of the stream side, inside the test runner's private
 // network namespace: the engine's own socket, and the filter-driver path served by the packet ring driver. Every
 // frame arrives complete, in block order and with the bytes the reader sent, with and without loss, with 16-bit
-// ids across their wrap and with 64-bit ids, as plain images and with result chunks, taken by slot or by copy.
+// ids across their wrap (also from a camera that does not say its block id form) and with 64-bit ids, as plain images
+// and with result chunks, taken by slot or by copy.
 // Beside them, what only the ring does: its refusals, its setting, its own address check, and a stop or close that
 // comes while a pull waits.
 #include "../ReaderSupport.h"
@@ -140,6 +141,7 @@ struct StreamCase {
     uint32_t packetSize; // SCPS0; 0: the reader's default
     bool byCopy;
     int frames;
+    bool saysIdForm = true; // the GVSP capability has the 16-bit id bit; else it reads 0 and the first packet decides
 };
 
 const StreamCase kStreams[] = {
@@ -151,6 +153,7 @@ const StreamCase kStreams[] = {
     {"ExtendedIdsBeyond32Bits", 2, true, false, 10, 0xFFFFFFF0ull, 0, false, 40},
     {"JumboPackets", 2, true, true, 10, 0, 8000, false, 40},
     {"TakenByCopy", 2, true, true, 10, 0, 0, true, 40},
+    {"UnsaidFormStandardIdsAcrossTheirWrap", 2, false, true, 10, 0xFFF0, 0, false, 40, false},
 };
 
 class BackendStream : public BackendFixture, public ::testing::TestWithParam<std::tuple<Backend, StreamCase>> {
@@ -171,6 +174,8 @@ TEST_P(BackendStream, EveryFrameArrivesWholeAndInOrder)
     config.gevVersionMajor = c.gevMajor;
     config.extendedIds = c.extendedIds;
     openReader(backend, config);
+    if (!c.saysIdForm)
+        m_reader->writeRegister(GEV_REG_GVSP_CAPABILITY, 0);
     m_reader->setChunkMode(c.chunks);
     m_reader->setStreamFaults({c.lossPerMille, 0, 0});
     if (c.firstBlock)

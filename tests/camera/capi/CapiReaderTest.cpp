@@ -154,6 +154,32 @@ TEST_F(CapiOverReader, NodesTheirChangeCallbackAndAParameterFile)
     EXPECT_EQ(QelCam_FeatureLoadEx(handle, QelCam_DeviceXml_Camera, (work / "missing.xml").c_str()), 100100047);
 }
 
+// The shortest heartbeat timeout the reader's description offers, set through the API: the producer's heartbeat
+// keeps the reader while the program makes no call for many such timeouts.
+TEST_F(CapiOverReader, TheShortestHeartbeatTimeoutKeepsAnIdleReader)
+{
+    _QEL_INT_VALUE_ timeout{};
+    ASSERT_EQ(QelCam_GetIntValue(handle, "GevHeartbeatTimeout", &timeout), 0);
+    ASSERT_EQ(timeout.nCurValue, 3000);
+    ASSERT_EQ(timeout.nMin, 500);
+    ASSERT_EQ(QelCam_SetIntValue(handle, "GevHeartbeatTimeout", 500), 0);
+    ASSERT_EQ(reader->readRegister(0x0938), 500u);
+
+    // Idle: the reader hears only the heartbeat. Thirty more commands span ten timeouts at a third of 500 ms,
+    // unless the reader drops the host first.
+    const uint64_t commands = reader->stats().gvcpCommands;
+    EXPECT_TRUE(qeltest::waitUntil(
+        [&] {
+            const vykreadersim::ReaderStats stats = reader->stats();
+            return stats.heartbeatExpiries > 0 || stats.gvcpCommands >= commands + 30;
+        },
+        60s, 10ms));
+    EXPECT_EQ(reader->stats().heartbeatExpiries, 0u);
+    EXPECT_NE(reader->ccp(), 0u);
+    ASSERT_EQ(QelCam_GetIntValue(handle, "GevHeartbeatTimeout", &timeout), 0) << "the reader still answers the host";
+    EXPECT_EQ(timeout.nCurValue, 500);
+}
+
 // The chunks of a reader frame, walked back from the end of what it sent: id, offset and length of each.
 struct SentChunk {
     uint64_t offset;
@@ -224,6 +250,36 @@ TEST_F(CapiOverReader, HundredPulledFramesAreWhatTheReaderSent)
         EXPECT_EQ(size, mono.size());
         ASSERT_EQ(QelCam_Payload_ConvertImage(&attribute.nWidth, pixels, 0, mono.data(), &size, 1), 0);
         EXPECT_EQ(std::memcmp(mono.data(), pixels, mono.size()), 0);
+    }
+    EXPECT_EQ(QelCam_StopGrabbing(handle), 0);
+}
+
+// A reader of GigE Vision 2 whose GVSP capability reads 0 does not say its block id form; it streams 16-bit ids. The
+// stream takes the form of its first packet, and the frames are what the reader sent.
+TEST_F(CapiOverReader, FramesOfAReaderThatDoesNotSayItsBlockIdForm)
+{
+    reader->writeRegister(0x092C, 0); // GVSP capability
+    reader->writeRegister(0x0960, 0); // GVSP configuration: 16-bit block ids
+    ASSERT_EQ(QelCam_StartGrabbing(handle), 0);
+    uint64_t lastId = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        SCOPED_TRACE(frame);
+        Pulled pulled(handle);
+        ASSERT_EQ(pulled.code, 0);
+        _QEL_PAYLOAD_ATTRIBUTE_ attribute{};
+        ASSERT_EQ(QelCam_Payload_GetAttribute(pulled.payload, &attribute), 0);
+        EXPECT_GT(attribute.nFrameID, lastId);
+        EXPECT_LE(attribute.nFrameID, 0xFFFFu);
+        lastId = attribute.nFrameID;
+        EXPECT_TRUE(attribute.bComplete);
+        EXPECT_EQ(attribute.nWidth, kWidth);
+        EXPECT_EQ(attribute.nHeight, kHeight);
+        const std::vector<uint8_t> sent = Sent(attribute.nFrameID);
+        ASSERT_GT(sent.size(), kWidth * kHeight);
+        unsigned char* pixels = nullptr;
+        ASSERT_EQ(QelCam_Payload_GetImage(pulled.payload, &pixels), 0);
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(std::memcmp(pixels, sent.data(), kWidth * kHeight), 0);
     }
     EXPECT_EQ(QelCam_StopGrabbing(handle), 0);
 }
