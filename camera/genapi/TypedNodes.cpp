@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace GenApi::detail {
@@ -72,37 +73,26 @@ void IntegerNode::SetValue(int64_t value, bool verify)
     writeValue([&](GError** e) { arv_gc_integer_set_value(n, value, e); });
 }
 
+// A node without bounds, neither its own nor through its value node (a formula has none), ranges over the whole
+// type, as GenApi gives it.
 int64_t IntegerNode::GetMin()
 {
     auto* n = ARV_GC_INTEGER(m_engine);
-    return evaluate([&](GError** e) { return arv_gc_integer_get_min(n, e); });
+    return rangePart(std::numeric_limits<int64_t>::min(), [&](GError** e) { return arv_gc_integer_get_min(n, e); });
 }
 
 int64_t IntegerNode::GetMax()
 {
     auto* n = ARV_GC_INTEGER(m_engine);
-    return evaluate([&](GError** e) { return arv_gc_integer_get_max(n, e); });
+    return rangePart(std::numeric_limits<int64_t>::max(), [&](GError** e) { return arv_gc_integer_get_max(n, e); });
 }
 
 int64_t IntegerNode::GetInc()
 {
-    NodeMapImpl::Guard guard(m_map);
-    requireUsable();
-    NodeMapImpl::CacheBypass bypass(m_map, m_stale);
+    // Without an increment of its own the node may take the one of its value node; where there is none (a
+    // formula has none), the increment is 1.
     auto* n = ARV_GC_INTEGER(m_engine);
-    int64_t inc = 1;
-    if (xml().hasInc) {
-        inc = engine([&](GError** e) { return arv_gc_integer_get_inc(n, e); });
-    } else {
-        // Without an increment of its own the node may take the one of its value node; where the engine
-        // finds none it reports an error, and the increment is 1.
-        GError* error = nullptr;
-        inc = arv_gc_integer_get_inc(n, &error);
-        if (error) {
-            g_clear_error(&error);
-            inc = 1;
-        }
-    }
+    const int64_t inc = rangePart(int64_t{1}, [&](GError** e) { return arv_gc_integer_get_inc(n, e); });
     return inc > 0 ? inc : 1;
 }
 
@@ -181,16 +171,17 @@ void FloatNode::SetValue(double value, bool verify)
     writeValue([&](GError** e) { arv_gc_float_set_value(n, value, e); });
 }
 
+// As for integers: without bounds, the whole finite range of the type.
 double FloatNode::GetMin()
 {
     auto* n = ARV_GC_FLOAT(m_engine);
-    return evaluate([&](GError** e) { return arv_gc_float_get_min(n, e); });
+    return rangePart(std::numeric_limits<double>::lowest(), [&](GError** e) { return arv_gc_float_get_min(n, e); });
 }
 
 double FloatNode::GetMax()
 {
     auto* n = ARV_GC_FLOAT(m_engine);
-    return evaluate([&](GError** e) { return arv_gc_float_get_max(n, e); });
+    return rangePart(std::numeric_limits<double>::max(), [&](GError** e) { return arv_gc_float_get_max(n, e); });
 }
 
 double FloatNode::GetInc()

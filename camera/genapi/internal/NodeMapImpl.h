@@ -106,6 +106,23 @@ public:
         }
     }
 
+    // An engine call for a part of a node's range (minimum, maximum, increment): where the engine finds none,
+    // neither the node's own nor one through the node it takes its value from (a formula node has none), it reports
+    // the part as not defined, and the result is `undefined`. Every other failure is raised as by `engine`.
+    template <class T, class F> T engineRange(const std::string& nodeName, T undefined, F&& call)
+    {
+        m_portError = nullptr;
+        GError* error = nullptr;
+        const T result = call(&error);
+        if (!m_portError && error && error->domain == ARV_GC_ERROR &&
+            error->code == ARV_GC_ERROR_PROPERTY_NOT_DEFINED) {
+            g_error_free(error);
+            return undefined;
+        }
+        check(error, nodeName);
+        return result;
+    }
+
     // Reports a change of the node: inside-lock callbacks now, on the node, the nodes its write passes
     // through (when written) and every node depending on those; outside-lock callbacks when the lock ends.
     void notifyChanged(int index, bool written);

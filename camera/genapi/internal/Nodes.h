@@ -68,6 +68,15 @@ protected:
         NodeMapImpl::CacheBypass bypass(m_map, m_stale);
         return engine(std::forward<F>(call));
     }
+    // A part of the node's range evaluated as by `evaluate`; `undefined` where the node has none (see
+    // `NodeMapImpl::engineRange`).
+    template <class T, class F> T rangePart(T undefined, F&& call) const
+    {
+        NodeMapImpl::Guard guard(m_map);
+        requireUsable();
+        NodeMapImpl::CacheBypass bypass(m_map, m_stale);
+        return m_map.engineRange(xml().xmlName, undefined, std::forward<F>(call));
+    }
     // A value read: refused unless the node is readable; with ignore-cache (or after invalidation) the
     // registers are read from the port.
     template <class F> auto readValue(bool ignoreCache, F&& call) const

@@ -1,5 +1,6 @@
-// A program linked with QelCam alone against aravis's fake camera: frames of colour and deep mono formats are
-// converted and recorded through the camera API, colour kept as colour and Mono16 brought to Mono8.
+// A program linked with QelCam alone against aravis's fake camera: every readable feature reads by its type (a
+// formula feature with the whole range of its type), and frames of colour and deep mono formats are converted and
+// recorded through the camera API, colour kept as colour and Mono16 brought to Mono8.
 
 #include "CapiStack.h"
 
@@ -7,6 +8,9 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
+
+#include <limits>
+#include <set>
 
 namespace {
 
@@ -33,6 +37,73 @@ protected:
 private:
     std::unique_ptr<qeltest::ChildProcess> m_camera;
 };
+
+// Reads a listed feature by its type; the code of the read, or -1 for a type without a value read.
+int ReadByType(void* handle, const _QEL_NODE_INFO_& node)
+{
+    const QelXmlSource kind = QelCam_DeviceXml_Camera;
+    switch (node.nNodeType) {
+    case QelCam_NodeType_Bool: {
+        bool value = false;
+        return QelCam_GetBoolValueEx(handle, kind, node.strName, &value);
+    }
+    case QelCam_NodeType_Int: {
+        _QEL_INT_VALUE_ value{};
+        return QelCam_GetIntValueEx(handle, kind, node.strName, &value);
+    }
+    case QelCam_NodeType_Float: {
+        _QEL_FLOAT_VALUE_ value{};
+        return QelCam_GetFloatValueEx(handle, kind, node.strName, &value);
+    }
+    case QelCam_NodeType_Enum: {
+        auto value = std::make_unique<_QEL_ENUM_VALUE_>();
+        return QelCam_GetEnumValueEx(handle, kind, node.strName, value.get());
+    }
+    case QelCam_NodeType_String: {
+        char value[QEL_CAM_STRING_VALUE_SIZE] = {};
+        return QelCam_GetStringValueEx(handle, kind, node.strName, value);
+    }
+    default:
+        return -1;
+    }
+}
+
+// PayloadSize is a formula (IntSwissKnife) there, as in many cameras' descriptions: it has no bounds of its own.
+TEST_F(CapiOverFakeCamera, EveryReadableFeatureReadsAFormulaWithTheWholeRangeOfItsType)
+{
+    unsigned int count = 0;
+    ASSERT_EQ(QelCam_GetNodes(handle, nullptr, &count), 0);
+    std::vector<_QEL_NODE_INFO_> nodes(count);
+    ASSERT_EQ(QelCam_GetNodes(handle, nodes.data(), &count), 0);
+    nodes.resize(count);
+    std::set<std::string> read;
+    for (const _QEL_NODE_INFO_& node : nodes) {
+        if (node.nAccessMode != QelCam_NodeAccessMode_RO && node.nAccessMode != QelCam_NodeAccessMode_RW)
+            continue;
+        const int code = ReadByType(handle, node);
+        if (code == -1)
+            continue;
+        EXPECT_EQ(code, 0) << node.strName << " of type " << node.nNodeType;
+        read.insert(node.strName);
+    }
+    EXPECT_GE(read.size(), 20u);
+    for (const char* name : {"PayloadSize", "Width", "ExposureTimeAbs", "PixelFormat", "DeviceVendorName"})
+        EXPECT_EQ(read.count(name), 1u) << name;
+
+    ASSERT_EQ(QelCam_SetEnumValueByString(handle, "PixelFormat", "RGB8"), 0);
+    _QEL_INT_VALUE_ width{}, height{}, payload{};
+    ASSERT_EQ(QelCam_GetIntValue(handle, "Width", &width), 0);
+    ASSERT_EQ(QelCam_GetIntValue(handle, "Height", &height), 0);
+    ASSERT_EQ(QelCam_GetIntValue(handle, "PayloadSize", &payload), 0);
+    EXPECT_EQ(payload.nCurValue, width.nCurValue * height.nCurValue * 3);
+    EXPECT_EQ(payload.nMin, std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(payload.nMax, std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(payload.nInc, 1);
+    // Its own bounds still rule a feature that has them.
+    EXPECT_GT(width.nMin, 0);
+    EXPECT_LT(width.nMax, 1 << 20);
+    EXPECT_NE(QelCam_SetIntValue(handle, "Width", width.nMax + width.nInc), 0);
+}
 
 // Pixels of the converted image that do not follow from the camera's: RGB8 comes blue first, Mono16 gives its high
 // byte, and a BayerRG8 demosaic keeps each site's own colour (red at even rows and columns, blue at odd ones).

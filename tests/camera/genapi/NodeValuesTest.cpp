@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace GenApi;
 using genapitest::LoadedMap;
 
@@ -160,6 +162,89 @@ TEST(NodeValues, FloatIncrementAndItsAbsence)
     EXPECT_THROW(stepped->SetValue(11.0), GenICam::OutOfRangeException);
     free->SetValue(3.3);
     EXPECT_DOUBLE_EQ(free->GetValue(), 3.3);
+}
+
+// Formula nodes have no bounds; nodes taking their value from one have the formula's, unless they give their own.
+const char* kRangeNodes = R"(
+<IntReg Name="WidthReg"><Address>0x0</Address><Length>4</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>
+  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
+<IntReg Name="SensorReg"><Address>0x4</Address><Length>4</Length><AccessMode>RO</AccessMode><pPort>Device</pPort>
+  <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
+<Integer Name="Width"><pValue>WidthReg</pValue><Min>16</Min><pMax>SensorReg</pMax><Inc>4</Inc></Integer>
+<IntSwissKnife Name="Payload"><pVariable Name="W">WidthReg</pVariable><Formula>W*3</Formula></IntSwissKnife>
+<Integer Name="PayloadCopy"><pValue>Payload</pValue></Integer>
+<Integer Name="PayloadAtLeast"><pValue>Payload</pValue><Min>1</Min></Integer>
+<Integer Name="AbovePayload"><Value>1000</Value><pMin>Payload</pMin></Integer>
+<IntConverter Name="Doubled"><FormulaTo>FROM/2</FormulaTo><FormulaFrom>TO*2</FormulaFrom><pValue>Payload</pValue>
+  </IntConverter>
+<SwissKnife Name="Ratio"><pVariable Name="W">WidthReg</pVariable><Formula>W/8</Formula></SwissKnife>
+<Float Name="RatioCopy"><pValue>Ratio</pValue></Float>
+<Float Name="RatioAtMost"><pValue>Ratio</pValue><Max>100</Max></Float>
+<Converter Name="Scaled"><FormulaTo>FROM*2</FormulaTo><FormulaFrom>TO/2</FormulaFrom><pValue>Ratio</pValue>
+  </Converter>)";
+
+TEST(NodeValues, NodesWithoutBoundsRangeOverTheirType)
+{
+    constexpr int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
+    constexpr double flo = std::numeric_limits<double>::lowest(), fhi = std::numeric_limits<double>::max();
+    LoadedMap m(kRangeNodes);
+    m.port.pokeU32BE(0x0, 100);
+    m.port.pokeU32BE(0x4, 640);
+    const struct {
+        const char* name;
+        int64_t value, min, max, inc;
+    } integers[] = {
+        {"Width", 100, 16, 640, 4},        {"Payload", 300, lo, hi, 1},        {"PayloadCopy", 300, lo, hi, 1},
+        {"PayloadAtLeast", 300, 1, hi, 1}, {"AbovePayload", 1000, 300, hi, 1}, {"Doubled", 600, lo, hi, 1},
+    };
+    for (const auto& c : integers) {
+        SCOPED_TRACE(c.name);
+        CIntegerPtr p = m.node(c.name);
+        ASSERT_TRUE(p.IsValid());
+        EXPECT_EQ(p->GetValue(true, true), c.value);
+        EXPECT_EQ(std::vector<int64_t>({p->GetMin(), p->GetMax(), p->GetInc()}),
+                  std::vector<int64_t>({c.min, c.max, c.inc}));
+        EXPECT_EQ(p->GetIncMode(), fixedIncrement);
+    }
+    const struct {
+        const char* name;
+        double value, min, max;
+    } floats[] = {
+        {"Ratio", 12.5, flo, fhi},
+        {"RatioCopy", 12.5, flo, fhi},
+        {"RatioAtMost", 12.5, flo, 100},
+        {"Scaled", 6.25, flo, fhi},
+    };
+    for (const auto& c : floats) {
+        SCOPED_TRACE(c.name);
+        CFloatPtr p = m.node(c.name);
+        ASSERT_TRUE(p.IsValid());
+        EXPECT_DOUBLE_EQ(p->GetValue(true, true), c.value);
+        EXPECT_EQ(p->GetMin(), c.min);
+        EXPECT_EQ(p->GetMax(), c.max);
+        EXPECT_FALSE(p->HasInc());
+        EXPECT_EQ(p->GetIncMode(), noIncrement);
+        EXPECT_EQ(p->GetInc(), 0.0);
+    }
+
+    // Real bounds still rule the verified write.
+    CIntegerPtr width = m.node("Width");
+    EXPECT_THROW(width->SetValue(644), GenICam::OutOfRangeException);
+    EXPECT_THROW(width->SetValue(12), GenICam::OutOfRangeException);
+    EXPECT_THROW(width->SetValue(102), GenICam::OutOfRangeException);
+    width->SetValue(120);
+    EXPECT_EQ(CIntegerPtr(m.node("Payload"))->GetValue(true, true), 360);
+    EXPECT_EQ(CIntegerPtr(m.node("AbovePayload"))->GetMin(), 360);
+    EXPECT_THROW(CIntegerPtr(m.node("Payload"))->SetValue(0), GenICam::AccessException);
+}
+
+TEST(NodeValues, ABoundThatCannotBeReadIsAFailureNotAnOpenRange)
+{
+    LoadedMap m(kRangeNodes);
+    m.port.failReads = true;
+    EXPECT_THROW(CIntegerPtr(m.node("Width"))->GetMax(), GenICam::GenericException);
+    EXPECT_THROW(CIntegerPtr(m.node("AbovePayload"))->GetMin(), GenICam::GenericException);
+    EXPECT_EQ(CIntegerPtr(m.node("Payload"))->GetMin(), std::numeric_limits<int64_t>::min()) << "reads nothing";
 }
 
 const char* kEnumNodes = R"(

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <algorithm>
+#include <limits>
 #include <thread>
 
 using namespace qelsdk;
@@ -155,6 +156,26 @@ TEST(SdkNodeAccess, RangesAreKeptUntilTheyMayHaveChanged)
     EXPECT_DOUBLE_EQ(finc, 0.01); // no increment given
     ASSERT_TRUE(n.GetFloat(0, "ExposureTimeAbs", &fv, &fmin, &fmax, &finc).ok);
     EXPECT_EQ(std::vector<double>({fmin, fmax, finc}), std::vector<double>({10, 100000, 0.5}));
+}
+
+TEST(SdkNodeAccess, FormulaNodesReadWithTheRangeOfTheirType)
+{
+    genapitest::LoadedMap m(sdktest::intReg("WidthReg", 0x0) + R"(
+<IntSwissKnife Name="Payload"><pVariable Name="W">WidthReg</pVariable><Formula>W*3</Formula></IntSwissKnife>
+<SwissKnife Name="Ratio"><pVariable Name="W">WidthReg</pVariable><Formula>W/8</Formula></SwissKnife>)");
+    m.port.pokeU32LE(0x0, 100);
+    Accessor a(m.map());
+    int64_t value = 0, min = 0, max = 0, inc = 0;
+    const NodeResult integer = a.accessor->GetInt(0, "Payload", &value, &min, &max, &inc);
+    ASSERT_TRUE(integer.ok) << integer.message;
+    EXPECT_EQ(std::vector<int64_t>({value, min, max, inc}),
+              std::vector<int64_t>({300, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), 1}));
+    double fv = 0, fmin = 0, fmax = 0, finc = 0;
+    const NodeResult real = a.accessor->GetFloat(0, "Ratio", &fv, &fmin, &fmax, &finc);
+    ASSERT_TRUE(real.ok) << real.message;
+    EXPECT_EQ(
+        std::vector<double>({fv, fmin, fmax, finc}),
+        std::vector<double>({12.5, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(), 0.01}));
 }
 
 TEST(SdkNodeAccess, LegacyNamesOfFourFeatures)

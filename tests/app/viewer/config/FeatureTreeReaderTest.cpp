@@ -2,10 +2,13 @@
 // this private network namespace (consumer, GigE Vision producer, GVCP). Loading, levels and search; values read
 // back; read-only values grey; access rules of the reader followed at the next repaint or filtering; a project
 // change announced a second later; a first search typed at a typist's pace, every key kept while the reader is
-// asked beside the GUI thread; a load beside GUI calls on the same handle, and a page gone mid-load.
+// asked beside the GUI thread; a load beside GUI calls on the same handle, and a page gone mid-load. And aravis's
+// fake camera, whose description nobody here wrote: every readable feature shows its value, a formula feature
+// with the whole range of its type.
 
 #include "FeatureTreeProbe.h"
 
+#include "config/featuretree/FeatureDescription.h"
 #include "config/featuretree/FeatureEditDelegate.h"
 #include "config/featuretree/FeatureItem.h"
 #include "config/featuretree/FeatureListWidget.h"
@@ -15,6 +18,7 @@
 
 #include <lxviewercore/IDeviceManager.h>
 #include <qeltest/CoreBusListener.h>
+#include <qeltest/ChildProcess.h>
 #include <qeltest/CoreReaderFixture.h>
 
 #include <QApplication>
@@ -30,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -324,6 +329,99 @@ TEST_F(FeatureTreeOverReader, ALoadBesideGuiCallsAndAPageGoneMidLoad)
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_TRUE(page->isLoaded());
+}
+
+// The fake camera opened through the core as the program opens a reader.
+class FeatureTreeOverFakeCamera : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qeltest::inPrivateNetns())
+            GTEST_SKIP() << "needs the private network namespace of the test runner";
+        m_cwd = std::make_unique<qeltest::ScopedCwd>(m_work.path());
+        m_camera = std::make_unique<qeltest::ChildProcess>(
+            std::vector<std::string>{"arv-fake-gv-camera-0.8", "-i", "127.0.0.1"});
+        Device* found = qeltest::discoverBySerial(QStringLiteral("GV01"));
+        ASSERT_NE(found, nullptr) << m_camera->output();
+        ASSERT_EQ(manager()->open(found), 0);
+        device = found;
+    }
+    void TearDown() override
+    {
+        page.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        if (device)
+            manager()->close(device);
+        m_camera.reset();
+        m_cwd.reset();
+    }
+
+    // Every leaf below `parent` whose node the camera lets read, with the value its cell shows.
+    void readableValues(const QModelIndex& parent, std::map<QString, QVariant>& values) const
+    {
+        TreeModel& model = *page->model();
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, 0, parent);
+            if (model.rowCount(index) > 0) {
+                readableValues(index, values);
+                continue;
+            }
+            FeatureItem* item = model.getItem(index);
+            int mode = QelCam_NodeAccessMode_NI;
+            if (featureNodeApi().getNodeAccessModeEx(item->cameraHandle, QelCam_DeviceXml_Camera,
+                                                     item->nodeInfo.strName, &mode) != 0 ||
+                (mode != QelCam_NodeAccessMode_RO && mode != QelCam_NodeAccessMode_RW) ||
+                item->nodeInfo.nNodeType == QelCam_NodeType_Cmd)
+                continue;
+            values[item->nameText] = model.data(model.index(row, 1, parent), Qt::DisplayRole);
+        }
+    }
+
+    Device* device = nullptr;
+    std::unique_ptr<FeatureListWidget> page;
+
+private:
+    qeltest::TempDir m_work{"featuretreefake"};
+    std::unique_ptr<qeltest::ScopedCwd> m_cwd;
+    std::unique_ptr<qeltest::ChildProcess> m_camera;
+};
+
+TEST_F(FeatureTreeOverFakeCamera, EveryReadableFeatureShowsItsValueAFormulaWithTheRangeOfItsType)
+{
+    page = std::make_unique<FeatureListWidget>();
+    page->setIDevice(device, 0);
+    page->resize(623, 532);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isLoaded(); }, kWait));
+    TreeModel& model = *page->model();
+    ASSERT_EQ(model.rowCount(), 1);
+
+    std::map<QString, QVariant> values;
+    readableValues(model.index(0, 0), values);
+    EXPECT_GE(values.size(), 20u);
+    for (const auto& [name, value] : values)
+        EXPECT_TRUE(value.isValid() && !value.toString().isEmpty()) << name.toStdString();
+    ASSERT_EQ(values.count(QStringLiteral("PayloadSize")), 1u);
+    EXPECT_EQ(values[QStringLiteral("PayloadSize")].toLongLong(),
+              values[QStringLiteral("Width")].toLongLong() * values[QStringLiteral("Height")].toLongLong())
+        << "Mono8";
+
+    // The description gives the range as it is, the type's limits written out; a feature with bounds its own.
+    auto describe = [&](const char* name) {
+        const QModelIndex index = featuretreetest::find(model, QString::fromUtf8(name));
+        page->treeView()->selectionModel()->select(index,
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return page->descriptionBrowser()->toPlainText();
+    };
+    const QString payload = describe("PayloadSize");
+    for (const QString& part :
+         {QStringLiteral("NodeType: Int"), QStringLiteral("Min: %1").arg(std::numeric_limits<qint64>::min()),
+          QStringLiteral("Max: %1").arg(std::numeric_limits<qint64>::max()), QStringLiteral("Step: 1")})
+        EXPECT_TRUE(payload.contains(part)) << part.toStdString() << " in\n" << payload.toStdString();
+    const QString exposure = describe("ExposureTimeAbs");
+    for (const QString& part :
+         {QStringLiteral("NodeType: Float"), QStringLiteral("Min: 10"), QStringLiteral("Max: 1e+07")})
+        EXPECT_TRUE(exposure.contains(part)) << part.toStdString() << " in\n" << exposure.toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // images, both handler kinds, nodes of every type, and the cameras' life across a shutdown of the SDK.
 
 #include <QelSDK.h>
+#include <genapi/GenApi.h>
 #include <genicam/CameraInterfaces.h>
 #include <qeltest/ChildProcess.h>
 #include <qeltest/TempDir.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -600,6 +602,73 @@ TEST_F(FaceFakeCamera, KnownNamesReachTheirOlderForms)
     EXPECT_EQ(inc, 1.0f);
     QelNode missing;
     EXPECT_EQ(camera.GetRemoteNode("TriggerDelay", &missing), 100100041) << "none of its three names";
+}
+
+// Every feature the camera lists that its node map lets read reads through a node of its type; PayloadSize, a
+// formula without bounds of its own, with the whole range of its type as the 32-bit integers hold it.
+TEST_F(FaceFakeCamera, EveryReadableFeatureReadsAFormulaWithTheWholeRangeOfItsType)
+{
+    GenApi::INodeMap* map = Get2DCameraNodeMap(&camera, QelCam_DeviceXml_Camera);
+    ASSERT_NE(map, nullptr);
+    QelNodeArray nodes;
+    ASSERT_EQ(camera.GetRemoteNodes(&nodes), 0);
+    std::set<std::string> read;
+    for (int i = 0; i < nodes.length(); ++i) {
+        QelNode node = nodes[i];
+        const std::string name = node.Name();
+        GenApi::INode* inner = map->GetNode(name.c_str());
+        ASSERT_NE(inner, nullptr) << name;
+        if (!GenApi::IsReadable(inner->GetAccessMode()))
+            continue;
+        long code = 0;
+        int value = 0, min = 0, max = 0, inc = 0;
+        float real = 0, low = 0, high = 0, step = 0;
+        bool flag = false;
+        QelString text;
+        switch (node.Type()) {
+        case QelNodeType_Int:
+        case QelNodeType_Float:
+            code = node.GetInt(&value, &min, &max, &inc);
+            EXPECT_EQ(node.GetFloat(&real, &low, &high, &step), 0) << name;
+            break;
+        case QelNodeType_Bool:
+            code = node.GetBool(&flag);
+            break;
+        case QelNodeType_Enum:
+            code = node.GetEnumString(&text);
+            break;
+        case QelNodeType_String:
+            code = node.GetString(&text);
+            break;
+        case QelNodeType_Register:
+            code = node.GetRegister(&text);
+            break;
+        default:
+            continue;
+        }
+        EXPECT_EQ(code, 0) << name << " of type " << node.Type();
+        read.insert(name);
+    }
+    EXPECT_GE(read.size(), 20u);
+    EXPECT_EQ(read.count("PayloadSize"), 1u);
+
+    QelNode width, height, payload;
+    ASSERT_EQ(camera.GetRemoteNode("Width", &width), 0);
+    ASSERT_EQ(camera.GetRemoteNode("Height", &height), 0);
+    ASSERT_EQ(camera.GetRemoteNode("PayloadSize", &payload), 0);
+    int w = 0, h = 0, size = 0, min = 0, max = 0, inc = 0;
+    ASSERT_EQ(width.GetInt(&w), 0);
+    ASSERT_EQ(height.GetInt(&h), 0);
+    ASSERT_EQ(payload.GetInt(&size, &min, &max, &inc), 0);
+    EXPECT_EQ(size, w * h) << "Mono8";
+    EXPECT_EQ(std::vector<int>({min, max, inc}),
+              std::vector<int>({std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 1}));
+    float asFloat = 0, low = 0, high = 0, step = 0;
+    ASSERT_EQ(payload.GetFloat(&asFloat, &low, &high, &step), 0);
+    EXPECT_EQ(asFloat, static_cast<float>(size));
+    EXPECT_EQ(low, static_cast<float>(std::numeric_limits<int>::min()));
+    EXPECT_EQ(high, static_cast<float>(std::numeric_limits<int>::max()));
+    EXPECT_EQ(step, 1.0f);
 }
 
 } // namespace
