@@ -459,6 +459,7 @@ void Device::runAcquisition()
     window.start(api.nowNs());
     double acquisitionRate = 0, bandwidth = 0;
     uint64_t images = 0, errors = 0;
+    m_unfitFrames = 0;
     m_displayRate = 0;
     int64_t lastPost = 0;
     uint64_t postedImages = 0; // "Image Number" as last posted

@@ -112,7 +112,8 @@ private:
     std::atomic<bool> m_grabAlive{false}, m_processAlive{false}; // the thread function has not returned
     std::atomic<bool> m_grabActive{false}, m_processActive{false};
     std::atomic<bool> m_delivering{false};
-    // Frames dropped since the Device was made because their image was empty or did not fit the bytes they brought.
+    // Frames of this acquisition run dropped because their image was empty or did not fit the bytes they brought; the
+    // grab thread sets it to 0 when it starts a run, before the process thread is handed any frame of it.
     std::atomic<uint64_t> m_unfitFrames{0};
     std::atomic<float> m_displayRate{0};
     std::atomic<bool> m_writesSinceSave{false};

@@ -20,13 +20,15 @@ void followFilterSuffix(QFileDialog& dialog)
 }
 
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& proposed, const QString& filters,
-                        QFileDialog::Options options)
+                        QFileDialog::Options options, const QString& selectedFilter)
 {
     // As the static call: a proposal with a folder opens there, its file name is selected.
     QFileDialog dialog(parent, caption, proposed, filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOptions(options);
+    if (!selectedFilter.isEmpty())
+        dialog.selectNameFilter(selectedFilter);
     followFilterSuffix(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return QString();

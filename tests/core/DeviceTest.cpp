@@ -54,6 +54,17 @@ protected:
         ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
     }
 
+    // The dropped frames of the run so far are among its errors: a frame 400 ms after the last one (past the
+    // 300 ms between posts) is posted with them, once the process thread has seen every frame before it.
+    void expectErrorsOfTheRun(const ScriptedFrame& whole, std::size_t dropped, std::size_t& expectedFrames)
+    {
+        const std::size_t posts = watcher->posts().size();
+        camera->pushGrab(GrabStep::frameAfter(400 * kMs, whole));
+        ASSERT_TRUE(watcher->waitForPosts(posts + 1));
+        EXPECT_EQ(watcher->posts()[posts].value("Errors").toULongLong(), dropped);
+        ASSERT_TRUE(watcher->waitForFrames(++expectedFrames));
+    }
+
     // The post statistics of a "DeviceInfo" payload.
     static QString text(const QMap<QString, QVariant>& post, const char* key) { return post.value(key).toString(); }
 
@@ -234,10 +245,11 @@ TEST_F(DeviceTest, FramesLargerThanTheirBytesAreDroppedAndCounted)
         camera->pushGrab(GrabStep::frameAfter(kMs, whole));
         ASSERT_TRUE(watcher->waitForFrames(++expectedFrames));
     }
+    expectErrorsOfTheRun(whole, std::size(cases), expectedFrames);
     ASSERT_EQ(manager()->stopGrab(device), 0);
     EXPECT_EQ(api.outstandingPayloads(), 0) << "the dropped frames went back to the camera";
     const auto frames = watcher->frames();
-    ASSERT_EQ(frames.size(), std::size(cases)) << "only the whole frames reach the GUI";
+    ASSERT_EQ(frames.size(), std::size(cases) + 1) << "only the whole frames reach the GUI";
     for (const auto& frame : frames) {
         ASSERT_TRUE(frame.image);
         EXPECT_EQ(frame.image->Width(), 16);
@@ -246,13 +258,13 @@ TEST_F(DeviceTest, FramesLargerThanTheirBytesAreDroppedAndCounted)
     const auto errors = watcher->errors();
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString& e) {
         return e.startsWith("Frame ") && e.contains("65535 x 65535 pixels of format 0x01080001 do not fit the 128 "
-                                                   "bytes received (1 such frames so far)");
+                                                    "bytes received (1 such frames so far)");
     })) << "the first is reported";
-    // The count is in the statistics: the first post of the next run carries it.
+    // The next run counts its own errors, from 0.
     const std::size_t posts = watcher->posts().size();
     ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
     ASSERT_TRUE(watcher->waitForPosts(posts + 1));
-    EXPECT_EQ(watcher->posts()[posts].value("Errors").toULongLong(), std::size(cases));
+    EXPECT_EQ(watcher->posts()[posts].value("Errors").toULongLong(), 0u);
 }
 
 // Frames whose image is empty, complete or incomplete (what stray stream packets from the reader's address become),
@@ -280,10 +292,11 @@ TEST_F(DeviceTest, FramesWithAnEmptyImageAreDroppedAndCounted)
         camera->pushGrab(GrabStep::frameAfter(kMs, whole));
         ASSERT_TRUE(watcher->waitForFrames(++expectedFrames));
     }
+    expectErrorsOfTheRun(whole, std::size(cases), expectedFrames);
     ASSERT_EQ(manager()->stopGrab(device), 0);
     EXPECT_EQ(api.outstandingPayloads(), 0) << "the dropped frames went back to the camera";
     const auto frames = watcher->frames();
-    ASSERT_EQ(frames.size(), std::size(cases)) << "only the whole frames reach the GUI";
+    ASSERT_EQ(frames.size(), std::size(cases) + 1) << "only the whole frames reach the GUI";
     for (const auto& frame : frames) {
         ASSERT_TRUE(frame.image);
         EXPECT_EQ(frame.image->Width(), 16);
@@ -292,10 +305,12 @@ TEST_F(DeviceTest, FramesWithAnEmptyImageAreDroppedAndCounted)
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString& e) {
         return e.startsWith("Frame ") && e.contains("its image is empty (0 x 0 pixels; 1 frames dropped so far)");
     })) << "the first is reported";
+    // A run after closing and opening the reader again counts its own errors, from 0.
+    manager()->close(device);
     const std::size_t posts = watcher->posts().size();
-    ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
+    openAndGrab();
     ASSERT_TRUE(watcher->waitForPosts(posts + 1));
-    EXPECT_EQ(watcher->posts()[posts].value("Errors").toULongLong(), std::size(cases));
+    EXPECT_EQ(watcher->posts()[posts].value("Errors").toULongLong(), 0u);
 }
 
 TEST_F(DeviceTest, StatisticsFollowTheRateWindowAndArePostedAtMostEvery300ms)

@@ -152,6 +152,19 @@ TEST_F(RegisterAccess, FeatureValuesReadBackAsWritten)
     EXPECT_EQ(host->readReg(address("OCRCompareScores")), 77u);
     EXPECT_EQ(host->writeReg(address("OCRCompareScores"), 101), gev::InvalidParameter);
     EXPECT_EQ(host->readReg(address("OCRCompareScores")), 77u);
+    // A 64-bit integer without a maximum of its own, but a minimum: no count of result rows below 1.
+    const auto wide = [](int64_t value) {
+        Bytes bytes;
+        be32(bytes, uint32_t(uint64_t(value) >> 32));
+        be32(bytes, uint32_t(value));
+        return bytes;
+    };
+    for (int64_t refused : {int64_t{-5}, int64_t{0}})
+        EXPECT_EQ(host->writeMem(address("DisplayResultCount"), wide(refused)), gev::InvalidParameter) << refused;
+    int64_t count = 0;
+    EXPECT_TRUE(reader->featureInt("DisplayResultCount", count) && count == 1000) << count;
+    EXPECT_EQ(host->writeMem(address("DisplayResultCount"), wide(int64_t{1} << 40)), 0);
+    EXPECT_TRUE(reader->featureInt("DisplayResultCount", count) && count == int64_t{1} << 40) << count;
 
     EXPECT_EQ(host->writeReg(address("EditFormat_06_Visible"), 1), 0); // "Format 6" exists from now
     EXPECT_EQ(host->writeReg(address("TcpServer1OutputFormat"), 5), 0);

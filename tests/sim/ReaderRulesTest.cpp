@@ -135,8 +135,13 @@ TEST_F(ReaderRules, EntriesAndValuesFollowOtherFeatures)
     ASSERT_TRUE(session.setBool("TriggerStopConfig2Enable", false));
     EXPECT_FALSE(session.getBool("EnableDecodeCountStopConfig"));
 
-    // No small maximum for the result rows: the host sees the 64-bit range (and the suite's "no limit").
-    EXPECT_EQ(CIntegerPtr(session.nodes().GetNode("DisplayResultCount"))->GetMax(), INT64_MAX);
+    // No small maximum for the result rows: the host sees the 64-bit range (and the suite's "no limit"). At least
+    // one row is shown: a count below 1 is refused.
+    CIntegerPtr results = session.nodes().GetNode("DisplayResultCount");
+    EXPECT_EQ(results->GetMax(), INT64_MAX);
+    EXPECT_EQ(results->GetMin(), 1);
+    EXPECT_THROW(results->SetValue(-5), GenICam::OutOfRangeException);
+    EXPECT_EQ(results->GetValue(), 1000);
 
     // A raw register block: uptime, temperature, frames sent.
     CRegisterPtr diagnostics = session.nodes().GetNode("DeviceDiagnostics");

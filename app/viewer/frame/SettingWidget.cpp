@@ -58,6 +58,9 @@ SettingWidget::SettingWidget(const QString& title, QWidget* parent)
             &SettingWidget::imageFormatQualityChanged);
     connect(m_ui->slider2DFormatQuality, &QSlider::valueChanged, this, &SettingWidget::imageFormatQualityChanged);
     connect(m_ui->edit2DFormatQuality, &QLineEdit::textChanged, this, &SettingWidget::imageFormatQualityChanged);
+    // The field reports the end of an entry only for a quality it takes.
+    connect(m_ui->edit2DFormatQuality, &QLineEdit::editingFinished, this,
+            [this] { m_qualityInForce = m_ui->slider2DFormatQuality->value(); });
     connect(m_ui->btnImagePathAuto, &LxViewer::LxToggleSwitch::toggled, this, &SettingWidget::onPathAutoButtonClicked);
     connect(m_ui->btn2DPathSelect, &QPushButton::clicked, this, &SettingWidget::onPathSelectButtonClicked);
 
@@ -174,16 +177,20 @@ void SettingWidget::imageFormatQualityChanged()
         field->setText(QString::number(quality));
         LxViewer::setInputRefused(field, QString());
         slider->setValue(quality);
+        m_qualityInForce = slider->value();
     } else if (source == slider) {
         field->setText(QString::number(slider->value()));
         LxViewer::setInputRefused(field, QString());
         preset->setCurrentIndex(SaveSettingRules::presetForQuality(slider->value(), preset->currentIndex()));
+        m_qualityInForce = slider->value();
     } else if (source == field) {
-        if (!field->hasAcceptableInput())
-            return;
-        const int quality = field->text().toInt();
+        // The slider and the preset follow a quality the field takes as it is typed; for a refused entry they go
+        // back to the quality in force before it, not to a number it passed through on the way (500 passes 50).
+        const bool taken = field->hasAcceptableInput();
+        const int quality = taken ? field->text().toInt() : m_qualityInForce;
         slider->setValue(quality);
-        field->setText(QString::number(quality));
+        if (taken)
+            field->setText(QString::number(quality));
         preset->setCurrentIndex(SaveSettingRules::presetForQuality(quality, preset->currentIndex()));
     }
 }

@@ -32,4 +32,7 @@ private:
 
     Ui::SettingWidgetClass* m_ui;
     QWidget* m_contentsWidget;
+    // The quality before the entry now in the number field began: the slider's, the preset's, or the field's at
+    // the end of an entry it took. A refused entry shows it again on the slider and the preset.
+    int m_qualityInForce = 0;
 };

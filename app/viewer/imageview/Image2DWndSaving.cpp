@@ -37,8 +37,12 @@ QVariant setting(const char* key)
 
 QString Image2DWnd::chooseSaveFile()
 {
-    return qelgui::getSaveFileName(this, tr("Save File"), QStringLiteral("image"), tr("Bitmap (*.bmp);;Jpg (*.jpg)"),
-                                   QFileDialog::DontUseNativeDialog);
+    // The dialog proposes the image format of the save settings (1 JPG, any other value Bitmap), as the saving
+    // without a dialog uses it.
+    const QStringList filters = tr("Bitmap (*.bmp);;Jpg (*.jpg)").split(QStringLiteral(";;"));
+    const QString proposed = filters.value(setting("ImageFormat").toInt() == 1 ? 1 : 0);
+    return qelgui::getSaveFileName(this, tr("Save File"), QStringLiteral("image"), filters.join(QStringLiteral(";;")),
+                                   QFileDialog::DontUseNativeDialog, proposed);
 }
 
 QString Image2DWnd::chooseSeriesFolder()

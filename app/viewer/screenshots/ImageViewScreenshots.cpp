@@ -1,10 +1,12 @@
 // Pictures of the image view: a frame with decode overlays and the reader's ROIs (code, OCR, image ROI), the view
-// as a monitor cell with its floating tool bar, a chessboard grid laid over the frame, and the chessboard dialog.
+// as a monitor cell with its floating tool bar, a chessboard grid laid over the frame, the chessboard dialog, and the
+// single-save file dialog.
 #include "qel/Screenshot.h"
 
 #include "imageview/ChessBoarderROIWidget.h"
 #include "imageview/Image2DWnd.h"
 
+#include <lxviewercore/IConfigurationManager.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <qeldata/QelFont.h>
 #include <qeldata/QelImage.h>
@@ -15,8 +17,11 @@
 #include "Scene.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFont>
+#include <QPushButton>
+#include <QTimer>
 
 #ifdef QEL_WITH_IN_MEMORY_READER
 #include "qeltest/InMemoryReader.h"
@@ -133,6 +138,35 @@ void chessBoarderDialog()
     qel::saveScreenshot(dialog, QStringLiteral("ChessBoarderROIWidget"));
 }
 
+// The single-save button's file dialog, with JPG as the stored image format (and no folder of its own to save to).
+void saveFileDialog()
+{
+    auto* settings = LxViewer::Singleton<LxViewer::IConfigurationManager>::getInstance();
+    const QVariant automatic = settings->getConfigurationValue(QStringLiteral("ImagePathAuto"));
+    const QVariant format = settings->getConfigurationValue(QStringLiteral("ImageFormat"));
+    settings->setConfigurationValue(QStringLiteral("ImagePathAuto"), 0, false);
+    settings->setConfigurationValue(QStringLiteral("ImageFormat"), 1, false);
+    Image2DWnd view(nullptr);
+    view.resize(640, 480);
+    view.show();
+    showFrame(view, 0);
+    auto* timer = new QTimer(&view);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        dialog->resize(760, 460);
+        qel::saveScreenshot(*dialog, QStringLiteral("Image2DWnd_SaveFile"));
+        dialog->reject();
+    });
+    timer->start();
+    view.btnSingleSave->click();
+    settings->setConfigurationValue(QStringLiteral("ImagePathAuto"), automatic, false);
+    settings->setConfigurationValue(QStringLiteral("ImageFormat"), format, false);
+}
+
 } // namespace
 
 // The image view's pictures, called by the program's screenshot entry.
@@ -141,4 +175,5 @@ void renderImageViewScreenshots()
     viewWithRois();
     monitorCell();
     chessBoarderDialog();
+    saveFileDialog();
 }

@@ -20,6 +20,7 @@
 #include "frame/VykLxViewer.h"
 #include "snapshot/ShownRecordChecks.h"
 
+#include <lxviewercore/IConfigurationManager.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <qeldata/QelImage.h>
 
@@ -138,6 +139,23 @@ void settingWidget()
         ->setText(QStringLiteral("500"));
     dialog.findChild<QPushButton*>(QStringLiteral("confirmButton2"))->click();
     qel::saveScreenshot(dialog, QStringLiteral("SettingWidget_Refused"));
+
+    // JPG at quality 90 ("Best"), then 500 typed over it: refused, the slider and the preset stay at 90.
+    auto* settings = LxViewer::Singleton<LxViewer::IConfigurationManager>::getInstance();
+    const QVariant format = settings->getConfigurationValue(QStringLiteral("ImageFormat"));
+    const QVariant level = settings->getConfigurationValue(QStringLiteral("ImageQuality"));
+    settings->setConfigurationValue(QStringLiteral("ImageFormat"), 1, false);
+    settings->setConfigurationValue(QStringLiteral("ImageQuality"), 90, false);
+    SettingWidget jpg(QStringLiteral("Save Setting"), nullptr);
+    jpg.resize(740, 610);
+    auto* quality = jpg.findChild<QLineEdit*>(QStringLiteral("edit2DFormatQuality"));
+    quality->clear();
+    for (const QString& typed : {QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("500")})
+        quality->setText(typed);
+    jpg.findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+    qel::saveScreenshot(jpg, QStringLiteral("SettingWidget_RefusedQuality"));
+    settings->setConfigurationValue(QStringLiteral("ImageFormat"), format, false);
+    settings->setConfigurationValue(QStringLiteral("ImageQuality"), level, false);
 }
 
 void commonSettingWidget()

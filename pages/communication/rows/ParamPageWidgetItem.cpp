@@ -305,9 +305,15 @@ void ParamPageWidgetItem::loadValue()
         auto* edit = qobject_cast<QLineEdit*>(m_editor);
         QString text;
         if (edit && devices()->getParamString(m_device, m_featureName, text) == 0) {
+            // A refused entry stays as the user typed it, to be corrected, while the reader still holds the text
+            // it stands in for: the page reads every row again after any row's write, and a text row writes as it
+            // loses the focus (a Tab into it and a click back into the refused row are such a write). A new text
+            // of the reader replaces it.
+            if (LxViewer::isInputRefused(edit) && text == m_loadedText)
+                break;
+            m_loadedText = text;
             const QSignalBlocker blocker(edit);
             edit->setText(text);
-            // The reader's text replaces a refused one.
             LxViewer::setInputRefused(edit, QString());
         }
         break;

@@ -1,6 +1,7 @@
 // Pictures of the trigger page (scripts/screenshots.sh): a held trigger over a TCP server with two stop conditions,
-// the first counting frames and the second waiting for a stop command, in English and in Chinese; and the page
-// without a trigger mode. The reader is in memory, with the virtual reader's features and the rules that offer
+// the first counting frames and the second waiting for a stop command, in English and in Chinese; the same with a
+// start command past its byte limit, refused, as the user comes back to correct it; and the page without a trigger
+// mode. The reader is in memory, with the virtual reader's features and the rules that offer
 // them.
 #include "qel/Screenshot.h"
 
@@ -13,16 +14,22 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolTip>
 #include <QTranslator>
+
+#include <functional>
 
 namespace {
 
-void shot(Device* device, const QString& name, int height)
+void shot(Device* device, const QString& name, int height, const std::function<void(QWidget&)>& edit = {})
 {
     LxTriggerConfigWdg page;
     page.setLxDevice(device);
     page.resize(520, height);
     page.show();
+    QApplication::setActiveWindow(&page);
     QApplication::processEvents();
     // The stop conditions' block starts collapsed: open it as the user would.
     for (LxViewer::LxBlockWidget* block : page.findChildren<LxViewer::LxBlockWidget*>())
@@ -30,7 +37,19 @@ void shot(Device* device, const QString& name, int height)
     // Rows fit their labels to their width after each resize: let the layouts settle as the event loop would.
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
+    if (edit) {
+        edit(page);
+        QApplication::processEvents();
+    }
     qel::saveScreenshot(page, name);
+}
+
+QLineEdit* editHolding(QWidget& page, const QString& text)
+{
+    for (QLineEdit* edit : page.findChildren<QLineEdit*>())
+        if (edit->isVisible() && edit->text() == text)
+            return edit;
+    return nullptr;
 }
 
 } // namespace
@@ -56,6 +75,20 @@ void qel::renderScreenshots()
     reader.setValue(QStringLiteral("TriggerStopConfig2TcpServerStopCMD"), QStringLiteral("S"));
     rules.apply();
     shot(device, QStringLiteral("LxTriggerConfigWdg"), 1120);
+    // A start command typed past its 128 bytes, then Tab into the next row and a click back to correct it: the
+    // command stays as typed, outlined red.
+    shot(device, QStringLiteral("LxTriggerConfigWdg_RefusedCommand"), 1120, [](QWidget& page) {
+        QLineEdit* start = editHolding(page, QStringLiteral("T"));
+        if (!start)
+            return;
+        start->setFocus(Qt::MouseFocusReason);
+        start->setText(QStringLiteral("TRIGGER ") + QString(140, QLatin1Char('x')));
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(start, &tab);
+        QToolTip::hideText();
+        start->setFocus(Qt::MouseFocusReason);
+        start->setCursorPosition(0);
+    });
 
     QTranslator chinese;
     if (chinese.load(QCoreApplication::applicationDirPath() +

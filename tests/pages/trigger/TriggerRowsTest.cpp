@@ -301,6 +301,40 @@ TEST(TriggerRows, ServerAddressIsWrittenOnlyWhole)
     EXPECT_EQ(editorOf<QLineEdit>(address)->text(), "192.168.1.20");
 }
 
+// A start command typed past 128 bytes, then Tab (into the storage command's row) and a click back into the row
+// to correct it: the text is still there as typed, refused, and nothing of it was written.
+TEST(TriggerRows, ARefusedCommandStaysForTheUserToCorrect)
+{
+    OpenReader open;
+    open.reader.setValue("InputTriggerMode", "Hold");
+    open.reader.setValue("InputTriggerSource", "TcpServer");
+    open.reader.setValue("TriggerTcpServerStartCMD", "start");
+    TriggerConfigWdgImpl rows(open.device, nullptr);
+    rows.resize(500, 1400);
+    ASSERT_TRUE(lxtest::showActive(rows));
+    auto* start = editorOf<QLineEdit>(rows.row("TriggerTcpServerStartCMD"));
+    auto* storage = editorOf<QLineEdit>(rows.row("TriggerTcpServerStorageImageCMD"));
+    ASSERT_TRUE(start && storage);
+    open.reader.clearLog();
+
+    const QString typed = "T" + QString(140, 'x');
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(lxtest::waitUntil([&] { return start->hasFocus(); }));
+    start->selectAll();
+    QTest::keyClicks(start, typed);
+    QTest::keyClick(start, Qt::Key_Tab);
+    ASSERT_TRUE(lxtest::waitUntil([&] { return storage->hasFocus(); }));
+    QToolTip::hideText();
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(lxtest::waitUntil([&] { return start->hasFocus(); }));
+    EXPECT_EQ(start->text(), typed);
+    EXPECT_TRUE(LxViewer::isInputRefused(start));
+    EXPECT_TRUE(LxViewer::inputRefusedReason(start).contains("128"));
+    for (const QString& write : open.reader.writes())
+        EXPECT_FALSE(write.startsWith("TriggerTcpServerStartCMD=")) << write.toStdString();
+    QToolTip::hideText();
+}
+
 TEST(TriggerRows, LanguageChangeRetitlesSectionsAndRelabelsRows)
 {
     OpenReader open;

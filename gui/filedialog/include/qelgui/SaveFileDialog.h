@@ -16,8 +16,9 @@ QString filterSuffix(const QString& nameFilter);
 void followFilterSuffix(QFileDialog& dialog);
 
 // Asks for a file to save, as QFileDialog::getSaveFileName does, except that a name typed without an extension
-// gets the chosen filter's ("image" with "Bitmap (*.bmp)" gives image.bmp). Empty when the user cancels.
+// gets the chosen filter's ("image" with "Bitmap (*.bmp)" gives image.bmp). The dialog opens with `selectedFilter`
+// chosen, one of `filters`; with the first when it is empty. Empty when the user cancels.
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& proposed, const QString& filters,
-                        QFileDialog::Options options = {});
+                        QFileDialog::Options options = {}, const QString& selectedFilter = QString());
 
 } // namespace qelgui

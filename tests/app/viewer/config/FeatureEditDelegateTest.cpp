@@ -101,8 +101,13 @@ TEST_F(FeatureEditDelegateTest, RangesAndEntriesComeFromTheReader)
     std::unique_ptr<QWidget> count = editorFor("DisplayResultCount");
     auto* wide = qobject_cast<Int64SpinBox*>(count.get());
     ASSERT_NE(wide, nullptr);
-    EXPECT_EQ(wide->minimum(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(wide->minimum(), 1);
     EXPECT_EQ(wide->maximum(), std::numeric_limits<qint64>::max());
+    std::unique_ptr<QWidget> time = editorFor("ResetDateTime");
+    auto* whole = qobject_cast<Int64SpinBox*>(time.get());
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->minimum(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(whole->maximum(), std::numeric_limits<qint64>::max());
 
     std::unique_ptr<QWidget> flag = editorFor("AutoExposure");
     auto* flagBox = qobject_cast<QComboBox*>(flag.get());

@@ -123,8 +123,9 @@ TEST(SettingWidget, QualityControlsFollowEachOther)
     EXPECT_EQ(field->text(), QStringLiteral("90"));
     EXPECT_EQ(preset->currentIndex(), 3);
 
-    // A quality the field cannot take (none, or past 100) stays as typed, refused; the slider and the preset keep
-    // the last quality in force instead of the field turning into another one.
+    // A quality the field cannot take (none, or past 100) stays as typed, refused; the slider and the preset show
+    // the quality in force before that entry began (set by them, or by an entry the field took), neither another
+    // number the field turned into nor one the typing passed through.
     const struct {
         const char* what;
         std::function<void()> act;
@@ -141,23 +142,42 @@ TEST(SettingWidget, QualityControlsFollowEachOther)
              QTest::keyClicks(field, QStringLiteral("9"));
          },
          QStringLiteral("9"), 9, 0, false},
+        // The 9 was not entered: 31 is still in force.
         {"cleared",
          [&] {
              field->selectAll();
              QTest::keyClick(field, Qt::Key_Backspace);
              QTest::keyClick(field, Qt::Key_Return);
          },
-         QString(), 9, 0, true},
-        // 5 and 50 on the way are qualities in force; 500 is not.
-        {"typed 500", [&] { QTest::keyClicks(field, QStringLiteral("500")); }, QStringLiteral("500"), 50, 1, true},
+         QString(), 31, 1, true},
+        {"entered 9",
+         [&] {
+             QTest::keyClicks(field, QStringLiteral("9"));
+             QTest::keyClick(field, Qt::Key_Return);
+         },
+         QStringLiteral("9"), 9, 0, false},
+        // 5 and 50 on the way are not the quality: 500 leaves the 9 entered before, not "Normal" of 50.
+        {"typed 500",
+         [&] {
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("500"));
+         },
+         QStringLiteral("500"), 9, 0, true},
         {"typed 0",
          [&] {
              field->clear();
              QTest::keyClicks(field, QStringLiteral("0"));
              QTest::keyClick(field, Qt::Key_Return);
          },
-         QStringLiteral("0"), 50, 1, true},
+         QStringLiteral("0"), 9, 0, true},
         {"slider 100", [&] { slider->setValue(100); }, QStringLiteral("100"), 100, 3, false},
+        {"preset Best, then 500 typed",
+         [&] {
+             preset->setCurrentIndex(3);
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("500"));
+         },
+         QStringLiteral("500"), 100, 3, true},
     };
     for (const auto& c : cases) {
         c.act();

@@ -372,32 +372,54 @@ TEST_F(ImageViewSaving, SingleSaveWritesTheShownFrame)
     EXPECT_EQ(written(dir.path() + QStringLiteral("/sub")).size(), 1);
 }
 
-// The file dialog as the user meets it: the proposed name "image" accepted as it stands, with the Bitmap filter
-// chosen, saves image.bmp (the dialog adds its filter's extension).
-TEST_F(ImageViewSaving, TheProposedNameSavesWithTheChosenFiltersExtension)
+// The file dialog as the user meets it: it proposes the name "image" with the filter of the stored image format,
+// and the name accepted as it stands saves the image in that format (the dialog adds its filter's extension).
+TEST_F(ImageViewSaving, TheProposedNameSavesInTheStoredFormat)
 {
+    const struct {
+        int format;
+        const char* filter;
+        const char* file;
+    } cases[] = {{0, "Bitmap (*.bmp)", "image.bmp"}, {1, "Jpg (*.jpg)", "image.jpg"}};
     setting("ImagePathAuto", false);
-    frame(70);
-    auto* timer = new QTimer(view);
-    timer->setInterval(5);
-    const QString folder = dir.path();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, folder] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        EXPECT_EQ(name->text(), QStringLiteral("image"));
-        EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("Bitmap (*.bmp)"));
-        dialog->setDirectory(folder);
-        name->setText(QStringLiteral("image"));
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    timer->start();
-    view->btnSingleSave->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return written(dir.path()).size() == 1; }, 20000));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"image.bmp"}));
-    EXPECT_EQ(written(dir.path()), QList<int>({70}));
+    setting("ImageQuality", 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        setting("ImageFormat", c.format);
+        const QString folder = dir.filePath(QString::number(c.format));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        frame(70);
+        auto* timer = new QTimer(view);
+        timer->setInterval(5);
+        QString proposedName, proposedFilter;
+        QObject::connect(timer, &QTimer::timeout, timer, [&, timer, folder] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            timer->stop();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            proposedName = name->text();
+            proposedFilter = dialog->selectedNameFilter();
+            dialog->setDirectory(folder);
+            name->setText(QStringLiteral("image"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        timer->start();
+        view->btnSingleSave->click();
+        timer->deleteLater();
+        EXPECT_EQ(proposedName, QStringLiteral("image"));
+        EXPECT_EQ(proposedFilter, QLatin1String(c.filter));
+        // The worker writes the file: it is there once it reads as an image.
+        const QDir saved(folder);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QStringList files = saved.entryList(QDir::Files);
+                return files.size() == 1 && !QImage(saved.filePath(files.first())).isNull();
+            },
+            20000));
+        EXPECT_EQ(saved.entryList(QDir::Files), QStringList(QLatin1String(c.file)));
+        EXPECT_NEAR(qGray(QImage(saved.filePath(QLatin1String(c.file))).pixel(0, 0)), 70, 2);
+    }
 }
 
 TEST_F(ImageViewSaving, HostileTitlesStayInsideTheChosenFolder)

@@ -1,4 +1,5 @@
 // The build of the parameter-row framework that the page libraries compile in: String rows write their text.
+#include "paramrows/ByteLengthValidator.h"
 #include "paramrows/HexValidator.h"
 #include "paramrows/IpValidator.h"
 #include "paramrows/ParamPageWidget.h"
@@ -190,4 +191,64 @@ TEST(ParamRowsWithStringWriter, EntriesARowCannotTakeAreRefusedAsTyped)
         }
         QToolTip::hideText();
     }
+}
+
+// A command typed past its byte limit stays as typed while the user moves on and comes back to correct it, and
+// whatever the other rows write: every write makes the page read all its rows again (a Tab into the next text row
+// and a click back are such a write, the row left writes its text), and the refused entry is not replaced by the
+// reader's text it stands in for. A text the reader holds anew replaces it.
+TEST(ParamRowsWithStringWriter, ARefusedEntryOutlastsThePagesReReads)
+{
+    OpenReader open;
+    open.add("TCmd", QelCam_NodeType_String);
+    open.add("TNext", QelCam_NodeType_String);
+    open.reader.setValue("TCmd", "start");
+    open.reader.setValue("TNext", "next");
+    ParamPageWidget page(open.device, nullptr);
+    auto* row = new ParamPageWidgetItem(open.device, "Command", "TCmd", &page);
+    auto* next = new ParamPageWidgetItem(open.device, "Next", "TNext", &page);
+    page.addItem(row);
+    page.addItem(next);
+    ByteLengthValidator limit(128, &page);
+    ASSERT_TRUE(lxtest::showActive(page));
+    row->setValidator(&limit);
+    auto* edit = qobject_cast<QLineEdit*>(row->editorWidget());
+    auto* nextEdit = qobject_cast<QLineEdit*>(next->editorWidget());
+    ASSERT_TRUE(edit && nextEdit);
+    open.reader.clearLog();
+
+    const QString typed = "T" + QString(140, 'x');
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(lxtest::waitUntil([&] { return edit->hasFocus(); }));
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(lxtest::waitUntil([&] { return nextEdit->hasFocus(); }));
+    QToolTip::hideText();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(lxtest::waitUntil([&] { return edit->hasFocus(); }));
+    EXPECT_EQ(open.reader.writes(), QStringList({"TNext=next"})) << "the row left writes as it loses the focus";
+    EXPECT_EQ(edit->text(), typed);
+    EXPECT_TRUE(LxViewer::isInputRefused(edit));
+    EXPECT_TRUE(LxViewer::inputRefusedReason(edit).contains("128"));
+
+    const auto enterNext = [&](const QString& text) {
+        QTest::mouseClick(nextEdit, Qt::LeftButton);
+        QToolTip::hideText();
+        nextEdit->selectAll();
+        QTest::keyClicks(nextEdit, text);
+        QTest::keyClick(nextEdit, Qt::Key_Return);
+    };
+    enterNext("next 2");
+    EXPECT_EQ(open.reader.writes().last(), "TNext=next 2");
+    EXPECT_EQ(edit->text(), typed);
+    EXPECT_TRUE(LxViewer::isInputRefused(edit));
+
+    // Another text on the reader: the next re-read shows it.
+    open.reader.setValue("TCmd", "stop");
+    enterNext("next 3");
+    EXPECT_EQ(open.reader.writes().last(), "TNext=next 3");
+    EXPECT_EQ(edit->text(), "stop");
+    EXPECT_FALSE(LxViewer::isInputRefused(edit));
+    EXPECT_FALSE(open.reader.writes().contains("TCmd=" + typed));
 }

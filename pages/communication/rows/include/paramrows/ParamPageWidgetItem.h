@@ -123,4 +123,6 @@ private:
     // The spin box value the row last put into its editor: leaving the editor writes only a value the user
     // changed, never the editor's rounded form of the reader's value.
     double m_loadedNumber = 0;
+    // The reader's text the String row last put into its line edit.
+    QString m_loadedText;
 };
