@@ -34,7 +34,8 @@ TEST(BuildPathSearch, PassesOverOnlyTheSanitizerRecordsOfSourceFiles)
         // AddressSanitizer's constant of sixteen 0xf5 bytes ends the unit before, as it often does.
         {"after_sanitizer_constant", "\t.fill 16, 1, 0xf5\n.Lstring:\n\t.string \"" + unit + "\"\n", record, true},
         {"after_nul", "\t.fill 16, 1, 0\n.Lstring:\n\t.string \"" + unit + "\"\n", record, true},
-        {"header", "\t.fill 16, 1, 0xf5\n.Lstring:\n\t.string \"" + folder + "/core/internal/Unit.h\"\n", record, true},
+        {"included_file", "\t.fill 16, 1, 0xf5\n.Lstring:\n\t.string \"" + folder + "/core/internal/Kernels.inl\"\n",
+         record, true},
         {"not_a_source_file", "\t.fill 16, 1, 0\n.Lstring:\n\t.string \"" + folder + "/share/data\"\n", record, false},
         {"read_by_code", "\t.fill 16, 1, 0\n.Lstring:\n\t.string \"" + unit + "\"\n", code, false},
         {"inside_another_string", "\t.fill 16, 1, 0\n.Lstring:\n\t.string \"cd " + unit + "\"\n", record, false},

@@ -148,11 +148,12 @@ namespace {
 //
 // Such a path is a string of the file's read-only data that the records point at: the string starts where a
 // pointer of the data holds its address (in a library or a position-independent program, a relative relocation),
-// and it is the path of a source file or header, whole. What lies before it tells nothing: the unit linked before
-// may end its read-only data with a constant of AddressSanitizer's own (sixteen bytes 0xf5, with which a function
-// marks its returned frame in the shadow), and how the units' data fall together changes with the length of the
-// folders' paths. A path of the build inside another string, one that nothing points at (code reads a string by
-// its own offset, with no relocation) or one that names no source file is what the search is for.
+// and it is the path of a source file or of a file it includes (headers, .inl, .inc and .def files), whole. What
+// lies before it tells nothing: the unit linked before may end its read-only data with a constant of
+// AddressSanitizer's own (sixteen bytes 0xf5, with which a function marks its returned frame in the shadow), and
+// how the units' data fall together changes with the length of the folders' paths. A path of the build inside
+// another string, one that nothing points at (code reads a string by its own offset, with no relocation) or one
+// that names no source file is what the search is for.
 class SanitizerRecords {
 public:
     explicit SanitizerRecords(const std::string& content) : m_content(content)
@@ -171,7 +172,7 @@ public:
         const size_t end = m_content.find('\0', at);
         if (end == std::string::npos || end >= section->sh_offset + section->sh_size)
             return false;
-        static const std::regex sourceFile(R"((/[^/\x00-\x20]+)+\.(c|cc|cpp|cxx|h|hh|hpp|hxx))");
+        static const std::regex sourceFile(R"((/[^/\x00-\x20]+)+\.(c|cc|cpp|cxx|h|hh|hpp|hxx|inl|inc|def))");
         return std::regex_match(m_content.begin() + static_cast<std::ptrdiff_t>(at + text.size()),
                                 m_content.begin() + static_cast<std::ptrdiff_t>(end), sourceFile);
     }
