@@ -4,11 +4,16 @@
 #include <qeltest/Sanitizer.h>
 #include <qeltest/TempDir.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <elf.h>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <sys/wait.h>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -139,18 +144,87 @@ namespace {
 // inlined into it, and GCC maps no prefix in them (neither -fmacro-prefix-map nor -ffile-prefix-map reaches them).
 // Where the compiler is given absolute paths (a build without ccache, whose base_dir makes them relative), every
 // library of such a build names the source and build folders so; these records are what the sanitizer reports
-// with, and a sanitizer build is not shipped. Only a whole string of an ELF file that is such a path is one.
-bool isSanitizerSourceRecord(const std::string& content, size_t at, const std::string& text)
-{
-    if (qeltest::kSanitizer == qeltest::Sanitizer::None || content.compare(0, 4, "\x7f" "ELF") != 0)
-        return false;
-    const size_t end = content.find('\0', at);
-    if ((at > 0 && content[at - 1] != '\0') || end == std::string::npos)
-        return false;
-    static const std::regex sourceFile(R"((/[^/\x00-\x20]+)+\.(c|cc|cpp|cxx|h|hh|hpp|hxx))");
-    return std::regex_match(content.begin() + static_cast<std::ptrdiff_t>(at + text.size()),
-                            content.begin() + static_cast<std::ptrdiff_t>(end), sourceFile);
-}
+// with, and a sanitizer build is not shipped.
+//
+// Such a path is a string of the file's read-only data that the records point at: the string starts where a
+// pointer of the data holds its address (in a library or a position-independent program, a relative relocation),
+// and it is the path of a source file or of a file it includes (headers, .inl, .inc and .def files), whole. What
+// lies before it tells nothing: the unit linked before may end its read-only data with a constant of
+// AddressSanitizer's own (sixteen bytes 0xf5, with which a function marks its returned frame in the shadow), and
+// how the units' data fall together changes with the length of the folders' paths. A path of the build inside
+// another string, one that nothing points at (code reads a string by its own offset, with no relocation) or one
+// that names no source file is what the search is for.
+class SanitizerRecords {
+public:
+    explicit SanitizerRecords(const std::string& content) : m_content(content)
+    {
+        if (qeltest::kSanitizer != qeltest::Sanitizer::None)
+            read();
+    }
+
+    bool holds(size_t at, const std::string& text) const
+    {
+        const auto section = std::find_if(m_readOnly.begin(), m_readOnly.end(), [&](const Elf64_Shdr& s) {
+            return at >= s.sh_offset && at - s.sh_offset < s.sh_size;
+        });
+        if (section == m_readOnly.end() || !m_pointedAt.count(section->sh_addr + (at - section->sh_offset)))
+            return false;
+        const size_t end = m_content.find('\0', at);
+        if (end == std::string::npos || end >= section->sh_offset + section->sh_size)
+            return false;
+        static const std::regex sourceFile(R"((/[^/\x00-\x20]+)+\.(c|cc|cpp|cxx|h|hh|hpp|hxx|inl|inc|def))");
+        return std::regex_match(m_content.begin() + static_cast<std::ptrdiff_t>(at + text.size()),
+                                m_content.begin() + static_cast<std::ptrdiff_t>(end), sourceFile);
+    }
+
+private:
+    template <typename T> bool readAt(uint64_t offset, T& value) const
+    {
+        if (offset > m_content.size() || m_content.size() - offset < sizeof(T))
+            return false;
+        std::memcpy(&value, m_content.data() + offset, sizeof(T));
+        return true;
+    }
+
+    // The sections of read-only data and the addresses that relative relocations store, of a 64-bit ELF file of
+    // this machine; nothing of any other file.
+    void read()
+    {
+        Elf64_Ehdr header;
+        if (!readAt(0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+            header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB ||
+            header.e_shentsize != sizeof(Elf64_Shdr))
+            return;
+        unsigned relative = 0;
+        if (header.e_machine == EM_X86_64)
+            relative = R_X86_64_RELATIVE;
+        else if (header.e_machine == EM_AARCH64)
+            relative = R_AARCH64_RELATIVE;
+        else
+            return;
+        for (unsigned i = 0; i < header.e_shnum; ++i) {
+            Elf64_Shdr section;
+            if (!readAt(header.e_shoff + uint64_t(i) * sizeof(Elf64_Shdr), section))
+                return;
+            const auto flags = section.sh_flags & (SHF_ALLOC | SHF_WRITE | SHF_EXECINSTR);
+            if (section.sh_type == SHT_PROGBITS && flags == SHF_ALLOC)
+                m_readOnly.push_back(section);
+            if (section.sh_type != SHT_RELA)
+                continue;
+            for (uint64_t at = 0; at + sizeof(Elf64_Rela) <= section.sh_size; at += sizeof(Elf64_Rela)) {
+                Elf64_Rela rela;
+                if (!readAt(section.sh_offset + at, rela))
+                    break;
+                if (ELF64_R_TYPE(rela.r_info) == relative)
+                    m_pointedAt.insert(uint64_t(rela.r_addend));
+            }
+        }
+    }
+
+    const std::string& m_content;
+    std::vector<Elf64_Shdr> m_readOnly;
+    std::unordered_set<uint64_t> m_pointedAt;
+};
 
 } // namespace
 
@@ -161,11 +235,15 @@ std::vector<std::string> filesHolding(const fs::path& root, const std::vector<st
         if (!entry.is_regular_file() || entry.is_symlink())
             continue;
         const std::string content = qeltest::readFile(entry.path());
+        std::optional<SanitizerRecords> records;
         for (const auto& text : texts) {
             bool holds = false;
             for (size_t at = text.empty() ? std::string::npos : content.find(text); at != std::string::npos && !holds;
-                 at = content.find(text, at + 1))
-                holds = !isSanitizerSourceRecord(content, at, text);
+                 at = content.find(text, at + 1)) {
+                if (!records)
+                    records.emplace(content);
+                holds = !records->holds(at, text);
+            }
             if (holds) {
                 found.push_back(fs::relative(entry.path(), root).string() + " holds " + text);
                 break;

@@ -42,7 +42,8 @@ std::string runPath(const std::filesystem::path& elf);
 std::map<std::string, std::string> lddResolution(const std::filesystem::path& elf);
 
 // Regular files below root that hold any of the texts, each with the first text found. In a sanitizer build, the
-// sanitizer's records of the source files that each library was compiled from do not count.
+// sanitizer's records of the source files that each library was compiled from do not count: strings of an ELF
+// file's read-only data that a relocated pointer points at and that are a source file's path, whole.
 std::vector<std::string> filesHolding(const std::filesystem::path& root, const std::vector<std::string>& texts);
 
 // A desktop entry's keys of the group [Desktop Entry].
