@@ -196,6 +196,10 @@ void Device::joinLostCheck()
 long Device::open()
 {
     const auto op = operationLock();
+    // A reader lost a moment ago is still being closed (under load that waits for the grab under way): the open
+    // follows that close rather than being refused as already open.
+    if (m_state.load() == State::Closing && std::this_thread::get_id() != m_lostThreadId.load())
+        waitFor([this] { return m_state.load() != State::Closing; });
     State closed = State::Closed;
     if (!m_state.compare_exchange_strong(closed, State::Opening))
         return QelCam_ErrAlreadyOpen;

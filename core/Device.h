@@ -28,8 +28,8 @@
 // Device and calls it only after finding it in its list.
 //
 // One close sequence: a user close and the close after a loss race for the Open -> Closing step; the loser does
-// not close again (a user close waits for the loss close to end). The loss path takes no lock that a user
-// operation holds while it waits. A Device being opened counts as active from the start of its open, so
+// not close again (a user close waits for the loss close to end, and so does an open). The loss path takes no lock
+// that a user operation holds while it waits. A Device being opened counts as active from the start of its open, so
 // that a discovery meanwhile (which may miss the reader's answer) keeps it in the manager's list.
 class Device {
 public:
