@@ -292,23 +292,7 @@ void DeviceManagerWidget::updateDeviceTable()
             ++row;
             continue;
         }
-        const DeviceRowWidgets cells = rowWidgets(row);
-        rowMap.remove(device);
-        table->removeRow(row);
-        if (device == selectedDevice) {
-            // The details of a reader that has gone go with its row.
-            selectedDevice = nullptr;
-            updateDeviceDetail(nullptr);
-            ui->scrollArea->hide();
-            emit deviceChooseChanged(nullptr);
-        }
-        for (QWidget* cell :
-             {static_cast<QWidget*>(cells.select), static_cast<QWidget*>(cells.group),
-              static_cast<QWidget*>(cells.name), static_cast<QWidget*>(cells.ip), static_cast<QWidget*>(cells.state),
-              static_cast<QWidget*>(cells.firmware), static_cast<QWidget*>(cells.role),
-              static_cast<QWidget*>(cells.operation), static_cast<QWidget*>(cells.tools)})
-            if (cell)
-                cell->deleteLater();
+        removeRowOf(row, device);
     }
 
     for (Device* device : qAsConst(devices)) {
@@ -593,6 +577,12 @@ void DeviceManagerWidget::removeDeviceRow(Device* device)
     const int row = rowOf(device);
     if (row < 0)
         return;
+    removeRowOf(row, device);
+    updateSelectionCount();
+}
+
+void DeviceManagerWidget::removeRowOf(int row, Device* device)
+{
     const DeviceRowWidgets cells = rowWidgets(row);
     rowMap.remove(device);
     for (QWidget* cell :
@@ -603,7 +593,15 @@ void DeviceManagerWidget::removeDeviceRow(Device* device)
         if (cell)
             cell->deleteLater();
     ui->tableWidget->removeRow(row);
-    updateSelectionCount();
+    if (device == selectedDevice) {
+        // The details of a reader whose row has gone go with it: the tools there (time calibration, reboot, the
+        // Common settings of the main window) would act on a Device the core may have deleted since, or on the
+        // Device a reconnected reader no longer has.
+        selectedDevice = nullptr;
+        updateDeviceDetail(nullptr);
+        ui->scrollArea->hide();
+        emit deviceChooseChanged(nullptr);
+    }
 }
 
 QList<IDevice> DeviceManagerWidget::getSelectedDevices() const

@@ -115,6 +115,8 @@ private:
     Device* deviceOfRow(int row) const;
     int rowOf(Device* device) const;
     int rowOfOperationButton(QPushButton* button) const;
+    // Takes the row out of the table with its widgets, and the details with it when they show its reader.
+    void removeRowOf(int row, Device* device);
     DeviceRowWidgets rowWidgets(int row) const;
     bool isRowShown(int row) const;
     void filterRows(const QString& text, bool untick);

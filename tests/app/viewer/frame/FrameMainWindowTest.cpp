@@ -41,6 +41,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -110,6 +111,29 @@ protected:
     {
         std::thread([device] { deviceManager->close(device); }).join();
         ASSERT_TRUE(lxtest::waitUntil([&] { return page(device) == nullptr; }));
+    }
+
+    QTableWidget* table() { return panel()->findChild<QTableWidget*>(QStringLiteral("tableWidget")); }
+    int rowOf(Device* device)
+    {
+        for (int row = 0; row < table()->rowCount(); ++row)
+            if (QWidget* holder = table()->cellWidget(row, 0); holder && holder->property("IDevice").value<IDevice>() == device)
+                return row;
+        return -1;
+    }
+    // The reader's Connect / Disconnect button in the panel; null without a row.
+    QPushButton* operation(Device* device)
+    {
+        const int row = rowOf(device);
+        return row < 0 ? nullptr : qobject_cast<QPushButton*>(table()->cellWidget(row, 7));
+    }
+    // Answers the next message box with its Confirm button (the lost reader's notice) and keeps its text.
+    void answerNotice(QString* text)
+    {
+        frametest::onNextModal<LxViewer::LxMessageBox>(window.get(), [text](LxViewer::LxMessageBox* box) {
+            *text = frametest::labelTexts(box);
+            box->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        });
     }
 };
 
@@ -192,6 +216,34 @@ TEST_F(MainWindowTest, ClosingATabDisconnectsItsReader)
     emit tabs()->tabCloseRequested(0);
     EXPECT_TRUE(lxtest::waitUntil([&] { return !deviceManager->isOpen(a) && tabs()->count() == 0; }));
     EXPECT_TRUE(managerButton()->isChecked());
+}
+
+// The details of the current reader go with its row when the reader is lost, as when a list drops the row: their
+// tools (Time Calibration, Reboot, the main window's Common settings) acted on the Device of the row that had gone,
+// one the core may delete meanwhile or that a reconnected reader no longer has ("--" for its time, "ErrorCode:-1"
+// for a Save).
+TEST_F(MainWindowTest, TheDetailsOfALostReaderGoWithItsRow)
+{
+    QTableWidget* list = table();
+    const QRect cell = list->visualRect(list->model()->index(rowOf(a), 3));
+    lxtest::hover(list->viewport(), cell.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(panel()->selectedDevice, a);
+    auto* details = panel()->findChild<QWidget*>(QStringLiteral("scrollArea"));
+    ASSERT_TRUE(details->isVisible());
+    lxtest::unhover(); // the loss is the program's change of the table, not the user's
+    openOnWorker(a);
+    managerButton()->click();
+    EXPECT_TRUE(CommandTool::getInstance()->commonAction->isEnabled());
+
+    QString lost;
+    answerNotice(&lost);
+    first.unplug();
+    ASSERT_TRUE(lxtest::waitUntil([&] { return page(a) == nullptr; }));
+    EXPECT_EQ(rowOf(a), -1);
+    EXPECT_EQ(panel()->selectedDevice, nullptr);
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_FALSE(CommandTool::getInstance()->commonAction->isEnabled());
 }
 
 TEST_F(MainWindowTest, FramesGoToTheirReadersPage)
