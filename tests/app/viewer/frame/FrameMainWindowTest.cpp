@@ -218,6 +218,34 @@ TEST_F(MainWindowTest, ClosingATabDisconnectsItsReader)
     EXPECT_TRUE(managerButton()->isChecked());
 }
 
+// A reader that goes again in the middle of its reconnect from the panel (here at the open's last step, the write
+// of its clock): the loss is reported and its row goes while the open road still runs, which then leaves the row
+// alone, where it went on with the button of the row that had gone and the program crashed. Back, the reader
+// connects from its new row and its tab disconnects it.
+TEST_F(MainWindowTest, AReaderLostWhileItsOpenRunsIsReportedAndConnectsAgain)
+{
+    deviceCloseMode = 1; // no question at the close
+    ASSERT_NE(operation(a), nullptr);
+    first.onWrite(QStringLiteral("ResetDateTime"), [](qeltest::InMemoryReader& reader, const QVariant&) { reader.unplug(); });
+    QString lost;
+    answerNotice(&lost);
+    operation(a)->click(); // returns once the open road has ended
+    EXPECT_TRUE(lost.contains(QStringLiteral("Device disconnected."))) << lost.toStdString();
+    EXPECT_EQ(tabs()->count(), 0);
+    EXPECT_EQ(page(a), nullptr);
+    EXPECT_FALSE(deviceManager->isOpen(a));
+
+    first.onWrite(QStringLiteral("ResetDateTime"), {});
+    first.plugIn();
+    readers.discover();
+    ASSERT_TRUE(lxtest::waitUntil([&] { return operation(a) != nullptr; }));
+    operation(a)->click();
+    ASSERT_NE(page(a), nullptr);
+    EXPECT_EQ(operation(a)->text(), QStringLiteral("Disconnect"));
+    emit tabs()->tabCloseRequested(0);
+    EXPECT_TRUE(lxtest::waitUntil([&] { return !deviceManager->isOpen(a) && tabs()->count() == 0; }));
+}
+
 // The details of the current reader go with its row when the reader is lost, as when a list drops the row: their
 // tools (Time Calibration, Reboot, the main window's Common settings) acted on the Device of the row that had gone,
 // one the core may delete meanwhile or that a reconnected reader no longer has ("--" for its time, "ErrorCode:-1"
