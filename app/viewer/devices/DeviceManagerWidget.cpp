@@ -552,15 +552,21 @@ void DeviceManagerWidget::onUserSetLoadEventTrigger(QMap<QString, QVariant> data
 
 // ---- Methods of the main window ---------------------------------------------------------------------------------
 
-void DeviceManagerWidget::clickOperationButton(Device* device)
+bool DeviceManagerWidget::clickOperationButton(Device* device)
 {
     for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
         QPushButton* button = rowWidgets(row).operation;
         if (button && deviceOf(button) == device) {
             button->click();
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void DeviceManagerWidget::closeDeviceWithoutRow(Device* device)
+{
+    closeDevice(nullptr, device);
 }
 
 void DeviceManagerWidget::closeOpenedDevices()

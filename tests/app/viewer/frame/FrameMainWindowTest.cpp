@@ -274,6 +274,16 @@ TEST_F(MainWindowTest, TheDetailsOfALostReaderGoWithItsRow)
     EXPECT_FALSE(CommandTool::getInstance()->commonAction->isEnabled());
 }
 
+// A tab whose reader has no row in the panel closes its reader all the same, where its close button did nothing.
+TEST_F(MainWindowTest, TheTabOfAReaderWithoutARowClosesIt)
+{
+    openOnWorker(a);
+    panel()->removeDeviceRow(a);
+    emit tabs()->tabCloseRequested(0);
+    EXPECT_TRUE(lxtest::waitUntil([&] { return !deviceManager->isOpen(a) && tabs()->count() == 0; }));
+    EXPECT_EQ(page(a), nullptr);
+}
+
 TEST_F(MainWindowTest, FramesGoToTheirReadersPage)
 {
     openOnWorker(a);
