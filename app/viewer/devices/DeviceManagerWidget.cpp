@@ -602,11 +602,12 @@ void DeviceManagerWidget::removeRowOf(int row, Device* device)
     if (device == selectedDevice) {
         // The details of a reader whose row has gone go with it: the tools there (time calibration, reboot, the
         // Common settings of the main window) would act on a Device the core may have deleted since, or on the
-        // Device a reconnected reader no longer has.
-        selectedDevice = nullptr;
-        updateDeviceDetail(nullptr);
-        ui->scrollArea->hide();
-        emit deviceChooseChanged(nullptr);
+        // Device a reconnected reader no longer has. They show the reader of the row that became current in its
+        // place, if any: a press on that row changes no current row, so it would not bring them.
+        selectedDevice = deviceOfRow(ui->tableWidget->currentRow());
+        updateDeviceDetail(selectedDevice);
+        ui->scrollArea->setVisible(selectedDevice != nullptr);
+        emit deviceChooseChanged(selectedDevice);
     }
 }
 

@@ -246,10 +246,11 @@ TEST_F(MainWindowTest, AReaderLostWhileItsOpenRunsIsReportedAndConnectsAgain)
     EXPECT_TRUE(lxtest::waitUntil([&] { return !deviceManager->isOpen(a) && tabs()->count() == 0; }));
 }
 
-// The details of the current reader go with its row when the reader is lost, as when a list drops the row: their
-// tools (Time Calibration, Reboot, the main window's Common settings) acted on the Device of the row that had gone,
-// one the core may delete meanwhile or that a reconnected reader no longer has ("--" for its time, "ErrorCode:-1"
-// for a Save).
+// The details of the current reader go with its row when the reader is lost, as when a list drops the row, to the
+// reader of the row that became current in its place (none when no row is left): they stayed with the Device of the
+// row that had gone, so that their tools (Time Calibration, Reboot, the main window's Common settings) acted on a
+// Device the core may delete meanwhile or that a reconnected reader no longer has ("--" for its time, "ErrorCode:-1"
+// for a Save), and a press on the row now current changed nothing (only another row's brought them back).
 TEST_F(MainWindowTest, TheDetailsOfALostReaderGoWithItsRow)
 {
     QTableWidget* list = table();
@@ -269,9 +270,14 @@ TEST_F(MainWindowTest, TheDetailsOfALostReaderGoWithItsRow)
     first.unplug();
     ASSERT_TRUE(lxtest::waitUntil([&] { return page(a) == nullptr; }));
     EXPECT_EQ(rowOf(a), -1);
+    ASSERT_EQ(rowOf(b), list->currentRow());
+    EXPECT_EQ(panel()->selectedDevice, b);
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_FALSE(CommandTool::getInstance()->commonAction->isEnabled()); // b is closed
+
+    panel()->removeDeviceRow(b);
     EXPECT_EQ(panel()->selectedDevice, nullptr);
     EXPECT_FALSE(details->isVisible());
-    EXPECT_FALSE(CommandTool::getInstance()->commonAction->isEnabled());
 }
 
 // A tab whose reader has no row in the panel closes its reader all the same, where its close button did nothing.
