@@ -139,6 +139,15 @@ void Device::setActive(std::atomic<bool>& flag, bool value)
     m_idleChanged.notify_all();
 }
 
+void Device::setState(State state)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_idleMutex);
+        m_state = state;
+    }
+    m_idleChanged.notify_all();
+}
+
 void Device::waitFor(const std::function<bool()>& done)
 {
     std::unique_lock<std::mutex> lock(m_idleMutex);
@@ -187,18 +196,25 @@ void Device::joinLostCheck()
 long Device::open()
 {
     const auto op = operationLock();
-    if (m_state.load() != State::Closed)
+    // A reader lost a moment ago is still being closed (under load that waits for the grab under way): the open
+    // follows that close rather than being refused as already open.
+    if (m_state.load() == State::Closing && std::this_thread::get_id() != m_lostThreadId.load())
+        waitFor([this] { return m_state.load() != State::Closing; });
+    State closed = State::Closed;
+    if (!m_state.compare_exchange_strong(closed, State::Opening))
         return QelCam_ErrAlreadyOpen;
     joinLostCheck();
     const CameraApi& api = cameraApi();
     const int result = api.openDevice(m_handle);
-    if (result != 0)
+    if (result != 0) {
+        setState(State::Closed);
         return result;
+    }
     if (info().tlType == QelCam_TLType_CL && api.clOpenCam(m_handle) != 0)
         logger()->error(QStringLiteral("Open CL camera failure..."), false);
     Singleton<IParameterManager>::getInstance()->addDeviceGroup(this);
     m_writesSinceSave = false;
-    m_state = State::Open;
+    setState(State::Open);
     {
         std::lock_guard<std::mutex> lock(m_threadMutex);
         m_lostQuit = false;
@@ -285,11 +301,7 @@ void Device::closeSequence(bool notify)
     IDeviceManager* source = deviceSignals();
     if (wasGrabbing && source)
         emit source->deviceGrabStatusUpdate(this, 0);
-    {
-        std::lock_guard<std::mutex> lock(m_idleMutex);
-        m_state = State::Closed;
-    }
-    m_idleChanged.notify_all();
+    setState(State::Closed);
     if (notify && source)
         emit source->deviceStatusUpdate(this, 0);
 }

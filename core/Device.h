@@ -28,11 +28,12 @@
 // Device and calls it only after finding it in its list.
 //
 // One close sequence: a user close and the close after a loss race for the Open -> Closing step; the loser does
-// not close again (a user close waits for the loss close to end). The loss path takes no lock that a user
-// operation holds while it waits.
+// not close again (a user close waits for the loss close to end, and so does an open). The loss path takes no lock
+// that a user operation holds while it waits. A Device being opened counts as active from the start of its open, so
+// that a discovery meanwhile (which may miss the reader's answer) keeps it in the manager's list.
 class Device {
 public:
-    enum class State { Closed, Open, Closing };
+    enum class State { Closed, Opening, Open, Closing };
 
     explicit Device(const _QEL_DEVICE_INFO_& info);
     ~Device();
@@ -47,7 +48,7 @@ public:
     bool isOpen() const;
     bool isOnline() const;
     bool isGrabbing() const { return m_grabbing.load(); }
-    // Open, or still closing after a loss: such a Device stays in the manager's list.
+    // Being opened, open, or still closing after a loss: such a Device stays in the manager's list.
     bool isActive() const { return m_state.load() != State::Closed; }
     State state() const { return m_state.load(); }
 
@@ -94,6 +95,7 @@ private:
     // process thread is handing to this thread: like waitFor, the wait for the turn takes queued calls meanwhile.
     std::unique_lock<std::recursive_mutex> operationLock();
     void setActive(std::atomic<bool>& flag, bool value);
+    void setState(State state); // for waiters
     void joinLostCheck();
 
     mutable std::mutex m_infoMutex;

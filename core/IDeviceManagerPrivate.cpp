@@ -251,7 +251,8 @@ QList<Device*> IDeviceManagerPrivate::discoveryDevices(QFlags<QelCamTLType> flag
         };
         QList<Device*> open, refreshed;
         for (Device* d : m_list) {
-            // Open, or still closing after a loss: stays as it is.
+            // Being opened, open, or still closing after a loss: stays as it is (an open under way may outlast a
+            // discovery that missed the reader's answer).
             if (d->isActive()) {
                 claim(d->info());
                 open << d;

@@ -146,6 +146,34 @@ TEST_F(DeviceManagerTest, ADeviceInUseOutlivesItsRemoval)
     a.close();
 }
 
+// Opening a reader takes seconds, and a discovery meanwhile may miss its answer (a loaded host or link, a reader
+// busy reconnecting): the Device being opened stays listed through it, opens, and closes on request with its
+// status, where it was taken out of the list and, once its open had returned, closed and destroyed without a word,
+// leaving the program with a reader it could neither reach nor close.
+TEST_F(DeviceManagerTest, AReaderThatADiscoveryMissesWhileItOpensKeepsItsDevice)
+{
+    ScriptedCamera& a = api.addCamera(gigeRecord("MGR-OPEN", "10.1.2.50"));
+    Device* device = discover().value(0);
+    ASSERT_NE(device, nullptr);
+    DeviceWatcher watch(device);
+    a.blockOpen();
+    auto opening = std::async(std::launch::async, [&] { return manager()->open(device); });
+    ASSERT_TRUE(a.waitForBlockedCall());
+    a.present = false;
+    EXPECT_EQ(discover(), QList<Device*>({device}));
+    a.present = true;
+    a.release();
+    ASSERT_EQ(opening.get(), 0);
+
+    EXPECT_TRUE(manager()->isDeviceValid(device));
+    EXPECT_TRUE(manager()->isOpen(device));
+    EXPECT_EQ(discover(), QList<Device*>({device}));
+    manager()->close(device);
+    EXPECT_FALSE(a.isOpen());
+    EXPECT_TRUE(processUntil([&] { return watch.statuses() == std::vector<int>({1, 0}); }));
+    EXPECT_EQ(api.handlesDeleted(), 0);
+}
+
 // The camera API hands a reader's handle out again while it is registered: a new Device for a reader whose removed
 // Device is still in use shares that Device's handle, which stays when the removed one dies.
 TEST_F(DeviceManagerTest, AHandleSharedWithARemovedDeviceInUseStays)

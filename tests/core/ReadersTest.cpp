@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 #include <sys/wait.h>
 
@@ -392,6 +393,45 @@ TEST_F(CoreOverReaders, AnUnpluggedReaderIsLostWhileTheOtherGoesOn)
     ASSERT_TRUE(watchA.waitForFrames(before + 3, kLong));
     manager()->close(a);
     EXPECT_EQ(watchA.statuses(), std::vector<int>({1, 2, 1, 0}));
+}
+
+// A reader lost while it grabs is closed by its lost check, which waits for the acquisition to stop (the frame being
+// handed over here, or the grab under way: the camera's stop fails for a lost reader, so the grab ends at its
+// time-out). Opened again meanwhile, as a user does when the program reports the loss, it opens once that close
+// has ended, where the open was refused as already open; and this holds for every loss in a row, the heartbeat
+// expiring as well as the cable pulled.
+TEST_F(CoreOverReaders, AReaderOpenedAgainWhileItsLossIsClosedOpensOnceThatCloseHasEnded)
+{
+    DeviceWatcher watchA(a);
+    ASSERT_EQ(manager()->open(a), 0);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const bool unplug = round % 2 == 1;
+        ASSERT_EQ(manager()->startGrab(a, QelCam_GrabStrategy_OneByOne), 0);
+        ASSERT_TRUE(watchA.waitForFrames(watchA.frames().size() + 2, kLong));
+        watchA.holdNextFrame();
+        ASSERT_TRUE(watchA.waitUntilHolding(kLong));
+        const std::size_t statuses = watchA.statuses().size();
+        if (unplug)
+            readers[0]->setUnplugged(true);
+        else
+            readers[0]->dropPrivilege(); // as when the heartbeat expires
+        ASSERT_TRUE(processUntil([&] { return watchA.statuses().size() > statuses; }, kLong));
+        EXPECT_EQ(watchA.statuses().back(), 2);
+        EXPECT_EQ(a->state(), Device::State::Closing);
+
+        auto reopening = std::async(std::launch::async, [&] { return manager()->open(a); });
+        // Time for the open to reach the close it follows; a refused open is done by then.
+        reopening.wait_for(500ms);
+        if (unplug)
+            readers[0]->setUnplugged(false);
+        watchA.resume();
+        ASSERT_EQ(reopening.get(), 0);
+        EXPECT_TRUE(manager()->isOnline(a));
+    }
+    manager()->close(a);
+    EXPECT_EQ(watchA.statuses(), std::vector<int>({1, 2, 1, 2, 1, 2, 1, 2, 1, 0}));
+    EXPECT_EQ(readers[0]->ccp(), 0u);
 }
 
 // A program that leaves a reader open (and grabbing) when it ends: the core closes it while the camera stack is

@@ -292,23 +292,7 @@ void DeviceManagerWidget::updateDeviceTable()
             ++row;
             continue;
         }
-        const DeviceRowWidgets cells = rowWidgets(row);
-        rowMap.remove(device);
-        table->removeRow(row);
-        if (device == selectedDevice) {
-            // The details of a reader that has gone go with its row.
-            selectedDevice = nullptr;
-            updateDeviceDetail(nullptr);
-            ui->scrollArea->hide();
-            emit deviceChooseChanged(nullptr);
-        }
-        for (QWidget* cell :
-             {static_cast<QWidget*>(cells.select), static_cast<QWidget*>(cells.group),
-              static_cast<QWidget*>(cells.name), static_cast<QWidget*>(cells.ip), static_cast<QWidget*>(cells.state),
-              static_cast<QWidget*>(cells.firmware), static_cast<QWidget*>(cells.role),
-              static_cast<QWidget*>(cells.operation), static_cast<QWidget*>(cells.tools)})
-            if (cell)
-                cell->deleteLater();
+        removeRowOf(row, device);
     }
 
     for (Device* device : qAsConst(devices)) {
@@ -568,15 +552,21 @@ void DeviceManagerWidget::onUserSetLoadEventTrigger(QMap<QString, QVariant> data
 
 // ---- Methods of the main window ---------------------------------------------------------------------------------
 
-void DeviceManagerWidget::clickOperationButton(Device* device)
+bool DeviceManagerWidget::clickOperationButton(Device* device)
 {
     for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
         QPushButton* button = rowWidgets(row).operation;
         if (button && deviceOf(button) == device) {
             button->click();
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void DeviceManagerWidget::closeDeviceWithoutRow(Device* device)
+{
+    closeDevice(nullptr, device);
 }
 
 void DeviceManagerWidget::closeOpenedDevices()
@@ -593,6 +583,12 @@ void DeviceManagerWidget::removeDeviceRow(Device* device)
     const int row = rowOf(device);
     if (row < 0)
         return;
+    removeRowOf(row, device);
+    updateSelectionCount();
+}
+
+void DeviceManagerWidget::removeRowOf(int row, Device* device)
+{
     const DeviceRowWidgets cells = rowWidgets(row);
     rowMap.remove(device);
     for (QWidget* cell :
@@ -603,7 +599,16 @@ void DeviceManagerWidget::removeDeviceRow(Device* device)
         if (cell)
             cell->deleteLater();
     ui->tableWidget->removeRow(row);
-    updateSelectionCount();
+    if (device == selectedDevice) {
+        // The details of a reader whose row has gone go with it: the tools there (time calibration, reboot, the
+        // Common settings of the main window) would act on a Device the core may have deleted since, or on the
+        // Device a reconnected reader no longer has. They show the reader of the row that became current in its
+        // place, if any: a press on that row changes no current row, so it would not bring them.
+        selectedDevice = deviceOfRow(ui->tableWidget->currentRow());
+        updateDeviceDetail(selectedDevice);
+        ui->scrollArea->setVisible(selectedDevice != nullptr);
+        emit deviceChooseChanged(selectedDevice);
+    }
 }
 
 QList<IDevice> DeviceManagerWidget::getSelectedDevices() const

@@ -51,8 +51,10 @@ public:
     explicit DeviceManagerWidget(QWidget* parent = nullptr);
     ~DeviceManagerWidget() override;
 
-    // Clicks the reader's operation button (open or close), as a user would; nothing without a row.
-    void clickOperationButton(Device* device);
+    // Clicks the reader's operation button (open or close), as a user would; false (and nothing done) without a row.
+    bool clickOperationButton(Device* device);
+    // Closes an open reader that has no row (as the close road does, without the row to update).
+    void closeDeviceWithoutRow(Device* device);
     // Closes every open reader of the table, in table order.
     void closeOpenedDevices();
     void removeDeviceRow(Device* device);
@@ -115,6 +117,8 @@ private:
     Device* deviceOfRow(int row) const;
     int rowOf(Device* device) const;
     int rowOfOperationButton(QPushButton* button) const;
+    // Takes the row out of the table with its widgets, and the details with it when they show its reader.
+    void removeRowOf(int row, Device* device);
     DeviceRowWidgets rowWidgets(int row) const;
     bool isRowShown(int row) const;
     void filterRows(const QString& text, bool untick);
@@ -122,6 +126,7 @@ private:
     // Gives the Tools column what the fixed columns leave of the table's width, never less than its buttons need.
     void resizeToolsColumn(int tableWidth);
     void openDevice(QPushButton* button, Device* device);
+    // `button` may be null (a reader without a row).
     void closeDevice(QPushButton* button, Device* device);
     bool askBeforeClose(Device* device);
 

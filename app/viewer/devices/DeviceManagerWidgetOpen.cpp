@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -71,17 +72,19 @@ void DeviceManagerWidget::onOperationButtonClicked()
         openDevice(button, device);
 }
 
-void DeviceManagerWidget::openDevice(QPushButton* button, Device* device)
+void DeviceManagerWidget::openDevice(QPushButton* pressed, Device* device)
 {
+    // The row may go while the open runs (the reader lost at once, a list update), and its button with it.
+    QPointer<QPushButton> button(pressed);
     logger()->info(QStringLiteral("Main"), QStringLiteral("Open device ") + serialText(device), true);
     if (hasIpConflict(device)) {
-        button->setChecked(false);
+        pressed->setChecked(false);
         showNotice(this, tr("Error"), tr("IP conflict."), LxViewer::LxMessageBox::Error,
                    LxViewer::LxMessageBox::CancelButton);
         return;
     }
     if (deviceManager->getOpenedDevices().size() >= maximumOpenDevices) {
-        button->setChecked(false);
+        pressed->setChecked(false);
         showNotice(this, tr("Info"), tr("It supports up to 16 devices connected simultaneously."),
                    LxViewer::LxMessageBox::Information, LxViewer::LxMessageBox::ConfirmButton);
         return;
@@ -108,11 +111,13 @@ void DeviceManagerWidget::openDevice(QPushButton* button, Device* device)
         });
     if (result == kTaskCancelled) {
         logger()->info(QStringLiteral("Main"), QStringLiteral("Open device cancelled ") + serialText(device), true);
-        button->setChecked(false);
+        if (button)
+            button->setChecked(false);
         return;
     }
     if (result != 0) {
-        button->setChecked(false);
+        if (button)
+            button->setChecked(false);
         QString text = tr("Device connection failed!");
         if (clock.elapsed() >= slowOpenMs())
             text +=
@@ -121,6 +126,9 @@ void DeviceManagerWidget::openDevice(QPushButton* button, Device* device)
         showNotice(this, tr("Error"), text, LxViewer::LxMessageBox::Error, LxViewer::LxMessageBox::CancelButton);
         return;
     }
+    // Without its row the reader went again at once: the loss was reported, and the next list shows it anew.
+    if (!button)
+        return;
     button->setChecked(true);
     button->setText(tr("Disconnect"));
     const DeviceRowWidgets cells = rowWidgets(rowOfOperationButton(button));
@@ -138,14 +146,17 @@ void DeviceManagerWidget::openDevice(QPushButton* button, Device* device)
                                              cells.tools->property("DeviceType").toString() == QLatin1String("GEV"));
 }
 
-void DeviceManagerWidget::closeDevice(QPushButton* button, Device* device)
+void DeviceManagerWidget::closeDevice(QPushButton* pressed, Device* device)
 {
+    // The question and the close run event loops, in which the row may go (the reader lost meanwhile).
+    QPointer<QPushButton> button(pressed);
     logger()->info(QStringLiteral("Main"), QStringLiteral("Close device ") + serialText(device), true);
-    DeviceWidget* page = deviceWidgetMap.value(device);
+    QPointer<DeviceWidget> page = deviceWidgetMap.value(device);
     if (deviceCloseMode == 0) {
         if (deviceManager->isParamsModified(device) && !askBeforeClose(device)) {
             // The reader stays open.
-            button->setChecked(true);
+            if (button)
+                button->setChecked(true);
             return;
         }
     } else if (deviceCloseMode == 2) {
@@ -160,6 +171,8 @@ void DeviceManagerWidget::closeDevice(QPushButton* button, Device* device)
             return 0;
         },
         tr("Disconnecting device..."));
+    if (!button)
+        return;
     button->setChecked(false);
     button->setText(tr("Connect"));
     const DeviceRowWidgets cells = rowWidgets(rowOfOperationButton(button));

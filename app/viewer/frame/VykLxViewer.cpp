@@ -271,8 +271,16 @@ void VykLxViewer::onDeviceDoubleClicked(IDevice device)
 
 void VykLxViewer::onTabCloseButtonClicked(int index)
 {
-    if (QWidget* page = dropTabWidget->widget(index))
-        deviceManagerWidget->clickOperationButton(page->property("IDevice").value<IDevice>());
+    if (QWidget* page = dropTabWidget->widget(index)) {
+        Device* device = page->property("IDevice").value<IDevice>();
+        if (!deviceManagerWidget->clickOperationButton(device)) {
+            // The panel lists no row for the reader: it is closed all the same. One the core no longer knows has
+            // nothing left to close and reports nothing, so its tab goes as that of a closed reader.
+            deviceManagerWidget->closeDeviceWithoutRow(device);
+            if (deviceManagerWidget->deviceWidgetMap.contains(device) && !deviceManager->isOpen(device))
+                onDeviceStatusUpdate(device, 0);
+        }
+    }
     if (deviceTabBar->count() == 0)
         onDeviceManagerButtonClicked();
 }

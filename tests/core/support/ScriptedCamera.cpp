@@ -488,11 +488,18 @@ bool ScriptedCamera::waitForBlockedCall(std::chrono::milliseconds timeout)
     return m_changed.wait_for(lock, timeout, [&] { return m_blockedCallWaiting; });
 }
 
+void ScriptedCamera::blockOpen()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_openBlocked = true;
+}
+
 void ScriptedCamera::release()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_blockedNode.clear();
+        m_openBlocked = false;
     }
     m_changed.notify_all();
 }
@@ -512,6 +519,15 @@ void ScriptedCamera::enterExclusive(std::atomic<int>& inFlight)
 
 int ScriptedCamera::open()
 {
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_openBlocked) {
+            m_blockedCallWaiting = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] { return !m_openBlocked; });
+            m_blockedCallWaiting = false;
+        }
+    }
     if (m_open.load())
         return QelCam_ErrAlreadyOpen;
     if (int code = openCode.load())

@@ -91,6 +91,8 @@ public:
     ScriptedNode node(const std::string& name);
     // Holds every call on node `name` until release() (to keep a call in progress).
     void blockNode(const std::string& name);
+    // Holds the next open until release() (to keep an open in progress).
+    void blockOpen();
     bool waitForBlockedCall(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     void release();
 
@@ -136,6 +138,7 @@ private:
     std::map<std::string, ScriptedNode> m_nodes;
     std::vector<std::string> m_writes;
     std::string m_blockedNode;
+    bool m_openBlocked = false;
     bool m_blockedCallWaiting = false;
 };
 

@@ -41,6 +41,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -110,6 +111,29 @@ protected:
     {
         std::thread([device] { deviceManager->close(device); }).join();
         ASSERT_TRUE(lxtest::waitUntil([&] { return page(device) == nullptr; }));
+    }
+
+    QTableWidget* table() { return panel()->findChild<QTableWidget*>(QStringLiteral("tableWidget")); }
+    int rowOf(Device* device)
+    {
+        for (int row = 0; row < table()->rowCount(); ++row)
+            if (QWidget* holder = table()->cellWidget(row, 0); holder && holder->property("IDevice").value<IDevice>() == device)
+                return row;
+        return -1;
+    }
+    // The reader's Connect / Disconnect button in the panel; null without a row.
+    QPushButton* operation(Device* device)
+    {
+        const int row = rowOf(device);
+        return row < 0 ? nullptr : qobject_cast<QPushButton*>(table()->cellWidget(row, 7));
+    }
+    // Answers the next message box with its Confirm button (the lost reader's notice) and keeps its text.
+    void answerNotice(QString* text)
+    {
+        frametest::onNextModal<LxViewer::LxMessageBox>(window.get(), [text](LxViewer::LxMessageBox* box) {
+            *text = frametest::labelTexts(box);
+            box->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        });
     }
 };
 
@@ -192,6 +216,78 @@ TEST_F(MainWindowTest, ClosingATabDisconnectsItsReader)
     emit tabs()->tabCloseRequested(0);
     EXPECT_TRUE(lxtest::waitUntil([&] { return !deviceManager->isOpen(a) && tabs()->count() == 0; }));
     EXPECT_TRUE(managerButton()->isChecked());
+}
+
+// A reader that goes again in the middle of its reconnect from the panel (here at the open's last step, the write
+// of its clock): the loss is reported and its row goes while the open road still runs, which then leaves the row
+// alone, where it went on with the button of the row that had gone and the program crashed. Back, the reader
+// connects from its new row and its tab disconnects it.
+TEST_F(MainWindowTest, AReaderLostWhileItsOpenRunsIsReportedAndConnectsAgain)
+{
+    deviceCloseMode = 1; // no question at the close
+    ASSERT_NE(operation(a), nullptr);
+    first.onWrite(QStringLiteral("ResetDateTime"), [](qeltest::InMemoryReader& reader, const QVariant&) { reader.unplug(); });
+    QString lost;
+    answerNotice(&lost);
+    operation(a)->click(); // returns once the open road has ended
+    EXPECT_TRUE(lost.contains(QStringLiteral("Device disconnected."))) << lost.toStdString();
+    EXPECT_EQ(tabs()->count(), 0);
+    EXPECT_EQ(page(a), nullptr);
+    EXPECT_FALSE(deviceManager->isOpen(a));
+
+    first.onWrite(QStringLiteral("ResetDateTime"), {});
+    first.plugIn();
+    readers.discover();
+    ASSERT_TRUE(lxtest::waitUntil([&] { return operation(a) != nullptr; }));
+    operation(a)->click();
+    ASSERT_NE(page(a), nullptr);
+    EXPECT_EQ(operation(a)->text(), QStringLiteral("Disconnect"));
+    emit tabs()->tabCloseRequested(0);
+    EXPECT_TRUE(lxtest::waitUntil([&] { return !deviceManager->isOpen(a) && tabs()->count() == 0; }));
+}
+
+// The details of the current reader go with its row when the reader is lost, as when a list drops the row, to the
+// reader of the row that became current in its place (none when no row is left): they stayed with the Device of the
+// row that had gone, so that their tools (Time Calibration, Reboot, the main window's Common settings) acted on a
+// Device the core may delete meanwhile or that a reconnected reader no longer has ("--" for its time, "ErrorCode:-1"
+// for a Save), and a press on the row now current changed nothing (only another row's brought them back).
+TEST_F(MainWindowTest, TheDetailsOfALostReaderGoWithItsRow)
+{
+    QTableWidget* list = table();
+    const QRect cell = list->visualRect(list->model()->index(rowOf(a), 3));
+    lxtest::hover(list->viewport(), cell.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(panel()->selectedDevice, a);
+    auto* details = panel()->findChild<QWidget*>(QStringLiteral("scrollArea"));
+    ASSERT_TRUE(details->isVisible());
+    lxtest::unhover(); // the loss is the program's change of the table, not the user's
+    openOnWorker(a);
+    managerButton()->click();
+    EXPECT_TRUE(CommandTool::getInstance()->commonAction->isEnabled());
+
+    QString lost;
+    answerNotice(&lost);
+    first.unplug();
+    ASSERT_TRUE(lxtest::waitUntil([&] { return page(a) == nullptr; }));
+    EXPECT_EQ(rowOf(a), -1);
+    ASSERT_EQ(rowOf(b), list->currentRow());
+    EXPECT_EQ(panel()->selectedDevice, b);
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_FALSE(CommandTool::getInstance()->commonAction->isEnabled()); // b is closed
+
+    panel()->removeDeviceRow(b);
+    EXPECT_EQ(panel()->selectedDevice, nullptr);
+    EXPECT_FALSE(details->isVisible());
+}
+
+// A tab whose reader has no row in the panel closes its reader all the same, where its close button did nothing.
+TEST_F(MainWindowTest, TheTabOfAReaderWithoutARowClosesIt)
+{
+    openOnWorker(a);
+    panel()->removeDeviceRow(a);
+    emit tabs()->tabCloseRequested(0);
+    EXPECT_TRUE(lxtest::waitUntil([&] { return !deviceManager->isOpen(a) && tabs()->count() == 0; }));
+    EXPECT_EQ(page(a), nullptr);
 }
 
 TEST_F(MainWindowTest, FramesGoToTheirReadersPage)

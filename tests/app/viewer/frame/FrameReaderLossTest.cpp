@@ -1,0 +1,233 @@
+// The main window over a virtual reader that loses its link again and again, through the camera API library and the
+// core, on the loopback of a private network namespace: the control channel taken away as when the heartbeat
+// expires, and the cable pulled until the core has let the reader's Device go, each while the reader grabs or idles.
+// After every loss the reader connects again at the first click, the details of the panel never act on a Device the
+// reader no longer has, Time Calibration reads and sets the reader's clock, and both Disconnect and the tab's close
+// button free the reader.
+#include "devicepage/DeviceWidget.h"
+#include "devices/DeviceManagerWidget.h"
+#include "devices/TimeCalibrationWidget.h"
+#include "frame/DeviceTabBar.h"
+#include "frame/LxDropTabWidget.h"
+#include "frame/ProgramGlobals.h"
+#include "frame/VykLxViewer.h"
+
+#include <LxCommonGUI/LxMessageBox.h>
+#include <lxviewercore/IDeviceManager.h>
+#include <qeltest/ChildProcess.h>
+#include <qeltest/CoreReaderFixture.h>
+
+#include "FrameTestSupport.h"
+#include "GuiTestSupport.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kLong = 60s; // a loss under load, a discovery, an open on a loaded machine
+
+class MainWindowOverLosses : public qeltest::CoreReaderTest {
+protected:
+    MainWindowOverLosses() : CoreReaderTest("framelosses") {}
+
+    void SetUp() override
+    {
+        CoreReaderTest::SetUp();
+        if (setUpStopped())
+            return;
+        deviceCloseMode = 1;
+        vykreadersim::ReaderConfig config = qeltest::coreReaderConfig(41, "LOSS41");
+        config.frameRate = 20;
+        sim = std::make_unique<vykreadersim::VirtualReader>(config);
+        std::string error;
+        ASSERT_TRUE(sim->start(&error)) << error;
+        window = std::make_unique<VykLxViewer>(QPixmap(QStringLiteral(":/resources/icons/title/title.png")),
+                                               QStringLiteral("VykLxViewer"), nullptr);
+        window->resize(2000, 700); // the table's columns beside the details
+        ASSERT_TRUE(lxtest::showActive(*window));
+        table = panel()->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+        details = panel()->findChild<QWidget*>(QStringLiteral("scrollArea"));
+        // Every notice is answered with its one button, and kept.
+        answering.setInterval(5);
+        QObject::connect(&answering, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<LxViewer::LxMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            notices << frametest::labelTexts(box);
+            for (const char* name : {"cancelButton", "confirmButton"})
+                if (auto* button = box->findChild<QPushButton*>(QLatin1String(name));
+                    button && button->isVisibleTo(box))
+                    return button->click();
+        });
+        answering.start();
+    }
+
+    void TearDown() override
+    {
+        answering.stop();
+        for (Device* device : deviceManager->getOpenedDevices())
+            deviceManager->close(device);
+        QApplication::processEvents();
+        window.reset();
+        sim.reset();
+        deviceCloseMode = 0;
+        CoreReaderTest::TearDown();
+    }
+
+    DeviceManagerWidget* panel() const { return window->managerWidget(); }
+    int tabCount() const { return window->tabBar()->count(); }
+    Device* rowDevice() const
+    {
+        QWidget* holder = table->rowCount() > 0 ? table->cellWidget(0, 0) : nullptr;
+        return holder ? holder->property("IDevice").value<IDevice>() : nullptr;
+    }
+    QPushButton* operation() const
+    {
+        return table->rowCount() > 0 ? qobject_cast<QPushButton*>(table->cellWidget(0, 7)) : nullptr;
+    }
+    Device* tabDevice() const
+    {
+        QWidget* page = window->pageHost()->widget(0);
+        return page ? page->property("IDevice").value<IDevice>() : nullptr;
+    }
+    bool noticeSaid(const QString& text) const
+    {
+        for (const QString& notice : notices)
+            if (notice.contains(text))
+                return true;
+        return false;
+    }
+    static bool waitFor(const std::function<bool()>& done)
+    {
+        return qeltest::waitUntil(
+            [&] {
+                QApplication::processEvents();
+                return done();
+            },
+            kLong, 10ms);
+    }
+
+    // As the user does it: a click on the reader's row makes it the panel's current reader.
+    void pickRow()
+    {
+        const QRect cell = table->visualRect(table->model()->index(0, 3));
+        lxtest::hover(table->viewport(), cell.center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        lxtest::unhover(); // what the program changes later in the table is not the user's choice
+    }
+
+    // Connects the reader by one click on its row's Connect.
+    Device* connect()
+    {
+        EXPECT_TRUE(waitFor([&] { return operation() && operation()->isEnabled(); }));
+        QPushButton* button = operation();
+        if (!button)
+            return nullptr;
+        const QPoint centre = button->rect().center();
+        lxtest::hover(button, centre);
+        QTest::mouseClick(button, Qt::LeftButton, {}, centre); // returns once the open road has ended
+        lxtest::unhover();
+        EXPECT_TRUE(waitFor([&] { return tabCount() == 1; })) << notices.join('|').toStdString();
+        EXPECT_FALSE(noticeSaid(QStringLiteral("Device connection failed!")));
+        return tabCount() == 1 ? tabDevice() : nullptr;
+    }
+
+    void grab(Device* device)
+    {
+        DeviceWidget* page = panel()->deviceWidgetMap.value(device);
+        ASSERT_NE(page, nullptr);
+        page->onRunButtonClicked();
+        ASSERT_TRUE(waitFor([&] { return page->frameCount() >= 3; }));
+    }
+
+    std::unique_ptr<vykreadersim::VirtualReader> sim;
+    std::unique_ptr<VykLxViewer> window;
+    QTableWidget* table = nullptr;
+    QWidget* details = nullptr;
+    QTimer answering;
+    QStringList notices;
+};
+
+TEST_F(MainWindowOverLosses, AReaderLostAgainAndAgainConnectsAtOnceAndDisconnects)
+{
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1; }));
+    pickRow();
+    ASSERT_NE(panel()->selectedDevice, nullptr);
+
+    const struct {
+        const char* loss;
+        bool unplug; // the cable pulled until the core lets the Device go; else the control channel taken away
+        bool grabbing;
+    } rounds[] = {{"heartbeat expired while grabbing", false, true},
+                  {"cable pulled while grabbing", true, true},
+                  {"heartbeat expired while idle", false, false}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.loss);
+        notices.clear();
+        Device* device = connect();
+        ASSERT_NE(device, nullptr);
+        if (round.grabbing)
+            grab(device);
+        if (round.unplug)
+            sim->setUnplugged(true);
+        else
+            sim->dropPrivilege(); // as when the reader's heartbeat expires
+        ASSERT_TRUE(waitFor([&] { return noticeSaid(QStringLiteral("Device disconnected.")) && tabCount() == 0; }));
+        if (round.unplug) {
+            ASSERT_TRUE(waitFor([&] { return !deviceManager->isDeviceValid(device); }));
+            sim->setUnplugged(false);
+        }
+        ASSERT_TRUE(waitFor([&] { return rowDevice() != nullptr; }));
+        // The details show the reader of the current row, or none.
+        EXPECT_TRUE(!details->isVisible() || panel()->selectedDevice == rowDevice());
+    }
+
+    // Time Calibration from the details shows the reader's clock and sets it.
+    notices.clear();
+    Device* device = connect();
+    ASSERT_NE(device, nullptr);
+    grab(device);
+    window->findChild<QPushButton*>(QStringLiteral("deviceManagerButton"))->click();
+    if (!details->isVisible())
+        pickRow();
+    ASSERT_EQ(panel()->selectedDevice, device);
+    QString shown;
+    frametest::onNextModal<TimeCalibrationWidget>(window.get(), [&](TimeCalibrationWidget* dialog) {
+        shown = dialog->findChild<QLabel*>(QStringLiteral("lbDeviceTime"))->text();
+        dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+    });
+    ASSERT_TRUE(sim->setFeatureInt("ResetDateTime", 0));
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    panel()->findChild<QPushButton*>(QStringLiteral("timeButton"))->click(); // returns once the dialog has closed
+    const QDateTime clock = QDateTime::fromString(shown, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(clock.isValid()) << shown.toStdString();
+    // The reader's clock follows the PC's since its open.
+    EXPECT_LT(std::abs(clock.toSecsSinceEpoch() - before), 3600) << shown.toStdString();
+    int64_t set = 0;
+    ASSERT_TRUE(sim->featureInt("ResetDateTime", set));
+    EXPECT_GE(set, before - 60);
+    EXPECT_TRUE(notices.isEmpty()) << notices.join('|').toStdString();
+
+    // Disconnect frees the reader, and so does the close button of its tab after the next connect.
+    operation()->click();
+    EXPECT_TRUE(waitFor([&] { return tabCount() == 0 && sim->ccp() == 0; }));
+    EXPECT_FALSE(deviceManager->isOpen(device));
+    device = connect();
+    ASSERT_NE(device, nullptr);
+    grab(device);
+    emit window->tabBar()->tabCloseRequested(0);
+    EXPECT_TRUE(waitFor([&] { return tabCount() == 0 && sim->ccp() == 0; }));
+    EXPECT_FALSE(deviceManager->isOpen(device));
+    EXPECT_FALSE(noticeSaid(QStringLiteral("Device disconnected.")));
+}
+
+} // namespace
