@@ -238,6 +238,8 @@ TEST_F(MainWindowTest, AReaderLostWhileItsOpenRunsIsReportedAndConnectsAgain)
     first.onWrite(QStringLiteral("ResetDateTime"), {});
     first.plugIn();
     readers.discover();
+    // A discovery of the program's own that ran while the reader was away dropped its Device: back, it has a new one.
+    a = first.device();
     ASSERT_TRUE(lxtest::waitUntil([&] { return operation(a) != nullptr; }));
     operation(a)->click();
     ASSERT_NE(page(a), nullptr);
