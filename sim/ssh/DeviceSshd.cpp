@@ -223,6 +223,9 @@ public:
     std::condition_variable launchWake;
     std::function<void()> launchTask;
     bool launchQuit = false;
+    // Where the server listens: a restart after a reboot sets it on the reader's service thread while the program
+    // that runs the reader asks for it on its own.
+    mutable std::mutex listenMutex;
     mutable std::mutex mutex;
     std::condition_variable cv;
     std::string log;
@@ -401,9 +404,16 @@ void DeviceSshd::Impl::buildRoot()
 
 void DeviceSshd::Impl::writeConfig()
 {
+    std::string address;
+    int port = 0;
+    {
+        std::lock_guard<std::mutex> lock(listenMutex);
+        address = options.address;
+        port = options.port;
+    }
     std::ostringstream config;
-    config << "Port " << options.port << "\n"
-           << "ListenAddress " << options.address << "\n"
+    config << "Port " << port << "\n"
+           << "ListenAddress " << address << "\n"
            << "HostKey " << (serverIn / "hostkey").string() << "\n"
            << "PidFile none\n"
            << "UsePAM no\n"
@@ -411,8 +421,7 @@ void DeviceSshd::Impl::writeConfig()
            << "KbdInteractiveAuthentication no\n"
            << "PubkeyAuthentication " << (options.authorizedKeys.empty() ? "no" : "yes") << "\n"
            << "AuthorizedKeysFile "
-           << (options.authorizedKeys.empty() ? std::string("none") : (rootIn / "qel/authorized_keys").string())
-           << "\n"
+           << (options.authorizedKeys.empty() ? std::string("none") : (rootIn / "qel/authorized_keys").string()) << "\n"
            << "PermitRootLogin no\n"
            << "AllowUsers " << options.login << "\n"
            << "ChrootDirectory " << rootIn.string() << "\n"
@@ -615,17 +624,20 @@ void DeviceSshd::regenerateHostKey()
 
 void DeviceSshd::setAddress(const std::string& address, int port)
 {
+    std::lock_guard<std::mutex> lock(m_impl->listenMutex);
     m_impl->options.address = address;
     m_impl->options.port = port;
 }
 
-const std::string& DeviceSshd::address() const
+std::string DeviceSshd::address() const
 {
+    std::lock_guard<std::mutex> lock(m_impl->listenMutex);
     return m_impl->options.address;
 }
 
 int DeviceSshd::port() const
 {
+    std::lock_guard<std::mutex> lock(m_impl->listenMutex);
     return m_impl->options.port;
 }
 

@@ -48,7 +48,7 @@ public:
     // Where the next start() listens.
     void setAddress(const std::string& address, int port);
 
-    const std::string& address() const;
+    std::string address() const;
     int port() const;
     const std::string& login() const;
     const std::string& password() const;

@@ -3,10 +3,47 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A sanitizer that cannot read its suppressions file ends the program before it runs (ThreadSanitizer with exit
+// code 66), and the unprivileged launcher cannot reach a file in a clone in root's home (mode 700): the programs
+// get copies in `folder`, which every user reaches.
+void shareSanitizerSuppressions(const fs::path& folder)
+{
+    // The options the test was started with: each test's folder goes with it.
+    static const std::map<std::string, std::string> started = [] {
+        std::map<std::string, std::string> values;
+        for (const char* variable : {"ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(variable))
+                values[variable] = value;
+        return values;
+    }();
+    for (const auto& [variable, value] : started) {
+        std::string options;
+        std::istringstream entries(value);
+        std::string entry;
+        const std::string key = "suppressions=";
+        while (std::getline(entries, entry, ':')) {
+            if (entry.rfind(key, 0) == 0) {
+                const fs::path copy = folder / (variable + ".supp");
+                std::error_code ec;
+                fs::copy_file(entry.substr(key.size()), copy, fs::copy_options::overwrite_existing, ec);
+                ::chmod(copy.c_str(), 0644);
+                entry = key + copy.string();
+            }
+            options += (options.empty() ? "" : ":") + entry;
+        }
+        ::setenv(variable.c_str(), options.c_str(), 1);
+    }
+}
+
+} // namespace
 
 bool FirewallRuleFixture::Run::has(const std::string& line) const
 {
@@ -40,6 +77,7 @@ void FirewallRuleFixture::SetUp()
     ::setenv("QEL_DEBUG_OUTPUT", "1", 1);
     ::unsetenv("SUDO_UID");
     ::unsetenv("PKEXEC_UID");
+    shareSanitizerSuppressions(m_dir->path());
 }
 
 void FirewallRuleFixture::TearDown()
