@@ -6,7 +6,7 @@
 // progress and outcome as the same device's.
 #include "UpdateTestSupport.h"
 
-#include "upgrade/IUpgradeClient.h"
+#include "ForwardingClient.h"
 
 #include "qeltest/ChildProcess.h"
 
@@ -38,11 +38,11 @@ void run(const std::string& command)
 }
 
 // The window's own client, passed through; counts the jobs that reach a reader and those still at work.
-class CountedClient : public multiupdate::IUpgradeClient {
+class CountedClient : public ForwardingClient {
 public:
     CountedClient(std::unique_ptr<multiupdate::IUpgradeClient> client, std::atomic<int>& connects,
                   std::atomic<int>& open)
-        : m_client(std::move(client)), m_connects(connects), m_open(open)
+        : ForwardingClient(std::move(client)), m_connects(connects), m_open(open)
     {
         ++m_open;
     }
@@ -51,19 +51,10 @@ public:
     int connectDevice(QString ip, QString adapterIp) override
     {
         ++m_connects;
-        return m_client->connectDevice(ip, adapterIp);
+        return ForwardingClient::connectDevice(ip, adapterIp);
     }
-    int sendCmd(QString command) override { return m_client->sendCmd(command); }
-    int catFile(QString path, QString& text) override { return m_client->catFile(path, text); }
-    int sendFile(QString localPath, QString remotePath) override { return m_client->sendFile(localPath, remotePath); }
-    int startUpgrade(QString remotePath) override { return m_client->startUpgrade(remotePath); }
-    int startUpgradeMCU() override { return m_client->startUpgradeMCU(); }
-    int startUpgradeRV1106() override { return m_client->startUpgradeRV1106(); }
-    int startUpgradeRK3566() override { return m_client->startUpgradeRK3566(); }
-    int close() override { return m_client->close(); }
 
 private:
-    std::unique_ptr<multiupdate::IUpgradeClient> m_client;
     std::atomic<int>& m_connects;
     std::atomic<int>& m_open;
 };

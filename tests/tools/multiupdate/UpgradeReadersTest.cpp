@@ -6,7 +6,7 @@
 // thin wrapper that counts the jobs at work and can cut one upload.
 #include "UpdateTestSupport.h"
 
-#include "upgrade/IUpgradeClient.h"
+#include "ForwardingClient.h"
 
 #include "qeltest/ChildProcess.h"
 #include "qeltest/InMemoryReader.h"
@@ -78,10 +78,10 @@ struct RunWatch {
 };
 
 // The window's own client, passed through; its upload can be cut while it streams.
-class WatchedClient : public multiupdate::IUpgradeClient {
+class WatchedClient : public ForwardingClient {
 public:
     WatchedClient(std::unique_ptr<multiupdate::IUpgradeClient> client, RunWatch& watch, fs::path scratch)
-        : m_client(std::move(client)), m_watch(watch), m_scratch(std::move(scratch))
+        : ForwardingClient(std::move(client)), m_watch(watch), m_scratch(std::move(scratch))
     {
     }
     ~WatchedClient() override
@@ -95,21 +95,14 @@ public:
         m_ip = ip;
         m_started = true;
         m_watch.starting(ip);
-        return m_client->connectDevice(ip, adapterIp);
+        return ForwardingClient::connectDevice(ip, adapterIp);
     }
-    int sendCmd(QString command) override { return m_client->sendCmd(command); }
-    int catFile(QString path, QString& text) override { return m_client->catFile(path, text); }
     int sendFile(QString localPath, QString remotePath) override
     {
         if (m_ip != m_watch.cutIp)
-            return m_client->sendFile(localPath, remotePath);
+            return ForwardingClient::sendFile(localPath, remotePath);
         return cutUpload(remotePath);
     }
-    int startUpgrade(QString remotePath) override { return m_client->startUpgrade(remotePath); }
-    int startUpgradeMCU() override { return m_client->startUpgradeMCU(); }
-    int startUpgradeRV1106() override { return m_client->startUpgradeRV1106(); }
-    int startUpgradeRK3566() override { return m_client->startUpgradeRK3566(); }
-    int close() override { return m_client->close(); }
 
 private:
     // The package streams from a pipe that never ends on its own: once its first bytes are on the reader, the
@@ -134,14 +127,13 @@ private:
                 }
             }
         });
-        const int result = m_client->sendFile(QString::fromStdString(fifo.string()), remotePath);
+        const int result = ForwardingClient::sendFile(QString::fromStdString(fifo.string()), remotePath);
         returned = true;
         writer.join();
         ::close(fd);
         return result;
     }
 
-    std::unique_ptr<multiupdate::IUpgradeClient> m_client;
     RunWatch& m_watch;
     fs::path m_scratch;
     QString m_ip;
