@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <sys/file.h>
@@ -86,14 +87,20 @@ bool readBool(const Json::Value& object, const char* key, bool& out)
     return true;
 }
 
+// A number the field cannot hold is a damaged entry like any other: jsoncpp's conversions throw beyond 64 bits,
+// and a plain narrowing would let a port of 2^32 + 80 pass as port 80.
 template <class T> bool readInt(const Json::Value& object, const char* key, T& out)
 {
     const Json::Value& value = object[key];
     if (value.isNull())
         return true;
-    if (!value.isIntegral())
+    if (!value.isInt64())
         return false;
-    out = static_cast<T>(value.asInt64());
+    const Json::Int64 number = value.asInt64();
+    if (number < static_cast<Json::Int64>(std::numeric_limits<T>::min()) ||
+        number > static_cast<Json::Int64>(std::numeric_limits<T>::max()))
+        return false;
+    out = static_cast<T>(number);
     return true;
 }
 

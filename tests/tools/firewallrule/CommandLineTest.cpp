@@ -204,11 +204,22 @@ TEST_F(CommandLineTest, RemovalTakesTheAuthorizedApplicationAndEveryRuleOfTheNam
 
 TEST_F(CommandLineTest, ABrokenStoreIsNeverReplaced)
 {
+    // Numbers a field cannot hold are damage too: beyond 64 bits they once ended the program before it said a
+    // word, and a port past 32 bits was read as a port it is not.
+    const char* const stores[] = {
+        "{\"rules\": [ {\"name\": 5} ]",
+        "{\"rules\":[{\"protocol\":9223372036854775808}]}",
+        "{\"rules\":[{\"action\":1e19}]}",
+        "{\"rules\":[{\"profiles\":-1}]}",
+        "{\"rules\":[{\"action\":2147483648}]}",
+        "{\"applied\":[{\"backend\":\"nft\",\"port\":4294967376,\"protocol\":6,\"ours\":true}]}",
+    };
     std::filesystem::create_directories(m_storeFolder);
-    qeltest::writeFile(std::filesystem::path(m_storeFolder) / "rules.json", "{\"rules\": [ {\"name\": 5} ]");
-    const std::string before = storeBytes();
-    const Run result = run({"/opt/suite/Csv Host Tool&CsvRule"});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.has(kCannotEnable));
-    EXPECT_EQ(storeBytes(), before);
+    for (const char* store : stores) {
+        qeltest::writeFile(std::filesystem::path(m_storeFolder) / "rules.json", store);
+        const Run result = run({"/opt/suite/Csv Host Tool&CsvRule"});
+        EXPECT_EQ(result.exitCode, 0) << store;
+        EXPECT_TRUE(result.has(kCannotEnable)) << store;
+        EXPECT_EQ(storeBytes(), store) << store;
+    }
 }
