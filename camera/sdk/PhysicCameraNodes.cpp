@@ -338,9 +338,8 @@ int32_t PhysicCamera::SetFloatValue(const std::string& name, int32_t kind, float
     float adjusted = value;
     if (p.IsValid() && IsReadable(p))
         Attempt([&] {
-            adjusted =
-                AdjustFloatValue(value, static_cast<float>(p->GetMin()), static_cast<float>(p->GetMax()),
-                                 p->HasInc() && p->GetIncMode() == fixedIncrement, static_cast<float>(p->GetInc()));
+            adjusted = AdjustFloatValue(value, SaturatedFloat(p->GetMin()), SaturatedFloat(p->GetMax()),
+                                        p->HasInc() && p->GetIncMode() == fixedIncrement, SaturatedFloat(p->GetInc()));
         });
     p->SetValue(adjusted, false);
     p->GetValue(true, true);

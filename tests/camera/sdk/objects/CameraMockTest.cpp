@@ -362,6 +362,18 @@ TEST_F(MockObjects, NodeValuesBeyondTheHandleTypesSaturate)
         EXPECT_EQ(Node("Count")->SetFloat(w.written), w.code) << w.written;
         EXPECT_EQ(ReadRegister(0x418), w.held) << w.written;
     }
+
+    // A write into the open range is checked against its +-DBL_MAX bounds narrowed to the nearest floats, not cast
+    // to infinities (a plain cast of them is undefined): what lies in the range lands as written, and an infinity,
+    // which lies outside any range, lands on the range's end.
+    const struct {
+        float written;
+        double held;
+    } intoOpen[] = {{2.5f, 2.5}, {-FLT_MAX, -FLT_MAX}, {HUGE_VALF, FLT_MAX}, {-HUGE_VALF, -FLT_MAX}};
+    for (const auto& w : intoOpen) {
+        EXPECT_EQ(Node("Open")->SetFloat(w.written), 0) << w.written;
+        EXPECT_EQ(ReadDouble(0x400), w.held) << w.written;
+    }
 }
 
 TEST_F(MockObjects, WritesSnapAndNamesFallBack)
