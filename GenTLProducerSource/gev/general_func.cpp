@@ -316,8 +316,9 @@ void followHeartbeatTimeout(uint8_t camera, cancam_param& cam, uint32_t written)
     uint32_t timeout = 0;
     if (GEVReadRegister(camera, GEV_REG_HEARTBEAT_TIMEOUT, 1, &timeout) != GEV_STATUS_SUCCESS)
         timeout = written;
-    cam.HeartbeatPeriod = timeout / 3;
-    GEV_CAMLOG(cam, GEV_LOG_INFO, "heartbeat timeout %u ms written: heartbeat period %u ms", timeout, timeout / 3);
+    const uint32_t period = GEVHeartbeatPeriodOf(timeout);
+    cam.HeartbeatPeriod = period;
+    GEV_CAMLOG(cam, GEV_LOG_INFO, "heartbeat timeout %u ms written: heartbeat period %u ms", timeout, period);
     GEVWakeHeartbeat(cam);
 }
 
@@ -709,7 +710,7 @@ GEV_STATUS GEVInit(uint8_t camera, const GEVConnectParam* connect, GEVTextCallba
             GEV_CAMLOG(cam, GEV_LOG_ERROR, "GEVReadRegister error return:%x", status);
             goto undo;
         }
-        cam.HeartbeatPeriod = value / 3;
+        cam.HeartbeatPeriod = GEVHeartbeatPeriodOf(value);
         if (!GEVStartHeartbeat(cam)) {
             status = GEV_STATUS_CANNOT_START_THREAD;
             GEV_CAMLOG(cam, GEV_LOG_ERROR, "ThreadHeartbeat == NULL and return %x", status);
@@ -886,7 +887,9 @@ GEV_STATUS GEVSetChannelParameter(uint8_t camera, const GEVChannelParameter* par
     if (status != GEV_STATUS_SUCCESS)
         return status;
     if (params->HeartbeatPeriod > timeout)
-        cam->HeartbeatPeriod = timeout > 200 ? timeout - 200 : timeout / 3;
+        // The timeout less 200 ms, yet never shorter than the period of the shortest timeout (a device that reads
+        // back 0).
+        cam->HeartbeatPeriod = std::max(timeout > 200 ? timeout - 200 : 0u, GEVHeartbeatPeriodOf(timeout));
     else
         cam->HeartbeatPeriod = params->HeartbeatPeriod;
     splitAckTimeout(*cam);
@@ -924,7 +927,7 @@ GEV_STATUS GEVSetHeartbeatRate(uint8_t camera, uint32_t timeout)
     if (status != GEV_STATUS_SUCCESS)
         return status;
     if (cam->OpenMode == GEV_OPEN_READONLY) {
-        cam->HeartbeatPeriod = value / 3;
+        cam->HeartbeatPeriod = GEVHeartbeatPeriodOf(value);
         GEVWakeHeartbeat(*cam);
     }
     return GEV_STATUS_SUCCESS;

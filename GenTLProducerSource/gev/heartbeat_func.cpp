@@ -7,10 +7,17 @@
 #include "gev/gev_trace.h"
 #include "gev/gvcp_packet.h"
 
+#include <algorithm>
 #include <chrono>
 #include <pthread.h>
 
 std::atomic<GEVCameraStatusCallback> CameraStatusCallBack{nullptr};
+
+uint32_t GEVHeartbeatPeriodOf(uint32_t timeoutMs)
+{
+    constexpr uint32_t shortest = 500, longest = 600000;
+    return std::clamp(timeoutMs, shortest, longest) / 3;
+}
 
 namespace {
 

@@ -9,6 +9,12 @@
 // the privilege intact, and once with 0 when the camera is lost.
 extern std::atomic<GEVCameraStatusCallback> CameraStatusCallBack;
 
+// The heartbeat period for a camera that holds `timeoutMs` as its heartbeat timeout: a third of it, the timeout
+// taken as no shorter than the 500 ms GigE Vision allows and no longer than the 600000 ms a reader offers. A device
+// that reads back 0, 1 or 2 would otherwise make the heartbeat spin, and one that reads back 0xFFFFFFFF would stop
+// it noticing a lost camera for weeks.
+uint32_t GEVHeartbeatPeriodOf(uint32_t timeoutMs);
+
 // The heartbeat thread of one camera opened with a privilege.
 void ThreadHeartbeatFunc(cancam_param* cam);
 

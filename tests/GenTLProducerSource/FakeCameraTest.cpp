@@ -188,4 +188,23 @@ TEST_F(FakeCameraTest, AHeartbeatTimeoutWrittenAsARegisterIsKept)
     EXPECT_EQ(ccp & 3, GEV_OPEN_CONTROL);
 }
 
+// The fake camera keeps whatever timeout is written, 0 and 0xFFFFFFFF among them: the heartbeat's period stays a
+// third of the timeout taken within 500 ms .. 600000 ms.
+TEST_F(FakeCameraTest, AHeartbeatTimeoutTheCameraHoldsOutOfRangeGivesASanePeriod)
+{
+    ASSERT_EQ(GEVInit(1, &m_connect, nullptr, 0, GEV_OPEN_CONTROL), GEV_STATUS_SUCCESS);
+    const struct {
+        uint32_t written;
+        uint32_t period;
+    } cases[] = {{0, 166}, {2, 166}, {0xFFFFFFFF, 200000}, {3000, 1000}};
+    for (const auto& c : cases) {
+        uint32_t value = c.written;
+        ASSERT_EQ(GEVWriteRegister(1, GEV_REG_HEARTBEAT_TIMEOUT, 1, &value), GEV_STATUS_SUCCESS) << c.written;
+        uint32_t held = 1;
+        ASSERT_EQ(GEVReadRegister(1, GEV_REG_HEARTBEAT_TIMEOUT, 1, &held), GEV_STATUS_SUCCESS);
+        EXPECT_EQ(held, c.written);
+        EXPECT_EQ(cancam_table[0].HeartbeatPeriod.load(), c.period) << c.written;
+    }
+}
+
 } // namespace

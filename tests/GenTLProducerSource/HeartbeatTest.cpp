@@ -7,6 +7,8 @@
 #include "gev/gvcp_packet.h"
 #include "gev/heartbeat_func.h"
 
+#include <vykreadersim/GevProtocol.h>
+
 #include "qeltest/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +234,48 @@ const TimeoutWrite kTimeoutWrites[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Writes, HeartbeatTimeoutWrite, ::testing::ValuesIn(kTimeoutWrites),
                          [](const ::testing::TestParamInfo<TimeoutWrite>& info) { return info.param.name; });
+
+// Whatever a device holds as its heartbeat timeout, the heartbeat keeps a period a third of it taken within
+// 500 ms .. 600000 ms: a device holding 0, 1 or 2 gave no period at all (a heartbeat spinning at tens of thousands of
+// reads a second), and one holding 0xFFFFFFFF a period of seventeen days.
+struct HeldTimeout {
+    uint32_t held;
+    uint32_t period;
+};
+const HeldTimeout kHeldTimeouts[] = {{0, 166},     {1, 166},         {2, 166},         {499, 166},
+                                     {3000, 1000}, {600000, 200000}, {600001, 200000}, {0xFFFFFFFF, 200000}};
+
+TEST_F(HeartbeatTest, ATimeoutReadAtTheOpenGivesASanePeriod)
+{
+    // The reader keeps the privilege whatever its timeout, so the open itself does not depend on it.
+    m_reader->writeRegister(vykreadersim::gev::reg::GvcpConfiguration, 0x1);
+    for (const HeldTimeout& c : kHeldTimeouts) {
+        ASSERT_EQ(GEVClose(1), GEV_STATUS_SUCCESS);
+        m_reader->writeRegister(GEV_REG_HEARTBEAT_TIMEOUT, c.held);
+        const GEVConnectParam connect = loopbackConnect("127.0.0.2");
+        ASSERT_EQ(GEVInit(1, &connect, nullptr, 0, GEV_OPEN_CONTROL), GEV_STATUS_SUCCESS) << c.held;
+        EXPECT_EQ(cancam_table[0].HeartbeatPeriod.load(), c.period) << c.held;
+    }
+}
+
+TEST_F(HeartbeatTest, ATimeoutWrittenGivesASanePeriodWhateverTheCameraHolds)
+{
+    m_reader->writeRegister(vykreadersim::gev::reg::GvcpConfiguration, 0x1);
+    // The reader holds no less than 500 ms; where the read-back is lost, the heartbeat goes by what was written.
+    vykreadersim::AckRule lostReadBack;
+    lostReadBack.command = vykreadersim::gev::ReadRegCmd;
+    lostReadBack.address = GEV_REG_HEARTBEAT_TIMEOUT;
+    lostReadBack.action = vykreadersim::AckRule::Action::Ignore;
+    for (const HeldTimeout& c : kHeldTimeouts) {
+        const bool held = c.held >= 500;
+        if (!held)
+            m_reader->addAckRule(lostReadBack);
+        uint32_t written = c.held;
+        ASSERT_EQ(GEVWriteRegister(1, GEV_REG_HEARTBEAT_TIMEOUT, 1, &written), GEV_STATUS_SUCCESS) << c.held;
+        m_reader->clearAckRules();
+        EXPECT_EQ(cancam_table[0].HeartbeatPeriod.load(), c.period) << c.held;
+    }
+}
 
 TEST_F(HeartbeatTest, CloseJoinsTheHeartbeatAndReleasesThePrivilege)
 {
