@@ -93,13 +93,18 @@ void VirtualReader::Impl::runTimers(Clock::time_point now)
     int ctrl, msg;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // A sender told to wait for an acknowledge may send nothing until it comes, its heartbeat included: the
+        // heartbeat counts from the acknowledge that ends the wait, however long the command works.
+        for (const Deferred& d : m_deferred) {
+            if (d.announced)
+                m_gvcp.keepAlive(d.to, now);
+        }
         m_gvcp.checkHeartbeat(now);
         for (auto it = m_deferred.begin(); it != m_deferred.end();) {
             if (it->due > now) {
                 ++it;
             } else if (it->job != 0 && !m_finishedJobs.count(it->job)) {
                 // Still at work: the host is told to wait again, before its wait runs out.
-                m_gvcp.keepAlive(it->to, now);
                 const uint32_t wait = std::max<uint32_t>(2, it->pendingMs);
                 due.push_back(
                     {now, it->to,
@@ -160,7 +165,8 @@ void VirtualReader::Impl::deliver(const GvcpReply& reply, Endpoint to, Clock::ti
             fd = m_ctrlFd;
             // An acknowledge that waits for a job is announced again before the host's wait runs out.
             const uint32_t first = job != 0 ? std::max<uint32_t>(1, reply.pendingMs / 2) : reply.delayMs;
-            m_deferred.push_back({now + milliseconds(first), to, reply.ack, reply.requestId, job, reply.pendingMs});
+            m_deferred.push_back(
+                {now + milliseconds(first), to, reply.ack, reply.requestId, job, reply.pendingMs, true});
         }
         sendTo(
             fd,

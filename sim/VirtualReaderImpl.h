@@ -116,6 +116,7 @@ public:
         uint16_t requestId;
         uint64_t job = 0;       // the acknowledge waits for this job of the reader's (0: none)
         uint32_t pendingMs = 0; // announced again while it waits
+        bool announced = false; // a PENDING_ACK told the sender to wait for it
     };
     std::vector<Deferred> m_deferred;
     // Jobs a command started that its acknowledge waits for (an FTP connection test).

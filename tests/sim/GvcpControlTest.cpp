@@ -95,6 +95,31 @@ TEST(ControlChannel, HeartbeatExpiryDropsThePrivilegeAndClosesTheChannels)
     EXPECT_EQ(host.writeReg(gev::reg::HeartbeatTimeout, 3000), gev::AccessDenied);
 }
 
+// A host told by PENDING_ACK to wait may send nothing, its heartbeat included, until the acknowledge comes: the
+// privilege is kept while the command works, however long past the timeout, and the timeout counts from the
+// acknowledge on.
+TEST(ControlChannel, ACommandAtWorkKeepsItsSendersPrivilege)
+{
+    VirtualReader reader(config());
+    ASSERT_TRUE(reader.start());
+    GvcpClient host("127.0.0.2");
+    ASSERT_EQ(host.writeReg(gev::reg::Ccp, 2), 0);
+    ASSERT_EQ(host.writeReg(gev::reg::HeartbeatTimeout, 500), 0);
+    reader.addAckRule({gev::WriteRegCmd, gev::reg::Scps0, AckRule::Action::Pending, 1200, 1500, 1});
+    Bytes p;
+    be32(p, gev::reg::Scps0);
+    be32(p, 1400);
+    const auto ack = host.transact(gev::WriteRegCmd, p, 3000ms);
+    const auto answered = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->status, 0);
+    EXPECT_EQ(reader.ccp(), 2u);
+    EXPECT_EQ(reader.stats().heartbeatExpiries, 0u);
+
+    ASSERT_TRUE(qeltest::waitUntil([&] { return reader.ccp() == 0; }, 5000ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - answered, 450ms);
+}
+
 TEST(ControlChannel, HeartbeatDisabledKeepsTheSilentOwner)
 {
     VirtualReader reader(config());

@@ -180,6 +180,30 @@ TEST_F(CapiOverReader, TheShortestHeartbeatTimeoutKeepsAnIdleReader)
     EXPECT_EQ(timeout.nCurValue, 500);
 }
 
+// Commands the reader works on for 500 ms to 1500 ms, announcing it with PENDING_ACK: the host cannot send a
+// heartbeat while it waits for their acknowledge, so the reader keeps it all the while, even at the shortest
+// heartbeat timeout, which each of them outlasts.
+TEST_F(CapiOverReader, ACommandTheReaderWorksOnKeepsTheHost)
+{
+    ASSERT_EQ(QelCam_SetIntValue(handle, "GevHeartbeatTimeout", 500), 0);
+    for (const char* command : {"PMSave", "PMChange", "PMCreate", "PMSaveAndChange", "PMDeleteAll", "FtpConnectTest"}) {
+        ASSERT_EQ(QelCam_SetCommandValue(handle, command), 0) << command;
+        // The host's heartbeat goes on after the acknowledge: a few more commands and the reader still has it.
+        const uint64_t heard = reader->stats().gvcpCommands;
+        EXPECT_TRUE(qeltest::waitUntil(
+            [&] {
+                const vykreadersim::ReaderStats stats = reader->stats();
+                return stats.heartbeatExpiries > 0 || stats.gvcpCommands >= heard + 3;
+            },
+            10s, 10ms));
+        EXPECT_EQ(reader->stats().heartbeatExpiries, 0u) << command;
+        ASSERT_NE(reader->ccp(), 0u) << command;
+    }
+    _QEL_INT_VALUE_ held{};
+    ASSERT_EQ(QelCam_GetIntValue(handle, "GevHeartbeatTimeout", &held), 0) << "the reader still answers the host";
+    EXPECT_EQ(held.nCurValue, 500);
+}
+
 // The chunks of a reader frame, walked back from the end of what it sent: id, offset and length of each.
 struct SentChunk {
     uint64_t offset;
