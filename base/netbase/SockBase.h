@@ -43,6 +43,10 @@ public:
     int receiveSome(char* buffer, int size);
     // The whole buffer under the send lock: len; -1 without a socket; -3 when the send failed.
     int sendAll(const char* data, int len);
+    // The bytes the socket has received and not yet given to a read; 0 without a socket.
+    int unreadBytes();
+    // Shuts the socket down in the direction(s) `how` (SHUT_RD, SHUT_WR or SHUT_RDWR) and leaves it open.
+    void shutdown(int how);
 
 private:
     std::atomic<int> m_fd{-1};

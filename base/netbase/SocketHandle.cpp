@@ -3,6 +3,7 @@
 #include "NetEngine.h"
 
 #include <cerrno>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,6 +43,24 @@ int SocketHandle::sendAll(const char* data, int len)
         return -1;
     std::lock_guard<std::mutex> sending(m_sendMutex);
     return SendAll(fd, data, len) == len ? len : -3;
+}
+
+int SocketHandle::unreadBytes()
+{
+    std::shared_lock<std::shared_mutex> use(m_use);
+    const int fd = m_fd.load();
+    int unread = 0;
+    if (fd < 0 || ::ioctl(fd, FIONREAD, &unread) != 0)
+        return 0;
+    return unread;
+}
+
+void SocketHandle::shutdown(int how)
+{
+    std::shared_lock<std::shared_mutex> use(m_use);
+    const int fd = m_fd.load();
+    if (fd >= 0)
+        ::shutdown(fd, how);
 }
 
 } // namespace QelBase

@@ -38,9 +38,35 @@ int CServerClient::Send(const char* data, int len)
     return m_handle.sendAll(data, len);
 }
 
+void CServerClient::CloseAfterRead(int maxBytes)
+{
+    std::lock_guard<std::mutex> reading(m_readMutex);
+    if (m_unreadBeforeClose >= 0)
+        return;
+    m_unreadBeforeClose = std::min(m_handle.unreadBytes(), std::max(0, maxBytes));
+    // The peer learns of the close at once. The receiving side stays open while there is something to read: a
+    // socket shut both ways answers the peer's next bytes with a reset, which throws away what it holds. With
+    // nothing to read it is shut as well, which wakes the connection's thread to end it.
+    m_handle.shutdown(m_unreadBeforeClose > 0 ? SHUT_WR : SHUT_RDWR);
+}
+
 void CServerClient::OnReadable()
 {
-    const int n = m_handle.receiveSome(m_buffer, kReceiveBufferSize);
+    int n = 0;
+    bool readBeforeClose = false;
+    {
+        std::lock_guard<std::mutex> reading(m_readMutex);
+        if (m_unreadBeforeClose < 0) {
+            n = m_handle.receiveSome(m_buffer, kReceiveBufferSize);
+        } else {
+            n = m_unreadBeforeClose > 0
+                    ? m_handle.receiveSome(m_buffer, std::min(m_unreadBeforeClose, kReceiveBufferSize))
+                    : -1;
+            if (n > 0)
+                m_unreadBeforeClose -= n;
+            readBeforeClose = n < 0 || m_unreadBeforeClose == 0;
+        }
+    }
     if (n == 0)
         return;
     // The server's listener runs inside this pass, possibly after the connection has left the server's table:
@@ -50,7 +76,9 @@ void CServerClient::OnReadable()
         return; // the server is going away and reports nothing more
     if (n > 0)
         m_server->ClientData(this, m_buffer, n);
-    else
+    if (readBeforeClose)
+        m_server->ClientReadBeforeClose(this);
+    else if (n < 0)
         m_server->ClientClosed(this, nullptr, 0);
     m_server->Release(true);
 }
@@ -224,14 +252,24 @@ void CTcpServer::OnReadable()
         return;
     m_listener->OnClientConnected(this, id, ip.c_str(), port);
     // The listener may have closed the connection (or the whole server) already: then it is gone from the table,
-    // may be deleted, and is never polled. While it is in the table, the table's reference keeps it alive.
+    // may be deleted, and is never polled. While it is in the table, the table's reference keeps it alive; one the
+    // listener asked to close after reading is kept alive by that reference too, and polled to read what it holds.
     bool unserved = false;
+    CServerClient* closing = nullptr;
     {
         std::lock_guard<std::mutex> table(m_tableMutex);
         auto it = m_clients.find(id);
-        unserved = it != m_clients.end() && EnginePool().AddSocket(it->second, m_ownThread) == -4;
+        auto closingIt = m_closingAfterRead.find(id);
+        CServerClient* served = it != m_clients.end()                   ? it->second
+                                : closingIt != m_closingAfterRead.end() ? closingIt->second
+                                                                        : nullptr;
+        unserved = served && EnginePool().AddSocket(served, m_ownThread) == -4;
+        if (unserved && it == m_clients.end())
+            closing = served;
     }
-    if (unserved)
+    if (closing)
+        ClientReadBeforeClose(closing);
+    else if (unserved)
         DropUnserved(id);
 }
 
@@ -277,6 +315,41 @@ void CTcpServer::ClientClosed(CServerClient* client, const char*, int)
     m_listener->OnClientClosed(this, id, ip.c_str(), port);
 }
 
+void CTcpServer::ClientReadBeforeClose(CServerClient* client)
+{
+    {
+        std::lock_guard<std::mutex> table(m_tableMutex);
+        if (m_closingAfterRead.erase(client->Id()) == 0)
+            return; // closed meanwhile by Close: nothing is reported
+    }
+    const std::string ip = client->Ip();
+    const int port = client->Port();
+    const int id = client->Id();
+    EnginePool().RemoveSocket(client);
+    client->CloseSocket();
+    client->Release(false); // the table's reference; the running pass still holds its own
+    m_listener->OnClientClosed(this, id, ip.c_str(), port);
+}
+
+bool CTcpServer::CloseClientAfterRead(int clientId, int maxBytes)
+{
+    CServerClient* client = nullptr;
+    {
+        std::lock_guard<std::mutex> table(m_tableMutex);
+        auto it = m_clients.find(clientId);
+        if (it == m_clients.end() || !it->second->AddRef(false))
+            return false;
+        client = it->second;
+        m_clients.erase(it);
+        m_closingAfterRead.emplace(clientId, client);
+    }
+    // The connection's own thread reads the rest, after any read under way there, and ends it: bytes reach the
+    // listener in the order they came, and nothing here waits for that thread or the peer.
+    client->CloseAfterRead(maxBytes);
+    client->Release(false);
+    return true;
+}
+
 bool CTcpServer::CloseClient(int clientId)
 {
     CServerClient* client = nullptr;
@@ -306,6 +379,8 @@ bool CTcpServer::Close()
     {
         std::lock_guard<std::mutex> table(m_tableMutex);
         clients.swap(m_clients);
+        clients.merge(m_closingAfterRead);
+        m_closingAfterRead.clear();
     }
     for (auto& entry : clients) {
         EnginePool().RemoveSocket(entry.second);
@@ -450,6 +525,11 @@ bool QelTcpServer::Close()
 bool QelTcpServer::CloseClient(int clientId)
 {
     return m_imp->m_server->CloseClient(clientId);
+}
+
+bool QelTcpServer::CloseClientAfterRead(int clientId, int maxBytes)
+{
+    return m_imp->m_server->CloseClientAfterRead(clientId, maxBytes);
 }
 
 int QelTcpServer::Broadcast(const char* data, int len)

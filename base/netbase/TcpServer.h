@@ -32,6 +32,9 @@ public:
     void OnReadable() override;
 
     bool CloseSocket();
+    // From now on the connection only delivers the bytes its socket holds at this moment, at most maxBytes, and then
+    // ends (CTcpServer::ClientReadBeforeClose). The peer is told at once, and nothing it sends later is read.
+    void CloseAfterRead(int maxBytes);
     int Send(const char* data, int len);
     int Id() const { return m_id; }
     const std::string& Ip() const { return m_ip; }
@@ -46,6 +49,10 @@ private:
     SocketHandle m_handle;
     const std::string m_ip;
     const int m_port;
+    // A read, and the count of what a close after reading still has to read (-1 while none was asked for), are
+    // one step: the count taken when the close is asked for leaves out exactly the bytes an earlier read took.
+    std::mutex m_readMutex;
+    int m_unreadBeforeClose = -1;
     char m_buffer[kReceiveBufferSize];
 };
 
@@ -57,6 +64,7 @@ public:
     int Create(int port, const char* ip, bool freePort);
     bool Close();
     bool CloseClient(int clientId);
+    bool CloseClientAfterRead(int clientId, int maxBytes);
     std::set<int> GetClients();
     int Broadcast(const char* data, int len);
     int Send(int clientId, const char* data, int len);
@@ -72,6 +80,8 @@ public:
     // From a connection's read handler: the peer closed it or it failed.
     void ClientClosed(CServerClient* client, const char* data, int len);
     void ClientData(CServerClient* client, const char* data, int len);
+    // From a connection's read handler: a close after reading has read what it was to read (or the peer went).
+    void ClientReadBeforeClose(CServerClient* client);
 
 protected:
     ~CTcpServer() override;
@@ -95,7 +105,10 @@ private:
     int m_port = 0;
     std::mutex m_tableMutex;
     std::unordered_map<int, CServerClient*> m_clients; // each entry holds the table's reference
-    int m_maxConnections;                              // under m_tableMutex, as the next one
+    // Connections out of the table that read what their sockets held before they close, by id; each holds the
+    // table's reference it had.
+    std::unordered_map<int, CServerClient*> m_closingAfterRead;
+    int m_maxConnections; // under m_tableMutex, as the next one
     int m_maxPerAddress;
     std::atomic<int> m_nextId{1};
     std::mutex m_refusalMutex;

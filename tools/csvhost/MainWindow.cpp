@@ -518,8 +518,8 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
                     const ClientStream& stream = clientStreams.at(leaving);
                     const QString holder = clientIps.value(leaving);
                     const auto silent = m_now() - stream.lastHeard;
-                    // The element it had begun is dropped with it; the rows of every element it completed are written
-                    // all the same (OnClientRecv).
+                    // The element it had begun is dropped with it; the rows of every element it sent whole are
+                    // written all the same, those its socket still holds too (OnClientRecv).
                     const QString line =
                         stream.assembler.pendingSize() > 0
                             ? translated(kSurplusGaveWay)
@@ -532,7 +532,7 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
                                   .arg(address);
                     const QString serialNumber = recordOf(leaving).SN;
                     gaveWay = serialNumber.isEmpty() ? logLine(line) : logLine(line, serialNumber);
-                    removeClient(leaving, false);
+                    letGo(leaving);
                 }
             }
             if (refusal.isEmpty()) {
@@ -542,9 +542,10 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
             }
         }
     }
-    // The registry has let it go: a handler that still runs for it finds nothing.
+    // The registry has let it go. What its socket holds is read on its own thread, without holding up this one: the
+    // rows a reader sent whole just before are not lost.
     if (leaving != 0) {
-        server->CloseClient(leaving);
+        server->CloseClientAfterRead(leaving, csvhost::kMaxUnreadOnGivingWay);
         emit apppendTextBrowser(gaveWay);
     }
     if (!refusal.isEmpty()) {
@@ -561,6 +562,8 @@ int MainWindow::placeToGive(const QString& newcomer) const
     const auto now = m_now();
     std::vector<csvhost::PlaceHolder> holders;
     for (const auto& [id, stream] : clientStreams) {
+        if (stream.leaving)
+            continue;
         csvhost::PlaceHolder holder;
         holder.clientId = id;
         holder.addressPlaces = places.value(clientIps.value(id));
@@ -605,6 +608,7 @@ void MainWindow::OnClientClose(QelBase::QelTcpServer* server, int clientId, cons
     qelplatform::debugOutputF("[MainWindow]:OnClientClose client connect info : %p %d %d %d A client disconnects.",
                               static_cast<void*>(server), clientId, int(clientIds.size()), int(clientIps.size()));
     removeClient(clientId, true);
+    clientStreams.erase(clientId); // one that gave way: its socket has been read
 }
 
 void MainWindow::removeClient(int clientId, bool announce)
@@ -627,6 +631,19 @@ void MainWindow::removeClient(int clientId, bool announce)
     emit clientsChanged();
 }
 
+void MainWindow::letGo(int clientId)
+{
+    std::lock_guard<std::recursive_mutex> lock(clientMutex);
+    const CsvClientConfig record = recordOf(clientId);
+    auto stream = clientStreams.extract(clientId);
+    removeClient(clientId, false);
+    if (stream.empty())
+        return;
+    stream.mapped().leaving = true;
+    stream.mapped().record = record;
+    clientStreams.insert(std::move(stream));
+}
+
 CsvClientConfig MainWindow::recordOf(int clientId) const
 {
     for (const CsvClientConfig& record : clientConfigs) {
@@ -641,7 +658,8 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
     std::vector<csvhost::CsvElement> elements;
     bool overflow = false;
     // The reader's record as the elements completed here find it. Their rows are written by it even when the
-    // connection is closed meanwhile to make room or for its time: what a reader delivered whole is not lost.
+    // connection is closed meanwhile to make room or for its time: what a reader delivered whole is not lost. One
+    // that gave way keeps the record it had.
     CsvClientConfig reader;
     {
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
@@ -650,8 +668,8 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
         const auto stream = clientStreams.find(clientId);
         if (stream == clientStreams.end())
             return; // refused, closed, or forgotten by a stop
-        reader = recordOf(clientId);
         ClientStream& client = stream->second;
+        reader = client.leaving ? client.record : recordOf(clientId);
         const auto now = m_now();
         client.lastHeard = now;
         overflow = !client.assembler.feed(data, len, elements);
@@ -691,9 +709,13 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
         if (server != tcpServer)
             return;
-        serialNumber = recordOf(clientId).SN;
-        if (overflow)
+        const auto stream = clientStreams.find(clientId);
+        serialNumber =
+            stream != clientStreams.end() && stream->second.leaving ? stream->second.record.SN : recordOf(clientId).SN;
+        if (overflow) {
             removeClient(clientId, false);
+            clientStreams.erase(clientId); // one that gave way reads no further either
+        }
     }
     if (unreadable > 0) {
         QelLog::GetInstance()->debug("[MainWindow]:OnClientRecv %d unreadable csvData elements from client %d",
@@ -717,7 +739,7 @@ void MainWindow::closeOverdueClients()
             return;
         const auto now = m_now();
         for (const auto& [clientId, stream] : clientStreams) {
-            if (!stream.owesElement || now - stream.owedSince < m_elementTimeout)
+            if (stream.leaving || !stream.owesElement || now - stream.owedSince < m_elementTimeout)
                 continue;
             const QString line = translated(stream.completedWhileOwing ? kStaysMidElement : kOverdue)
                                      .arg(clientIps.value(clientId))
@@ -748,8 +770,15 @@ CsvClientConfig MainWindow::registerClient(QelBase::QelTcpServer* server, int cl
     QString refusal;
     {
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
-        if (server != tcpServer || !clientIds.contains(clientId))
-            return record; // the rows after it still go by it
+        if (server != tcpServer || !clientIds.contains(clientId)) {
+            // The rows after it still go by it; those a client that gave way still had in its socket too.
+            const auto stream = clientStreams.find(clientId);
+            if (server == tcpServer && stream != clientStreams.end() && stream->second.leaving) {
+                record.IP = stream->second.record.IP;
+                stream->second.record = record;
+            }
+            return record;
+        }
         record.IP = clientIps.value(clientId);
         // A reader that introduces itself again replaces its own record.
         bool replaced = false;

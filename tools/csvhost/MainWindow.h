@@ -121,6 +121,9 @@ private:
                    const QList<CsvRecord>& records);
     // Under clientMutex: forgets a client and its record; `announce` queues the "Client disconnects." line.
     void removeClient(int clientId, bool announce);
+    // Under clientMutex: a client gives its place away. It leaves the registry, but its stream stays, with its
+    // record, until the server has read what its socket held and reports the close.
+    void letGo(int clientId);
     CsvClientConfig recordOf(int clientId) const;
     // Under clientMutex, with every place taken: the client that gives its place to a newcomer from `newcomer`
     // (0: none may). A connection silent for the element time-out counts as idle.
@@ -163,6 +166,9 @@ private:
         // It completed elements while it owed one: it stays in the middle of elements rather than completing none.
         bool completedWhileOwing = false;
         bool delivered = false; // rows of it came
+        // It gave its place away and holds none: what its socket held is still written, by `record`.
+        bool leaving = false;
+        CsvClientConfig record;
     };
     std::map<int, ClientStream> clientStreams;
     // Clients whose folder was found to lead outside the root, already said in the log (until they register again).

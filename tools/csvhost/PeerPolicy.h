@@ -55,6 +55,10 @@ struct PlaceHolder {
 // rules above: a table of one-place readers that sent rows stays full.
 int givingWay(const std::vector<PlaceHolder>& holders, int newcomerPlaces, qint64 idleMs);
 
+// What a connection that gives way has sent and the tool has not yet read is read and written before it is closed,
+// up to this many bytes: a reader's burst in flight, never a stream without end.
+inline constexpr int kMaxUnreadOnGivingWay = 4 << 20;
+
 // A connection that has not completed an element within this time since it connected, or that stays in the middle
 // of an element this long, holds a place that a reader may need: it is closed. The time of an element runs from
 // when the connection began it between elements; ending one element and beginning the next in the same read keeps

@@ -15,7 +15,8 @@ class IQelTcpServerListener {
 public:
     // A connection was accepted; always called before any OnClientRecv of that client.
     virtual void OnClientConnect(QelTcpServer* server, int clientId, const char* ip, int port) = 0;
-    // The peer closed the connection or it failed (not called for CloseClient or Close).
+    // The peer closed the connection or it failed, or a CloseClientAfterRead has read what it was to read (not
+    // called for CloseClient or Close).
     virtual void OnClientClose(QelTcpServer* server, int clientId, const char* ip, int port) = 0;
     // Bytes arrived from that client (at most 65536 per call).
     virtual void OnClientRecv(QelTcpServer* server, int clientId, const char* data, int len) = 0;
@@ -66,6 +67,11 @@ public:
     // Stops listening and closes every connection without listener calls; true when it was listening.
     bool Close();
     bool CloseClient(int clientId);
+    // Closes that connection once the bytes its socket holds now, at most maxBytes, are read: they reach
+    // OnClientRecv on the connection's own thread, after any receive under way there, and OnClientClose follows.
+    // The peer is told at once and nothing it sends later is read; the connection leaves the table at once (it no
+    // longer counts against the bounds). Returns without waiting; false for an id that is not in the table.
+    bool CloseClientAfterRead(int clientId, int maxBytes);
     // Number of connections that took all len bytes.
     int Broadcast(const char* data, int len);
     // len when all was sent; -1 bad arguments or connection already closed; -2 no such client; -3 send failed.

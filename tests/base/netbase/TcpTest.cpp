@@ -13,9 +13,11 @@
 #include <mutex>
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -168,6 +170,16 @@ public:
     RawPeer& operator=(const RawPeer&) = delete;
 
     bool connected() const { return m_fd >= 0; }
+    bool send(const std::string& text)
+    {
+        return m_fd >= 0 && ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    }
+    // Whether the server's side has taken every byte sent so far (it lies in the server's socket, read or not).
+    bool allTaken() const
+    {
+        int unacknowledged = 0;
+        return m_fd >= 0 && ::ioctl(m_fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+    }
     // Sends `text` and reads as many bytes back: true when they are the same (an echo server served it).
     bool echoes(const std::string& text)
     {
@@ -455,6 +467,107 @@ TEST_F(TcpTest, CloseClientInsideConnectKeepsItFromBeingPolled)
     EXPECT_TRUE(server.GetClients().empty());
 }
 
+// Holds the listener's calls until it is opened, and tells when one waits.
+class Gate {
+public:
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_waiting = true;
+        m_cv.notify_all();
+        m_cv.wait(lock, [&] { return m_open; });
+    }
+    bool waiting()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, 10s, [&] { return m_waiting; });
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_waiting = false;
+    bool m_open = false;
+};
+
+TEST_F(TcpTest, CloseClientAfterReadDeliversWhatTheSocketHeldAndThenReportsTheClose)
+{
+    std::string burst(40000, '\0');
+    for (size_t i = 0; i < burst.size(); ++i)
+        burst[i] = static_cast<char>('a' + i % 26);
+    struct Case {
+        const char* name;
+        std::string held; // sent while the connection's thread is busy with its first bytes
+        int maxBytes;
+        std::string delivered; // after the first bytes
+    } cases[] = {
+        {"all it holds", burst, 1 << 20, burst},
+        {"no more than the bound", burst, 1000, burst.substr(0, 1000)},
+        {"nothing held", "", 1 << 20, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gate gate;
+        ServerListener serverEvents;
+        serverEvents.onRecv = [&](QelTcpServer*, int, const std::string& text) {
+            if (text == "first")
+                gate.wait();
+        };
+        QelTcpServer server(&serverEvents, true);
+        server.SetConnectionLimits(1, 1);
+        ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+        RawPeer peer;
+        ASSERT_TRUE(peer.send("first"));
+        ASSERT_TRUE(gate.waiting());
+        ASSERT_TRUE(peer.send(c.held));
+        ASSERT_TRUE(qeltest::waitUntil([&] { return peer.allTaken(); }, 10s));
+
+        // Asked while the connection's thread is still busy: the call does not wait for it, the peer is told at
+        // once, and the place is free.
+        EXPECT_TRUE(server.CloseClientAfterRead(1, c.maxBytes));
+        EXPECT_TRUE(server.GetClients().empty());
+        EXPECT_FALSE(server.CloseClientAfterRead(1, c.maxBytes));
+        EXPECT_TRUE(peer.closedByServer());
+        EXPECT_TRUE(peer.send("late")) << "sent after the close: never read";
+        RawPeer next;
+        ASSERT_TRUE(serverEvents.events.waitFor("connect 2 127.0.0.1"));
+
+        gate.open();
+        ASSERT_TRUE(serverEvents.events.waitFor("close 1"));
+        EXPECT_EQ(serverEvents.receivedFrom(1), "first" + c.delivered);
+        EXPECT_EQ(serverEvents.events.countLocked("close 1"), 1);
+        EXPECT_EQ(server.GetClients(), (std::set<int>{2}));
+    }
+}
+
+TEST_F(TcpTest, CloseClientAfterReadInsideConnectReadsWhatTheSocketHolds)
+{
+    Gate taken;
+    ServerListener serverEvents;
+    serverEvents.onConnect = [&](QelTcpServer* server, int id) {
+        taken.wait();
+        EXPECT_TRUE(server->CloseClientAfterRead(id, 1 << 20));
+    };
+    QelTcpServer server(&serverEvents, true);
+    ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+    // The connection has not been polled yet when the bytes the peer sent at once are in its socket.
+    RawPeer early;
+    ASSERT_TRUE(taken.waiting());
+    ASSERT_TRUE(early.send("early"));
+    ASSERT_TRUE(qeltest::waitUntil([&] { return early.allTaken(); }, 10s));
+    taken.open();
+    ASSERT_TRUE(serverEvents.events.waitFor("close 1"));
+    EXPECT_EQ(serverEvents.receivedFrom(1), "early");
+    EXPECT_TRUE(early.closedByServer());
+    EXPECT_TRUE(server.GetClients().empty());
+}
+
 TEST_F(TcpTest, ListenersMayDestroyTheirOwnObjects)
 {
     // The server is deleted from inside its own OnClientRecv, the client from inside its OnRecv and,
@@ -624,8 +737,8 @@ public:
         target.sin_family = AF_INET;
         target.sin_port = htons(static_cast<uint16_t>(kPort));
         target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_started = m_fd >= 0 && (::connect(m_fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0 ||
-                                  errno == EINPROGRESS);
+        m_started = m_fd >= 0 &&
+                    (::connect(m_fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0 || errno == EINPROGRESS);
     }
     ~PendingConnect()
     {

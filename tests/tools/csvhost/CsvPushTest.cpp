@@ -3,8 +3,8 @@
 // levels deep), the tool's own folder, refused peers, connections that complete nothing, silent connections that
 // take every place, a quiet reader among a full table, connections that stay in the middle of elements, busy
 // connections of a few addresses that take every place and readers of one place each that keep theirs, the rows of a
-// connection that gives way while they are written, results that cannot be read, an element that never ends, a file
-// that cannot be opened, and stopping or quitting while readers push.
+// connection that gives way while they are written and those its socket still held, results that cannot be read, an
+// element that never ends, a file that cannot be opened, and stopping or quitting while readers push.
 #include "CsvWindowFixture.h"
 
 #include "PeerPolicy.h"
@@ -905,6 +905,55 @@ TEST_F(CsvPushTest, TheRowsAConnectionCompletedAreWrittenWhenItGivesWayWhileThey
     // Both rows it had sent whole are written, each by the record it came under.
     EXPECT_TRUE(waitForFile(ownFolder("s/first.csv"), kHeader + rowLine(0, 0) + rowLine(0, 1)));
     EXPECT_TRUE(waitForFile(ownFolder("s/second.csv"), kHeader + rowLine(0, 2)));
+}
+
+TEST_F(CsvPushTest, TheRowsAConnectionSentBeforeItGaveWayAreWrittenThoughTheToolHadNotReadThemYet)
+{
+    open();
+    useTestClock();
+    startServer();
+    FakeReader reader("127.0.0.1", "127.0.3.1");
+    ASSERT_TRUE(reader.send(csvInfo("S", "s", "first") + rowText(0, 0)));
+    ASSERT_TRUE(waitForFile(ownFolder("s/first.csv"), kHeader + rowLine(0, 0)));
+    BusyPeers busy(fourteenAddresses(7));
+    ASSERT_TRUE(busy.peers.join()) << busy.peers.output();
+    ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 64; })) << window->connectedClients();
+
+    // Its thread waits to write a row (someone else holds its file) while the reader bursts on: rows, a new
+    // introduction, a row under it and the first half of one more. The burst lies in the tool's socket, unread, when
+    // a newcomer takes the reader's place.
+    const int held = ::open(ownFolder("s/first.csv").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    struct stat status {};
+    ASSERT_EQ(::fstat(held, &status), 0);
+    ASSERT_TRUE(reader.send(rowText(0, 1)));
+    ASSERT_TRUE(waitFor([&] { return waitsForLockOn(status.st_ino); }));
+    constexpr int kBurst = 200;
+    std::string burst;
+    std::string firstRows = kHeader + rowLine(0, 0) + rowLine(0, 1);
+    for (int n = 2; n < kBurst; ++n) {
+        burst += rowText(0, n);
+        firstRows += rowLine(0, n);
+    }
+    const std::string cut = rowText(0, kBurst + 1);
+    burst += csvInfo("S", "s", "second") + rowText(0, kBurst) + cut.substr(0, cut.size() / 2);
+    ASSERT_TRUE(reader.send(burst));
+    ASSERT_TRUE(waitFor([&] { return reader.allTaken(); }));
+    FakeReader newcomer("127.0.0.1", "127.0.5.1");
+    ASSERT_TRUE(newcomer.send(csvInfo("NEW", "new", "new") + rowText(1, 0)));
+    // The newcomer is served, and the reader told, while the reader's thread still waits.
+    EXPECT_TRUE(waitForFile(ownFolder("new/new.csv"), kHeader + rowLine(1, 0)));
+    EXPECT_TRUE(waitForLog("A connection from 127.0.3.1, silent for 0 s, was closed to make room for a connection "
+                           "from 127.0.5.1.(S)"))
+        << logView().toStdString();
+    EXPECT_TRUE(closedWhileServed(reader));
+    ::close(held);
+    // Every row it had sent whole is written, by the record it came under; the half row is not.
+    EXPECT_TRUE(waitForFile(ownFolder("s/first.csv"), firstRows));
+    EXPECT_TRUE(waitForFile(ownFolder("s/second.csv"), kHeader + rowLine(0, kBurst)));
+    EXPECT_EQ(window->connectedClients(), 64);
+    EXPECT_FALSE(logView().contains("Client disconnects.")) << logView().toStdString();
 }
 
 TEST_F(CsvPushTest, AResultThatCannotBeReadWritesNothingAndIsLogged)

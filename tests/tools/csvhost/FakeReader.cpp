@@ -3,10 +3,12 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -109,6 +111,12 @@ bool FakeReader::sendInPieces(const std::string& bytes, std::mt19937& random)
         at += n;
     }
     return true;
+}
+
+bool FakeReader::allTaken() const
+{
+    int unacknowledged = 0;
+    return m_fd >= 0 && ::ioctl(m_fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
 }
 
 bool FakeReader::closedByCollector(std::chrono::milliseconds limit)

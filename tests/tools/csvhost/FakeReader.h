@@ -23,6 +23,9 @@ public:
     bool send(const std::string& bytes);
     // Sends the bytes in pieces of random length (1 to 64), each on its own segment.
     bool sendInPieces(const std::string& bytes, std::mt19937& random);
+    // Whether the collector's side has taken every byte sent so far (acknowledged it: it lies in the collector's
+    // socket, read or not).
+    bool allTaken() const;
     // Waits until the collector closes the connection; false when it stays open for `limit` (0: only looks).
     bool closedByCollector(std::chrono::milliseconds limit = std::chrono::seconds(20));
     void close();
