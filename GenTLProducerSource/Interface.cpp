@@ -488,7 +488,8 @@ bool CInterface::InTransit(const CDeviceInfo& entry) const
 {
     const std::string id = entry.GetID();
     return std::any_of(m_InTransit.begin(), m_InTransit.end(), [&](const std::shared_ptr<CDeviceInfo>& info) {
-        return info->m_iAdapterIPAddress == entry.m_iAdapterIPAddress && info->GetID() == id;
+        return info->m_iAdapterIPAddress == entry.m_iAdapterIPAddress &&
+               info->m_iDeviceMACAddress == entry.m_iDeviceMACAddress && info->GetID() == id;
     });
 }
 
