@@ -10,11 +10,15 @@
 #include "ProducerText.h"
 #include "TL.h"
 
+#include "gev/general_func.h"
+#include "gev/gev_socket.h"
+
 #include <qelplatform/Adapters.h>
 
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -306,11 +310,17 @@ void CInterface::GetDeviceID(uint32_t index, std::string& deviceID)
 
 void CInterface::UpdateDeviceList(bool8_t* changed, uint64_t timeout)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    // The search waits for the cameras' answers (a second and more): it runs outside the interface lock, so that
+    // the list operations and the opens and closes of devices go on meanwhile, and its answer replaces the
+    // records and merges into the list under the lock.
+    std::lock_guard<std::mutex> discovery(m_DiscoveryLock);
     const uint32_t discoveryTimeout = timeout == GENTL_INFINITE ? 200 : static_cast<uint32_t>(timeout);
     const uint32_t ignoreSubnet = m_RegisterMap.GetValue(kRegIgnoreSubnet);
-    std::memset(m_Discovery.get(), 0, sizeof(GEVDiscoveryList));
-    const GEV_STATUS status = GevEngine().GEVDiscovery(m_Discovery.get(), 0, discoveryTimeout, ignoreSubnet, 0);
+    auto records = std::make_unique<GEVDiscoveryList>();
+    std::memset(records.get(), 0, sizeof(GEVDiscoveryList));
+    const GEV_STATUS status = GevEngine().GEVDiscovery(records.get(), 0, discoveryTimeout, ignoreSubnet, 0);
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    m_Discovery.swap(records);
     if (status != GEV_STATUS_SUCCESS) {
         ProducerLog(2, "UpdateDeviceList", "GEVDiscovery return error:%x", status);
         if (changed)
@@ -474,17 +484,50 @@ void CInterface::GetDeviceInfo(const char* deviceID, DEVICE_INFO_CMD iInfoCmd, I
 
 // ---- opening and closing devices ------------------------------------------------------------------------------
 
+bool CInterface::InTransit(const CDeviceInfo& entry) const
+{
+    const std::string id = entry.GetID();
+    return std::any_of(m_InTransit.begin(), m_InTransit.end(), [&](const std::shared_ptr<CDeviceInfo>& info) {
+        return info->m_iAdapterIPAddress == entry.m_iAdapterIPAddress &&
+               info->m_iDeviceMACAddress == entry.m_iDeviceMACAddress && info->GetID() == id;
+    });
+}
+
+void CInterface::BeginTransit(const std::shared_ptr<CDeviceInfo>& info)
+{
+    if (info)
+        m_InTransit.push_back(info);
+}
+
+void CInterface::EndTransit(const std::shared_ptr<CDeviceInfo>& info)
+{
+    auto it = std::find(m_InTransit.begin(), m_InTransit.end(), info);
+    if (it == m_InTransit.end())
+        return;
+    m_InTransit.erase(it);
+    m_TransitEnded.notify_all();
+}
+
+CInterface::TransitEnd::~TransitEnd()
+{
+    if (!lock.owns_lock())
+        lock.lock();
+    self.EndTransit(info);
+}
+
 std::weak_ptr<CDeviceModule> CInterface::OpenDevice(const char* deviceID, int32_t accessFlags)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    std::unique_lock<std::recursive_mutex> lock(m_Lock);
     if (accessFlags < DEVICE_ACCESS_UNKNOWN || accessFlags > DEVICE_ACCESS_EXCLUSIVE)
         throw access_exception(FormatString("Device access denied"));
-    for (const auto& device : m_OpenDevices) {
-        std::shared_ptr<CDeviceInfo> info = device->GetDeviceInfo();
-        if (info && info->IsDevice(deviceID))
-            throw resource_in_use_exception(FormatString("Device already open"));
-    }
 
+    const auto refuseOpen = [&] {
+        for (const auto& device : m_OpenDevices) {
+            std::shared_ptr<CDeviceInfo> info = device->GetDeviceInfo();
+            if (info && info->IsDevice(deviceID))
+                throw resource_in_use_exception(FormatString("Device already open"));
+        }
+    };
     const auto findEntry = [&]() -> std::pair<std::shared_ptr<CDeviceInfo>, size_t> {
         std::lock_guard<std::mutex> list(m_ListMutex);
         for (size_t i = 0; i < m_DeviceList.size(); ++i) {
@@ -493,13 +536,36 @@ std::weak_ptr<CDeviceModule> CInterface::OpenDevice(const char* deviceID, int32_
         }
         return {nullptr, 0};
     };
-    auto [entry, position] = findEntry();
-    if (!entry) {
-        UpdateDeviceList(nullptr, 200);
+    std::shared_ptr<CDeviceInfo> entry;
+    size_t position = 0;
+    bool rediscovered = false;
+    for (;;) {
+        refuseOpen();
         std::tie(entry, position) = findEntry();
+        if (!entry && !rediscovered) {
+            // The discovery searches outside the lock; whatever changed meanwhile is looked at again.
+            rediscovered = true;
+            lock.unlock();
+            UpdateDeviceList(nullptr, 200);
+            lock.lock();
+            continue;
+        }
+        if (!entry)
+            throw invalid_id_exception(FormatString("Device not available or invalid id"));
+        if (!InTransit(*entry))
+            break;
+        // Another call opens or closes this camera: this open follows it, as far as the caller's bound on its
+        // calls lets it wait.
+        const int64_t bound = GEVThreadDeadline();
+        if (bound == 0) {
+            m_TransitEnded.wait(lock);
+            continue;
+        }
+        const int64_t left = bound - GEVTickCount();
+        if (left <= 0)
+            throw resource_in_use_exception(FormatString("Device already open"));
+        m_TransitEnded.wait_for(lock, std::chrono::milliseconds(left));
     }
-    if (!entry)
-        throw invalid_id_exception(FormatString("Device not available or invalid id"));
 
     auto info = std::make_shared<CDeviceInfo>(*entry);
     const std::string displayText = info->GetDisplayName();
@@ -523,11 +589,13 @@ std::weak_ptr<CDeviceModule> CInterface::OpenDevice(const char* deviceID, int32_
         throw invalid_id_exception(FormatString("Device not available or indexDis=0"));
     }
     DebugOutput("OpenDevice indexDis:%d", indexDis);
-    const GEVDiscoveryParam& record = m_Discovery->records[indexDis - 1];
+    // A copy: a discovery may replace the records while the camera opens.
+    const GEVDiscoveryParam record = m_Discovery->records[indexDis - 1];
 
-    m_CurrentDevice = 0;
-    AllocateDeviceNumber(&m_CurrentDevice);
-    DebugOutput("OpenDevice GEVTL_GET_DEVICEID??m_CurrentDevice;%d indexDis:%d", m_CurrentDevice, indexDis);
+    uint8_t number = 0;
+    AllocateDeviceNumber(&number);
+    m_CurrentDevice = number;
+    DebugOutput("OpenDevice GEVTL_GET_DEVICEID??m_CurrentDevice;%d indexDis:%d", number, indexDis);
 
     GEVConnectParam connect{};
     connect.IP_CANCam = record.IP;
@@ -544,24 +612,35 @@ std::weak_ptr<CDeviceModule> CInterface::OpenDevice(const char* deviceID, int32_
         openMode = GEV_OPEN_EXCLUSIVE;
         info->m_AvailableDeviceAccessStatus = DEVICE_ACCESS_STATUS_NOACCESS;
     }
-    DebugOutput("m_CurrentDevice:%d indexDis:%d AdapterIP:%08x,IP_CANCam:%08x", m_CurrentDevice, indexDis,
-                connect.AdapterIP, connect.IP_CANCam);
+    DebugOutput("m_CurrentDevice:%d indexDis:%d AdapterIP:%08x,IP_CANCam:%08x", number, indexDis, connect.AdapterIP,
+                connect.IP_CANCam);
 
-    if (m_CurrentDevice == 0) {
+    if (number == 0) {
         constexpr GEV_STATUS kNoDeviceNumber = 0xC006;
         m_pErrorEvent->AddError("Unable to open the device: " + displayText, kNoDeviceNumber, GC_ERR_CUSTOM_ID);
         throw access_exception(FormatString("Unable to open the device %s. Error %04X", displayText.c_str(),
                                             static_cast<unsigned>(kNoDeviceNumber)));
     }
 
+    // The camera opens outside the lock: it may answer slowly, and discoveries and the opens and closes of other
+    // cameras must not wait for it. Another open of this camera waits until this one is done, however it ends.
+    BeginTransit(info);
+    const TransitEnd transitEnd{*this, lock, info};
+    lock.unlock();
+    const auto releaseNumber = [&] {
+        ReleaseDeviceNumber(&number);
+        if (m_CurrentDevice == number)
+            m_CurrentDevice = 0;
+    };
+
     const auto textCallback = [](uint8_t, const char* text) { DebugOutput("%s\n", text ? text : ""); };
-    const GEV_STATUS status = GevEngine().GEVInit(m_CurrentDevice, &connect, textCallback, 0, openMode);
+    const GEV_STATUS status = GevEngine().GEVInit(number, &connect, textCallback, 0, openMode);
     if (status != GEV_STATUS_SUCCESS) {
         DebugOutput(" GEVInit failed, DevIndex(%d); error: %04X(if 0xC02B, it's GEV_STATUS_ALREADY_OPEN; the device "
                     "will be inaccessible)",
-                    m_CurrentDevice, status);
-        ReleaseDeviceNumber(&m_CurrentDevice);
-        m_CurrentDevice = 0;
+                    number, status);
+        lock.lock();
+        releaseNumber();
         if (status == GEV_STATUS_ALREADY_OPEN) {
             m_RegisterMap.SetValue(kRegDeviceAccessStatus, DEVICE_ACCESS_STATUS_NOACCESS);
             m_RegisterMap.SetValue(kRegDeviceIsAccessible, 0);
@@ -577,7 +656,7 @@ std::weak_ptr<CDeviceModule> CInterface::OpenDevice(const char* deviceID, int32_
     params.iface = weak_from_this();
     params.deviceText = displayText;
     params.info = info;
-    params.deviceNumber = m_CurrentDevice;
+    params.deviceNumber = number;
     params.accessFlags = accessFlags;
     params.adapterIP = record.AdapterIP;
     std::shared_ptr<CDeviceModule> device;
@@ -589,10 +668,20 @@ std::weak_ptr<CDeviceModule> CInterface::OpenDevice(const char* deviceID, int32_
         if (!device)
             throw std::runtime_error("Unable to open the device: no device module");
     } catch (...) {
-        GevEngine().GEVClose(m_CurrentDevice);
-        ReleaseDeviceNumber(&m_CurrentDevice);
-        m_CurrentDevice = 0;
+        GevEngine().GEVClose(number);
+        lock.lock();
+        releaseNumber();
         throw;
+    }
+
+    lock.lock();
+    if (m_Closed) {
+        // The interface closed while the camera opened: nobody would close this device, so it goes at once.
+        lock.unlock();
+        CloseOpenDevice(device);
+        device.reset();
+        throw invalid_handle_exception(
+            FormatString("The interface was closed while the device %s opened.", displayText.c_str()));
     }
     m_OpenDevices.push_back(device);
 
@@ -625,22 +714,29 @@ void CInterface::CloseOpenDevice(const std::shared_ptr<CDeviceModule>& device)
     device->CloseCamera();
 }
 
+void CInterface::CloseTakenDevice(const std::shared_ptr<CDeviceModule>& device)
+{
+    std::unique_lock<std::recursive_mutex> lock(m_Lock, std::defer_lock);
+    const TransitEnd transitEnd{*this, lock, device->GetDeviceInfo()};
+    CloseOpenDevice(device);
+}
+
 void CInterface::CloseDevice(const std::weak_ptr<CDeviceModule>& reference)
 {
     std::shared_ptr<CDeviceModule> device = reference.lock();
     if (!device)
         return;
-    std::shared_ptr<CDeviceModule> removed;
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
         auto it = std::find(m_OpenDevices.begin(), m_OpenDevices.end(), device);
         if (it == m_OpenDevices.end())
             return;
-        CloseOpenDevice(device);
-        removed = std::move(*it);
         m_OpenDevices.erase(it);
+        BeginTransit(device->GetDeviceInfo());
     }
-    // The last reference may go here (or with the last call in flight), outside the interface's lock.
+    // The camera closes outside the interface's lock, as it opened; the last reference may go here (or with the
+    // last call in flight).
+    CloseTakenDevice(device);
 }
 
 void CInterface::CloseDeviceByID(const std::string& deviceID)
@@ -651,13 +747,15 @@ void CInterface::CloseDeviceByID(const std::string& deviceID)
         for (auto it = m_OpenDevices.begin(); it != m_OpenDevices.end(); ++it) {
             std::shared_ptr<CDeviceInfo> info = (*it)->GetDeviceInfo();
             if (info && info->GetID() == deviceID) {
-                CloseOpenDevice(*it);
                 removed = std::move(*it);
                 m_OpenDevices.erase(it);
+                BeginTransit(info);
                 break;
             }
         }
     }
+    if (removed)
+        CloseTakenDevice(removed);
 }
 
 std::vector<std::shared_ptr<CDeviceModule>> CInterface::GetOpenDevices()
@@ -671,6 +769,7 @@ void CInterface::Close()
     std::list<std::shared_ptr<CDeviceModule>> devices;
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        m_Closed = true;
         devices.swap(m_OpenDevices);
         std::lock_guard<std::mutex> list(m_ListMutex);
         m_DeviceList.clear();

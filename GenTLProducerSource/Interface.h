@@ -11,6 +11,7 @@
 #include "RegisterMap.h"
 #include "InterfaceInfo.h"
 
+#include <condition_variable>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,21 @@ private:
     uint32_t SelectedDeviceValue(uint64_t address);
     void ForceIP();
     void CloseOpenDevice(const std::shared_ptr<CDeviceModule>& device);
+    // Closes a device taken out of the open list, outside the interface lock, while an open of the same camera
+    // waits for it.
+    void CloseTakenDevice(const std::shared_ptr<CDeviceModule>& device);
+    // Whether the camera of that entry is being opened or closed by another call (called with m_Lock held).
+    bool InTransit(const CDeviceInfo& entry) const;
+    // Marks a camera as being opened or closed, or no longer (called with m_Lock held).
+    void BeginTransit(const std::shared_ptr<CDeviceInfo>& info);
+    void EndTransit(const std::shared_ptr<CDeviceInfo>& info);
+    // Ends a transit when it goes, taking the lock for it unless it is held.
+    struct TransitEnd {
+        CInterface& self;
+        std::unique_lock<std::recursive_mutex>& lock;
+        std::shared_ptr<CDeviceInfo> info;
+        ~TransitEnd();
+    };
     std::string FormatUrl() const;
 
     const std::shared_ptr<CInterfaceInfo> m_pInterfaceInfo;
@@ -86,8 +102,17 @@ private:
     uint8_t m_CurrentDevice = 0;
     uint32_t m_SelectedIndex = 0;
     std::unique_ptr<CEventError> m_pErrorEvent;
-    // Held for every list operation, discovery and device opening included (which may take seconds).
+    // Held for every list operation, but never while a camera answers: a discovery's search and a device's open
+    // or close talk to the network outside it, so one slow camera holds up neither the lists nor other cameras.
     std::recursive_mutex m_Lock;
+    // One discovery at a time (its search runs outside m_Lock).
+    std::mutex m_DiscoveryLock;
+    // The cameras being opened or closed outside m_Lock (their device information), which another open of the
+    // same camera waits for; guarded by m_Lock.
+    std::vector<std::shared_ptr<CDeviceInfo>> m_InTransit;
+    std::condition_variable_any m_TransitEnded;
+    // Set by Close: an open still under way then closes what it opened instead of listing it.
+    bool m_Closed = false;
     // Guards m_DeviceList and m_SelectedIndex for the register hooks, which must not wait for a discovery.
     std::mutex m_ListMutex;
 };

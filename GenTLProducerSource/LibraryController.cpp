@@ -340,20 +340,27 @@ bool CLibraryController::RemoveDevice(const void* handle)
 {
     if (IsDestroyed() || !handle)
         return false;
-    bool removed = false;
-    Lock lock(m_deviceLock);
-    for (auto it = m_devices.begin(); it != m_devices.end();) {
-        std::shared_ptr<CDeviceModule> device = it->second.lock();
-        if (!device || HandleOf(device) != handle) {
-            ++it;
-            continue;
+    // Out of the registry first; the camera closes outside the registry's lock, as it may answer slowly and the
+    // calls of every other device find their handles under that lock.
+    std::vector<std::shared_ptr<CDeviceModule>> removed;
+    {
+        Lock lock(m_deviceLock);
+        for (auto it = m_devices.begin(); it != m_devices.end();) {
+            std::shared_ptr<CDeviceModule> device = it->second.lock();
+            if (!device || HandleOf(device) != handle) {
+                ++it;
+                continue;
+            }
+            removed.push_back(std::move(device));
+            it = m_devices.erase(it);
         }
-        CloseEvents(TakeDeviceChildren({handle}));
-        CloseDeviceModule(device);
-        it = m_devices.erase(it);
-        removed = true;
     }
-    return removed;
+    if (removed.empty())
+        return false;
+    CloseEvents(TakeDeviceChildren({handle}));
+    for (const auto& device : removed)
+        CloseDeviceModule(device);
+    return true;
 }
 
 // ---- device ports ------------------------------------------------------------------------------------------------

@@ -10,10 +10,15 @@
 
 #include "qelplatform/SocketUtil.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -54,6 +59,33 @@ cancam_param* recordByAddress(uint32_t cameraIp, int* index = nullptr)
     return nullptr;
 }
 
+// The status byte of each record. Each check waits for its camera's answer, 1.4 s for one that does not answer
+// and as long as its acknowledges take for a slow one, so the checks run side by side rather than adding up; a
+// fixed local port for the checks allows one at a time.
+void checkStatuses(GEVDiscoveryParam* records, int count, uint16_t checkPort)
+{
+    constexpr int kMaxParallelChecks = 32;
+    std::atomic<int> next{0};
+    const auto checkRemaining = [&] {
+        for (int i = next++; i < count; i = next++) {
+            GEVDiscoveryParam& r = records[i];
+            GEVCheckDeviceStatus(r.AdapterIP, r.AdapterMask, r.IP, &r.status, 200, checkPort);
+        }
+    };
+    std::vector<std::thread> helpers;
+    const int parallel = checkPort == 0 ? std::min(count, kMaxParallelChecks) : 1;
+    for (int i = 1; i < parallel; ++i) {
+        try {
+            helpers.emplace_back(checkRemaining);
+        } catch (const std::system_error&) {
+            break; // the threads there are share the checks
+        }
+    }
+    checkRemaining();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 } // namespace
 
 GEV_STATUS GEVDiscovery(GEVDiscoveryList* list, uint32_t, uint32_t, uint32_t, uint16_t checkPort)
@@ -79,9 +111,9 @@ GEV_STATUS GEVDiscovery(GEVDiscoveryList* list, uint32_t, uint32_t, uint32_t, ui
                 std::swap(list->records[i], list->records[j]);
         }
     }
+    checkStatuses(list->records, count, checkPort);
     for (int i = 0; i < count; ++i) {
-        GEVDiscoveryParam& r = list->records[i];
-        GEVCheckDeviceStatus(r.AdapterIP, r.AdapterMask, r.IP, &r.status, 200, checkPort);
+        const GEVDiscoveryParam& r = list->records[i];
         GEVTrace("Discovery camera status:%d AdapterIP:%x,AdapterMask:%x,IP:%x,subnet:%x, manuf:%.32s serial:%.16s "
                  "userdef_name:%.16s ",
                  r.status, r.AdapterIP, r.AdapterMask, r.IP, r.Subnet, r.Manufacturer, r.SN, r.UserDefinedName);

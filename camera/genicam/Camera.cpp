@@ -5,6 +5,7 @@
 #include "internal/EventWorker.h"
 #include "internal/Grab.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,8 +41,15 @@ uint32_t openDeadlineMs()
 // How far the producer's clock may run ahead of ours when it ends a call at the deadline.
 constexpr int64_t kDeadlineSlackMs = 100;
 
-// The bound on closing what a refused open had opened.
+// The longest the close of what a refused open had opened may take. It runs inside the open's own bound: the
+// open's calls end that much before the deadline (a tenth of the bound at most, so that an open refused for its
+// deadline still ends past nine tenths of it), and the whole open, its undo included, ends by the deadline.
 constexpr uint32_t kCloseAfterRefusalMs = 2000;
+
+uint32_t closeReserveMs(uint32_t bound)
+{
+    return std::min(kCloseAfterRefusalMs, bound / 10);
+}
 
 // Bounds the producer calls of this thread for its lifetime, and lifts the bound however the scope ends.
 class CallDeadline {
@@ -127,22 +135,26 @@ int32_t CCamera::Open(int32_t accessMode)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         const uint32_t bound = openDeadlineMs();
-        const int64_t deadline = steadyMs() + bound;
-        CallDeadline calls(m_info ? m_info->Producer() : nullptr, bound);
+        const uint32_t callsBound = bound - closeReserveMs(bound);
+        const int64_t start = steadyMs();
+        const int64_t deadline = start + bound;
+        const int64_t callsEnd = start + callsBound;
+        CallDeadline calls(m_info ? m_info->Producer() : nullptr, callsBound);
         result = OpenAction(accessMode);
         if (result == 0)
             result = CheckRemoteDescription();
-        // Past the deadline every call into the producer fails, so whatever the open reached by then is unsound.
-        // The producer keeps time by a clock of its own, which may be a tick or two ahead of this one.
-        if (steadyMs() + kDeadlineSlackMs >= deadline) {
+        // Past the end of its calls every call into the producer fails, so whatever the open reached by then is
+        // unsound. The producer keeps time by a clock of its own, which may be a tick or two ahead of this one.
+        if (steadyMs() + kDeadlineSlackMs >= callsEnd) {
             std::fprintf(stderr, "VykGeniCam: the open of %s was refused: it took longer than %u ms\n",
                          m_info ? m_info->m_deviceId.c_str() : "a camera", bound);
             result = kOpenDeadlinePassed;
         }
-        // What was opened is closed under a bound of its own: its commands still go out after a passed deadline,
-        // but a device that stalls them cannot hold the refusal.
+        // What was opened is closed under a bound of its own, up to the deadline: its commands still go out after
+        // the open's calls ran out of time, but a device that stalls them cannot hold the refusal past the deadline.
         if (result != 0) {
-            calls.Renew(kCloseAfterRefusalMs);
+            const int64_t left = std::max<int64_t>(1, deadline - steadyMs());
+            calls.Renew(static_cast<uint32_t>(std::min<int64_t>(left, kCloseAfterRefusalMs)));
             CloseAction();
         }
         m_opened = result == 0 && m_cardPort != nullptr;

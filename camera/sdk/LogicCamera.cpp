@@ -120,12 +120,22 @@ int32_t LogicCamera::Open(const char* configFile)
 
 int32_t LogicCamera::Open3D()
 {
-    return m_attribute->WithInfo([&](ICameraInfo* info) {
-        // Without information (the SDK was shut down since) the camera waits for a discovery to find it again.
-        if (!info)
-            return int32_t{QelCam_ErrCameraOffline};
-        return Guarded([&] { return m_physic->Open(info); });
+    // Without information (the SDK was shut down since) the camera waits for a discovery to find it again.
+    if (!m_attribute->WithInfo([](ICameraInfo* info) { return info != nullptr; }))
+        return QelCam_ErrCameraOffline;
+    // The information is held only while the consumer camera is made of it (the camera keeps a reference of its
+    // own), not for the whole open: a discovery that replaces it waits for that hold, and every other camera's
+    // lookup waits for that discovery.
+    bool offline = false;
+    const int32_t code = Guarded([&] {
+        return m_physic->Open([&]() -> ICamera* {
+            return m_attribute->WithInfo([&](ICameraInfo* info) -> ICamera* {
+                offline = info == nullptr;
+                return info ? m_physic->MakeCamera(info) : nullptr;
+            });
+        });
     });
+    return offline ? int32_t{QelCam_ErrCameraOffline} : code;
 }
 
 int32_t LogicCamera::Close()
@@ -147,7 +157,11 @@ int32_t LogicCamera::Close3D()
 bool LogicCamera::IsOpen()
 {
     try {
-        return m_attribute->WithInfo([&](ICameraInfo* info) { return m_physic->IsOpen(info); });
+        // Only the transport is read under the information's hold: the physical camera's answer waits for an open
+        // under way, which a discovery must not wait for.
+        const std::optional<int32_t> transport = m_attribute->WithInfo(
+            [](ICameraInfo* info) { return info ? std::optional<int32_t>(info->GetTLType()) : std::nullopt; });
+        return m_physic->IsOpen(transport);
     } catch (...) {
         return false;
     }

@@ -31,6 +31,11 @@ PhysicCamera::Borrowed PhysicCamera::Borrow()
 
 int32_t PhysicCamera::Open(ICameraInfo* info)
 {
+    return Open([&] { return info ? m_maker(info, std::string()) : nullptr; });
+}
+
+int32_t PhysicCamera::Open(const std::function<ICamera*()>& make)
+{
     if (Borrowed connection = Borrow()) {
         const bool healthy = connection->camera->IsOpen() && connection->camera->IsConnected();
         connection.reset();
@@ -39,17 +44,20 @@ int32_t PhysicCamera::Open(ICameraInfo* info)
     }
     // A camera that closed or was lost is let go before a new one is made.
     Disconnect();
-    return Connect(info, std::string());
+    return ConnectMade(make);
 }
 
 int32_t PhysicCamera::Connect(ICameraInfo* info, const std::string& serial)
 {
+    return ConnectMade([&] { return info || !serial.empty() ? m_maker(info, serial) : nullptr; });
+}
+
+int32_t PhysicCamera::ConnectMade(const std::function<ICamera*()>& make)
+{
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_connection)
         return QelCam_ErrAlreadyOpen;
-    if (!info && serial.empty())
-        return QelCam_ErrCreateCamera;
-    ICamera* camera = m_maker(info, serial);
+    ICamera* camera = make();
     if (!camera)
         return QelCam_ErrCreateCamera;
     if (camera->Open(1) != 0) {
@@ -77,12 +85,16 @@ int32_t PhysicCamera::Close()
 
 bool PhysicCamera::IsOpen(ICameraInfo* info)
 {
+    return IsOpen(info ? std::optional<int32_t>(info->GetTLType()) : std::nullopt);
+}
+
+bool PhysicCamera::IsOpen(std::optional<int32_t> transport)
+{
     Borrowed connection = Borrow();
     if (!connection)
         return false;
     ICamera& camera = *connection->camera;
-    const int32_t transport = info ? info->GetTLType() : 0;
-    if (info && transport != TLType_GEV && transport != TLType_U3V)
+    if (transport && *transport != TLType_GEV && *transport != TLType_U3V)
         return camera.IsOpen();
     return camera.IsOpen() && camera.IsConnected();
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,10 +47,17 @@ public:
 
     // Connection.
     int32_t Open(VYKGENICAM::ICameraInfo* info);
+    // The same with the consumer camera that `make` makes (null: none) where Open makes it of the information: a
+    // caller whose information may be replaced meanwhile needs it only while the camera is made (the camera keeps
+    // a reference of its own), not for the whole open. MakeCamera makes it as Open would.
+    int32_t Open(const std::function<VYKGENICAM::ICamera*()>& make);
+    VYKGENICAM::ICamera* MakeCamera(VYKGENICAM::ICameraInfo* info) { return m_maker(info, std::string()); }
     int32_t Connect(VYKGENICAM::ICameraInfo* info, const std::string& serial);
     bool Disconnect();
     int32_t Close();
     bool IsOpen(VYKGENICAM::ICameraInfo* info);
+    // The same for a camera of that transport (GenTL TL type; none when not known).
+    bool IsOpen(std::optional<int32_t> transport);
 
     // Acquisition.
     int32_t StartGrab(int32_t strategy, int32_t frameCount);
@@ -107,6 +115,7 @@ private:
     using Borrowed = std::shared_ptr<Connection>;
 
     Borrowed Borrow();
+    int32_t ConnectMade(const std::function<VYKGENICAM::ICamera*()>& make);
     // 0 and the node, or the code; the borrowed connection keeps the node's map alive.
     int32_t FindNode(const Borrowed& connection, const std::string& name, int32_t kind, GenApi::INode*& node);
     static GenApi::INodeMap* NodeMapOf(VYKGENICAM::ICamera& camera, int32_t kind);

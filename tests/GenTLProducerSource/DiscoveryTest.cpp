@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 using namespace std::chrono_literals;
 using namespace enginetest;
@@ -80,6 +81,36 @@ TEST_F(DiscoveryTest, ACameraThatDoesNotAnswerIsAskedThreeTimesWithDoublingWaits
         EXPECT_EQ(commands[i].requestId, i + 1);
         EXPECT_EQ(commands[i].address(), GEV_REG_CCP);
     }
+}
+
+// The status checks of a discovery run side by side: a camera slow to answer its check holds up only its own
+// record, and the next camera is asked while it is still waited for.
+TEST_F(DiscoveryTest, ASlowCamerasStatusCheckHoldsUpNoOtherCheck)
+{
+    using vykreadersim::AckRule;
+    constexpr uint32_t kLate = 1200; // inside the check's three waits (200 + 400 + 800 ms)
+    auto slow = startReader("127.0.0.5");
+    auto next = startReader("127.0.0.6");
+    slow->addAckRule({GVCP_READREG_CMD, GEV_REG_CCP, AckRule::Action::Late, kLate, 0, -1});
+    const auto asked = [](const vykreadersim::VirtualReader& reader) {
+        const vykreadersim::ReaderStats stats = reader.stats();
+        return stats.gvcpCommands - stats.discoveries;
+    };
+    const uint64_t slowBefore = asked(*slow);
+    const uint64_t nextBefore = asked(*next);
+
+    auto list = std::make_unique<GEVDiscoveryList>();
+    std::thread discovery([&] { EXPECT_EQ(GEVDiscovery(list.get(), 0, 0, 0, 0), GEV_STATUS_SUCCESS); });
+    ASSERT_TRUE(qeltest::waitUntil([&] { return asked(*slow) > slowBefore; }, 10s, 1ms));
+    const auto slowAsked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(qeltest::waitUntil([&] { return asked(*next) > nextBefore; }, 10s, 1ms));
+    EXPECT_LT(msSince(slowAsked), kLate / 2) << "the next camera was asked only once the slow one had answered";
+    discovery.join();
+
+    ASSERT_EQ(list->count, 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(list->records[i].status, 0) << "both answered their checks";
+    EXPECT_EQ(list->records[0].IP, ip("127.0.0.5"));
 }
 
 TEST_F(DiscoveryTest, ACameraOnAnotherSubnetIsNotAsked)

@@ -1,6 +1,6 @@
 // The interface module over the real protocol engine, inside the private network namespace of the test runner:
 // discovery against an independent GigE Vision camera (aravis's fake camera on 127.0.0.1), and opening, control
-// and camera events against two virtual readers (127.0.0.2 and 127.0.0.3).
+// and camera events against two virtual readers (127.0.0.2 and 127.0.0.3), one of them slow to open.
 
 #include "DeviceNumbers.h"
 #include "Interface.h"
@@ -9,7 +9,10 @@
 
 #include "EventWait.h"
 
+#include "gev/general_func.h"
 #include "gev/gev_settings.h"
+#include "gev/gev_socket.h"
+#include "gev/gvcp_packet.h"
 #include "gev/message_func.h"
 
 #include <vykreadersim/VirtualReader.h>
@@ -22,6 +25,7 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <future>
 #include <unistd.h>
 
 using namespace GenTL;
@@ -261,4 +265,82 @@ TEST_F(VirtualReaderTest, EachDeviceGetsOnlyItsOwnCameraEvents)
     std::memcpy(&id, buffer + 10, 2);
     EXPECT_EQ(id, 0x0004);
     iface->CloseDevice(b);
+}
+
+// A reader that holds one command of its open for seconds (a pending acknowledge, as a slow or busy camera gives)
+// keeps that open going, and nothing else: a discovery and the open of another reader started meanwhile are done
+// while it still runs. A second open of the same reader waits for the first, as far as its caller's bound on its
+// calls lets it, and is refused as already open; once the slow open is done the reader is open once.
+TEST_F(VirtualReaderTest, ASlowOpenHoldsUpNeitherDiscoveryNorOtherOpens)
+{
+    using vykreadersim::AckRule;
+    constexpr auto kHold = 5s; // the slow reader's own delay, far beyond what the other calls need
+    constexpr uint32_t kHoldMs = 5000;
+    // The heartbeat waits behind the held command: the reader keeps its control channel meanwhile.
+    readers[0]->writeRegister(GEV_REG_HEARTBEAT_TIMEOUT, 60000);
+    readers[0]->addAckRule(
+        {GVCP_READREG_CMD, GEV_REG_GVCP_SUPPORTED_COMMANDS, AckRule::Action::Pending, kHoldMs, kHoldMs, 1});
+    auto slow = std::async(std::launch::async, [&] { return Open(0); });
+    ASSERT_TRUE(readers[0]->waitForWrite(GEV_REG_CCP, 10s)) << "the slow open took control";
+    const auto held = std::chrono::steady_clock::now();
+    // The slow open still runs, well inside the reader's hold.
+    const auto stillHeld = [&] {
+        return slow.wait_for(0s) == std::future_status::timeout && std::chrono::steady_clock::now() - held < kHold / 2;
+    };
+
+    auto twice = std::async(std::launch::async, [&] {
+        GEVSetThreadDeadline(GEVTickCount() + 1000);
+        std::string outcome = "opened twice";
+        try {
+            iface->OpenDevice(ids[0].c_str(), DEVICE_ACCESS_CONTROL);
+        } catch (const resource_in_use_exception& e) {
+            outcome = e.what();
+        }
+        GEVSetThreadDeadline(0);
+        return outcome;
+    });
+    bool8_t changed = 0;
+    iface->UpdateDeviceList(&changed, 200);
+    EXPECT_TRUE(stillHeld()) << "the discovery waited for the slow open";
+    EXPECT_EQ(iface->GetNumDevices(), 2u);
+    std::shared_ptr<CDeviceModule> other = Open(1);
+    EXPECT_TRUE(other);
+    EXPECT_EQ(readers[1]->ccp(), 2u);
+    EXPECT_TRUE(stillHeld()) << "the other open waited for the slow open";
+    ASSERT_EQ(twice.wait_for(20s), std::future_status::ready);
+    EXPECT_TRUE(stillHeld()) << "the second open of the slow reader was not refused at its bound";
+    EXPECT_NE(twice.get().find("Device already open"), std::string::npos);
+
+    std::shared_ptr<CDeviceModule> opened = slow.get();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(iface->GetOpenDevices().size(), 2u);
+    EXPECT_THROW(iface->OpenDevice(ids[0].c_str(), DEVICE_ACCESS_CONTROL), resource_in_use_exception);
+    iface->CloseDevice(opened);
+    iface->CloseDevice(other);
+    EXPECT_TRUE(iface->GetOpenDevices().empty());
+}
+
+// The interface closed while a slow open runs closes at once; the open then closes the camera it opened and is
+// refused, so that no device is left open that nobody could close, and the reader and its number are free again.
+TEST_F(VirtualReaderTest, AnInterfaceClosedWhileASlowOpenRunsLeavesNothingOpen)
+{
+    using vykreadersim::AckRule;
+    constexpr auto kHold = 5s;
+    constexpr uint32_t kHoldMs = 5000;
+    readers[0]->writeRegister(GEV_REG_HEARTBEAT_TIMEOUT, 60000);
+    readers[0]->addAckRule(
+        {GVCP_READREG_CMD, GEV_REG_GVCP_SUPPORTED_COMMANDS, AckRule::Action::Pending, kHoldMs, kHoldMs, 1});
+    auto slow = std::async(std::launch::async, [&] { return Open(0); });
+    ASSERT_TRUE(readers[0]->waitForWrite(GEV_REG_CCP, 10s)) << "the slow open took control";
+    const auto held = std::chrono::steady_clock::now();
+
+    iface->Close();
+    EXPECT_TRUE(slow.wait_for(0s) == std::future_status::timeout && std::chrono::steady_clock::now() - held < kHold / 2)
+        << "the close waited for the open";
+    EXPECT_THROW(slow.get(), invalid_handle_exception);
+    EXPECT_TRUE(iface->GetOpenDevices().empty());
+    EXPECT_EQ(readers[0]->ccp(), 0u) << "the open's camera was closed";
+    uint8_t number = 0;
+    EXPECT_EQ(AllocateDeviceNumber(&number), 1) << "its number was given back";
+    ReleaseDeviceNumber(&number);
 }

@@ -128,6 +128,34 @@ TEST_F(ReaderPeerTest, ASlowOrStallingDescriptionIsRefusedAtTheOpenDeadline)
     EXPECT_EQ(camera->Close(), 0);
 }
 
+// The deadline bounds the whole open, the close of what a refused open had opened included: a reader whose
+// description pieces come late runs the open into its deadline, and its writes come so late that closing it takes
+// a second and more; the refusal still comes at the deadline, give or take the few ticks a last command may take.
+TEST_F(ReaderPeerTest, ARefusedOpenEndsAtItsDeadlineItsCloseIncluded)
+{
+    using vykreadersim::AckRule;
+    constexpr uint16_t kReadMem = 0x0084;
+    constexpr uint16_t kWriteReg = 0x0082;
+    constexpr auto kDeadline = 3000ms;
+    constexpr auto kSlack = 500ms;
+    ASSERT_EQ(setenv("VYK_OPEN_DEADLINE_MS", "3000", 1), 0);
+    reader->addAckRule({kReadMem, AckRule::kAnyAddress, AckRule::Action::Late, 80, 0, -1});
+    // Inside the acknowledge time-out's first retry, so each write is taken, late.
+    reader->addAckRule({kWriteReg, AckRule::kAnyAddress, AckRule::Action::Late, 350, 0, -1});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(camera->Open(1), -9) << "refused for its deadline";
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LE(took.count(), (kDeadline + kSlack).count());
+    EXPECT_FALSE(camera->IsOpen());
+    reader->clearAckRules();
+    ASSERT_EQ(unsetenv("VYK_OPEN_DEADLINE_MS"), 0);
+    // A close cut short at the deadline may leave the reader held until its heartbeat runs out: it lets go at once
+    // here, and the reader opens again.
+    reader->dropPrivilege();
+    ASSERT_EQ(camera->Open(1), 0);
+    EXPECT_EQ(camera->Close(), 0);
+}
+
 TEST_F(ReaderPeerTest, HundredFramesPerStrategyWithResultChunks)
 {
     ASSERT_EQ(camera->Open(1), 0);

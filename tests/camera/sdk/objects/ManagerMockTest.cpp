@@ -1,13 +1,17 @@
 // The camera manager over the consumer and mock producers whose device lists change: one object per serial,
-// lookups by class, lists of present cameras, the discovery cache on an injected clock, the scan thread's events
-// and the shutdown and restart of the consumer.
+// lookups by class, lists of present cameras, the discovery cache on an injected clock, the scan thread's events,
+// the shutdown and restart of the consumer, and discoveries beside an open that takes its time.
 
 #include "CameraManager.h"
 #include "FakeManagerClock.h"
 #include "MockFixture.h"
+#include "WaitSignalCamera.h"
+
+#include <genicam/VykGeniCam.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <future>
 
 namespace sdkobjects {
 namespace {
@@ -350,6 +354,55 @@ TEST_F(Manager, ShutdownLetsCamerasGoUntilFoundAgain)
     EXPECT_EQ(HandleBinding::Inner(again), camera) << "the same object, bound anew";
     EXPECT_EQ(camera->Open(nullptr), 0);
     EXPECT_EQ(camera->Close(), 0);
+}
+
+// A camera whose consumer open takes its time (held here until the test lets it go) keeps only its own open
+// going: a discovery, a lookup and the open of another camera are done meanwhile, also while another thread asks
+// the held camera whether it is open.
+TEST_F(Manager, AHeldOpenHoldsUpNeitherDiscoveryNorOtherCameras)
+{
+    Start({Device("a", "S2A", "MockModel"), Device("b", "S2B", "MockModel")});
+    QELSDK::QelCamera handle;
+    ASSERT_EQ(manager->DiscoveryCamera("S2A", &handle), 0);
+    qelsdk::LogicCamera* held = HandleBinding::Inner(handle);
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool releasedOnce = false;
+    const auto letGo = [&] {
+        if (!std::exchange(releasedOnce, true))
+            release.set_value();
+    };
+    held->Physic().SetCameraMaker([&](VYKGENICAM::ICameraInfo* info, const std::string&) -> VYKGENICAM::ICamera* {
+        auto* camera = new WaitSignal(VYKGENICAM::CreateCamera(info));
+        camera->beforeOpen = [&] {
+            entered.set_value();
+            released.wait();
+        };
+        return camera;
+    });
+    auto opening = std::async(std::launch::async, [&] { return held->Open(nullptr); });
+    entered.get_future().wait();
+    auto asking = std::async(std::launch::async, [&] { return held->IsOpen(); });
+
+    QELSDK::QelCameraArray cameras;
+    auto listing = std::async(std::launch::async, [&] { return manager->DiscoveryCameras(&cameras); });
+    EXPECT_EQ(listing.wait_for(20s), std::future_status::ready) << "the discovery waited for the held open";
+    auto other = std::async(std::launch::async, [&] {
+        QELSDK::QelCamera otherHandle;
+        const int32_t found = manager->DiscoveryCamera("S2B", &otherHandle);
+        return found != 0 ? found : HandleBinding::Inner(otherHandle)->Open(nullptr);
+    });
+    EXPECT_EQ(other.wait_for(20s), std::future_status::ready) << "the other camera's open waited for the held one";
+    EXPECT_EQ(opening.wait_for(0s), std::future_status::timeout);
+    letGo();
+    EXPECT_EQ(listing.get(), 0);
+    EXPECT_EQ(Serials(cameras), std::vector<std::string>({"S2A", "S2B"}));
+    EXPECT_EQ(other.get(), 0);
+    EXPECT_EQ(opening.get(), 0);
+    asking.get();
+    EXPECT_TRUE(held->IsOpen());
+    EXPECT_EQ(held->Close(), 0);
 }
 
 } // namespace

@@ -1,18 +1,24 @@
 #pragma once
 
 // A consumer camera in front of the real one that tells when a wait for an image has begun and when it is gone,
-// so that a test can close the camera while another thread is inside the wait.
+// so that a test can close the camera while another thread is inside the wait; a test may also hold its open.
 
 #include <genicam/CameraInterfaces.h>
 
 #include <atomic>
+#include <functional>
 
 namespace sdkobjects {
 
 class WaitSignal final : public VYKGENICAM::ICamera {
 public:
     explicit WaitSignal(VYKGENICAM::ICamera* camera) : m_camera(camera) {}
-    int32_t Open(int32_t mode) override { return m_camera->Open(mode); }
+    int32_t Open(int32_t mode) override
+    {
+        if (beforeOpen)
+            beforeOpen();
+        return m_camera->Open(mode);
+    }
     int32_t Close() override { return m_camera->Close(); }
     bool IsOpen() override { return m_camera->IsOpen(); }
     bool IsConnected() override { return m_camera->IsConnected(); }
@@ -49,6 +55,7 @@ public:
     }
 
     std::atomic<bool> waiting{false};
+    std::function<void()> beforeOpen; // runs on the opening thread before the real open
     static inline std::atomic<bool> released{false};
 
 private:
