@@ -14,6 +14,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -581,6 +582,194 @@ TEST_F(FtpServerTest, AReaderPausingBeforeEachCommandLogsInAndUploadsWhileEveryO
             EXPECT_EQ(reader.command("QUIT").code, 221);
             EXPECT_EQ(qeltest::readFile(root.path() / name), image);
         }
+    }
+}
+
+// Hostile peers on many addresses, each of which connects now and then, sends a user name at once after the
+// greeting and then nothing, and holds its connection until the server closes it (sys.argv: port, first address,
+// number of addresses, seconds between two connections of one address). The addresses take their turns evenly
+// spread, so that together they connect at a steady pace. Says "knocking" once twice as many connections as the
+// server has places were opened, and how many it opened when it is stopped.
+const char* const kKnockingPeers = R"(
+import selectors, signal, socket, sys, time
+port, first, count, interval = int(sys.argv[1]), sys.argv[2], int(sys.argv[3]), float(sys.argv[4])
+a, b, c, d = (int(x) for x in first.split('.'))
+base = a << 24 | b << 16 | c << 8 | d
+selector = selectors.DefaultSelector()
+opened = 0
+def stop(*_):
+    print('connections %d' % opened, flush=True)
+    sys.exit(0)
+signal.signal(signal.SIGTERM, stop)
+def knock(n):
+    s = socket.socket()
+    s.bind(('%d.%d.%d.%d' % (n >> 24, n >> 16 & 255, n >> 8 & 255, n & 255), 0))
+    s.setblocking(False)
+    s.connect_ex(('127.0.0.1', port))
+    selector.register(s, selectors.EVENT_READ)
+start, step = time.monotonic(), interval / count
+while True:
+    while opened <= (time.monotonic() - start) / step:
+        knock(base + opened % count)
+        opened += 1
+        if opened == 64:
+            print('knocking', flush=True)
+    for key, _ in selector.select(max(0.0, start + opened * step - time.monotonic())):
+        try:
+            data = key.fileobj.recv(4096)
+        except OSError:
+            data = b''
+        if data.startswith(b'220'):
+            key.fileobj.send(b'USER x\r\n')
+        elif not data or data.startswith(b'421'):
+            selector.unregister(key.fileobj)
+            key.fileobj.close()
+)";
+
+// A device's upload on a connection of its own from `source`, pausing `pause` before USER and before PASS: empty
+// when the image was stored, else where it failed and the server's reply.
+std::string uploadAsADevice(const fs::path& root, const std::string& source, const std::string& name,
+                            std::chrono::milliseconds pause)
+{
+    static const std::string image = randomBytes(64 * 1024, 9);
+    FtpControl reader("127.0.0.1", kPort, source);
+    FtpReply r = reader.reply();
+    if (r.code != 220)
+        return "greeting: " + r.text;
+    std::this_thread::sleep_for(pause); // the device's own pace, not a wait for the server
+    if ((r = reader.command("USER " + kUser)).code != 331)
+        return "USER: " + r.text;
+    std::this_thread::sleep_for(pause);
+    if ((r = reader.command("PASS " + kPassword)).code != 230)
+        return "PASS: " + r.text;
+    const int data = connectFrom(source, "127.0.0.1", passivePort(reader.command("EPSV")));
+    if (data < 0)
+        return "no data connection";
+    if ((r = reader.command("STOR " + name)).code != 150) {
+        close(data);
+        return "STOR: " + r.text;
+    }
+    const bool sent = send(data, image.data(), image.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(image.size());
+    close(data);
+    if ((r = reader.reply()).code != 226 || !sent)
+        return "end of STOR: " + r.text;
+    reader.command("QUIT");
+    return qeltest::readFile(root / name) == image ? "" : "the stored image differs";
+}
+
+// A device uploading a frame every 200 ms from `source`, each on a connection of its own and named after `prefix`
+// and its number.
+struct Frames {
+    int stored = 0;
+    std::string failures; // one line for each frame lost: its number, the step that failed and the reply
+};
+Frames uploadFrames(const fs::path& root, const std::string& source, const std::string& prefix, int count,
+                    std::chrono::milliseconds pause)
+{
+    Frames frames;
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 1; frame <= count; ++frame) {
+        std::this_thread::sleep_until(start + (frame - 1) * 200ms); // the device's frame rate
+        const std::string failure = uploadAsADevice(root, source, prefix + std::to_string(frame) + ".bmp", pause);
+        if (failure.empty())
+            ++frames.stored;
+        else
+            frames.failures += "frame " + std::to_string(frame) + ": " + failure + "\n";
+    }
+    return frames;
+}
+
+// The server's log lines that show every place taken: a peer's connection given way to another peer's, or a
+// newcomer refused for want of a place.
+std::function<void(const std::string&)> countFullTable(std::shared_ptr<std::atomic<int>> full,
+                                                       const std::string& reader)
+{
+    return [full, reader](const std::string& line) {
+        const auto has = [&line](const std::string& text) { return line.find(text) != std::string::npos; };
+        if ((has(" gives its place to one from ") && !has(" to one from " + reader + ":") &&
+             !has(" from " + reader + " gives")) ||
+            (has(" refused: too many connections") && !has(" from that address")))
+            ++*full;
+    };
+}
+
+TEST_F(FtpServerTest, AReaderUploadsEveryFrameWhileManyAddressesEachConnectNowAndThenWithoutLoggingIn)
+{
+    // Each address connects far less often than a churner that reconnects as soon as it is closed; together they
+    // keep every place taken. Where the addresses are more than the server remembers the arrivals of, each comes
+    // back forgotten, as a newcomer: that is how thousands of addresses, each connecting every half minute or so,
+    // look to the server, here in a few seconds (150 addresses, each every 2 s, and room for 16 of them).
+    const struct {
+        const char* name;
+        const char* first;
+        int addresses;
+        double interval;
+        size_t remembered;
+    } attacks[] = {
+        {"200 addresses, each every 2.5 s", "127.0.10.1", 200, 2.5, 4096},
+        {"more addresses than the server remembers", "127.0.20.1", 150, 2.0, 16},
+    };
+    const std::string source = "127.0.0.2";
+    constexpr int kFrames = 15;
+    for (const auto& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        auto full = std::make_shared<std::atomic<int>>(0);
+        auto c = config();
+        c.rememberedPeers = attack.remembered;
+        c.log = countFullTable(full, source);
+        reopen(c);
+        qeltest::ChildProcess peers({"python3", "-u", "-c", kKnockingPeers, std::to_string(kPort), attack.first,
+                                     std::to_string(attack.addresses), std::to_string(attack.interval)});
+        ASSERT_TRUE(peers.waitForOutput("knocking", 30s)) << peers.output();
+        const int fullBefore = *full;
+
+        // The reader comes while the peers knock, as a device after its power-up does, takes a moment before each
+        // command, and has not logged in to this server before. Nothing tells its first connection from the peers'
+        // until it logs in, but it gives way only after every connection that came before it: at the peers' pace
+        // that leaves it some 0.4 s, several times what its login takes. From then on its address is known.
+        const Frames frames = uploadFrames(root.path(), source, std::string(attack.first) + "_", kFrames, 50ms);
+        EXPECT_EQ(frames.stored, kFrames) << frames.failures;
+        EXPECT_GT(*full, fullBefore) << "every place was taken while the reader uploaded";
+        peers.stop();
+    }
+}
+
+TEST_F(FtpServerTest, AReaderSharingItsAddressWithAChurnerUploadsEveryFrame)
+{
+    // Behind one address translation the reader and a hostile peer share an address: that peer churns a
+    // connection that never logs in, as forty other addresses do. The reader has logged in from its address before
+    // the churn begins (it has been uploading all along); its logins are what tells its address from the others.
+    const struct {
+        const char* mode;
+        std::chrono::milliseconds pause;
+        int frames;
+    } cases[] = {
+        {"user", 0ms, 15},
+        {"user", 200ms, 6},
+        {"silent", 200ms, 6},
+    };
+    const std::string source = "127.0.0.2";
+    for (const auto& shared : cases) {
+        SCOPED_TRACE(std::string("the shared address's peer ") + shared.mode + ", the reader pausing " +
+                     std::to_string(shared.pause.count()) + " ms");
+        auto full = std::make_shared<std::atomic<int>>(0);
+        auto c = config();
+        c.log = countFullTable(full, source);
+        reopen(c);
+        ASSERT_EQ(uploadAsADevice(root.path(), source, "before.bmp", shared.pause), "") << "no peer yet";
+        qeltest::ChildProcess others(
+            {"python3", "-u", "-c", kChurningPeers, std::to_string(kPort), "10", "40", "user"});
+        qeltest::ChildProcess neighbour(
+            {"python3", "-u", "-c", kChurningPeers, std::to_string(kPort), "2", "1", shared.mode});
+        ASSERT_TRUE(others.waitForOutput("churning", 60s)) << others.output();
+        const int fullBefore = *full;
+
+        const std::string prefix = std::string(shared.mode) + std::to_string(shared.pause.count()) + "_";
+        const Frames frames = uploadFrames(root.path(), source, prefix, shared.frames, shared.pause);
+        EXPECT_EQ(frames.stored, shared.frames) << frames.failures;
+        EXPECT_GT(*full, fullBefore) << "every place was taken while the reader uploaded";
+        neighbour.stop();
+        others.stop();
     }
 }
 

@@ -13,12 +13,14 @@
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
+#include <set>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace ftpserver {
 
@@ -27,16 +29,19 @@ namespace {
 // How often each address made connections of late that did not log in: a score that grows by one with each
 // connection, loses that connection's share again when it logs in, and halves every ten seconds, so that a peer
 // which reconnects as soon as it is closed stands out from one that connects now and then, and a reader that opens
-// a connection for each upload is no churner. Its memory is bounded; under many addresses the ones heard from
-// least go first.
+// a connection for each upload is no churner. Its memory is bounded; under many addresses the ones heard from least
+// go first, so that what it forgets is what matters least (a reader is told apart by its logins, which KnownReaders
+// keeps).
 class PeerArrivals {
 public:
+    explicit PeerArrivals(size_t capacity) : m_capacity(capacity) {}
+
     void arrived(uint32_t ip, SteadyClock::time_point now)
     {
         Record& r = m_records[ip];
         r.score = decayed(r, now) + 1;
         r.at = now;
-        if (m_records.size() > kMaxAddresses)
+        if (m_records.size() > m_capacity)
             forgetQuiet(now);
     }
     // A connection of the address that came at `connectedAt` has logged in.
@@ -60,7 +65,6 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxAddresses = 4096;
     static constexpr double kHalfLifeSeconds = 10;
     struct Record {
         double score = 0;
@@ -71,18 +75,63 @@ private:
     {
         return r.score == 0 ? 0 : r.score * std::exp2(-seconds(now - r.at) / kHalfLifeSeconds);
     }
+    // Makes room for an eighth of the table at once, so that a stream of new addresses costs one pass over the
+    // table per many arrivals, not one per arrival.
     void forgetQuiet(SteadyClock::time_point now)
     {
         for (auto it = m_records.begin(); it != m_records.end();)
             it = decayed(it->second, now) < 0.5 ? m_records.erase(it) : std::next(it);
-        while (m_records.size() > kMaxAddresses) {
-            const auto least = std::min_element(m_records.begin(), m_records.end(), [&](const auto& a, const auto& b) {
-                return decayed(a.second, now) < decayed(b.second, now);
-            });
-            m_records.erase(least);
-        }
+        const size_t keep = m_capacity - m_capacity / 8;
+        if (m_records.size() <= keep)
+            return;
+        std::vector<std::pair<double, uint32_t>> scores;
+        scores.reserve(m_records.size());
+        for (const auto& [ip, record] : m_records)
+            scores.emplace_back(decayed(record, now), ip);
+        const auto cut = scores.end() - static_cast<std::ptrdiff_t>(keep);
+        std::nth_element(scores.begin(), cut, scores.end());
+        for (auto it = scores.begin(); it != cut; ++it)
+            m_records.erase(it->second);
     }
+    const size_t m_capacity;
     std::unordered_map<uint32_t, Record> m_records;
+};
+
+// The addresses that logged in of late: only a peer that knows the password gets in here, so that however many
+// addresses churn (more than PeerArrivals remembers, or slowly enough to look like readers), they cannot wash out
+// or dilute what the server knows of its readers. Its memory is bounded; the address whose last login is oldest
+// goes first.
+class KnownReaders {
+public:
+    // A connection of the address has logged in, or a logged-in one has ended.
+    void seen(uint32_t ip, SteadyClock::time_point now)
+    {
+        m_lastSeen[ip] = now;
+        if (m_lastSeen.size() <= kMaxAddresses)
+            return;
+        for (auto it = m_lastSeen.begin(); it != m_lastSeen.end();)
+            it = now - it->second >= kKeptFor ? m_lastSeen.erase(it) : std::next(it);
+        while (m_lastSeen.size() > kMaxAddresses)
+            m_lastSeen.erase(std::min_element(m_lastSeen.begin(), m_lastSeen.end(),
+                                              [](const auto& a, const auto& b) { return a.second < b.second; }));
+    }
+    bool known(uint32_t ip, SteadyClock::time_point now) const
+    {
+        const auto it = m_lastSeen.find(ip);
+        return it != m_lastSeen.end() && now - it->second < kKeptFor;
+    }
+
+private:
+    static constexpr size_t kMaxAddresses = 1024;
+    static constexpr std::chrono::hours kKeptFor{1};
+    std::unordered_map<uint32_t, SteadyClock::time_point> m_lastSeen;
+};
+
+// What the server knows of its peers' addresses, for the order in which connections give way.
+struct PeerMemory {
+    explicit PeerMemory(size_t arrivalCapacity) : arrivals(arrivalCapacity) {}
+    PeerArrivals arrivals;
+    KnownReaders readers;
 };
 
 } // namespace
@@ -106,10 +155,10 @@ public:
 private:
     void run();
     void acceptClients(SteadyClock::time_point now, std::vector<std::unique_ptr<FtpSession>>& sessions,
-                       LoginThrottle& throttle, PeerArrivals& arrivals);
+                       LoginThrottle& throttle, PeerMemory& peers);
     // Null when a connection from the address may be served (making room when needed), else the refusal to send.
     const char* admit(uint32_t peerIp, std::vector<std::unique_ptr<FtpSession>>& sessions,
-                      const LoginThrottle& throttle, const PeerArrivals& arrivals, SteadyClock::time_point now);
+                      const LoginThrottle& throttle, const PeerMemory& peers, SteadyClock::time_point now);
     void log(const std::string& text) const
     {
         if (config.log)
@@ -124,7 +173,7 @@ int FtpServer::Impl::start(FtpServerConfig newConfig)
     uint32_t ip = 0;
     if (!qelplatform::parseIpv4(newConfig.ip.c_str(), ip) || newConfig.user.empty() || newConfig.password.empty() ||
         newConfig.root.empty() || newConfig.maxClients < 1 || newConfig.maxClientsPerPeer < 1 ||
-        newConfig.maxLoginsPendingPerPeer < 1 || newConfig.transferBufferSize < 4096 ||
+        newConfig.maxLoginsPendingPerPeer < 1 || newConfig.rememberedPeers < 8 || newConfig.transferBufferSize < 4096 ||
         newConfig.idleTimeout.count() <= 0 || newConfig.loginTimeout.count() <= 0 ||
         newConfig.loginStartTime.count() <= 0 || newConfig.promptLoginTime.count() <= 0 ||
         newConfig.closeGrace.count() < 0 || newConfig.loginDelay.count() < 0 ||
@@ -190,7 +239,7 @@ int FtpServer::Impl::stop()
 }
 
 void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std::unique_ptr<FtpSession>>& sessions,
-                                    LoginThrottle& throttle, PeerArrivals& arrivals)
+                                    LoginThrottle& throttle, PeerMemory& peers)
 {
     // A round admits at most as many newcomers as there are places, then the sessions are served again: peers that
     // reconnect as soon as they are given way refill the queue as fast as a slower server empties it, and taking
@@ -202,8 +251,8 @@ void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std
         if (fd < 0)
             return;
         const uint32_t peerIp = peer.sin_addr.s_addr;
-        arrivals.arrived(peerIp, now); // refused ones too: knocking again and again is churning
-        const char* refusal = admit(peerIp, sessions, throttle, arrivals, now);
+        peers.arrivals.arrived(peerIp, now); // refused ones too: knocking again and again is churning
+        const char* refusal = admit(peerIp, sessions, throttle, peers, now);
         if (refusal) {
             (void)!::send(fd, refusal, std::strlen(refusal), MSG_NOSIGNAL);
             ::close(fd);
@@ -218,20 +267,22 @@ void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std
 }
 
 const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<FtpSession>>& sessions,
-                                   const LoginThrottle& throttle, const PeerArrivals& arrivals,
-                                   SteadyClock::time_point now)
+                                   const LoginThrottle& throttle, const PeerMemory& peers, SteadyClock::time_point now)
 {
     // A locked-out address is not logged per connection: its lock-out was logged when it began.
     if (throttle.lockedOut(peerIp, now))
         return "421 Too many failed logins from this address, try again later.\r\n";
     int open = 0, fromPeer = 0, pendingFromPeer = 0;
     std::map<uint32_t, int> pendingByPeer;
+    std::set<uint32_t> loggedInPeers;
     for (const auto& s : sessions) {
         if (s->finished())
             continue;
         ++open;
         fromPeer += s->peerIp() == peerIp;
-        if (!s->loggedIn()) {
+        if (s->loggedIn()) {
+            loggedInPeers.insert(s->peerIp());
+        } else {
             pendingFromPeer += s->peerIp() == peerIp;
             ++pendingByPeer[s->peerIp()];
         }
@@ -244,19 +295,25 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
     if (open < config.maxClients)
         return nullptr;
     // Every place is taken: a connection that has not logged in gives way (the order is the configuration's).
-    // Connections held idly go first. Then the address matters before the connection: the one holding most
+    // Connections held idly go first. Then those of addresses no one logged in from of late: an address that has
+    // logged in is a reader's, which a peer without the password cannot become, however many addresses it has or
+    // however seldom each of them connects. Then the address matters before the connection: the one holding most
     // waiting places (the newcomer's counted), then the one that reconnects most often, so that many addresses
     // that each hold one place and reconnect as soon as they are closed push out one another (whether or not they
-    // start a login), not the reader that connects once and pauses between its commands. A prompt login goes after
-    // a new connection of an address that ranks the same.
+    // start a login), not the reader that connects once and pauses between its commands. Among addresses that rank
+    // the same, the connection that has waited longest goes, whether or not it has sent its user name (a peer sends
+    // its own at once, a reader may take a moment): a reader logs in within moments of its greeting, so each of its
+    // connections keeps its place until every one that came before it has gone.
     struct Candidate {
         FtpSession* session = nullptr;
         bool idle = false;
+        bool known = false;
         int pending = 0;
         int churn = 0;
-        bool loggingIn = false;
     };
     const auto addressBefore = [](const Candidate& a, const Candidate& b) {
+        if (a.known != b.known)
+            return b.known;
         return std::make_pair(a.pending, a.churn) > std::make_pair(b.pending, b.churn);
     };
     const auto givesWayBefore = [&](const Candidate& a, const Candidate& b) {
@@ -264,18 +321,17 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
             return a.idle;
         if (addressBefore(a, b) || addressBefore(b, a))
             return addressBefore(a, b);
-        if (a.loggingIn != b.loggingIn)
-            return b.loggingIn;
         return a.session->connectedAt() < b.session->connectedAt();
     };
-    const Candidate newcomer{nullptr, false, ++pendingByPeer[peerIp], arrivals.churn(peerIp, now), false};
+    const auto known = [&](uint32_t ip) { return loggedInPeers.count(ip) > 0 || peers.readers.known(ip, now); };
+    const Candidate newcomer{nullptr, false, known(peerIp), ++pendingByPeer[peerIp], peers.arrivals.churn(peerIp, now)};
     Candidate victim;
     for (const auto& s : sessions) {
         if (s->finished() || s->loggedIn())
             continue;
-        const bool loggingIn = s->loggingInPromptly(now);
-        const Candidate c{s.get(), !loggingIn && now - s->connectedAt() >= config.loginStartTime,
-                          pendingByPeer[s->peerIp()], arrivals.churn(s->peerIp(), now), loggingIn};
+        const bool idle = !s->loggingInPromptly(now) && now - s->connectedAt() >= config.loginStartTime;
+        const Candidate c{s.get(), idle, known(s->peerIp()), pendingByPeer[s->peerIp()],
+                          peers.arrivals.churn(s->peerIp(), now)};
         if (!victim.session || givesWayBefore(c, victim))
             victim = c;
     }
@@ -284,11 +340,12 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
         return "421 Too many connections, try again later.\r\n";
     }
     // A newcomer whose address ranks before every waiting connection's is the one that gives way: the connection
-    // of an address that churns must not push out a reader's.
+    // of an address that churns, or of one that never logged in, must not push out a reader's.
     if (!victim.idle && addressBefore(newcomer, victim)) {
-        log("connection from " + from +
-            " refused: too many connections, and that address holds or makes more of "
-            "those waiting for their login than the others");
+        log("connection from " + from + " refused: too many connections, and " +
+            (victim.known && !newcomer.known
+                 ? std::string("those waiting for their login are from addresses that logged in before")
+                 : std::string("that address holds or makes more of those waiting for their login than the others")));
         return "421 Too many connections, try again later.\r\n";
     }
     log("connection " + std::to_string(victim.session->id()) + " from " +
@@ -301,7 +358,7 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
 void FtpServer::Impl::run()
 {
     LoginThrottle throttle(config);
-    PeerArrivals arrivals;
+    PeerMemory peers(config.rememberedPeers);
     std::vector<std::unique_ptr<FtpSession>> sessions;
     std::vector<pollfd> fds;
     bool stopping = false;
@@ -316,6 +373,11 @@ void FtpServer::Impl::run()
             for (auto& session : sessions)
                 session->beginShutdown();
         }
+        // A reader that held one logged-in connection for hours is known from when it last had it.
+        for (const auto& s : sessions) {
+            if (s->finished() && s->loggedIn())
+                peers.readers.seen(s->peerIp(), now);
+        }
         sessions.erase(std::remove_if(sessions.begin(), sessions.end(), [](const auto& s) { return s->finished(); }),
                        sessions.end());
         if (stopping && (sessions.empty() || now >= graceEnd)) {
@@ -324,10 +386,13 @@ void FtpServer::Impl::run()
             break;
         }
 
-        // A login (in a turn, or once a held answer is handed over) takes its connection out of the address's churn.
-        const auto noteLogin = [&arrivals](const FtpSession& session, bool wasLoggedIn, SteadyClock::time_point at) {
-            if (!wasLoggedIn && session.loggedIn())
-                arrivals.loggedIn(session.peerIp(), session.connectedAt(), at);
+        // A login (in a turn, or once a held answer is handed over) takes its connection out of the address's churn
+        // and makes the address a reader's.
+        const auto noteLogin = [&peers](const FtpSession& session, bool wasLoggedIn, SteadyClock::time_point at) {
+            if (!wasLoggedIn && session.loggedIn()) {
+                peers.arrivals.loggedIn(session.peerIp(), session.connectedAt(), at);
+                peers.readers.seen(session.peerIp(), at);
+            }
         };
         auto next = stopping ? graceEnd : SteadyClock::time_point::max();
         for (auto& session : sessions) {
@@ -365,7 +430,7 @@ void FtpServer::Impl::run()
             noteLogin(*sessions[i], wasLoggedIn, now);
         }
         if (listener >= 0 && fds[1].revents)
-            acceptClients(now, sessions, throttle, arrivals);
+            acceptClients(now, sessions, throttle, peers);
     }
     sessions.clear();
     if (listener >= 0) {

@@ -23,13 +23,19 @@ struct FtpServerConfig {
     // Connections of one address that have not logged in yet. When every place is taken, a connection not logged
     // in gives its place to the newcomer, so that connections that never log in cannot keep a reader out, however
     // many addresses hold them. First to give way are the idle ones (older than loginStartTime and not in the
-    // middle of a prompt login, promptLoginTime). Then a connection of the address holding most connections not
-    // logged in; among addresses holding as many, of the one that makes connections that do not log in far more
-    // often than a reader does (one that reconnects as soon as it is closed, or knocks again and again), the more
-    // often the sooner. Among the connections of addresses that rank the same, new ones give way before those in
-    // the middle of a prompt login; then the oldest. A newcomer whose address ranks before the connection that
-    // would give way (one that holds no place yet but comes back far more often) is refused instead.
+    // middle of a prompt login, promptLoginTime). Then those of addresses that had no logged-in connection within
+    // the last hour, before those of the addresses that had one (a reader's). Then a connection of the address holding
+    // most connections not logged in; among addresses holding as many, of the one that makes connections that do
+    // not log in far more often than a reader does (one that reconnects as soon as it is closed, or knocks again
+    // and again), the more often the sooner. Among the connections of addresses that rank the same, the oldest. A
+    // newcomer whose address ranks before the connection that would give way (one that holds no place yet but
+    // comes back far more often, or one no login came from while the waiting ones' addresses logged in) is refused
+    // instead.
     int maxLoginsPendingPerPeer = 4;
+    // Addresses whose recent connections are remembered for that order, at most (8 or more); beyond it those heard
+    // from least are forgotten. The addresses that logged in are remembered apart (up to 1024), so that peers on
+    // more addresses than this cannot wash a reader's out.
+    size_t rememberedPeers = 4096;
     // A reader sends its user name within this of its connection; a connection that has not is idle from then on.
     std::chrono::milliseconds loginStartTime{3000};
     // A connection is in the middle of a prompt login while it has given its user name, has had no password
