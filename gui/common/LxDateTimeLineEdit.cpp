@@ -12,7 +12,7 @@ namespace LxViewer {
 
 const QString LxDateTimeLineEditPrivate::Format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
-QString LxDateTimeLineEditPrivate::refusalOf(const QString& text, bool finished) const
+QString LxDateTimeLineEditPrivate::refusalOf(const QString& text, bool finished)
 {
     if (QDateTime::fromString(text, Format).isValid() || (!finished && text.size() < Format.size()))
         return QString();
@@ -72,8 +72,9 @@ LxDateTimeLineEdit::LxDateTimeLineEdit(QWidget* parent) : LxLineEdit(parent), d_
     d->popup->installEventFilter(d);
     connect(d->picker, &LxDateTimeWidget::dateTimeChanged, d, &LxDateTimeLineEditPrivate::onDateTimeChanged);
     connect(this, &QLineEdit::textChanged, d, &LxDateTimeLineEditPrivate::onTextChanged);
-    // A text that writes no date-time stays as typed, refused with the reason, as the suite's number fields do.
-    watchLineEditInput(this, [d](const QString& text, bool finished) { return d->refusalOf(text, finished); });
+    // A text that writes no date-time stays as typed, refused with the reason, as the suite's number fields do. The
+    // judge keeps no pointer to the private object, which goes before the line edit's own destructors run.
+    watchLineEditInput(this, &LxDateTimeLineEditPrivate::refusalOf);
 }
 
 LxDateTimeLineEdit::~LxDateTimeLineEdit()

@@ -20,7 +20,7 @@ public:
 
     // Why the field refuses `text` (empty when it takes it). While typing (`finished` false) a text shorter than the
     // format is on its way and not judged.
-    QString refusalOf(const QString& text, bool finished) const;
+    static QString refusalOf(const QString& text, bool finished);
     // The popup's top-left corner, in the coordinates of the screen: under the field, or above it where under it
     // the popup would reach past the bottom of the field's window (where a dialog keeps its buttons) and the
     // screen has room above it.

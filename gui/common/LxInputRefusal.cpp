@@ -37,11 +37,15 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        // A field destroyed while it has the focus gets its focus-out from QWidget's destructor, when the line edit
+        // (and whatever judges its text) is gone already: no entry ends then.
+        if (watched != m_edit || !qobject_cast<QLineEdit*>(watched))
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 tellInputRefused(m_edit, m_reasonOf(m_edit->text(), true));
-        } else if (watched == m_edit && event->type() == QEvent::FocusOut) {
+        } else if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             const QString why = m_reasonOf(m_edit->text(), true);
             if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)

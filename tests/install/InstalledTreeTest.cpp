@@ -123,10 +123,18 @@ protected:
     {
         std::vector<std::string> argv = {
             setting("QEL_C_COMPILER"), "-std=c11", "-Wall", "-Wextra", "-pedantic", "-Werror"};
-        std::istringstream flags(setting("QEL_SAMPLE_CFLAGS"));
-        for (std::string flag; flags >> flag;)
-            argv.push_back(flag);
+        appendWords(argv, setting("QEL_SAMPLE_CFLAGS"));
         return argv;
+    }
+
+    // What the build's sanitizers need at the sample's link beyond its compiler flags.
+    static std::string linkFlags() { return setting("QEL_SAMPLE_LDFLAGS"); }
+
+    static void appendWords(std::vector<std::string>& argv, const std::string& text)
+    {
+        std::istringstream words(text);
+        for (std::string word; words >> word;)
+            argv.push_back(word);
     }
 
     // Runs a camera API sample against the reader: it discovers, opens and grabs three frames.
@@ -268,9 +276,8 @@ TEST_F(InstalledTree, CameraApiProgramBuiltWithPkgConfigGrabsFrames)
     ASSERT_EQ(flags.exitCode, 0) << describe(query, flags);
     std::vector<std::string> argv = compiler();
     argv.push_back((work() / "sample/qelcam_grab.c").string());
-    std::istringstream words(flags.output);
-    for (std::string word; words >> word;)
-        argv.push_back(word);
+    appendWords(argv, flags.output);
+    appendWords(argv, linkFlags());
     const fs::path program = work() / "qelcam_grab_pkgconfig";
     argv.insert(argv.end(), {"-o", program.string()});
     const Result build = run(argv);
@@ -292,7 +299,8 @@ TEST_F(InstalledTree, CameraApiProgramBuiltWithFindPackageGrabsFrames)
                                                 "-DCMAKE_PREFIX_PATH=" + kPrefix,
                                                 "-DCMAKE_C_COMPILER=" + setting("QEL_C_COMPILER"),
                                                 "-DCMAKE_C_FLAGS=" + setting("QEL_SAMPLE_CFLAGS") +
-                                                    " -Wall -Wextra -Werror"};
+                                                    " -Wall -Wextra -Werror",
+                                                "-DCMAKE_EXE_LINKER_FLAGS=" + linkFlags()};
     const Result configured = run(configure);
     ASSERT_EQ(configured.exitCode, 0) << describe(configure, configured);
     const std::vector<std::string> make = {"cmake", "--build", build.string()};

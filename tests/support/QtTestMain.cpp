@@ -1,5 +1,7 @@
 // Entry of the Qt widget tests (qel_add_test(... NO_MAIN LIBS QelQtTestMain)): widgets need an application object
 // for the whole run.
+#include <qeltest/Sanitizer.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QFont>
@@ -8,7 +10,6 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
 namespace {
 
 // Qt's own fades (a line edit's clear button fading in with the first character) are animations without a parent
@@ -24,7 +25,6 @@ void letQtFadesEnd()
 }
 
 } // namespace
-#endif
 
 int main(int argc, char** argv)
 {
@@ -44,8 +44,7 @@ int main(int argc, char** argv)
     QApplication::setFont(face);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-#if defined(__SANITIZE_ADDRESS__)
-    letQtFadesEnd();
-#endif
+    if (qeltest::kSanitizer == qeltest::Sanitizer::Address)
+        letQtFadesEnd();
     return result;
 }

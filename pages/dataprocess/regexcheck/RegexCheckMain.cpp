@@ -26,6 +26,19 @@ constexpr std::size_t kMaxInput = 64u << 10;
 
 enum ExitCode : int { kValid = 0, kInvalid = 1, kUnreadable = 2, kTooCostly = 3 };
 
+// Built with AddressSanitizer or ThreadSanitizer: GCC defines a macro for each, clang answers __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Set once the whole input is read: a limit met after it is the expression's cost, before it the caller's silence.
 volatile std::sig_atomic_t g_inputRead = 0;
 
@@ -57,10 +70,9 @@ int main()
     onSignal(SIGXCPU);
     limit(RLIMIT_CPU, kCpuSeconds, kCpuSeconds + 1);
     limit(RLIMIT_STACK, kStackBytes, kStackBytes);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers reserve terabytes of shadow address space; under them the CPU, stack and time limits remain.
-    limit(RLIMIT_AS, kMemoryBytes, kMemoryBytes);
-#endif
+    if (!kSanitized)
+        limit(RLIMIT_AS, kMemoryBytes, kMemoryBytes);
     // CPU time does not pass while the process waits for input; the clock on the wall does.
     onSignal(SIGALRM);
     alarm(kWallSeconds);

@@ -211,7 +211,7 @@ TEST(EntryRefusal, AddressFieldKeepsAnOctetPast255)
     } cases[] = {
         {"999.1.1.1", "999.1.1.1", true}, {"192.168.1.10", "192.168.1.10", false},
         {"10.0.0.1", "10.0.0.1", false},  {"192.168.1.256", "192.168.1.256", true},
-        {"300.", "300...", true},          {"26.6.1.1", "26.6.1.1", false},
+        {"300.", "300...", true},         {"26.6.1.1", "26.6.1.1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -355,6 +355,29 @@ TEST(EntryRefusal, WholeNumberLineEditKeepsARefusedEntryAsTyped)
         }
         QToolTip::hideText();
     }
+}
+
+// A watched field destroyed while it has the focus: the focus-out that QWidget's destructor sends it ends no entry,
+// since the line edit and what judges its text are gone by then; nothing is judged and no reason is shown.
+TEST(EntryRefusal, FieldDestroyedWithTheFocusJudgesNothing)
+{
+    Host host;
+    auto* edit = new QLineEdit(&host.window);
+    edit->setGeometry(20, 20, 160, 30);
+    const QString reason = QStringLiteral("Refused while going.");
+    int judged = 0;
+    watchLineEditInput(edit, [&](const QString&, bool) {
+        ++judged;
+        return reason;
+    });
+    ASSERT_TRUE(lxtest::showActive(host.window));
+    edit->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(lxtest::waitUntil([&] { return edit->hasFocus(); }));
+    judged = 0;
+    delete edit;
+    EXPECT_EQ(judged, 0);
+    EXPECT_NE(QToolTip::text(), reason);
+    QToolTip::hideText();
 }
 
 // A refused entry on a tab page stays as typed while the page is turned away and back (as a dialog's Confirm on the

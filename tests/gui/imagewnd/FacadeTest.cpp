@@ -239,7 +239,8 @@ TEST(Facade, LayerOperations)
     QelPoint c(20, 20);
     roi.GenCircle(c, 5);
     QelOverlay overlay = lineOverlay(3);
-    const auto badLayer = static_cast<TuvImageWnd::Layer>(5);
+    // No layer of the three, yet a value the type holds (one past its range would be undefined in C++).
+    const auto badLayer = static_cast<TuvImageWnd::Layer>(3);
     EXPECT_EQ(w.wnd.displayOverlay(overlay, badLayer), -1);
     EXPECT_EQ(w.wnd.displayROI(roi, badLayer), -1);
     EXPECT_EQ(w.wnd.clearLayer(badLayer), 0);

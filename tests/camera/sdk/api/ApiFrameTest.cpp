@@ -194,7 +194,8 @@ TEST_F(ApiHandles, GoldenTraceLines)
     EXPECT_EQ(QelCamBase_SetIntValue(handle, "Width", 1234567), 100100030);
     EXPECT_EQ(QelCamBase_SetFloatValueEx(handle, QelXmlSource(7), "Gain", 2.5), 100100047);
     EXPECT_EQ(QelCamBase_SetStringValue(handle, "FtpPassword", "hunter2"), 0);
-    EXPECT_EQ(QelCamBase_SetGrabStrategy(handle, QelCamGrabStrategy(-1)), 100100002);
+    // The first strategy past the three; the type holds no value beyond 3 in C++.
+    EXPECT_EQ(QelCamBase_SetGrabStrategy(handle, QelCamGrabStrategy(3)), 100100002);
     EXPECT_EQ(QelCamBase_FreePayload(handle, nullptr), 100100002);
     EXPECT_EQ(QelCam_GetDriverVersion(), 0x02000000);
     EXPECT_EQ(QelCam_Gige_ModifyCamIp("GOLD1", 0, 0, 0), 100100002);
