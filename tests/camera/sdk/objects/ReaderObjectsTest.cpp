@@ -75,8 +75,11 @@ protected:
 TEST_F(ReaderObjects, ConnectionOpenTwiceUnplugAndCloseDuringAWait)
 {
     sdkobjects::WaitSignal* signal = nullptr;
+    // Counted, not compared by address: a new camera may well be allocated where the one let go was.
+    int made = 0;
     camera->Physic().SetCameraMaker([&](VYKGENICAM::ICameraInfo* info, const std::string&) {
         signal = new sdkobjects::WaitSignal(VYKGENICAM::CreateCamera(info));
+        ++made;
         return signal;
     });
     ASSERT_EQ(camera->Open(nullptr), 0);
@@ -87,9 +90,9 @@ TEST_F(ReaderObjects, ConnectionOpenTwiceUnplugAndCloseDuringAWait)
     reader->setUnplugged(true);
     ASSERT_TRUE(qeltest::waitUntil([&] { return !camera->IsOpen(); }, 30s));
     reader->setUnplugged(false);
-    sdkobjects::WaitSignal* lost = signal;
+    const int before = made;
     ASSERT_TRUE(qeltest::waitUntil([&] { return camera->Open(nullptr) == 0; }, 30s));
-    EXPECT_NE(signal, lost);
+    EXPECT_GT(made, before);
     EXPECT_TRUE(camera->IsOpen());
 
     // Closed while another thread waits for an image: the close returns, the camera goes when the wait ends.
