@@ -306,13 +306,7 @@ void CTcpServer::ClientClosed(CServerClient* client, const char*, int)
     }
     if (!wasInTable)
         return; // closed meanwhile by CloseClient or Close: nothing is reported
-    const std::string ip = client->Ip();
-    const int port = client->Port();
-    const int id = client->Id();
-    EnginePool().RemoveSocket(client);
-    client->CloseSocket();
-    client->Release(false); // the table's reference; the running pass still holds its own
-    m_listener->OnClientClosed(this, id, ip.c_str(), port);
+    ReportClosed(client);
 }
 
 void CTcpServer::ClientReadBeforeClose(CServerClient* client)
@@ -322,6 +316,11 @@ void CTcpServer::ClientReadBeforeClose(CServerClient* client)
         if (m_closingAfterRead.erase(client->Id()) == 0)
             return; // closed meanwhile by Close: nothing is reported
     }
+    ReportClosed(client);
+}
+
+void CTcpServer::ReportClosed(CServerClient* client)
+{
     const std::string ip = client->Ip();
     const int port = client->Port();
     const int id = client->Id();

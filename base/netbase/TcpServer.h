@@ -96,6 +96,9 @@ private:
     void Refuse(int fd, const std::string& ip, int port, int reason);
     // The connection is in the listener's eyes already: it leaves the table and its close is reported.
     void DropUnserved(int clientId);
+    // Ends a connection already out of the table (and out of the one of closes after reading): its socket is let
+    // go, the table's reference dropped and the close reported.
+    void ReportClosed(CServerClient* client);
 
     ITcpServerListener* m_listener;
     const bool m_ownThread;

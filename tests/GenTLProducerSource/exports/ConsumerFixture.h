@@ -64,6 +64,29 @@ protected:
 
     const std::filesystem::path& work() const { return m_work.path(); }
 
+    // Opens the library, the system and its first interface; true once a discovery there lists `devices` devices
+    // (the peers are up).
+    bool OpenFirstInterface(TL_HANDLE& system, IF_HANDLE& iface, uint32_t devices)
+    {
+        char id[64];
+        size_t size = sizeof id;
+        const bool opened = lib->GCInitLib() == GC_ERR_SUCCESS && lib->TLOpen(&system) == GC_ERR_SUCCESS &&
+                            lib->TLUpdateInterfaceList(system, nullptr, 1000) == GC_ERR_SUCCESS &&
+                            lib->TLGetInterfaceID(system, 0, id, &size) == GC_ERR_SUCCESS &&
+                            lib->TLOpenInterface(system, id, &iface) == GC_ERR_SUCCESS;
+        if (!opened) {
+            ADD_FAILURE() << "the library, the system or its first interface did not open: " << LastErrorText();
+            return false;
+        }
+        return qeltest::waitUntil(
+            [&] {
+                uint32_t count = 0;
+                return lib->IFUpdateDeviceList(iface, nullptr, 1000) == GC_ERR_SUCCESS &&
+                       lib->IFGetNumDevices(iface, &count) == GC_ERR_SUCCESS && count == devices;
+            },
+            20s, 10ms);
+    }
+
     std::unique_ptr<ProducerLibrary> lib;
 
 private:
@@ -84,22 +107,7 @@ protected:
             GTEST_SKIP() << "needs the namespace runner";
         StartPeer();
         Load();
-        ASSERT_EQ(lib->GCInitLib(), GC_ERR_SUCCESS);
-        ASSERT_EQ(lib->TLOpen(&system), GC_ERR_SUCCESS);
-        ASSERT_EQ(lib->TLUpdateInterfaceList(system, nullptr, 1000), GC_ERR_SUCCESS);
-        char id[64];
-        size_t size = sizeof id;
-        ASSERT_EQ(lib->TLGetInterfaceID(system, 0, id, &size), GC_ERR_SUCCESS);
-        ASSERT_EQ(lib->TLOpenInterface(system, id, &iface), GC_ERR_SUCCESS);
-        // The peer is up once a discovery lists it.
-        const bool found = qeltest::waitUntil(
-            [&] {
-                uint32_t count = 0;
-                return lib->IFUpdateDeviceList(iface, nullptr, 1000) == GC_ERR_SUCCESS &&
-                       lib->IFGetNumDevices(iface, &count) == GC_ERR_SUCCESS && count == 1;
-            },
-            20s, 10ms);
-        ASSERT_TRUE(found) << PeerOutput();
+        ASSERT_TRUE(OpenFirstInterface(system, iface, 1)) << PeerOutput();
         deviceID = DeviceID(0);
     }
 

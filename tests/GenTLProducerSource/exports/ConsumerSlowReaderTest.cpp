@@ -25,24 +25,10 @@ protected:
             ASSERT_TRUE(readers[i]->start(&error)) << error;
         }
         Load();
-        ASSERT_EQ(lib->GCInitLib(), GC_ERR_SUCCESS);
-        ASSERT_EQ(lib->TLOpen(&system), GC_ERR_SUCCESS);
-        ASSERT_EQ(lib->TLUpdateInterfaceList(system, nullptr, 1000), GC_ERR_SUCCESS);
-        char id[64];
-        size_t size = sizeof id;
-        ASSERT_EQ(lib->TLGetInterfaceID(system, 0, id, &size), GC_ERR_SUCCESS);
-        ASSERT_EQ(lib->TLOpenInterface(system, id, &iface), GC_ERR_SUCCESS);
-        const bool found = qeltest::waitUntil(
-            [&] {
-                uint32_t count = 0;
-                return lib->IFUpdateDeviceList(iface, nullptr, 1000) == GC_ERR_SUCCESS &&
-                       lib->IFGetNumDevices(iface, &count) == GC_ERR_SUCCESS && count == 2;
-            },
-            20s, 10ms);
-        ASSERT_TRUE(found);
+        ASSERT_TRUE(OpenFirstInterface(system, iface, 2));
         // Discovery sorts by address: the reader at .2 comes first.
         for (uint32_t i = 0; i < 2; ++i) {
-            size = 0;
+            size_t size = 0;
             ASSERT_EQ(lib->IFGetDeviceID(iface, i, nullptr, &size), GC_ERR_SUCCESS);
             ids[i].assign(size, '\0');
             ASSERT_EQ(lib->IFGetDeviceID(iface, i, ids[i].data(), &size), GC_ERR_SUCCESS);

@@ -178,6 +178,19 @@ protected:
         }
         return device;
     }
+    // The open of the first reader, started on a thread of its own, with one command of it held for kHold by the
+    // reader (a pending acknowledge, as a slow or busy camera gives); back once the open has taken control.
+    static constexpr auto kHold = std::chrono::seconds(5);
+    std::future<std::shared_ptr<CDeviceModule>> StartHeldOpen()
+    {
+        using vykreadersim::AckRule;
+        constexpr uint32_t holdMs = std::chrono::milliseconds(kHold).count();
+        readers[0]->addAckRule(
+            {GVCP_READREG_CMD, GEV_REG_GVCP_SUPPORTED_COMMANDS, AckRule::Action::Pending, holdMs, holdMs, 1});
+        auto slow = std::async(std::launch::async, [&] { return Open(0); });
+        EXPECT_TRUE(readers[0]->waitForWrite(GEV_REG_CCP, std::chrono::seconds(10))) << "the slow open took control";
+        return slow;
+    }
 
     static inline std::unique_ptr<WorkDir> s_dir;
     std::unique_ptr<vykreadersim::VirtualReader> readers[2];
@@ -273,15 +286,8 @@ TEST_F(VirtualReaderTest, EachDeviceGetsOnlyItsOwnCameraEvents)
 // calls lets it, and is refused as already open; once the slow open is done the reader is open once.
 TEST_F(VirtualReaderTest, ASlowOpenHoldsUpNeitherDiscoveryNorOtherOpens)
 {
-    using vykreadersim::AckRule;
-    constexpr auto kHold = 5s; // the slow reader's own delay, far beyond what the other calls need
-    constexpr uint32_t kHoldMs = 5000;
-    // The heartbeat waits behind the held command: the reader keeps its control channel meanwhile.
-    readers[0]->writeRegister(GEV_REG_HEARTBEAT_TIMEOUT, 60000);
-    readers[0]->addAckRule(
-        {GVCP_READREG_CMD, GEV_REG_GVCP_SUPPORTED_COMMANDS, AckRule::Action::Pending, kHoldMs, kHoldMs, 1});
-    auto slow = std::async(std::launch::async, [&] { return Open(0); });
-    ASSERT_TRUE(readers[0]->waitForWrite(GEV_REG_CCP, 10s)) << "the slow open took control";
+    // The slow reader's hold lies far beyond what the other calls need.
+    auto slow = StartHeldOpen();
     const auto held = std::chrono::steady_clock::now();
     // The slow open still runs, well inside the reader's hold.
     const auto stillHeld = [&] {
@@ -324,14 +330,7 @@ TEST_F(VirtualReaderTest, ASlowOpenHoldsUpNeitherDiscoveryNorOtherOpens)
 // refused, so that no device is left open that nobody could close, and the reader and its number are free again.
 TEST_F(VirtualReaderTest, AnInterfaceClosedWhileASlowOpenRunsLeavesNothingOpen)
 {
-    using vykreadersim::AckRule;
-    constexpr auto kHold = 5s;
-    constexpr uint32_t kHoldMs = 5000;
-    readers[0]->writeRegister(GEV_REG_HEARTBEAT_TIMEOUT, 60000);
-    readers[0]->addAckRule(
-        {GVCP_READREG_CMD, GEV_REG_GVCP_SUPPORTED_COMMANDS, AckRule::Action::Pending, kHoldMs, kHoldMs, 1});
-    auto slow = std::async(std::launch::async, [&] { return Open(0); });
-    ASSERT_TRUE(readers[0]->waitForWrite(GEV_REG_CCP, 10s)) << "the slow open took control";
+    auto slow = StartHeldOpen();
     const auto held = std::chrono::steady_clock::now();
 
     iface->Close();

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -872,63 +873,81 @@ bool waitsForLockOn(ino_t inode)
     return false;
 }
 
-TEST_F(CsvPushTest, TheRowsAConnectionCompletedAreWrittenWhenItGivesWayWhileTheyAreBeingWritten)
-{
-    open();
-    useTestClock();
-    startServer();
-    // A reader of the first address, and the fourteen addresses in the middle of elements around it.
-    FakeReader reader("127.0.0.1", "127.0.3.1");
-    ASSERT_TRUE(reader.send(csvInfo("S", "s", "first") + rowText(0, 0)));
-    ASSERT_TRUE(waitForFile(ownFolder("s/first.csv"), kHeader + rowLine(0, 0)));
-    BusyPeers busy(fourteenAddresses(7));
-    ASSERT_TRUE(busy.peers.join()) << busy.peers.output();
-    ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 64; })) << window->connectedClients();
+// A reader of the first address among 64 full places, a newcomer that takes its place, and a file of the reader's
+// that someone else holds: the reader's thread waits to write there, so what the reader sends meanwhile lies unread.
+class CsvGiveWayTest : public CsvPushTest {
+protected:
+    void SetUp() override
+    {
+        CsvPushTest::SetUp();
+        open();
+        useTestClock();
+        startServer();
+        m_reader = std::make_unique<FakeReader>("127.0.0.1", "127.0.3.1");
+        ASSERT_TRUE(reader().send(csvInfo("S", "s", "first") + rowText(0, 0)));
+        ASSERT_TRUE(waitForFile(ownFolder("s/first.csv"), kHeader + rowLine(0, 0)));
+        m_busy = std::make_unique<BusyPeers>(fourteenAddresses(7));
+        ASSERT_TRUE(m_busy->peers.join()) << m_busy->peers.output();
+        ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 64; })) << window->connectedClients();
+    }
+    void TearDown() override
+    {
+        letTheFileGo();
+        CsvPushTest::TearDown();
+    }
+    // Holds the reader's first file, then sends `text`: back once the reader's thread waits to write it.
+    void holdTheFileAndSend(const std::string& text)
+    {
+        m_held = ::open(ownFolder("s/first.csv").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(m_held, 0);
+        ASSERT_EQ(::flock(m_held, LOCK_EX), 0);
+        struct stat status {};
+        ASSERT_EQ(::fstat(m_held, &status), 0);
+        ASSERT_TRUE(reader().send(text));
+        ASSERT_TRUE(waitFor([&] { return waitsForLockOn(status.st_ino); }));
+    }
+    void letTheFileGo()
+    {
+        if (m_held >= 0)
+            ::close(m_held);
+        m_held = -1;
+    }
+    // The newcomer is served, and the reader told, while the reader's thread still waits.
+    void newcomerTakesThePlace()
+    {
+        m_newcomer = std::make_unique<FakeReader>("127.0.0.1", "127.0.5.1");
+        ASSERT_TRUE(m_newcomer->send(csvInfo("NEW", "new", "new") + rowText(1, 0)));
+        EXPECT_TRUE(waitForFile(ownFolder("new/new.csv"), kHeader + rowLine(1, 0)));
+        EXPECT_TRUE(waitForLog("A connection from 127.0.3.1, silent for 0 s, was closed to make room for a "
+                               "connection from 127.0.5.1.(S)"))
+            << logView().toStdString();
+        EXPECT_TRUE(closedWhileServed(reader()));
+    }
+    FakeReader& reader() { return *m_reader; }
 
-    // Someone else holds the reader's file while the reader sends a row, introduces itself anew and sends another:
-    // its thread waits to write the first row when a newcomer takes its place.
-    const int held = ::open(ownFolder("s/first.csv").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    struct stat status {};
-    ASSERT_EQ(::fstat(held, &status), 0);
-    ASSERT_TRUE(reader.send(rowText(0, 1) + csvInfo("S", "s", "second") + rowText(0, 2)));
-    ASSERT_TRUE(waitFor([&] { return waitsForLockOn(status.st_ino); }));
-    FakeReader newcomer("127.0.0.1", "127.0.5.1");
-    ASSERT_TRUE(newcomer.send(csvInfo("NEW", "new", "new") + rowText(1, 0)));
-    EXPECT_TRUE(waitForFile(ownFolder("new/new.csv"), kHeader + rowLine(1, 0)));
-    EXPECT_TRUE(waitForLog("A connection from 127.0.3.1, silent for 0 s, was closed to make room for a connection "
-                           "from 127.0.5.1.(S)"))
-        << logView().toStdString();
-    EXPECT_TRUE(closedWhileServed(reader));
-    ::close(held);
+private:
+    std::unique_ptr<FakeReader> m_reader;
+    std::unique_ptr<BusyPeers> m_busy;
+    std::unique_ptr<FakeReader> m_newcomer;
+    int m_held = -1;
+};
+
+TEST_F(CsvGiveWayTest, TheRowsAConnectionCompletedAreWrittenWhenItGivesWayWhileTheyAreBeingWritten)
+{
+    // The reader sends a row, introduces itself anew and sends another while its thread waits to write the first.
+    ASSERT_NO_FATAL_FAILURE(holdTheFileAndSend(rowText(0, 1) + csvInfo("S", "s", "second") + rowText(0, 2)));
+    ASSERT_NO_FATAL_FAILURE(newcomerTakesThePlace());
+    letTheFileGo();
     // Both rows it had sent whole are written, each by the record it came under.
     EXPECT_TRUE(waitForFile(ownFolder("s/first.csv"), kHeader + rowLine(0, 0) + rowLine(0, 1)));
     EXPECT_TRUE(waitForFile(ownFolder("s/second.csv"), kHeader + rowLine(0, 2)));
 }
 
-TEST_F(CsvPushTest, TheRowsAConnectionSentBeforeItGaveWayAreWrittenThoughTheToolHadNotReadThemYet)
+TEST_F(CsvGiveWayTest, TheRowsAConnectionSentBeforeItGaveWayAreWrittenThoughTheToolHadNotReadThemYet)
 {
-    open();
-    useTestClock();
-    startServer();
-    FakeReader reader("127.0.0.1", "127.0.3.1");
-    ASSERT_TRUE(reader.send(csvInfo("S", "s", "first") + rowText(0, 0)));
-    ASSERT_TRUE(waitForFile(ownFolder("s/first.csv"), kHeader + rowLine(0, 0)));
-    BusyPeers busy(fourteenAddresses(7));
-    ASSERT_TRUE(busy.peers.join()) << busy.peers.output();
-    ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 64; })) << window->connectedClients();
-
-    // Its thread waits to write a row (someone else holds its file) while the reader bursts on: rows, a new
-    // introduction, a row under it and the first half of one more. The burst lies in the tool's socket, unread, when
-    // a newcomer takes the reader's place.
-    const int held = ::open(ownFolder("s/first.csv").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    struct stat status {};
-    ASSERT_EQ(::fstat(held, &status), 0);
-    ASSERT_TRUE(reader.send(rowText(0, 1)));
-    ASSERT_TRUE(waitFor([&] { return waitsForLockOn(status.st_ino); }));
+    // The reader bursts on while its thread waits to write a row: rows, a new introduction, a row under it and the
+    // first half of one more. The burst lies in the tool's socket, unread, when the newcomer takes the place.
+    ASSERT_NO_FATAL_FAILURE(holdTheFileAndSend(rowText(0, 1)));
     constexpr int kBurst = 200;
     std::string burst;
     std::string firstRows = kHeader + rowLine(0, 0) + rowLine(0, 1);
@@ -938,17 +957,10 @@ TEST_F(CsvPushTest, TheRowsAConnectionSentBeforeItGaveWayAreWrittenThoughTheTool
     }
     const std::string cut = rowText(0, kBurst + 1);
     burst += csvInfo("S", "s", "second") + rowText(0, kBurst) + cut.substr(0, cut.size() / 2);
-    ASSERT_TRUE(reader.send(burst));
-    ASSERT_TRUE(waitFor([&] { return reader.allTaken(); }));
-    FakeReader newcomer("127.0.0.1", "127.0.5.1");
-    ASSERT_TRUE(newcomer.send(csvInfo("NEW", "new", "new") + rowText(1, 0)));
-    // The newcomer is served, and the reader told, while the reader's thread still waits.
-    EXPECT_TRUE(waitForFile(ownFolder("new/new.csv"), kHeader + rowLine(1, 0)));
-    EXPECT_TRUE(waitForLog("A connection from 127.0.3.1, silent for 0 s, was closed to make room for a connection "
-                           "from 127.0.5.1.(S)"))
-        << logView().toStdString();
-    EXPECT_TRUE(closedWhileServed(reader));
-    ::close(held);
+    ASSERT_TRUE(reader().send(burst));
+    ASSERT_TRUE(waitFor([&] { return reader().allTaken(); }));
+    ASSERT_NO_FATAL_FAILURE(newcomerTakesThePlace());
+    letTheFileGo();
     // Every row it had sent whole is written, by the record it came under; the half row is not.
     EXPECT_TRUE(waitForFile(ownFolder("s/first.csv"), firstRows));
     EXPECT_TRUE(waitForFile(ownFolder("s/second.csv"), kHeader + rowLine(0, kBurst)));
