@@ -188,15 +188,16 @@ TEST_F(FakeCameraTest, AHeartbeatTimeoutWrittenAsARegisterIsKept)
     EXPECT_EQ(ccp & 3, GEV_OPEN_CONTROL);
 }
 
-// The fake camera keeps whatever timeout is written, 0 and 0xFFFFFFFF among them: the heartbeat's period stays a
-// third of the timeout taken within 500 ms .. 600000 ms.
+// The fake camera keeps whatever timeout is written, 0xFFFFFFFF among them: the heartbeat's period stays a third
+// of the timeout taken no longer than 600000 ms. (Timeouts too short are the virtual reader's tests: this camera
+// frees the privilege of a host silent for longer, and so loses the host before it can be asked again.)
 TEST_F(FakeCameraTest, AHeartbeatTimeoutTheCameraHoldsOutOfRangeGivesASanePeriod)
 {
     ASSERT_EQ(GEVInit(1, &m_connect, nullptr, 0, GEV_OPEN_CONTROL), GEV_STATUS_SUCCESS);
     const struct {
         uint32_t written;
         uint32_t period;
-    } cases[] = {{0, 166}, {2, 166}, {0xFFFFFFFF, 200000}, {3000, 1000}};
+    } cases[] = {{0xFFFFFFFF, 200000}, {600001, 200000}, {3000, 1000}};
     for (const auto& c : cases) {
         uint32_t value = c.written;
         ASSERT_EQ(GEVWriteRegister(1, GEV_REG_HEARTBEAT_TIMEOUT, 1, &value), GEV_STATUS_SUCCESS) << c.written;
