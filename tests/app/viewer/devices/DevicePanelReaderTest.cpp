@@ -98,6 +98,15 @@ protected:
                 return row;
         return -1;
     }
+    // A Device the core deleted has no serial any more, though its row stays until the panel takes the core's
+    // queued list: only a panel whose rows all hold Devices the core still has shows what the core knows.
+    bool panelHasTakenTheList() const
+    {
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (!deviceManager->isDeviceValid(deviceAt(row)))
+                return false;
+        return true;
+    }
     template <typename T> T* cell(const QString& serial, int column) const
     {
         const int row = rowOfSerial(serial);
@@ -193,7 +202,7 @@ TEST_F(PanelOverReaders, AReaderThatStopsAnsweringLeavesTheListAndTheDetailsBefo
     ASSERT_TRUE(qeltest::waitUntil(
         [&] {
             QApplication::processEvents();
-            return rowOfSerial("PANEL09") < 0;
+            return panelHasTakenTheList() && rowOfSerial("PANEL09") < 0;
         },
         120s, 10ms));
     EXPECT_EQ(refreshes.count(), 0) << "the row went with a refresh, not by the watch";
