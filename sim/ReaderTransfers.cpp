@@ -40,11 +40,21 @@ FtpUploader& VirtualReader::Impl::ftp()
     return *m_ftp;
 }
 
+uint16_t VirtualReader::Impl::checkWrite(const FeatureDef& f)
+{
+    // One connection test at a time, as the reader has one line to the server: a test asked for while one runs is
+    // refused, not queued behind it, so a host that asks many times at once waits for one login, not for all of them.
+    if (m_ftpTestJob != 0 && f.name == std::string_view("FtpConnectTest"))
+        return Busy;
+    return m_logic.checkWrite(f);
+}
+
 void VirtualReader::Impl::startFtpTest()
 {
     // The acknowledge waits for a real login; the host is told to wait meanwhile (PENDING_ACK).
     const uint64_t job = m_nextJob++;
     m_startedJob = job;
+    m_ftpTestJob = job;
     m_memory.setIntValue(*findFeature("FtpConnectTestResult"), 0);
     const int64_t port = vykreadersim::featureInt(m_memory, "FtpServerPort");
     ftp().test(featureText(m_memory, "FtpServerIp"), static_cast<uint16_t>(port), featureText(m_memory, "FtpUserName"),
@@ -52,6 +62,8 @@ void VirtualReader::Impl::startFtpTest()
                    std::lock_guard<std::mutex> lock(m_mutex);
                    m_memory.setIntValue(*findFeature("FtpConnectTestResult"), ok ? 1 : 0);
                    m_finishedJobs.insert(job);
+                   if (m_ftpTestJob == job)
+                       m_ftpTestJob = 0;
                    for (Deferred& d : m_deferred) {
                        if (d.job == job)
                            d.due = Clock::now();

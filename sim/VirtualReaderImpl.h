@@ -52,7 +52,7 @@ public:
 
     // DeviceHooks
     void featureWritten(const FeatureDef& f) override;
-    uint16_t checkWrite(const FeatureDef& f) override { return m_logic.checkWrite(f); }
+    uint16_t checkWrite(const FeatureDef& f) override;
     void beforeRead(uint32_t address, uint32_t length) override { m_logic.beforeRead(address, length); }
     void controlLost() override;
     uint64_t timestampTicks() override;
@@ -123,6 +123,7 @@ public:
     uint64_t m_nextJob = 1;
     uint64_t m_startedJob = 0;
     std::set<uint64_t> m_finishedJobs;
+    uint64_t m_ftpTestJob = 0;              // the connection test at work (0: none)
     std::unique_ptr<FtpUploader> m_ftp;     // made when first needed
     std::unique_ptr<ReaderDevice> m_device; // the embedded system over SSH
     bool m_softwareRunning = true;

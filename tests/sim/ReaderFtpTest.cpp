@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 #include <random>
 #include <set>
@@ -270,6 +271,66 @@ TEST_F(ReaderFtp, ConnectionTestAnnouncesItsRealTime)
     int64_t result = 0;
     ASSERT_TRUE(reader->featureInt("FtpConnectTestResult", result));
     EXPECT_EQ(result, 1);
+}
+
+// A host that asks for the connection test many times at once, against a server that accepts and never greets, and
+// then falls silent: the reader works on the first test only and refuses the others as busy, so the host keeps
+// the reader only until that one ends and then loses it to its heartbeat (queued, the tests held it for minutes).
+TEST_F(ReaderFtp, ConnectionTestsAskedForAtOnceAreRefusedWhileOneRuns)
+{
+    const int mute = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(mute, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    ASSERT_EQ(bind(mute, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(mute, 64), 0); // the kernel completes the connections; nobody ever answers on them
+    ASSERT_EQ(getsockname(mute, reinterpret_cast<sockaddr*>(&at), &length), 0);
+    setInt("FtpServerPort", ntohs(at.sin_port));
+
+    GvcpClient host("127.0.0.2");
+    ASSERT_EQ(host.writeReg(gev::reg::Ccp, 2), 0);
+    ASSERT_EQ(host.writeReg(gev::reg::HeartbeatTimeout, 500), 0);
+    Bytes write;
+    be32(write, reader->featureAddress("FtpConnectTest"));
+    be32(write, 1);
+    std::vector<uint16_t> ids;
+    for (int i = 0; i < 20; ++i) {
+        ids.push_back(host.nextId());
+        host.send(GvcpClient::command(gev::WriteRegCmd, write, ids.back()));
+    }
+    // The last acknowledge of each write, and whether the first was told to wait.
+    std::map<uint16_t, Ack> answers;
+    bool firstWaited = false;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (answers.size() < ids.size() && std::chrono::steady_clock::now() < deadline) {
+        const auto b = host.socket().receive(1000ms);
+        if (!b || b->size() < 8)
+            continue;
+        Ack a;
+        a.status = rd16(b->data());
+        a.code = rd16(b->data() + 2);
+        a.id = rd16(b->data() + 6);
+        if (a.code == gev::PendingAck) {
+            firstWaited = firstWaited || a.id == ids.front();
+            continue;
+        }
+        answers[a.id] = a;
+    }
+    ASSERT_EQ(answers.size(), ids.size());
+    EXPECT_TRUE(firstWaited);
+    EXPECT_EQ(answers[ids.front()].status, 0);
+    for (size_t i = 1; i < ids.size(); ++i)
+        EXPECT_EQ(answers[ids[i]].status, gev::Busy) << "write " << i;
+    int64_t result = 1;
+    ASSERT_TRUE(reader->featureInt("FtpConnectTestResult", result));
+    EXPECT_EQ(result, 0);
+
+    // Silent from here on: the privilege goes with the heartbeat, not after tests still waiting.
+    ASSERT_TRUE(qeltest::waitUntil([&] { return reader->ccp() == 0; }, 5s));
+    EXPECT_EQ(reader->stats().heartbeatExpiries, 1u);
+    close(mute);
 }
 
 // The connection test as the communication page runs it: a command answered late, the result read after it.
