@@ -7,6 +7,9 @@ namespace csvhost {
 
 namespace {
 
+constexpr char kDataStart[] = "<csvData Version=";
+constexpr int kDataStartLength = sizeof kDataStart - 1;
+
 struct Boundary {
     CsvElement::Kind kind;
     const char* end; // the end tag; a LF must follow it
@@ -15,7 +18,7 @@ struct Boundary {
 
 constexpr Boundary kBoundaries[] = {
     {CsvElement::Kind::Info, "</csvInfo>\n", "<csvInfo Version="},
-    {CsvElement::Kind::Data, "</csvData>\n", "<csvData Version="},
+    {CsvElement::Kind::Data, "</csvData>\n", kDataStart},
 };
 constexpr int kLongestEnd = 11;
 
@@ -55,11 +58,19 @@ bool CsvStreamAssembler::feed(const char* data, int len, std::vector<CsvElement>
         m_buffer.remove(0, consumed);
         m_searchFrom = 0;
     }
+    // What is left after an end came with this feed; otherwise only the bytes added can hold a new start.
+    const bool wasWaiting = m_dataWaiting && consumed == 0;
+    if (!wasWaiting) {
+        const int from = consumed > 0 ? 0 : std::max(0, fedFrom - kDataStartLength + 1);
+        m_dataWaiting = m_buffer.indexOf(kDataStart, from) >= 0;
+    }
+    m_dataBegan = m_dataWaiting && !wasWaiting;
     // An end may still be cut by the next read: look again only at its possible first byte.
     m_searchFrom = std::max(0, m_buffer.size() - (kLongestEnd - 1));
     if (m_buffer.size() > m_limit) {
         m_buffer.clear();
         m_searchFrom = 0;
+        m_dataWaiting = m_dataBegan = false;
         return false;
     }
     return true;

@@ -35,10 +35,14 @@ public:
     int pendingSize() const { return m_buffer.size(); }
     // Whether the bytes of the last feed held an element whole, from its start marker to its end.
     bool fedWholeElement() const { return m_fedWhole; }
+    // Whether the last feed left the start of a csvData element waiting for its end that was not waiting before.
+    bool dataElementBegan() const { return m_dataBegan; }
 
 private:
     QByteArray m_buffer;
     bool m_fedWhole = false;
+    bool m_dataWaiting = false; // m_buffer holds the start marker of a csvData element
+    bool m_dataBegan = false;
     int m_searchFrom = 0; // no end starts before this offset of m_buffer
     int m_limit;
 };

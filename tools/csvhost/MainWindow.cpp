@@ -342,14 +342,14 @@ void MainWindow::on_pushButton_clicked()
         stopServer();
         showState(false);
         onApppendTextBrowser(logLine(translated(kShutDown)));
-    } else {
-        startServer();
+    } else if (!startServer()) {
+        return; // the port is in use: the message box said so, and that is all
     }
     updateClientTable();
     lxtool::writeLog("[MainWindow]:on_pushButton_clicked 2 start open server ... ");
 }
 
-void MainWindow::startServer()
+bool MainWindow::startServer()
 {
     const QString host = ui->comboBox_2->currentText();
     if (!checkPortAvailability(host.toStdString(), std::to_string(m_serverPort))) {
@@ -357,7 +357,7 @@ void MainWindow::startServer()
         box.setWindowIcon(windowIcon());
         box.button(QMessageBox::Ok)->setText(tr("ok"));
         box.exec();
-        return;
+        return false;
     }
     csvhost::CsvHostSettings settings;
     if (!csvhost::readCsvConfig(csvhost::csvConfigPath(), settings))
@@ -384,11 +384,12 @@ void MainWindow::startServer()
         server->Close();
         delete server;
         qDebug() << "tcp server create failed !, fd:" << result;
-        return;
+        return true;
     }
     showState(true);
     idleTimer->start();
     onApppendTextBrowser(logLine(translated(kCreated)));
+    return true;
 }
 
 void MainWindow::stopServer()
@@ -657,6 +658,7 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
 {
     std::vector<csvhost::CsvElement> elements;
     bool overflow = false;
+    bool resultBegan = false; // a csvData element now waits for its end
     // The reader's record as the elements completed here find it. Their rows are written by it even when the
     // connection is closed meanwhile to make room or for its time: what a reader delivered whole is not lost. One
     // that gave way keeps the record it had.
@@ -673,6 +675,7 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
         const auto now = m_now();
         client.lastHeard = now;
         overflow = !client.assembler.feed(data, len, elements);
+        resultBegan = client.assembler.dataElementBegan();
         if (client.assembler.pendingSize() == 0) {
             client.owesElement = false; // between elements
         } else if (!client.owesElement || client.assembler.fedWholeElement()) {
@@ -703,7 +706,7 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
         else
             ++unreadable;
     }
-    onSaveCsv(server, clientId, reader, rows);
+    onSaveCsv(server, clientId, reader, rows, resultBegan);
     QString serialNumber;
     if (unreadable > 0 || overflow) {
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
@@ -836,9 +839,9 @@ void MainWindow::onParseDeviceInformation(int, QString data)
 }
 
 void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const CsvClientConfig& record,
-                           const QList<CsvRecord>& records)
+                           const QList<CsvRecord>& records, bool resultBegan)
 {
-    if (records.isEmpty())
+    if (records.isEmpty() && !resultBegan)
         return;
     const int thread = static_cast<int>(::gettid());
     const int process = static_cast<int>(::getpid());
@@ -861,6 +864,9 @@ void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const Cs
         fallback = m_fallbackFolder;
         makeBase = mayMakeBase(target.base);
     }
+    QelLog::GetInstance()->debug("[MainWindow]:onSaveCsv file open status currentThreadId : %d, CurrentProcessId : %d",
+                                 thread, process);
+    QelLog::GetInstance()->debug("[MainWindow]:onSaveCsv file open status : %d", 0); // opened only below
     // The files of one reader are written on its own thread, outside the lock that serves the others.
     csvhost::CsvWriteResult result = csvhost::appendCsvRecords(target, makeBase, records, headings, &headerLedger);
     if (!result.opened && (result.outside || result.noBase) && target.base != fallback) {

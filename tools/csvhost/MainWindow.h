@@ -107,7 +107,8 @@ private:
     void autoStartRead();
     void fillHeaderNames();
     void setClientTableHeadings();
-    void startServer();
+    // False when the port test found the port in use (the user was told); true after any attempt to create it.
+    bool startServer();
     // Forgets every client and closes the server. The registry is cleared under clientMutex first, so a handler
     // still running finds nothing and returns; the close then waits for such handlers outside the lock.
     void stopServer();
@@ -116,9 +117,10 @@ private:
     // Registers the reader of a csvInfo, while its connection is still known; returns the record, by which the rows
     // after it are written.
     CsvClientConfig registerClient(QelBase::QelTcpServer* server, int clientId, const QString& text);
-    // Writes the rows of a reader by its record, unless the server stopped meanwhile.
+    // Writes the rows of a reader by its record, unless the server stopped meanwhile. Without rows it does nothing,
+    // unless a result began to arrive (`resultBegan`): its file is made then, empty until the result is whole.
     void onSaveCsv(QelBase::QelTcpServer* server, int clientId, const CsvClientConfig& record,
-                   const QList<CsvRecord>& records);
+                   const QList<CsvRecord>& records, bool resultBegan = false);
     // Under clientMutex: forgets a client and its record; `announce` queues the "Client disconnects." line.
     void removeClient(int clientId, bool announce);
     // Under clientMutex: a client gives its place away. It leaves the registry, but its stream stays, with its

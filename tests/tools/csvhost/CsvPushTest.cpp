@@ -211,7 +211,7 @@ TEST_F(CsvPushTest, EightReadersAtOnceEachFileGetsExactlyItsRows)
     EXPECT_EQ(serials, QStringList({"R7", "R6", "R5", "R4", "R3", "R2", "R1", "R0"})) << "in the order of registration";
 }
 
-TEST_F(CsvPushTest, AReaderThatVanishesMidElementLeavesNothingBehind)
+TEST_F(CsvPushTest, AReaderThatVanishesMidElementLeavesNoRowBehind)
 {
     open();
     startServer();
@@ -221,6 +221,8 @@ TEST_F(CsvPushTest, AReaderThatVanishesMidElementLeavesNothingBehind)
         FakeReader a;
         ASSERT_TRUE(a.send(csvInfo("A", "a", "fileA") + row.substr(0, half)));
         ASSERT_TRUE(waitForLog("There are new client connections.(A)"));
+        // The result that began to arrive has its file already, empty until the result is whole.
+        EXPECT_TRUE(waitFor([&] { return fs::exists(ownFolder("a/fileA.csv")); }));
     }
     EXPECT_TRUE(waitForLog("Client disconnects.(A)"));
 
@@ -228,7 +230,15 @@ TEST_F(CsvPushTest, AReaderThatVanishesMidElementLeavesNothingBehind)
     FakeReader b;
     ASSERT_TRUE(b.send(csvInfo("B", "b", "fileB") + row.substr(half) + rowText(1, 7)));
     EXPECT_TRUE(waitForFile(ownFolder("b/fileB.csv"), kHeader + rowLine(1, 7)));
-    EXPECT_FALSE(fs::exists(ownFolder("a"))) << "no file from half an element";
+    EXPECT_EQ(qeltest::readFile(ownFolder("a/fileA.csv")), "") << "no row from half an element";
+
+    // The element completed by the next read goes into the empty file under its header.
+    FakeReader d;
+    ASSERT_TRUE(d.send(csvInfo("D", "d", "fileD") + row.substr(0, half)));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(ownFolder("d/fileD.csv")); }));
+    EXPECT_EQ(qeltest::readFile(ownFolder("d/fileD.csv")), "");
+    ASSERT_TRUE(d.send(row.substr(half)));
+    EXPECT_TRUE(waitForFile(ownFolder("d/fileD.csv"), kHeader + rowLine(0, 0)));
 
     // Rows of a reader that never introduced itself go to the undated default file.
     FakeReader c;
@@ -465,7 +475,9 @@ TEST_F(CsvPushTest, ConnectionsThatCompleteNoElementInTimeAreClosedAndReadersGet
     EXPECT_TRUE(closedWhileServed(halfway));
     EXPECT_TRUE(waitForLog("A connection from 127.0.0.9 completed no element within 1 s and was closed."));
     EXPECT_TRUE(waitForLog("A connection from 127.0.0.9 completed no element within 1 s and was closed.(HALF)"));
-    EXPECT_FALSE(fs::exists(ownFolder("half/half.csv")));
+    // Its result had begun: its file was made, and stays empty.
+    EXPECT_TRUE(fs::exists(ownFolder("half/half.csv")));
+    EXPECT_EQ(fileText(ownFolder("half/half.csv")), "");
 
     // The places are free again, and the quiet reader was kept.
     FakeReader back("127.0.0.1", "127.0.0.9");
@@ -999,7 +1011,8 @@ TEST_F(CsvPushTest, AnElementThatNeverEndsClosesItsReaderOnly)
         waitForLog("A reader sent more than 1 MiB without completing an element and was disconnected.(ENDLESS)"));
     ASSERT_TRUE(other.send(rowText(0, 0)));
     EXPECT_TRUE(waitForFile(ownFolder("o/o.csv"), kHeader + rowLine(0, 0)));
-    EXPECT_FALSE(fs::exists(ownFolder("e/e.csv")));
+    EXPECT_TRUE(fs::exists(ownFolder("e/e.csv")));
+    EXPECT_EQ(fileText(ownFolder("e/e.csv")), "") << "no row of the element that never ended";
 }
 
 TEST_F(CsvPushTest, AFileThatCannotBeOpenedIsReportedAndLaterRowsAreTriedAgain)

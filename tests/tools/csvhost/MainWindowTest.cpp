@@ -184,9 +184,22 @@ TEST_F(MainWindowTest, TheAddressChosenAtFirstStartServesReadersFromTheNetwork)
 TEST_F(MainWindowTest, APortInUseKeepsTheServerStopped)
 {
     open();
+    const std::string started = "[MainWindow]:on_pushButton_clicked  start open server ... ";
+    const std::string ended = "[MainWindow]:on_pushButton_clicked 2 start open server ... ";
+    auto count = [&](const std::string& line) {
+        const std::string log = qeltest::readFile(world / "csvHostTool.log");
+        int n = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++n;
+        return n;
+    };
     {
         QTcpServer other;
         ASSERT_TRUE(other.listen(QHostAddress("127.0.0.1"), 1355));
+        // A row the table would lose if it were built again.
+        ASSERT_TRUE(clientTable()->insertRow(0));
+        const int startedBefore = count(started);
+        const int endedBefore = count(ended);
         auto seen = std::make_shared<tooltest::SeenBox>();
         tooltest::answerNextModal(seen, tooltest::clickButton("ok"));
         click("pushButton");
@@ -197,6 +210,11 @@ TEST_F(MainWindowTest, APortInUseKeepsTheServerStopped)
         EXPECT_EQ(seen->parent, nullptr);
         EXPECT_FALSE(window->isRunning());
         EXPECT_TRUE(shownStopped());
+        // The message is where the click ends: no table rebuilt, no second line in the tool's log.
+        EXPECT_EQ(clientTable()->rowCount(), 1);
+        EXPECT_EQ(count(started), startedBefore + 1);
+        EXPECT_EQ(count(ended), endedBefore);
+        ASSERT_TRUE(clientTable()->removeRow(0));
     }
     // Taken without listening: the test passes, the creation fails, and only the debug output says so.
     {
