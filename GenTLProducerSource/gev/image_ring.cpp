@@ -132,7 +132,10 @@ void GEVDeliverFrame(grab_parameter& grab, image_buffer* entry)
     grab.DeliverEvent.notify_one();
 }
 
-uint32_t GvspCopyFrame(image_buffer& e, uint32_t payloadSize, uint8_t* out, uint8_t debugMask)
+// A line of the socket path's getter, which does the copy.
+#define COPY_LOG(...) GEVLog(log, GEV_LOG_DEBUG, "get_image", __FILE__, __LINE__, __VA_ARGS__)
+
+uint32_t GvspCopyFrame(image_buffer& e, uint32_t payloadSize, uint8_t* out, uint8_t debugMask, LoggerWrapper* log)
 {
     const uint64_t cap = payloadSize;
     const uint8_t* src = e.data;
@@ -153,7 +156,7 @@ uint32_t GvspCopyFrame(image_buffer& e, uint32_t payloadSize, uint8_t* out, uint
             const uint64_t to = row * line;
             if (from + line > cap || to + line > cap) {
                 if (debugMask & 0x01)
-                    qelplatform::debugOutputF("Wrong value of Padding X: %u", info.PaddingX);
+                    COPY_LOG("Wrong value of Padding X: %u", info.PaddingX);
                 break;
             }
             std::memcpy(out + to, src + from, line);
@@ -162,14 +165,23 @@ uint32_t GvspCopyFrame(image_buffer& e, uint32_t payloadSize, uint8_t* out, uint
         std::memcpy(out, src, std::min<uint64_t>(info.SizeY, cap));
     } else if (info.SizeY == e.TrailerSizeY) {
         std::memcpy(out, src, cap);
+        COPY_LOG("Copied: %u bytes, no adjustment needed", payloadSize);
     } else {
         info.SizeY = e.TrailerSizeY;
-        const uint64_t n = std::min<uint64_t>(bpp * info.SizeX * e.TrailerSizeY, cap);
+        const uint64_t planned = bpp * info.SizeX * e.TrailerSizeY;
+        COPY_LOG("header/trailer (%u) size mismatch. Adjusted size to %llu", e.TrailerSizeY,
+                 static_cast<unsigned long long>(planned));
+        if (planned > cap)
+            COPY_LOG("planned size was beyond buffer size %u", payloadSize);
+        const uint64_t n = std::min<uint64_t>(planned, cap);
         std::memcpy(out, src, n);
         std::memset(out + n, 0, cap - n);
+        COPY_LOG("Copied: %llu bytes, now image header", static_cast<unsigned long long>(n));
     }
     return payloadSize;
 }
+
+#undef COPY_LOG
 
 namespace {
 
@@ -383,7 +395,7 @@ GEV_STATUS get_image(uint8_t camera, image_info* info, void* buffer, uint32_t* s
         return GEV_STATUS_TIMEOUT;
     }
     e->Where = SLOT_HANDED_OUT;
-    const uint32_t reported = GvspCopyFrame(*e, grab.PayloadSize, out, cam->DebugMask);
+    const uint32_t reported = GvspCopyFrame(*e, grab.PayloadSize, out, cam->DebugMask, cam->Logger.load());
     const GEV_STATUS status = frameResult(*e);
     if (info)
         *info = e->info;

@@ -21,8 +21,11 @@ void GEVDeliverFrame(grab_parameter& grab, image_buffer* entry);
 
 // Copies a delivered frame into `out` (payload size bytes) the way GEVGetImageBuffer hands it out: padding
 // removed, lines beyond the trailer's height zero-filled, never reading or writing beyond the payload size. May
-// lower the entry's size y to the trailer's. Returns the bytes reported (the payload size).
-uint32_t GvspCopyFrame(image_buffer& entry, uint32_t payloadSize, uint8_t* out, uint8_t debugMask);
+// lower the entry's size y to the trailer's. Returns the bytes reported (the payload size). With a logger, the copy
+// says what it did there, as the socket path's getter (a padding that does not fit only with bit 0x01 of the
+// camera's debug mask).
+uint32_t GvspCopyFrame(image_buffer& entry, uint32_t payloadSize, uint8_t* out, uint8_t debugMask,
+                       LoggerWrapper* log = nullptr);
 
 // Slot count (8 after open). 0 marks buffer-count-zero mode.
 GEV_STATUS GEVSetBufferCount(uint8_t camera, uint16_t count);

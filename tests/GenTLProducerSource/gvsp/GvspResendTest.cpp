@@ -4,6 +4,8 @@
 
 #include "../EngineTestSupport.h"
 
+#include "gev/gev_logger.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -145,7 +147,8 @@ TEST_F(PeriodicResend, FailedRequestLeavesTheFrameUnmarked)
     EXPECT_EQ(frame->NextExpected, 5u);
 }
 
-// Scan type 1 with exposure and packet delay above the interval: the resend-check thread ends at once.
+// Scan type 1 with exposure and packet delay above the interval: the resend-check thread ends at once. Either
+// way its start says in the camera's log what it works with.
 TEST(ResendCheckThread, EndsAtOnceWhenTheFrameTakesLongerThanTheInterval)
 {
     enginetest::WorkDir dir;
@@ -155,6 +158,11 @@ TEST(ResendCheckThread, EndsAtOnceWhenTheFrameTakesLongerThanTheInterval)
     cam.ExposureTime = 30000;
     cam.SCPD = 10000;
     cam.KillGrab = 0;
+    LoggerWrapper* log = CreateAsyncLogger("resendcheck", "logs", 1 << 20, 2, 0, 8192, 1, true, false, "");
+    ASSERT_NE(log, nullptr);
+    SetLoggerLevel(log, GEV_LOG_TRACE);
+    SetLoggerFlushLevel(log, GEV_LOG_TRACE);
+    cam.Logger = log;
     auto done = std::async(std::launch::async, [&] { CheckDataThreadApp(&cam); });
     const bool ended = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     cam.KillGrab = 1;
@@ -164,8 +172,17 @@ TEST(ResendCheckThread, EndsAtOnceWhenTheFrameTakesLongerThanTheInterval)
     }
     grab_table[GEV_MAX_CAMERAS - 1].StopWake.notify_all();
     done.wait();
+    cam.Logger = nullptr;
     EXPECT_TRUE(ended);
     cam.ScanType = 0;
+    const std::string said = qeltest::readFile("logs/resendcheck.log");
+    EXPECT_NE(said.find("CheckDataThreadApp->CheckDataThreadApp->Appver cam_nr :  50, AppverResendInterval :  0 "
+                        "FrameTransTime :  40000 ScanType :  1"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("CheckDataThreadApp->Appver cam_nr:50, AppverResendInterval:0, stop reresend and return"),
+              std::string::npos)
+        << said;
 }
 
 } // namespace

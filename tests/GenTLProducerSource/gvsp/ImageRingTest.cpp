@@ -1,9 +1,17 @@
 // The image ring without a camera: how a delivered frame is copied out, and how the ring is built.
 #include "GvspTestSupport.h"
 
+#include "../EngineTestSupport.h"
+
+#include "gev/gev_logger.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <numeric>
+#include <sstream>
+#include <string>
 
 using namespace gvsptest;
 
@@ -69,6 +77,18 @@ const CopyCase kCopyCases[] = {
      [](uint32_t n) { return sequence(n); }},
 };
 
+// What the getter's log says of each copy, with bit 0x01 of the camera's debug mask set (the others: nothing).
+const std::map<std::string, std::vector<std::string>> kCopyLines = {
+    {"WholePayloadWhenTheTrailerAgrees", {"get_image->Copied: 64 bytes, no adjustment needed"}},
+    {"TrailerHeightCutsAndZeroFills",
+     {"get_image->header/trailer (3) size mismatch. Adjusted size to 24",
+      "get_image->Copied: 24 bytes, now image header"}},
+    {"PaddingClaimingMoreLinesThanThePayloadHoldsStopsAtItsEnd", {"get_image->Wrong value of Padding X: 10"}},
+    {"HugeGeometryNeverWritesBeyondThePayload",
+     {"get_image->header/trailer (2) size mismatch. Adjusted size to 262144",
+      "get_image->planned size was beyond buffer size 64", "get_image->Copied: 64 bytes, now image header"}},
+};
+
 class FrameCopy : public ::testing::TestWithParam<CopyCase> {};
 
 TEST_P(FrameCopy, CopiesWhatTheFrameHoldsAndStaysInsideThePayload)
@@ -84,10 +104,25 @@ TEST_P(FrameCopy, CopiesWhatTheFrameHoldsAndStaysInsideThePayload)
     e.TrailerSizeY = c.trailerSizeY;
     // The output buffer is larger than the payload so that a write beyond it would show.
     std::vector<uint8_t> out(kPayload + 16, 0xAB);
-    EXPECT_EQ(GvspCopyFrame(e, kPayload, out.data(), 0), kPayload);
+    enginetest::WorkDir dir;
+    LoggerWrapper* log = CreateAsyncLogger(c.name, "logs", 1 << 20, 2, 0, 8192, 1, true, false, "");
+    ASSERT_NE(log, nullptr);
+    SetLoggerLevel(log, GEV_LOG_TRACE);
+    SetLoggerFlushLevel(log, GEV_LOG_TRACE);
+    EXPECT_EQ(GvspCopyFrame(e, kPayload, out.data(), 0x01, log), kPayload);
     EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + kPayload), c.expected(kPayload));
     EXPECT_EQ(std::vector<uint8_t>(out.begin() + kPayload, out.end()), std::vector<uint8_t>(16, 0xAB));
     EXPECT_EQ(e.info.SizeY, c.expectedSizeY);
+    // The log's lines, each behind its time, thread and level.
+    std::vector<std::string> said;
+    std::istringstream lines(qeltest::readFile(std::filesystem::path("logs") / (std::string(c.name) + ".log")));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find("get_image->");
+        if (at != std::string::npos)
+            said.push_back(line.substr(at));
+    }
+    const auto expected = kCopyLines.find(c.name);
+    EXPECT_EQ(said, expected == kCopyLines.end() ? std::vector<std::string>{} : expected->second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrameCopy, ::testing::ValuesIn(kCopyCases),
