@@ -246,12 +246,21 @@ void RequireOpenStreamWithBuffers()
         throw invalid_handle_exception(FormatString("There's no opened announced buffer."));
 }
 
+std::shared_ptr<CInterface> CastInterfaceHandle(const void* hI)
+{
+    if (!hI)
+        throw invalid_parameter_exception(FormatString(" Invalid Interface Handle"));
+    std::shared_ptr<CInterface> iface = std::dynamic_pointer_cast<CInterface>(Controller().GetModule(hI));
+    if (!iface)
+        throw invalid_parameter_exception(FormatString("Specified hI is not a nullptr but invalid: hI = 0x%p.", hI));
+    return iface;
+}
+
 std::shared_ptr<CInterface> RegisteredInterface(const void* hIface)
 {
-    std::shared_ptr<CInterface> iface = Controller().GetInterface(hIface);
-    if (!iface)
+    if (!Controller().IsInterfaceHandle(hIface))
         throw invalid_handle_exception(FormatString("The specified interface not found: hIface = 0x%p.", hIface));
-    return iface;
+    return CastInterfaceHandle(hIface);
 }
 
 std::shared_ptr<CDevice> RegisteredDevice(const void* hDevice, const char* missingText)

@@ -176,7 +176,12 @@ void RequireOpenStreamWithBuffers();
 
 // ---- handle lookups ----------------------------------------------------------------------------------------------
 
-// A registered interface: "The specified interface not found: hIface = 0x%p.".
+// The interface module a handle names, found among the modules the registry holds and type-tested there (never by
+// reading what the handle points to, so any value is safe); never null. A null handle: " Invalid Interface Handle";
+// one that names no interface module: "Specified hI is not a nullptr but invalid: hI = 0x%p." (both invalid
+// parameters).
+std::shared_ptr<CInterface> CastInterfaceHandle(const void* hI);
+// A registered interface: "The specified interface not found: hIface = 0x%p.", then the module by the cast above.
 std::shared_ptr<CInterface> RegisteredInterface(const void* hIface);
 // A registered device (the handle looked up, never dereferenced before): "The specified device is not found."
 std::shared_ptr<CDevice> RegisteredDevice(const void* hDevice, const char* missingText = nullptr);

@@ -1,5 +1,7 @@
 // The system and interface functions over the fake engine's two cameras.
 #include "ExportsFixture.h"
+#include "Interface.h"
+#include "TLIClient.h"
 
 #include <cstring>
 
@@ -211,6 +213,37 @@ TEST_F(InterfaceFunctionsTest, ClosedInterfaceIsAStaleHandleAndTakesItsDevicesAl
     int foreign = 0;
     EXPECT_EQ(IFClose(&foreign), GC_ERR_INVALID_HANDLE);
     EXPECT_EQ(IFGetNumDevices(&foreign, &count), GC_ERR_INVALID_HANDLE);
+}
+
+// The interface module's own cast looks the handle up among the open modules: whatever a caller passes, it answers
+// the module or refuses with an invalid parameter, never reading what the handle points to.
+TEST_F(InterfaceFunctionsTest, TheInterfaceCastGivesTheModuleOrRefusesWithItsTwoTexts)
+{
+    EXPECT_EQ(ModuleHandle(tli::CastInterfaceHandle(iface).get()), iface);
+    const DEV_HANDLE device = OpenDevice(0);
+    int foreign = 0;
+    const struct {
+        const char* name;
+        const void* handle;
+        std::string text;
+    } refused[] = {
+        {"no handle", nullptr, " Invalid Interface Handle"},
+        {"the system", system, FormatString("Specified hI is not a nullptr but invalid: hI = 0x%p.", system)},
+        {"a device", device, FormatString("Specified hI is not a nullptr but invalid: hI = 0x%p.", device)},
+        {"no module", &foreign, FormatString("Specified hI is not a nullptr but invalid: hI = 0x%p.", &foreign)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            tli::CastInterfaceHandle(c.handle);
+            ADD_FAILURE() << "cast";
+        } catch (const gentl_exception& e) {
+            EXPECT_EQ(e.GetErrorCode(), GC_ERR_INVALID_PARAMETER);
+            EXPECT_EQ(e.what(), c.text);
+        }
+    }
+    ASSERT_EQ(IFClose(iface), GC_ERR_SUCCESS);
+    EXPECT_THROW(tli::CastInterfaceHandle(iface), invalid_parameter_exception) << "a closed interface";
 }
 
 } // namespace
