@@ -87,6 +87,47 @@ TEST(CsvStreamAssembler, BlocksOfSeveralElementsAndJunk)
     }
 }
 
+// A csvData element that is left waiting for its end is told once, in the read that leaves it waiting (its file is
+// made then), however its start marker is cut.
+TEST(CsvStreamAssembler, ADataElementLeftWaitingIsToldOnce)
+{
+    const std::string row = csvData({"CodeString"}, {"x"});
+    const std::string half = row.substr(0, row.size() / 2);
+    const std::string rest = row.substr(row.size() / 2);
+    const std::string info = kExampleInfo;
+    const struct {
+        const char* name;
+        std::vector<std::string> reads;
+        std::vector<bool> began;
+    } cases[] = {
+        {"the start marker cut", {"<csvData Ver", "sion='1'>\n<Key", "Name>"}, {false, true, false}},
+        {"whole in one read", {row}, {false}},
+        {"whole, then the next begins", {row + half}, {true}},
+        {"completed, and the next begins in the same read", {half, rest + half}, {true, true}},
+        {"completed later", {half, rest, row}, {true, false, false}},
+        {"half a csvInfo", {info.substr(0, info.size() / 2)}, {false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvStreamAssembler assembler;
+        Elements out;
+        std::vector<bool> began;
+        for (const std::string& read : c.reads) {
+            EXPECT_TRUE(assembler.feed(read.data(), int(read.size()), out));
+            began.push_back(assembler.dataElementBegan());
+        }
+        EXPECT_EQ(began, c.began);
+    }
+    // What is dropped for its length waits no more.
+    CsvStreamAssembler small(64);
+    Elements out;
+    const std::string endless = "<csvData Version='1'>" + std::string(64, ' ');
+    EXPECT_FALSE(small.feed(endless.data(), int(endless.size()), out));
+    EXPECT_FALSE(small.dataElementBegan());
+    EXPECT_TRUE(small.feed(half.data(), int(half.size()), out));
+    EXPECT_TRUE(small.dataElementBegan());
+}
+
 TEST(CsvStreamAssembler, BytesWaitingForTheirEndAreBounded)
 {
     // The default bound is 1 MiB of bytes after the last complete element.
