@@ -6,12 +6,16 @@
 // ATTACK: none; prompt200 (200 addresses, each a connection every 2.5 s that sends its user name at once and then
 // nothing); prompt5000 (5000 addresses, one each per 25 s); user33, user40 (33 or 40 addresses, each holding one
 // such connection and opening the next as soon as it is closed); silent40 (40 addresses, connections that say
-// nothing); nat-user, nat-silent (40 user churners, and one churner, user or silent, on the reader's own address).
+// nothing); nat-user, nat-silent (40 user churners, and one churner, user or silent, on the reader's own address);
+// nat-hold4 (a peer on the reader's own address holding four connections that send their user name and nothing
+// more, each opened again as soon as it is closed).
 // READER: sim (the virtual reader, every frame of a trigger every 200 ms (a start command on its TCP trigger port)
 // as BMP through its own FTP client, from 127.0.0.1), pause (a control connection spoken by hand from 127.0.0.1, 0.2 s
 // before USER and before PASS, a 64 KiB STOR, QUIT, one a frame every 200 ms) or prompt (the same without the pauses).
-// "known": the reader uploads once before the peers start. Binds port 2121 and loopback addresses: run it in a network
-// namespace of its own, e.g.
+// HISTORY, what came from the reader's address before: "known" (it uploaded once before the peers started), "touched"
+// (one connection that was opened and closed without a login before the peers started, as a port check does) or
+// "pushed" (its first connection, once the peers run, waits without a login until the server pushes it out).
+// Binds port 2121 and loopback addresses: run it in a network namespace of its own, e.g.
 //   tests/support/netns-run.sh -- build/default/bin/bench_ftphost_churn prompt200 sim
 #include "ftpserver/FtpServer.h"
 
@@ -57,6 +61,7 @@ const std::map<std::string, std::vector<std::string>> kAttacks = {
     {"silent40", {"127.0.0.10:40:silent:0"}},
     {"nat-user", {"127.0.0.10:40:user:0", "127.0.0.1:1:user:0"}},
     {"nat-silent", {"127.0.0.10:40:user:0", "127.0.0.1:1:silent:0"}},
+    {"nat-hold4", {"127.0.0.1:1:user:0", "127.0.0.1:1:user:0", "127.0.0.1:1:user:0", "127.0.0.1:1:user:0"}},
 };
 
 // A control connection spoken by hand, each read bounded.
@@ -218,13 +223,15 @@ int main(int argc, char** argv)
 {
     const std::set<std::string> readers{"sim", "pause", "prompt"};
     if (argc < 3 || !kAttacks.count(argv[1]) || !readers.count(argv[2])) {
-        std::fprintf(stderr, "usage: %s ATTACK sim|pause|prompt [seconds] [warm-up seconds] [known]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ATTACK sim|pause|prompt [seconds] [warm-up seconds] [known|touched|pushed]\n",
+                     argv[0]);
         return 2;
     }
     const std::string attack = argv[1], readerKind = argv[2];
     const auto seconds = std::chrono::seconds(argc > 3 ? std::atoi(argv[3]) : 25);
     const auto warmUp = std::chrono::seconds(argc > 4 ? std::atoi(argv[4]) : 5);
-    const bool known = argc > 5 && std::string(argv[5]) == "known";
+    const std::string history = argc > 5 ? argv[5] : "";
+    const bool known = history == "known";
 
     // FTPCHURN_VERBOSE: the server's lines about the reader's address as they come.
     const bool verbose = std::getenv("FTPCHURN_VERBOSE") != nullptr;
@@ -260,6 +267,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the reader's upload before the peers came failed\n");
         return 1;
     }
+    if (history == "touched" && Control("127.0.0.1").reply().rfind("220", 0) != 0) {
+        std::fprintf(stderr, "the reader's address's connection before the peers came was not greeted\n");
+        return 1;
+    }
     std::vector<std::string> peerArgs{"python3", "-u", PEERS_SCRIPT, std::to_string(kPort)};
     for (const auto& g : kAttacks.at(attack))
         peerArgs.push_back(g);
@@ -271,6 +282,17 @@ int main(int argc, char** argv)
             return 1;
         }
         std::this_thread::sleep_for(warmUp);
+    }
+    if (history == "pushed") {
+        Control first("127.0.0.1");
+        const auto until = Clock::now() + 60s;
+        std::string r = first.reply();
+        while (r.rfind("220", 0) == 0 && Clock::now() < until)
+            r = first.reply();
+        if (r.rfind("421", 0) != 0) {
+            std::fprintf(stderr, "the reader's first connection was not pushed out: %s\n", r.c_str());
+            return 1;
+        }
     }
 
     size_t stored = 0, attempts = 0;
@@ -368,7 +390,7 @@ int main(int argc, char** argv)
     server.close();
 
     std::printf("attack %s, reader %s%s, %lld s after %lld s of warm-up\n", attack.c_str(), readerKind.c_str(),
-                known ? " (known)" : "", static_cast<long long>(seconds.count()),
+                history.empty() ? "" : (" (" + history + ")").c_str(), static_cast<long long>(seconds.count()),
                 static_cast<long long>(kAttacks.at(attack).empty() ? 0 : warmUp.count()));
     std::printf("  stored %zu of %zu; first after %.1f s\n", stored, attempts, firstAt);
     for (const auto& [why, n] : failures) {

@@ -64,6 +64,8 @@ while True:
             hold(source, mode, False)
             heapq.heappush(timers, (at + interval, random.random(), source, mode, interval))
     timeout = max(0.0, timers[0][0] - now) if timers else None
+    if not said:
+        timeout = 0.1 if timeout is None else min(timeout, 0.1)  # peers that only hold still say "ready"
     for key, _ in selector.select(timeout):
         source, mode, churn = key.data
         try:

@@ -458,8 +458,9 @@ TEST_F(FtpServerTest, ConnectionsThatNeverLogInCannotKeepAReaderOut)
 
 // Hostile peers on many addresses, each holding one connection that never logs in and reconnecting as soon as it
 // is closed or refused (sys.argv: port, first address's last byte, number of addresses, and "silent" or "user": say
-// nothing, or send a user name at once and never the password). Says "churning" once its connections have been
-// pushed out or refused a thousand times, and how often it reconnected when it is stopped. Connections are opened
+// nothing, or send a user name at once and never the password). Says "holding" once each address has been greeted,
+// "churning" once its connections have been pushed out or refused a thousand times, and how often it reconnected
+// when it is stopped. Connections are opened
 // without blocking, so that one address waiting for the server's full queue does not hold up the others.
 const char* const kChurningPeers = R"(
 import selectors, signal, socket, sys
@@ -467,6 +468,7 @@ port, first, count = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
 mode = sys.argv[4] if len(sys.argv) > 4 else 'silent'
 selector = selectors.DefaultSelector()
 reconnects = 0
+greeted = set()
 def stop(*_):
     print('reconnects %d' % reconnects, flush=True)
     sys.exit(0)
@@ -486,6 +488,10 @@ while True:
         except OSError:
             data = b''
         if data and not data.startswith(b'421'):
+            if data.startswith(b'220') and key.data not in greeted:
+                greeted.add(key.data)
+                if len(greeted) == count:
+                    print('holding', flush=True)
             if mode == 'user' and data.startswith(b'220'):
                 key.fileobj.send(b'USER guest\r\n')
             continue  # the greeting or the request for a password: keep the place
@@ -661,6 +667,8 @@ std::string uploadAsADevice(const fs::path& root, const std::string& source, con
 // and its number.
 struct Frames {
     int stored = 0;
+    int firstStored = 0;  // the number of the first frame stored (0: none)
+    int lostAfterIt = 0;  // frames lost after that one
     std::string failures; // one line for each frame lost: its number, the step that failed and the reply
 };
 Frames uploadFrames(const fs::path& root, const std::string& source, const std::string& prefix, int count,
@@ -671,10 +679,13 @@ Frames uploadFrames(const fs::path& root, const std::string& source, const std::
     for (int frame = 1; frame <= count; ++frame) {
         std::this_thread::sleep_until(start + (frame - 1) * 200ms); // the device's frame rate
         const std::string failure = uploadAsADevice(root, source, prefix + std::to_string(frame) + ".bmp", pause);
-        if (failure.empty())
+        if (failure.empty()) {
             ++frames.stored;
-        else
+            frames.firstStored = frames.firstStored ? frames.firstStored : frame;
+        } else {
+            frames.lostAfterIt += frames.firstStored != 0;
             frames.failures += "frame " + std::to_string(frame) + ": " + failure + "\n";
+        }
     }
     return frames;
 }
@@ -770,6 +781,209 @@ TEST_F(FtpServerTest, AReaderSharingItsAddressWithAChurnerUploadsEveryFrame)
         EXPECT_GT(*full, fullBefore) << "every place was taken while the reader uploaded";
         neighbour.stop();
         others.stop();
+    }
+}
+
+// A peer guessing the password from one address, again and again (sys.argv: port, address). Says "locked out" once
+// the server refuses that address.
+const char* const kGuessingPeer = R"(
+import socket, sys
+port, source = int(sys.argv[1]), sys.argv[2]
+said = False
+while True:
+    try:
+        s = socket.create_connection(('127.0.0.1', port), source_address=(source, 0))
+        f = s.makefile('rb')
+        line = f.readline()
+        while line.startswith(b'220'):
+            s.sendall(b'USER reader\r\nPASS wrong\r\n')
+            f.readline()
+            line = f.readline()
+            line = b'220' if line.startswith(b'530') else line
+        if line.startswith(b'421 Too many failed') and not said:
+            print('locked out', flush=True)
+            said = True
+        s.close()
+    except OSError:
+        pass
+)";
+
+TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUploads)
+{
+    // What came from the reader's address before the attack, or at its start.
+    enum class Past {
+        None,       // nothing: the reader has never been heard of
+        Known,      // an upload: the reader logged in from that address before
+        PortCheck,  // one connection opened and closed without a login
+        ManyChecks, // two hundred of them, as from a churner that has stopped since
+        PushedOut,  // its first connection, once the attack runs, waits without a login until it is pushed out
+    };
+    const std::string port = std::to_string(kPort);
+    const auto churning = [&](const char* first, int count, const char* mode) {
+        return std::vector<std::string>{"python3", "-u", "-c", kChurningPeers, port, first, std::to_string(count),
+                                        mode};
+    };
+    const auto knocking = [&](const char* first, int count, const char* interval) {
+        return std::vector<std::string>{"python3", "-u", "-c", kKnockingPeers, port, first, std::to_string(count),
+                                        interval};
+    };
+    const struct {
+        const char* name;
+        std::vector<std::vector<std::string>> peers; // the first says the word below once it runs at its pace, the
+                                                     // others "holding"
+        const char* running;
+        bool holders;      // besides: eight addresses holding four silent connections each
+        size_t remembered; // the server's memory of arrivals
+        std::chrono::milliseconds pause;
+        int frames;
+        Past past;
+    } attacks[] = {
+        {"32 silent connections held by 8 addresses", {}, "", true, 4096, 0ms, 10, Past::None},
+        {"38 silent churners, a reader pausing 0.5 s",
+         {churning("10", 38, "silent")},
+         "churning",
+         false,
+         4096,
+         500ms,
+         4,
+         Past::None},
+        {"33 churners sending USER", {churning("10", 33, "user")}, "churning", false, 4096, 200ms, 6, Past::None},
+        {"40 churners sending USER", {churning("10", 40, "user")}, "churning", false, 4096, 200ms, 6, Past::None},
+        {"40 silent churners", {churning("10", 40, "silent")}, "churning", false, 4096, 200ms, 6, Past::None},
+        {"200 addresses, each every 2.5 s",
+         {knocking("127.0.10.1", 200, "2.5")},
+         "knocking",
+         false,
+         4096,
+         50ms,
+         15,
+         Past::None},
+        {"more addresses than the server remembers",
+         {knocking("127.0.20.1", 150, "2.0")},
+         "knocking",
+         false,
+         16,
+         50ms,
+         15,
+         Past::None},
+        {"a NAT shared with a churner sending USER",
+         {churning("10", 40, "user"), churning("2", 1, "user")},
+         "churning",
+         false,
+         4096,
+         0ms,
+         15,
+         Past::Known},
+        {"a NAT shared with a churner sending USER, a reader pausing",
+         {churning("10", 40, "user"), churning("2", 1, "user")},
+         "churning",
+         false,
+         4096,
+         200ms,
+         6,
+         Past::Known},
+        {"a NAT shared with a silent churner, a reader pausing",
+         {churning("10", 40, "user"), churning("2", 1, "silent")},
+         "churning",
+         false,
+         4096,
+         200ms,
+         6,
+         Past::Known},
+        {"a password guesser locked out on another address",
+         {{"python3", "-u", "-c", kGuessingPeer, port, "127.0.0.3"}},
+         "locked out",
+         false,
+         4096,
+         0ms,
+         10,
+         Past::None},
+        {"200 addresses, each every 2.5 s, after a port check",
+         {knocking("127.0.10.1", 200, "2.5")},
+         "knocking",
+         false,
+         4096,
+         0ms,
+         35,
+         Past::PortCheck},
+        {"400 addresses, each every 20 s, after a port check",
+         {knocking("127.0.10.1", 400, "20")},
+         "knocking",
+         false,
+         4096,
+         0ms,
+         35,
+         Past::PortCheck},
+        {"400 addresses, each every 20 s, the first connection pushed out",
+         {knocking("127.0.10.1", 400, "20")},
+         "knocking",
+         false,
+         4096,
+         0ms,
+         35,
+         Past::PushedOut},
+        {"400 addresses, each every 20 s, after 200 connections without a login",
+         {knocking("127.0.10.1", 400, "20")},
+         "knocking",
+         false,
+         4096,
+         0ms,
+         35,
+         Past::ManyChecks},
+    };
+    const std::string source = "127.0.0.2";
+    for (const auto& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        auto full = std::make_shared<std::atomic<int>>(0);
+        auto c = config();
+        c.rememberedPeers = attack.remembered;
+        c.lockoutFailures = 3;
+        c.log = countFullTable(full, source);
+        reopen(c);
+        if (attack.past == Past::Known) {
+            ASSERT_EQ(uploadAsADevice(root.path(), source, "before.bmp", 0ms), "") << "no peer yet";
+        }
+        for (int i = 0; i < (attack.past == Past::ManyChecks ? 200 : attack.past == Past::PortCheck ? 1 : 0); ++i) {
+            FtpControl check("127.0.0.1", kPort, source);
+            ASSERT_EQ(check.reply().code, 220);
+        }
+        std::vector<std::unique_ptr<FtpControl>> held;
+        for (int host = 10; attack.holders && host < 18; ++host) {
+            for (int i = 0; i < 4; ++i) {
+                held.push_back(std::make_unique<FtpControl>("127.0.0.1", kPort, "127.0.0." + std::to_string(host)));
+                ASSERT_EQ(held.back()->reply().code, 220);
+            }
+        }
+        std::vector<std::unique_ptr<qeltest::ChildProcess>> peers;
+        for (const auto& argv : attack.peers)
+            peers.push_back(std::make_unique<qeltest::ChildProcess>(argv));
+        for (const auto& p : peers) {
+            const char* word = p == peers.front() ? attack.running : "holding";
+            ASSERT_TRUE(p->waitForOutput(word, 60s)) << p->output();
+        }
+        if (attack.past == Past::PushedOut) {
+            FtpControl first("127.0.0.1", kPort, source);
+            ASSERT_EQ(first.reply().code, 220);
+            EXPECT_EQ(first.reply(60s).text, "421 Too many connections waiting for their login, closing this one.");
+        }
+        const int fullBefore = *full;
+
+        const std::string prefix = "a" + std::to_string(&attack - attacks) + "_";
+        const Frames frames = uploadFrames(root.path(), source, prefix, attack.frames, attack.pause);
+        if (attack.past == Past::None || attack.past == Past::Known) {
+            EXPECT_EQ(frames.stored, attack.frames) << frames.failures;
+        } else {
+            // Refused for a few seconds at most (each frame comes 200 ms after the one before, or later), then
+            // every frame: the address logged in and is known.
+            EXPECT_GE(frames.firstStored, 1) << frames.failures;
+            EXPECT_LE(frames.firstStored, 25) << frames.failures;
+            EXPECT_EQ(frames.lostAfterIt, 0) << frames.failures;
+        }
+        if (std::string(attack.running) == "churning" || std::string(attack.running) == "knocking") {
+            EXPECT_GT(*full, fullBefore) << "every place was taken while the reader uploaded";
+        }
+        for (auto& p : peers)
+            p->stop();
     }
 }
 

@@ -29,20 +29,44 @@ namespace {
 // How often each address made connections of late that did not log in: a score that grows by one with each
 // connection, loses that connection's share again when it logs in, and halves every ten seconds, so that a peer
 // which reconnects as soon as it is closed stands out from one that connects now and then, and a reader that opens
-// a connection for each upload is no churner. Its memory is bounded; under many addresses the ones heard from least
-// go first, so that what it forgets is what matters least (a reader is told apart by its logins, which KnownReaders
-// keeps).
+// a connection for each upload is no churner. Refused ones count too, knocking again and again being churning, but
+// only while the address had a connection let in a moment before: a churner is let in now and then among the
+// others that churn. An address refused for longer has a past rather than a present (a port check, a try that
+// ended mid-login, a connection pushed out by a crowd, a churner gone quiet), and all that would tell a reader
+// there from a crowd of newcomers is its login, which a refused connection cannot show: its retries no longer count
+// and its score fades fast (halving every quarter second), so that it is let in within seconds however long its
+// past, a churner among the churners' scores, a reader among newcomers. Its memory is bounded; under many
+// addresses the ones heard from least go first, so that what it forgets is what matters least (a reader is told
+// apart by its logins, which KnownReaders keeps).
 class PeerArrivals {
 public:
     explicit PeerArrivals(size_t capacity) : m_capacity(capacity) {}
 
-    void arrived(uint32_t ip, SteadyClock::time_point now)
+    // A connection of the address has been let in.
+    void letIn(uint32_t ip, SteadyClock::time_point now)
     {
         Record& r = m_records[ip];
         r.score = decayed(r, now) + 1;
-        r.at = now;
+        r.at = r.letInAt = now;
+        r.refused = false;
         if (m_records.size() > m_capacity)
             forgetQuiet(now);
+    }
+    // A connection of the address has been refused.
+    void refused(uint32_t ip, SteadyClock::time_point now)
+    {
+        const auto it = m_records.find(ip);
+        if (it == m_records.end())
+            return;
+        Record& r = it->second;
+        if (!r.refused) {
+            r.refused = true;
+            r.fadesFrom = r.letInAt + kCountedRefusals;
+        }
+        if (now < r.fadesFrom) {
+            r.score = decayed(r, now) + 1;
+            r.at = now;
+        }
     }
     // A connection of the address that came at `connectedAt` has logged in.
     void loggedIn(uint32_t ip, SteadyClock::time_point connectedAt, SteadyClock::time_point now)
@@ -54,26 +78,37 @@ public:
         r.score = std::max(0.0, decayed(r, now) - std::exp2(-seconds(now - connectedAt) / kHalfLifeSeconds));
         r.at = now;
     }
-    // How often the address made connections of late that did not log in, besides the one it waits with: 0 when
-    // none (a reader, whose earlier connections logged in), 1 when about one within the last ten seconds (one that
-    // was pushed out or refused and came back), then one more for each doubling.
-    int churn(uint32_t ip, SteadyClock::time_point now) const
-    {
-        const auto it = m_records.find(ip);
-        const double others = it == m_records.end() ? 0 : decayed(it->second, now) - 1;
-        return others < 0.5 ? 0 : 2 + static_cast<int>(std::floor(std::log2(others)));
-    }
+    // How often the address made connections of late that did not log in, besides the one it waits with (or, for
+    // a newcomer, before it): 0 when none (a reader, whose earlier connections logged in), 1 when about one within
+    // the last ten seconds (one that was pushed out or refused and came back), then one more for each doubling.
+    int churn(uint32_t ip, SteadyClock::time_point now) const { return level(score(ip, now) - 1); }
+    int newcomerChurn(uint32_t ip, SteadyClock::time_point now) const { return level(score(ip, now)); }
 
 private:
     static constexpr double kHalfLifeSeconds = 10;
+    static constexpr double kFadingHalfLifeSeconds = 0.25;
+    static constexpr std::chrono::seconds kCountedRefusals{2}; // after the address's last connection let in
     struct Record {
         double score = 0;
-        SteadyClock::time_point at;
+        SteadyClock::time_point at; // of the score
+        SteadyClock::time_point letInAt;
+        bool refused = false; // since the last connection let in
+        SteadyClock::time_point fadesFrom;
     };
     static double seconds(SteadyClock::duration d) { return std::chrono::duration<double>(d).count(); }
+    static int level(double others) { return others < 0.5 ? 0 : 2 + static_cast<int>(std::floor(std::log2(others))); }
+    double score(uint32_t ip, SteadyClock::time_point now) const
+    {
+        const auto it = m_records.find(ip);
+        return it == m_records.end() ? 0 : decayed(it->second, now);
+    }
     static double decayed(const Record& r, SteadyClock::time_point now)
     {
-        return r.score == 0 ? 0 : r.score * std::exp2(-seconds(now - r.at) / kHalfLifeSeconds);
+        if (r.score == 0)
+            return 0;
+        const double fading =
+            r.refused && now > r.fadesFrom ? seconds(now - std::max(r.at, r.fadesFrom)) / kFadingHalfLifeSeconds : 0;
+        return r.score * std::exp2(-seconds(now - r.at) / kHalfLifeSeconds - fading);
     }
     // Makes room for an eighth of the table at once, so that a stream of new addresses costs one pass over the
     // table per many arrivals, not one per arrival.
@@ -251,13 +286,14 @@ void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std
         if (fd < 0)
             return;
         const uint32_t peerIp = peer.sin_addr.s_addr;
-        peers.arrivals.arrived(peerIp, now); // refused ones too: knocking again and again is churning
         const char* refusal = admit(peerIp, sessions, throttle, peers, now);
         if (refusal) {
+            peers.arrivals.refused(peerIp, now);
             (void)!::send(fd, refusal, std::strlen(refusal), MSG_NOSIGNAL);
             ::close(fd);
             continue;
         }
+        peers.arrivals.letIn(peerIp, now);
         sockaddr_in local{};
         length = sizeof local;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
@@ -324,7 +360,8 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
         return a.session->connectedAt() < b.session->connectedAt();
     };
     const auto known = [&](uint32_t ip) { return loggedInPeers.count(ip) > 0 || peers.readers.known(ip, now); };
-    const Candidate newcomer{nullptr, false, known(peerIp), ++pendingByPeer[peerIp], peers.arrivals.churn(peerIp, now)};
+    const Candidate newcomer{nullptr, false, known(peerIp), ++pendingByPeer[peerIp],
+                             peers.arrivals.newcomerChurn(peerIp, now)};
     Candidate victim;
     for (const auto& s : sessions) {
         if (s->finished() || s->loggedIn())

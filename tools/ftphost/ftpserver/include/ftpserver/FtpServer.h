@@ -30,7 +30,9 @@ struct FtpServerConfig {
     // and again), the more often the sooner. Among the connections of addresses that rank the same, the oldest. A
     // newcomer whose address ranks before the connection that would give way (one that holds no place yet but
     // comes back far more often, or one no login came from while the waiting ones' addresses logged in) is refused
-    // instead.
+    // instead. Refusals count as comings back only while the address had a connection let in a moment before; an
+    // address refused for longer sees its count fade within seconds, so that what came from it before (a port check,
+    // a try cut short, a churner gone quiet) keeps a reader there out for a few seconds at most.
     int maxLoginsPendingPerPeer = 4;
     // Addresses whose recent connections are remembered for that order, at most (8 or more); beyond it those heard
     // from least are forgotten. The addresses that logged in are remembered apart (up to 1024), so that peers on
