@@ -125,5 +125,32 @@ TEST_F(TwoReaderConsumerTest, AnInterfaceOpenedWhileItClosesGivesAWorkingInterfa
     }
 }
 
+// An open and a close of the interface at the same moment, whichever comes first: the open's handle is either
+// the one the close ends (the open came first and was told the interface is in use) or a working one, and the
+// interface opens again afterwards.
+TEST_F(TwoReaderConsumerTest, AnOpenRacingTheCloseOfItsInterfaceLeavesItOpenable)
+{
+    char id[64] = {};
+    size_t size = sizeof id;
+    ASSERT_EQ(lib->TLGetInterfaceID(system, 0, id, &size), GC_ERR_SUCCESS);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        IF_HANDLE raced = nullptr;
+        auto closing = std::async(std::launch::async, [&] { return lib->IFClose(iface); });
+        const GC_ERROR opened = lib->TLOpenInterface(system, id, &raced);
+        EXPECT_EQ(closing.get(), GC_ERR_SUCCESS);
+        EXPECT_TRUE(opened == GC_ERR_SUCCESS || opened == GC_ERR_RESOURCE_IN_USE) << opened;
+
+        IF_HANDLE after = nullptr;
+        const GC_ERROR reopened = lib->TLOpenInterface(system, id, &after);
+        ASSERT_TRUE(reopened == GC_ERR_SUCCESS || reopened == GC_ERR_RESOURCE_IN_USE) << reopened;
+        if (opened == GC_ERR_SUCCESS)
+            EXPECT_EQ(after, raced) << "the interface the racing open got is still the open one";
+        uint32_t count = 0;
+        ASSERT_EQ(lib->IFGetNumDevices(after, &count), GC_ERR_SUCCESS);
+        iface = after;
+    }
+}
+
 } // namespace
 } // namespace consumertest
