@@ -3,6 +3,7 @@
 
 #include "qeltest/ChildProcess.h"
 #include "qeltest/ManyReaders.h"
+#include "qeltest/Sanitizer.h"
 
 #include <vykreadersim/VirtualReader.h>
 
@@ -79,8 +80,9 @@ TEST_F(ScanVirtualReaderTest, EveryOneOfManyReadersAnsweringAtOnceIsListed)
     const auto more = qeltest::startReaders("10.77.1.", 3, kReaders - 1, "255.255.255.0");
     std::list<QelScanDevices::DeviceInfo2_t> devices;
     // Each of this process's readers also takes every answer the scan relays onto their network, so the last of
-    // them answer later than a reader of its own would.
-    QelScanDevices::GetInstance().ScanDevices2(devices, 3000);
+    // them answer later than a reader of its own would (much later under a sanitizer).
+    const int windowMs = qeltest::kSanitizer == qeltest::Sanitizer::None ? 3000 : 12000;
+    QelScanDevices::GetInstance().ScanDevices2(devices, windowMs);
     EXPECT_EQ(devices.size(), static_cast<size_t>(kReaders));
 }
 
