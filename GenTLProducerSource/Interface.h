@@ -11,6 +11,7 @@
 #include "RegisterMap.h"
 #include "InterfaceInfo.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <list>
 #include <memory>
@@ -59,6 +60,9 @@ public:
     std::shared_ptr<CInterfaceInfo> GetInterfaceInfo() const { return m_pInterfaceInfo; }
     // Closes every open device, empties both lists and lets the system module drop the interface.
     void Close();
+    // Marks the interface as closing ahead of its Close, so that nothing registers or hands it out again.
+    void BeginClose() { m_Closed = true; }
+    bool IsClosed() const { return m_Closed; }
 
     std::shared_ptr<CTL> GetSystem() const { return m_pSystem.lock(); }
     CEventError& GetErrorEvent() { return *m_pErrorEvent; }
@@ -111,8 +115,8 @@ private:
     // same camera waits for; guarded by m_Lock.
     std::vector<std::shared_ptr<CDeviceInfo>> m_InTransit;
     std::condition_variable_any m_TransitEnded;
-    // Set by Close: an open still under way then closes what it opened instead of listing it.
-    bool m_Closed = false;
+    // Set by Close (or BeginClose): an open still under way then closes what it opened instead of listing it.
+    std::atomic<bool> m_Closed{false};
     // Guards m_DeviceList and m_SelectedIndex for the register hooks, which must not wait for a discovery.
     std::mutex m_ListMutex;
 };

@@ -163,6 +163,10 @@ GC_ERROR CLibraryController::AddInterface(const std::string& id, const std::shar
     if (IsDestroyed() || !iface)
         return GC_ERR_ERROR;
     Lock lock(m_interfaceLock);
+    // Checked under the registry lock, which IFClose takes to unregister only after it marked the module closing:
+    // either the close finds this entry and removes it, or the module is refused here.
+    if (iface->IsClosed())
+        return GC_ERR_INVALID_HANDLE;
     auto it = m_interfaces.find(id);
     if (it != m_interfaces.end()) {
         if (phIface)

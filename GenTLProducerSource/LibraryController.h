@@ -69,7 +69,7 @@ public:
     std::shared_ptr<CTL> GetSystem();
     bool IsSystemHandle(const void* handle);
 
-    // Interfaces, keyed by interface ID.
+    // Interfaces, keyed by interface ID. A module already being closed is not registered (GC_ERR_INVALID_HANDLE).
     GC_ERROR AddInterface(const std::string& id, const std::shared_ptr<CInterface>& iface, IF_HANDLE* phIface);
     bool IsInterfaceHandle(const void* handle);
     std::shared_ptr<CInterface> GetInterface(const void* handle);

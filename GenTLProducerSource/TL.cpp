@@ -246,19 +246,31 @@ void CTL::RemoveInterface(CInterface* iface)
         removed = std::move(*it);
         m_openInterfaces.erase(it);
     }
+    m_interfaceRemoved.notify_all();
 }
 
 std::shared_ptr<CInterface> CTL::OpenInterface(const char* id)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::unique_lock<std::recursive_mutex> lock(m_mutex);
     if (!m_listUpdated)
         UpdateInterfaceList(nullptr, 200);
     const std::string requested = id ? id : "";
     // Any request that names an open interface gets that module, the ID included: a consumer that opens the
-    // interface again and again must not pile up modules the registry never sees.
-    for (const auto& open : m_openInterfaces) {
-        if (open->GetInterfaceInfo()->Matches(id))
-            return open;
+    // interface again and again must not pile up modules the registry never sees. A module being closed is never
+    // handed out (its handle dies with the close); the open waits until the close has taken it from the list.
+    for (;;) {
+        auto open = std::find_if(
+            m_openInterfaces.begin(), m_openInterfaces.end(),
+            [&](const std::shared_ptr<CInterface>& iface) { return iface->GetInterfaceInfo()->Matches(id); });
+        if (open == m_openInterfaces.end())
+            break;
+        if (!(*open)->IsClosed())
+            return *open;
+        const CInterface* const closing = open->get();
+        m_interfaceRemoved.wait(lock, [&] {
+            return std::none_of(m_openInterfaces.begin(), m_openInterfaces.end(),
+                                [&](const std::shared_ptr<CInterface>& iface) { return iface.get() == closing; });
+        });
     }
     auto entry = std::find_if(m_interfaceList.begin(), m_interfaceList.end(),
                               [&](const std::shared_ptr<CInterfaceInfo>& info) { return info->Matches(id); });

@@ -9,6 +9,7 @@
 #include "InterfaceInfo.h"
 #include "RegisterMap.h"
 
+#include <condition_variable>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -47,7 +48,8 @@ public:
     static void GetInfo(TL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize);
     // Drops an interface from the open-interface list (the interface's Close calls it).
     void RemoveInterface(CInterface* iface);
-    // The interface module for the ID; the same module while it stays open.
+    // The interface module for the ID; the same module while it stays open. While it is being closed, the open
+    // waits for the close to end and gives a new module.
     std::shared_ptr<CInterface> OpenInterface(const char* id);
     void GetInterfaceInfo(const char* id, INTERFACE_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer,
                           size_t* piSize);
@@ -72,6 +74,8 @@ private:
 
     std::recursive_mutex m_mutex; // guards both lists
     std::list<std::shared_ptr<CInterface>> m_openInterfaces;
+    // Signalled when an interface leaves the open-interface list.
+    std::condition_variable_any m_interfaceRemoved;
     std::vector<std::shared_ptr<CInterfaceInfo>> m_interfaceList;
     bool m_listUpdated = false;
     CRegisterMap m_registerMap{100};

@@ -17,6 +17,9 @@ GC_ERROR IFClose(IF_HANDLE hIface)
         [&]() -> tli::Outcome {
             tli::RequireHandle(hIface, "hIface");
             std::shared_ptr<CInterface> iface = tli::RegisteredInterface(hIface);
+            // Marked closing before it leaves the registry, so that an open of the same interface meanwhile
+            // neither gets this module nor registers it again, but waits for the close to end.
+            iface->BeginClose();
             // Out of the registry first, so that from here on new calls with the handle fail its check.
             tli::Controller().RemoveInterface(hIface);
             iface->Close();

@@ -182,21 +182,27 @@ GC_ERROR TLOpenInterface(TL_HANDLE hSystem, const char* sIfaceID, IF_HANDLE* phI
             if (controller.IsInterfaceHandle(phIface))
                 throw invalid_handle_exception(
                     FormatString("The specified interface is in used: phIface = 0x%p.", static_cast<void*>(phIface)));
-            std::shared_ptr<CInterface> iface = system->OpenInterface(sIfaceID);
-            if (!iface)
-                throw invalid_handle_exception(FormatString("Specified pInterface is invalid: pInterface = 0x%p.",
-                                                            static_cast<void*>(iface.get())));
-            void* const handle = ModuleHandle(iface.get());
-            // The system module hands out one module per interface however the request names it: a module that
-            // is registered already is answered as in use under any name, with the handle it has.
-            if (controller.IsInterfaceHandle(handle)) {
+            for (;;) {
+                std::shared_ptr<CInterface> iface = system->OpenInterface(sIfaceID);
+                if (!iface)
+                    throw invalid_handle_exception(FormatString("Specified pInterface is invalid: pInterface = 0x%p.",
+                                                                static_cast<void*>(iface.get())));
+                void* const handle = ModuleHandle(iface.get());
+                // The system module hands out one module per interface however the request names it: a module
+                // that is registered already is answered as in use under any name, with the handle it has.
+                if (controller.IsInterfaceHandle(handle)) {
+                    *phIface = handle;
+                    return tli::ReturnAtOnce(GC_ERR_RESOURCE_IN_USE);
+                }
                 *phIface = handle;
-                return tli::ReturnAtOnce(GC_ERR_RESOURCE_IN_USE);
+                const GC_ERROR added = controller.AddInterface(sIfaceID, iface, phIface);
+                if (added == GC_ERR_RESOURCE_IN_USE)
+                    return tli::ReturnAtOnce(GC_ERR_RESOURCE_IN_USE);
+                // A close of the module began since the system module handed it out: the next round waits for
+                // that close and opens the interface anew.
+                if (added != GC_ERR_INVALID_HANDLE)
+                    return GC_ERR_SUCCESS;
             }
-            *phIface = handle;
-            if (controller.AddInterface(sIfaceID, iface, phIface) == GC_ERR_RESOURCE_IN_USE)
-                return tli::ReturnAtOnce(GC_ERR_RESOURCE_IN_USE);
-            return GC_ERR_SUCCESS;
         });
 }
 

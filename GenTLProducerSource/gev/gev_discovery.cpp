@@ -6,6 +6,7 @@
 
 #include "qelplatform/Adapters.h"
 #include "qelplatform/DebugOutput.h"
+#include "qelplatform/SocketUtil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,7 +39,14 @@ void EnumerateAdapters(std::vector<DiscoveryAdapter>& adapters)
 
 int OpenDiscoverySocket(uint32_t adapterIp)
 {
-    return GEVOpenSocket(adapterIp, 0, 1, 0, 0);
+    const int fd = GEVOpenSocket(adapterIp, 0, 1, 0, 0);
+    // Every camera on the adapter answers the one broadcast at once, and the answers wait in this socket until
+    // the search reads them: a default buffer holds some 160, and the kernel drops the rest. Room for a full list
+    // (the kernel charges each answer a few KiB); where the system grants less, the search lists what it gets.
+    constexpr int kAnswerRoom = GEV_MAX_DISCOVERY_RECORDS * 4096;
+    if (fd >= 0)
+        qelplatform::setReceiveBuffer(fd, kAnswerRoom);
+    return fd;
 }
 
 void CloseDiscoverySocket(int socket)

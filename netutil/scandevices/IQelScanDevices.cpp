@@ -59,8 +59,13 @@ IQelScanDevices::IQelScanDevices(uint16_t firstAdapterPort) : m_port(firstAdapte
     // The relay needs to know which adapter an answer came in on.
     const int one = 1;
     for (int fd : m_listen) {
-        if (fd >= 0)
+        if (fd >= 0) {
             setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &one, sizeof one);
+            // Every reader answers a scan at once, faster than the receive thread takes the answers: room for a
+            // full answer queue (the kernel charges each answer about twice its size), where a default buffer
+            // dropped most of 200 readers' answers. Where the system grants less, the scan lists what it gets.
+            qelplatform::setReceiveBuffer(fd, static_cast<int>(kAnswerQueueLimit) * 2 * kDatagramSize);
+        }
     }
 }
 
@@ -213,6 +218,7 @@ std::vector<std::string> IQelScanDevices::collectAnswers(int timeoutMs)
     {
         std::lock_guard<std::mutex> lock(m_answerLock);
         m_answers.clear();
+        m_answerTexts.clear();
     }
     const std::string request = scan::discoveryRequest();
     // The answers to this request are relayed out of the scan's own share, whatever else the second brought.
@@ -228,6 +234,7 @@ std::vector<std::string> IQelScanDevices::collectAnswers(int timeoutMs)
     std::lock_guard<std::mutex> lock(m_answerLock);
     std::vector<std::string> answers(m_answers.begin(), m_answers.end());
     m_answers.clear();
+    m_answerTexts.clear();
     return answers;
 }
 
@@ -321,7 +328,9 @@ void IQelScanDevices::receiveLoop()
             const std::string text = scan::answerText(buffer, static_cast<size_t>(datagram.length));
             {
                 std::lock_guard<std::mutex> lock(m_answerLock);
-                if (m_answers.size() < kAnswerQueueLimit)
+                // The same answer again (a reader answers each copy of the request, on both ports) adds nothing,
+                // and must not crowd out the other readers' answers.
+                if (m_answers.size() < kAnswerQueueLimit && m_answerTexts.insert(text).second)
                     m_answers.push_back(text);
             }
             std::string destination;

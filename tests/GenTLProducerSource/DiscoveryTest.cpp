@@ -9,10 +9,12 @@
 #include "gev/gvcp_packet.h"
 
 #include "qeltest/ChildProcess.h"
+#include "qeltest/ManyReaders.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -85,6 +87,19 @@ TEST_F(DiscoveryTest, ACameraThatDoesNotAnswerIsAskedThreeTimesWithDoublingWaits
 
 // The status checks of a discovery run side by side: a camera slow to answer its check holds up only its own
 // record, and the next camera is asked while it is still waited for.
+// Every camera answers the one broadcast at once: all the answers wait for the search, none is dropped.
+TEST_F(DiscoveryTest, EveryOneOfManyCamerasAnsweringAtOnceIsListed)
+{
+    constexpr int kReaders = 200;
+    const auto readers = qeltest::startReaders("127.0.0.", 10, kReaders, "255.0.0.0");
+
+    auto list = std::make_unique<GEVDiscoveryList>();
+    ASSERT_EQ(GEVDiscovery(list.get(), 0, 0, 0, 0), GEV_STATUS_SUCCESS);
+    ASSERT_EQ(list->count, kReaders);
+    for (int i = 0; i < list->count; ++i)
+        EXPECT_EQ(list->records[i].IP, ip(("127.0.0." + std::to_string(10 + i)).c_str()));
+}
+
 TEST_F(DiscoveryTest, ASlowCamerasStatusCheckHoldsUpNoOtherCheck)
 {
     using vykreadersim::AckRule;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace QELBASE {
@@ -67,6 +68,8 @@ private:
     std::map<int, Adapter> m_table;
     std::mutex m_answerLock;
     std::deque<std::string> m_answers;
+    // The texts in m_answers: a repeat takes no room of the queue.
+    std::unordered_set<std::string> m_answerTexts;
     scan::RelayBudget m_relayBudget; // taken by the receive thread; each scan opens its share
     std::mutex m_requestLock;
     std::condition_variable m_requestCv;

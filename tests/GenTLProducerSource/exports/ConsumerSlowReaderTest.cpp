@@ -83,5 +83,74 @@ TEST_F(TwoReaderConsumerTest, ASlowCloseHoldsUpNoOtherDevice)
     EXPECT_EQ(lib->DevClose(other), GC_ERR_SUCCESS);
 }
 
+// An open of the interface while a slow device holds up the interface's close neither gets the module being
+// closed nor leaves it registered: the open gives a working interface once the close has ended, and so does every
+// later open.
+TEST_F(TwoReaderConsumerTest, AnInterfaceOpenedWhileItClosesGivesAWorkingInterface)
+{
+    using vykreadersim::AckRule;
+    constexpr uint32_t kHoldMs = 2000;
+    char id[64] = {};
+    size_t size = sizeof id;
+    ASSERT_EQ(lib->TLGetInterfaceID(system, 0, id, &size), GC_ERR_SUCCESS);
+    ASSERT_TRUE(Open(0) && Open(1));
+    readers[0]->clearWrites();
+    readers[0]->addAckRule({kWriteReg, kControlPrivilege, AckRule::Action::Pending, kHoldMs, kHoldMs, 1});
+    auto closing = std::async(std::launch::async, [&] { return lib->IFClose(iface); });
+    ASSERT_TRUE(readers[0]->waitForWrite(kControlPrivilege, 10s)) << "the close reached the slow device";
+    IF_HANDLE again = nullptr;
+    auto opening = std::async(std::launch::async, [&] { return lib->TLOpenInterface(system, id, &again); });
+
+    EXPECT_EQ(closing.get(), GC_ERR_SUCCESS);
+    ASSERT_EQ(opening.get(), GC_ERR_SUCCESS);
+    iface = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "opened during the close" : "opened after it");
+        ASSERT_NE(again, nullptr);
+        uint32_t count = 0;
+        EXPECT_TRUE(qeltest::waitUntil(
+            [&] {
+                return lib->IFUpdateDeviceList(again, nullptr, 1000) == GC_ERR_SUCCESS &&
+                       lib->IFGetNumDevices(again, &count) == GC_ERR_SUCCESS && count == 2;
+            },
+            20s, 10ms))
+            << "devices listed: " << count;
+        DEV_HANDLE device = nullptr;
+        EXPECT_EQ(lib->IFOpenDevice(again, ids[0].c_str(), DEVICE_ACCESS_CONTROL, &device), GC_ERR_SUCCESS);
+        EXPECT_EQ(lib->DevClose(device), GC_ERR_SUCCESS);
+        EXPECT_EQ(lib->IFClose(again), GC_ERR_SUCCESS);
+        again = nullptr;
+        if (round == 0)
+            ASSERT_EQ(lib->TLOpenInterface(system, id, &again), GC_ERR_SUCCESS);
+    }
+}
+
+// An open and a close of the interface at the same moment, whichever comes first: the open's handle is either
+// the one the close ends (the open came first and was told the interface is in use) or a working one, and the
+// interface opens again afterwards.
+TEST_F(TwoReaderConsumerTest, AnOpenRacingTheCloseOfItsInterfaceLeavesItOpenable)
+{
+    char id[64] = {};
+    size_t size = sizeof id;
+    ASSERT_EQ(lib->TLGetInterfaceID(system, 0, id, &size), GC_ERR_SUCCESS);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        IF_HANDLE raced = nullptr;
+        auto closing = std::async(std::launch::async, [&] { return lib->IFClose(iface); });
+        const GC_ERROR opened = lib->TLOpenInterface(system, id, &raced);
+        EXPECT_EQ(closing.get(), GC_ERR_SUCCESS);
+        EXPECT_TRUE(opened == GC_ERR_SUCCESS || opened == GC_ERR_RESOURCE_IN_USE) << opened;
+
+        IF_HANDLE after = nullptr;
+        const GC_ERROR reopened = lib->TLOpenInterface(system, id, &after);
+        ASSERT_TRUE(reopened == GC_ERR_SUCCESS || reopened == GC_ERR_RESOURCE_IN_USE) << reopened;
+        if (opened == GC_ERR_SUCCESS)
+            EXPECT_EQ(after, raced) << "the interface the racing open got is still the open one";
+        uint32_t count = 0;
+        ASSERT_EQ(lib->IFGetNumDevices(after, &count), GC_ERR_SUCCESS);
+        iface = after;
+    }
+}
+
 } // namespace
 } // namespace consumertest

@@ -4,6 +4,7 @@
 #include "GevTestSearch.h"
 
 #include "qeltest/ChildProcess.h"
+#include "qeltest/ManyReaders.h"
 
 #include <vykreadersim/VirtualReader.h>
 
@@ -63,6 +64,16 @@ TEST_F(GevVirtualReaderTest, SearchFindsTheReaderAndTheFakeCameraInOrder)
     const auto busy = searchUntil(2);
     ASSERT_EQ(busy.size(), 2u);
     EXPECT_EQ(busy.back().status, 3);
+}
+
+// Every reader answers the one search at once: all the answers wait for the search, none is dropped.
+TEST_F(GevVirtualReaderTest, EveryOneOfManyReadersAnsweringAtOnceIsListed)
+{
+    constexpr int kReaders = 200;
+    const auto more = qeltest::startReaders("10.77.1.", 3, kReaders - 1, "255.255.255.0");
+    std::list<GevCameraInfo> cameras;
+    SearchCamera(cameras);
+    EXPECT_EQ(cameras.size(), static_cast<size_t>(kReaders));
 }
 
 TEST_F(GevVirtualReaderTest, StaticPersistentAndDhcpSettings)

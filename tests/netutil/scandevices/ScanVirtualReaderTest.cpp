@@ -2,6 +2,8 @@
 #include "QelScanDevices.h"
 
 #include "qeltest/ChildProcess.h"
+#include "qeltest/ManyReaders.h"
+#include "qeltest/Sanitizer.h"
 
 #include <vykreadersim/VirtualReader.h>
 
@@ -69,6 +71,19 @@ TEST_F(ScanVirtualReaderTest, ReaderIsListedOnceWithItsData)
     EXPECT_EQ(d.ImageW, 1280);
     EXPECT_EQ(d.adapter.rfind("10.77.1.", 0), 0u);
     EXPECT_FALSE(d.adaptermac.empty());
+}
+
+// Every reader answers the one scan at once: all the answers wait for the scan, none is dropped.
+TEST_F(ScanVirtualReaderTest, EveryOneOfManyReadersAnsweringAtOnceIsListed)
+{
+    constexpr int kReaders = 200;
+    const auto more = qeltest::startReaders("10.77.1.", 3, kReaders - 1, "255.255.255.0");
+    std::list<QelScanDevices::DeviceInfo2_t> devices;
+    // Each of this process's readers also takes every answer the scan relays onto their network, so the last of
+    // them answer later than a reader of its own would (much later under a sanitizer).
+    const int windowMs = qeltest::kSanitizer == qeltest::Sanitizer::None ? 3000 : 12000;
+    QelScanDevices::GetInstance().ScanDevices2(devices, windowMs);
+    EXPECT_EQ(devices.size(), static_cast<size_t>(kReaders));
 }
 
 TEST_F(ScanVirtualReaderTest, StaticAddressAndDhcp)
