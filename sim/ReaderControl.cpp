@@ -167,6 +167,7 @@ void VirtualReader::Impl::deliver(const GvcpReply& reply, Endpoint to, Clock::ti
             const uint32_t first = job != 0 ? std::max<uint32_t>(1, reply.pendingMs / 2) : reply.delayMs;
             m_deferred.push_back(
                 {now + milliseconds(first), to, reply.ack, reply.requestId, job, reply.pendingMs, true});
+            ++m_stats.pendingAcks;
         }
         sendTo(
             fd,

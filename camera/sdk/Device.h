@@ -9,6 +9,7 @@
 #include "BridgeModule.h"
 #include "CallTrace.h"
 #include "NodeMapAccessor.h"
+#include "UseGate.h"
 
 #include <QelCamDefines.h>
 #include <genicam/CameraInterfaces.h>
@@ -166,6 +167,10 @@ private:
     int32_t LoadBridge(const char* name);
 
     CameraFactory m_factory;
+    // One open or close at a time: a second open waits for the first and then finds the camera open.
+    std::mutex m_lifeMutex;
+    // Node calls in flight hold a pass; an open or close bars them before the node maps go.
+    UseGate m_nodeUse;
     std::shared_ptr<BridgeModule> m_bridge;
     QelVideoRecorder* m_recorder = nullptr;
     std::unordered_map<int32_t, std::shared_ptr<NodeMapAccessor>> m_nodeMaps;

@@ -133,12 +133,18 @@ void CDevice::RegisterSinks(bool on)
 
 int32_t CDevice::Open()
 {
+    // A callback of this device runs inside a call that an open waits for.
+    if (InOwnCallback())
+        return Refuse("CDevice::Open", IsDeviceOpen() ? QelCam_ErrAlreadyOpen : QelCam_ErrCallConflict);
+    const std::lock_guard<std::mutex> life(m_lifeMutex);
     TryCreateCamera();
     if (!m_camera)
         return Refuse("CDevice::Open", QelCam_ErrCameraNotFound);
+    if (m_camera->IsOpen() && m_camera->IsConnected())
+        return Refuse("CDevice::Open", QelCam_ErrAlreadyOpen);
+    // The node calls in flight end before the camera's node maps are replaced; none starts until the open is done.
+    const UseGate::Bar bar(m_nodeUse);
     if (m_camera->IsOpen()) {
-        if (m_camera->IsConnected())
-            return Refuse("CDevice::Open", QelCam_ErrAlreadyOpen);
         // A camera that lost its link is opened again; its node maps go with the close.
         DetachCameraNodeMaps();
         m_camera->Close();
@@ -161,8 +167,11 @@ int32_t CDevice::Close()
     // Closing waits for the callbacks in flight, so one of them cannot close its own device.
     if (InOwnCallback())
         return Refuse("CDevice::Close", QelCam_ErrCallConflict);
+    const std::lock_guard<std::mutex> life(m_lifeMutex);
     if (StopGrabbing() != 0)
         Refuse("CDevice::Close", 0);
+    // The camera frees its node maps: the node calls in flight end first, and none starts meanwhile.
+    const UseGate::Bar bar(m_nodeUse);
     DetachCameraNodeMaps();
     m_camera->Close();
     return 0;

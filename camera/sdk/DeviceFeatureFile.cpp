@@ -27,6 +27,9 @@ int32_t CDevice::FileNodeMap(const char* method, int32_t kind, const char* path,
 int32_t CDevice::FeatureSave(int32_t kind, const char* path)
 {
     const char* method = "CDevice::FeatureSave";
+    const UseGate::Pass pass(m_nodeUse);
+    if (!pass && path)
+        return RefuseWith(method, QelCam_ErrNotOpen, "", static_cast<uint32_t>(kind));
     GenApi::INodeMap* map = nullptr;
     if (const int32_t code = FileNodeMap(method, kind, path, map))
         return code;
@@ -44,6 +47,9 @@ int32_t CDevice::FeatureSave(int32_t kind, const char* path)
 int32_t CDevice::FeatureLoad(int32_t kind, const char* path)
 {
     const char* method = "CDevice::FeatureLoad";
+    const UseGate::Pass pass(m_nodeUse);
+    if (!pass && path)
+        return RefuseWith(method, QelCam_ErrNotOpen, "", static_cast<uint32_t>(kind));
     GenApi::INodeMap* map = nullptr;
     if (const int32_t code = FileNodeMap(method, kind, path, map))
         return code;

@@ -68,7 +68,8 @@ int32_t CDevice::FindNode(int32_t kind, const char* name, std::shared_ptr<NodeMa
 #define QEL_TYPED_GET_PROLOGUE(method, clear)                                                                          \
     if (!value || !name)                                                                                               \
         return RefuseWith(method, QelCam_ErrParameter, "", static_cast<uint32_t>(kind), NameText(name));               \
-    if (!IsDeviceOpen())                                                                                               \
+    const UseGate::Pass pass(m_nodeUse);                                                                               \
+    if (!pass || !IsDeviceOpen())                                                                                      \
         return Refuse(method, QelCam_ErrNotOpen);                                                                      \
     clear;                                                                                                             \
     std::shared_ptr<NodeMapAccessor> accessor;                                                                         \
@@ -145,7 +146,8 @@ int32_t CDevice::GetStringValue(int32_t kind, const char* name, char* value)
 #define QEL_TYPED_SET(method, call, shownValue)                                                                        \
     if (!name)                                                                                                         \
         return RefuseWith(method, QelCam_ErrParameter, "", static_cast<uint32_t>(kind), NameText(name));               \
-    if (!IsDeviceOpen())                                                                                               \
+    const UseGate::Pass pass(m_nodeUse);                                                                               \
+    if (!pass || !IsDeviceOpen())                                                                                      \
         return Refuse(method, QelCam_ErrNotOpen);                                                                      \
     std::shared_ptr<NodeMapAccessor> accessor;                                                                         \
     std::string found;                                                                                                 \
@@ -194,7 +196,8 @@ int32_t CDevice::SetCommandValue(int32_t kind, const char* name)
     if (!name)
         return RefuseWith("CDevice::SetCommandValue", QelCam_ErrParameter, "", static_cast<uint32_t>(kind),
                           NameText(name));
-    if (!IsDeviceOpen())
+    const UseGate::Pass pass(m_nodeUse);
+    if (!pass || !IsDeviceOpen())
         return Refuse("CDevice::SetCommandValue", QelCam_ErrNotOpen);
     std::shared_ptr<NodeMapAccessor> accessor;
     std::string found;
@@ -211,7 +214,8 @@ int32_t CDevice::NodeProperty(const char* method, int32_t kind, const char* name
 {
     if (!name || !out)
         return RefuseWith(method, QelCam_ErrParameter, "", static_cast<uint32_t>(kind));
-    if (!IsDeviceOpen())
+    const UseGate::Pass pass(m_nodeUse);
+    if (!pass || !IsDeviceOpen())
         return Refuse(method, QelCam_ErrNotOpen);
     std::shared_ptr<NodeMapAccessor> accessor;
     std::string found;
@@ -248,7 +252,8 @@ int32_t CDevice::EnumNode(int32_t kind, const char* name, int* type, int* nameSp
 {
     if (!name || !type || !nameSpace || !visibility || !accessMode)
         return RefuseWith("CDevice::EnumNode", QelCam_ErrParameter, "", static_cast<uint32_t>(kind));
-    if (!IsDeviceOpen())
+    const UseGate::Pass pass(m_nodeUse);
+    if (!pass || !IsDeviceOpen())
         return Refuse("CDevice::EnumNode", QelCam_ErrNotOpen);
     std::shared_ptr<NodeMapAccessor> accessor;
     std::string found;
@@ -326,7 +331,8 @@ int32_t CDevice::EnumAllNodes(int32_t kind, _QEL_NODE_INFO_* nodes, uint32_t* co
 {
     if (!count)
         return RefuseWith("CDevice::EnumAllNodes", QelCam_ErrParameter, "", static_cast<uint32_t>(kind));
-    if (!IsDeviceOpen())
+    const UseGate::Pass pass(m_nodeUse);
+    if (!pass || !IsDeviceOpen())
         return Refuse("CDevice::EnumAllNodes", QelCam_ErrNotOpen);
     IXml* xml = GetXML(kind);
     if (!xml)

@@ -11,9 +11,11 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <thread>
 
 #include <sys/wait.h>
 
@@ -393,6 +395,56 @@ TEST_F(CoreOverReaders, AnUnpluggedReaderIsLostWhileTheOtherGoesOn)
     ASSERT_TRUE(watchA.waitForFrames(before + 3, kLong));
     manager()->close(a);
     EXPECT_EQ(watchA.statuses(), std::vector<int>({1, 2, 1, 0}));
+}
+
+// The user disconnects a reader that grabs while other threads read its features (a poll of the settings, the
+// frame handling): the close waits for the reads in flight, later reads are refused, and the reader opens and
+// reads again afterwards.
+TEST_F(CoreOverReaders, ADisconnectWhileThreadsReadFeaturesEndsTheirReads)
+{
+    DeviceWatcher watchA(a);
+    // Each round disconnects as soon as the pollers' first reads are through, while they load the nodes'
+    // descriptions.
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(manager()->open(a), 0);
+        ASSERT_EQ(manager()->startGrab(a, QelCam_GrabStrategy_OneByOne), 0);
+        ASSERT_TRUE(watchA.waitForFrames(watchA.frames().size() + 2, kLong));
+        std::atomic<bool> stop{false}, closed{false};
+        std::atomic<int> readsBefore{0}, readsAfter{0}, answeredAfter{0};
+        std::vector<std::thread> pollers;
+        for (int i = 0; i < 3; ++i) {
+            pollers.emplace_back([&] {
+                while (!stop) {
+                    const bool after = closed.load();
+                    int value = 0, min = 0, max = 0, inc = 0;
+                    const long result = manager()->getParamInt(a, "Width", value, min, max, inc);
+                    if (!after && result == 0 && value == int(kReaders[0].width))
+                        ++readsBefore;
+                    if (after) {
+                        ++readsAfter;
+                        if (result == 0)
+                            ++answeredAfter;
+                    }
+                }
+            });
+        }
+        EXPECT_TRUE(qeltest::waitUntil([&] { return readsBefore.load() >= 1; }, kLong, 1ms));
+        manager()->close(a);
+        closed = true;
+        EXPECT_FALSE(manager()->isOpen(a));
+        EXPECT_TRUE(qeltest::waitUntil([&] { return readsAfter.load() >= 30; }, kLong, 1ms));
+        stop = true;
+        for (std::thread& t : pollers)
+            t.join();
+        EXPECT_EQ(answeredAfter.load(), 0) << "a read after the disconnect found the closed reader's feature";
+    }
+    ASSERT_EQ(manager()->open(a), 0);
+    int value = 0, min = 0, max = 0, inc = 0;
+    EXPECT_EQ(manager()->getParamInt(a, "Width", value, min, max, inc), 0);
+    EXPECT_EQ(value, int(kReaders[0].width));
+    manager()->close(a);
+    EXPECT_TRUE(qeltest::waitUntil([&] { return readers[0]->ccp() == 0; }, kLong));
 }
 
 // A reader lost while it grabs is closed by its lost check, which waits for the acquisition to stop (the frame being

@@ -188,6 +188,7 @@ struct SentFrame {
 
 struct ReaderStats {
     uint64_t gvcpCommands = 0;
+    uint64_t pendingAcks = 0; // PENDING_ACKs sent (each announcement counts)
     uint64_t discoveries = 0;
     uint64_t framesSent = 0;
     uint64_t packetsSent = 0;

@@ -1,0 +1,219 @@
+// Calls that race on one camera through the camera API, against a virtual reader on the loopback of a private
+// namespace: opens of one camera from many threads at once, and a close while other threads read its features,
+// also while one of those reads waits behind the reader's PENDING_ACK. Each race ends with answers, the camera
+// works again afterwards, and the reader is not left held.
+
+#include "CapiStack.h"
+
+#include <mockcti/MockCti.h>
+#include <vykreadersim/VirtualReader.h>
+
+#include <atomic>
+#include <future>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using namespace capitest;
+
+constexpr uint32_t kWidth = 320;
+constexpr uint32_t kHeight = 240;
+constexpr int kThreads = 6;
+constexpr uint16_t kReadReg = 0x0080;
+
+using vykreadersim::AckRule;
+
+class CapiRaces : public CapiStack {
+protected:
+    void SetUp() override
+    {
+        CapiStack::SetUp();
+        if (IsSkipped())
+            return;
+        vykreadersim::ReaderConfig config;
+        config.ip = "127.0.0.9";
+        config.identity.serial = "VYKRACE09";
+        config.width = kWidth;
+        config.height = kHeight;
+        config.frameRate = 10;
+        reader = std::make_unique<vykreadersim::VirtualReader>(config);
+        std::string error;
+        ASSERT_TRUE(reader->start(&error)) << error;
+        ASSERT_NO_FATAL_FAILURE(CreateBySerial("VYKRACE09"));
+    }
+    void TearDown() override
+    {
+        CapiStack::TearDown();
+        if (reader) {
+            // Deleting the device closed it: nothing of this host holds the reader any more.
+            EXPECT_TRUE(qeltest::waitUntil([&] { return reader->ccp() == 0; }, 10s, 10ms)) << reader->ccp();
+            reader->stop();
+        }
+    }
+
+    int ReadWidth(int64_t* value = nullptr)
+    {
+        _QEL_INT_VALUE_ width{};
+        const int code = QelCam_GetIntValue(handle, "Width", &width);
+        if (value)
+            *value = width.nCurValue;
+        return code;
+    }
+
+    // The camera is usable: open, its Width read, closed again, and the reader free.
+    void ExpectWorksAgain()
+    {
+        ASSERT_EQ(QelCam_OpenDevice(handle), 0);
+        int64_t width = 0;
+        EXPECT_EQ(ReadWidth(&width), 0);
+        EXPECT_EQ(width, kWidth);
+        EXPECT_EQ(QelCam_CloseDevice(handle), 0);
+        EXPECT_TRUE(qeltest::waitUntil([&] { return reader->ccp() == 0; }, 10s, 10ms)) << reader->ccp();
+    }
+
+    std::unique_ptr<vykreadersim::VirtualReader> reader;
+};
+
+// Threads that start one call each at the same moment, and their answers.
+std::vector<int> AllAtOnce(int threads, const std::function<int()>& call)
+{
+    std::promise<void> start;
+    std::shared_future<void> go = start.get_future().share();
+    std::vector<std::future<int>> answers;
+    for (int i = 0; i < threads; ++i)
+        answers.push_back(std::async(std::launch::async, [go, &call] {
+            go.wait();
+            return call();
+        }));
+    start.set_value();
+    std::vector<int> codes;
+    for (auto& answer : answers)
+        codes.push_back(answer.get());
+    return codes;
+}
+
+struct OpenCase {
+    const char* name;
+    // How the reader answers the register reads of the open (none: at once).
+    std::optional<AckRule> rule;
+};
+
+class CapiOpenRace : public CapiRaces, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(CapiOpenRace, ManyOpensOfOneCameraGiveOneOpenAndAlreadyOpenAnswers)
+{
+    if (GetParam().rule)
+        reader->addAckRule(*GetParam().rule);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Every creation from the camera's record gives the one handle the camera has.
+        auto list = std::make_unique<_QEL_DEVICE_INFO_LIST_>();
+        ASSERT_EQ(QelCam_DiscoveryDevices(list.get(), QelCam_TLType_Gige), 0);
+        std::vector<void*> handles;
+        for (uint32_t i = 0; i < list->count; ++i) {
+            if (Field(list->devices[i].transport.gige.serialNumber, 16) != "VYKRACE09")
+                continue;
+            for (int n = 0; n < kThreads; ++n) {
+                void* made = nullptr;
+                ASSERT_EQ(QelCam_CreateDevice(&made, &list->devices[i]), 0);
+                handles.push_back(made);
+            }
+        }
+        ASSERT_EQ(handles.size(), size_t(kThreads));
+        for (void* made : handles)
+            ASSERT_EQ(made, handle);
+
+        std::atomic<int> next{0};
+        const std::vector<int> codes = AllAtOnce(kThreads, [&] { return QelCam_OpenDevice(handles[next++]); });
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 1);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), int(QelCam_ErrAlreadyOpen)), kThreads - 1);
+
+        // The open that succeeded is whole: its camera reads, and it holds the reader.
+        EXPECT_TRUE(QelCam_IsDeviceOpen(handle));
+        int64_t width = 0;
+        EXPECT_EQ(ReadWidth(&width), 0);
+        EXPECT_EQ(width, kWidth);
+        EXPECT_NE(reader->ccp(), 0u);
+        ASSERT_EQ(QelCam_CloseDevice(handle), 0);
+        EXPECT_TRUE(qeltest::waitUntil([&] { return reader->ccp() == 0; }, 10s, 10ms)) << reader->ccp();
+    }
+    ExpectWorksAgain();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CapiOpenRace,
+                         ::testing::Values(OpenCase{"AtOnce", std::nullopt},
+                                           OpenCase{"Late150ms", AckRule{kReadReg, AckRule::kAnyAddress,
+                                                                         AckRule::Action::Late, 150, 0, -1}}),
+                         [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CapiRaces, CloseWhileThreadsReadEndsTheirReadsWithAnswers)
+{
+    // Many rounds, each closing as soon as the readers' first reads are through: the close meets reads inside
+    // the camera's nodes (whose descriptions they load then).
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(QelCam_OpenDevice(handle), 0);
+        std::atomic<bool> stop{false};
+        std::atomic<bool> closed{false};
+        std::atomic<int> readsBeforeClose{0};
+        std::atomic<int> readsAfterClose{0};
+        std::atomic<int> wrongAfterClose{0};
+        std::vector<std::thread> readers;
+        for (int i = 0; i < 3; ++i) {
+            readers.emplace_back([&] {
+                while (!stop) {
+                    const bool after = closed.load();
+                    int64_t width = 0;
+                    const int code = ReadWidth(&width);
+                    if (after && code != QelCam_ErrNotOpen)
+                        ++wrongAfterClose;
+                    if (after)
+                        ++readsAfterClose;
+                    if (!after && code == 0 && width == kWidth)
+                        ++readsBeforeClose;
+                }
+            });
+        }
+        // The close meets reads in flight.
+        EXPECT_TRUE(qeltest::waitUntil([&] { return readsBeforeClose.load() >= 1; }, 20s, 1ms));
+        EXPECT_EQ(QelCam_CloseDevice(handle), 0);
+        closed = true;
+        EXPECT_FALSE(QelCam_IsDeviceOpen(handle));
+        // The readers go on a while against the closed camera.
+        EXPECT_TRUE(qeltest::waitUntil([&] { return readsAfterClose.load() >= 30; }, 20s, 1ms));
+        stop = true;
+        for (std::thread& t : readers)
+            t.join();
+        EXPECT_EQ(wrongAfterClose.load(), 0) << "a read after the close answered other than \"Camera isn't open\"";
+        EXPECT_TRUE(qeltest::waitUntil([&] { return reader->ccp() == 0; }, 10s, 10ms)) << reader->ccp();
+    }
+    ExpectWorksAgain();
+}
+
+TEST_F(CapiRaces, CloseWhileAReadWaitsBehindPendingAcknowledgesEndsThatRead)
+{
+    ASSERT_EQ(QelCam_OpenDevice(handle), 0);
+    const uint32_t address = reader->featureAddress("Width");
+    ASSERT_NE(address, 0u);
+    // The next read of Width is announced as pending for up to 30 s, and answered 3 s later.
+    const uint64_t pendingBefore = reader->stats().pendingAcks;
+    reader->addAckRule(AckRule{0, address, AckRule::Action::Pending, 3000, 30000, 1});
+    std::future<int> read = std::async(std::launch::async, [&] { return ReadWidth(); });
+    ASSERT_TRUE(qeltest::waitUntil([&] { return reader->stats().pendingAcks > pendingBefore; }, 20s, 1ms));
+    EXPECT_EQ(QelCam_CloseDevice(handle), 0);
+    EXPECT_FALSE(QelCam_IsDeviceOpen(handle));
+    // The read ended with an answer of its own (whatever the reader let it have before the close).
+    ASSERT_EQ(read.wait_for(60s), std::future_status::ready);
+    read.get();
+    EXPECT_EQ(ReadWidth(), QelCam_ErrNotOpen);
+    EXPECT_TRUE(qeltest::waitUntil([&] { return reader->ccp() == 0; }, 10s, 10ms)) << reader->ccp();
+    ExpectWorksAgain();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return mockcti::consumerTestMain(argc, argv, {"libVykGeniCam.so", "GEVTLVYK.cti"});
+}
