@@ -301,6 +301,7 @@ void Device::closeSequence(bool notify)
     IDeviceManager* source = deviceSignals();
     if (wasGrabbing && source)
         emit source->deviceGrabStatusUpdate(this, 0);
+    m_closingAfterLoss = false;
     setState(State::Closed);
     if (notify && source)
         emit source->deviceStatusUpdate(this, 0);
@@ -416,14 +417,18 @@ void Device::lostCheckThread()
 
 void Device::onLoss()
 {
-    State expected = State::Open;
-    if (!m_state.compare_exchange_strong(expected, State::Closing))
-        return; // a user close got there first
-    const _QEL_DEVICE_INFO_ record = info();
-    const QString name = hasSerialNumber(record) ? LxViewer::serialNumber(record) : QStringLiteral("System");
-    logger()->error(name + QStringLiteral("=>Camera is lost."), true);
-    if (IDeviceManager* source = deviceSignals())
-        emit source->deviceStatusUpdate(this, 2);
+    {
+        std::lock_guard<std::recursive_mutex> report(listReportMutex());
+        State expected = State::Open;
+        if (!m_state.compare_exchange_strong(expected, State::Closing))
+            return; // a user close got there first
+        m_closingAfterLoss = true;
+        const _QEL_DEVICE_INFO_ record = info();
+        const QString name = hasSerialNumber(record) ? LxViewer::serialNumber(record) : QStringLiteral("System");
+        logger()->error(name + QStringLiteral("=>Camera is lost."), true);
+        if (IDeviceManager* source = deviceSignals())
+            emit source->deviceStatusUpdate(this, 2);
+    }
     closeSequence(false);
 }
 

@@ -50,6 +50,8 @@ public:
     bool isGrabbing() const { return m_grabbing.load(); }
     // Being opened, open, or still closing after a loss: such a Device stays in the manager's list.
     bool isActive() const { return m_state.load() != State::Closed; }
+    // Lost and still being closed: its record is the one from before its open.
+    bool isClosingAfterLoss() const { return m_closingAfterLoss.load(); }
     State state() const { return m_state.load(); }
 
     _QEL_DEVICE_INFO_ info() const;
@@ -119,6 +121,7 @@ private:
     std::atomic<uint64_t> m_unfitFrames{0};
     std::atomic<float> m_displayRate{0};
     std::atomic<bool> m_writesSinceSave{false};
+    std::atomic<bool> m_closingAfterLoss{false};
 
     std::mutex m_grabMutex;
     std::condition_variable m_grabWake;

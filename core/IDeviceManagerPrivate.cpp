@@ -45,6 +45,12 @@ IDeviceManager* deviceSignals()
     return g_signalsEnded.load(std::memory_order_acquire) ? nullptr : Singleton<IDeviceManager>::getInstance();
 }
 
+std::recursive_mutex& listReportMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 void closeOpenDevicesAtExitAfter(CameraStackStep step)
 {
     static std::atomic<bool> registered[3];
@@ -236,6 +242,7 @@ QList<Device*> IDeviceManagerPrivate::discoveryDevices(QFlags<QelCamTLType> flag
 
     std::vector<Device*> unused;
     QList<Device*> list;
+    std::lock_guard<std::recursive_mutex> report(listReportMutex());
     {
         std::lock_guard<std::mutex> lock(m_listMutex);
         unused = takeReapable();
@@ -277,7 +284,11 @@ QList<Device*> IDeviceManagerPrivate::discoveryDevices(QFlags<QelCamTLType> flag
         for (uint32_t i = 0; i < count; ++i)
             if (!taken[i])
                 m_list << makeDevice(found->devices[i]);
-        list = m_list;
+        // A Device closing after a loss stays listed (valid, and opened again once that close has ended), but its
+        // record still tells what the reader was before the open: it is not reported as a reader to be had.
+        for (Device* d : m_list)
+            if (!d->isClosingAfterLoss())
+                list << d;
     }
     if (IDeviceManager* source = deviceSignals())
         emit source->deviceListUpdate(list);

@@ -111,7 +111,7 @@ void GradingSubPage::setIDevice(Device* device)
             const QSignalBlocker blocker(m_combo);
             m_combo->setCurrentIndex(index);
         }
-        showPanelOf(index, true);
+        showPanelOf(index);
     }
     const bool writable = isWritable(device, mode);
     m_combo->setEnabled(writable);
@@ -164,7 +164,8 @@ void GradingSubPage::languageChangeSlot()
 
 void GradingSubPage::chooseStandard(int index)
 {
-    showPanelOf(index, m_def.refreshOnChoice);
+    // The button tells what the reader holds for the standard now shown, as on a page loaded on it.
+    showPanelOf(index);
     writeInt(m_device, QLatin1String(m_def.modeFeature), index);
     if (index < 0 || index >= static_cast<int>(m_def.switchesOn.size()))
         return;
@@ -173,7 +174,7 @@ void GradingSubPage::chooseStandard(int index)
         writeBool(m_device, QLatin1String(m_def.switchFeatures[i]), (on >> i) & 1u);
 }
 
-void GradingSubPage::showPanelOf(int index, bool refresh)
+void GradingSubPage::showPanelOf(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_def.panelOfIndex.size()))
         return;
@@ -181,7 +182,7 @@ void GradingSubPage::showPanelOf(int index, bool refresh)
     for (Panel& panel : m_panels)
         panel.widget->setVisible(panel.def->standard == shown);
     Panel* panel = panelOf(shown);
-    if (refresh && panel)
+    if (panel)
         updateRestoreButton(*panel);
 }
 

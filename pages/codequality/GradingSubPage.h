@@ -36,8 +36,6 @@ struct GradingPageDef {
     // Per combo index the standard whose panel shows (None: no panel).
     std::vector<GradingStandard> panelOfIndex;
     std::vector<GradingPanelDef> panels; // in the order a load reads them
-    // Whether choosing a standard refreshes its restore-all button (the 1D page does not).
-    bool refreshOnChoice;
 };
 
 // The grading sub-page pattern: a standard combo whose index is the reader's grading mode, one panel per standard
@@ -84,7 +82,8 @@ private:
     };
 
     void chooseStandard(int index);
-    void showPanelOf(int index, bool refresh);
+    // Shows the panel of the standard at `index` and refreshes its restore-all button.
+    void showPanelOf(int index);
     void switchParameter(Panel& panel, const Parameter& parameter, int state);
     void selectAll(Panel& panel);
     void updateSelectAllState(Panel& panel);

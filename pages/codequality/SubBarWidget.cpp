@@ -12,8 +12,7 @@ const GradingPageDef kBarPage{CodeFamily::OneD,
                               {"BarcodeEnable15416"},
                               {0b0, 0b1},
                               {GradingStandard::None, GradingStandard::Iso15416},
-                              {{GradingStandard::Iso15416, "widget_2", "checkBox", "pushButton"}},
-                              false};
+                              {{GradingStandard::Iso15416, "widget_2", "checkBox", "pushButton"}}};
 
 // Texts of the sub-page pattern, translated in this page's context.
 [[maybe_unused]] const char* const kTexts[] = {

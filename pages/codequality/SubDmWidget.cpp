@@ -18,8 +18,7 @@ const GradingPageDef kDmPage{CodeFamily::DataMatrix,
                              {{GradingStandard::DmIso15415, "widget_8", "checkBox_21", "pushButton_21"},
                               {GradingStandard::DmIso29158, "widget_12", "checkBox_30", "pushButton_30"},
                               {GradingStandard::DmAs9132, "widget_14", "checkBox_51", "pushButton_51"},
-                              {GradingStandard::DmIso16022, "widget_16", "checkBox_56", "pushButton_56"}},
-                             true};
+                              {GradingStandard::DmIso16022, "widget_16", "checkBox_56", "pushButton_56"}}};
 
 // Texts of the sub-page pattern, translated in this page's context.
 [[maybe_unused]] const char* const kTexts[] = {

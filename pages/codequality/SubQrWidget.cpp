@@ -14,8 +14,7 @@ const GradingPageDef kQrPage{CodeFamily::QrCode,
                              {0b0000, 0b0011, 0b1100},
                              {GradingStandard::None, GradingStandard::QrIso15415, GradingStandard::QrIso29158},
                              {{GradingStandard::QrIso15415, "widget_5", "checkBox_11", "pushButton_11"},
-                              {GradingStandard::QrIso29158, "widget_10", "checkBox_33", "pushButton_33"}},
-                             true};
+                              {GradingStandard::QrIso29158, "widget_10", "checkBox_33", "pushButton_33"}}};
 
 // Texts of the sub-page pattern, translated in this page's context.
 [[maybe_unused]] const char* const kTexts[] = {

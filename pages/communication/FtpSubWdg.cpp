@@ -380,6 +380,10 @@ void FtpSubWdg::onTestCommEvent()
     if (m_testWatcher)
         return;
     m_testButton->setEnabled(false);
+    // The verdict of an earlier test says nothing of this one: no verdict while it runs.
+    m_testPassed.reset();
+    m_testResultLabel->setStyleSheet(QString());
+    m_testResultLabel->clear();
     m_testWatcher = new QFutureWatcher<void>(this);
     // The answer comes through a hand-over of its own; the watcher only says that it is there.
     auto answer = std::make_shared<qelplatform::ResultHandOver<bool>>();

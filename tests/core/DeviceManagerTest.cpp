@@ -1,4 +1,5 @@
 #include "CoreTestHelpers.h"
+#include "Device.h"
 #include "IDeviceManagerPrivate.h"
 
 #include <QSignalSpy>
@@ -172,6 +173,42 @@ TEST_F(DeviceManagerTest, AReaderThatADiscoveryMissesWhileItOpensKeepsItsDevice)
     EXPECT_FALSE(a.isOpen());
     EXPECT_TRUE(processUntil([&] { return watch.statuses() == std::vector<int>({1, 0}); }));
     EXPECT_EQ(api.handlesDeleted(), 0);
+}
+
+// A reader lost while open (killed, unplugged) keeps its Device while the loss is closed, but the lists that the
+// discoveries meanwhile hand out leave it out: its record is the one from before the open, which named the reader
+// free, and a receiver would list a reader that is gone as one to be had. Once closed and not found again, it goes.
+TEST_F(DeviceManagerTest, AReaderLostWhileOpenIsLeftOutOfTheListsWhileItsLossIsClosed)
+{
+    ScriptedCamera& a = api.addCamera(gigeRecord("MGR-LOST", "10.1.2.60"));
+    api.addCamera(gigeRecord("MGR-OTHER", "10.1.2.61"));
+    const QList<Device*> first = discover();
+    ASSERT_EQ(first.size(), 2);
+    Device* device = first[0];
+    ASSERT_EQ(manager()->getDeviceInfo(device).transport.gige.accessStatus, '0');
+    DeviceWatcher watch(device);
+    a.setEndlessFrames(true);
+    ASSERT_EQ(manager()->open(device), 0);
+    ASSERT_EQ(manager()->startGrab(device, QelCam_GrabStrategy_OneByOne), 0);
+    ASSERT_TRUE(watch.waitForFrames(2));
+    // The loss's close waits for the frame being handed over.
+    watch.holdNextFrame();
+    ASSERT_TRUE(watch.waitUntilHolding());
+    a.online = false;
+    a.present = false;
+    ASSERT_TRUE(processUntil([&] { return watch.statuses() == std::vector<int>({1, 2}); }));
+    ASSERT_EQ(device->state(), Device::State::Closing);
+
+    QSignalSpy lists(manager(), &IDeviceManager::deviceListUpdate);
+    EXPECT_EQ(discover(), QList<Device*>({first[1]}));
+    ASSERT_EQ(lists.count(), 1);
+    EXPECT_EQ(lists[0][0].value<QList<IDevice>>(), QList<Device*>({first[1]}));
+    EXPECT_TRUE(manager()->isDeviceValid(device));
+
+    watch.resume();
+    ASSERT_TRUE(processUntil([&] { return device->state() == Device::State::Closed; }));
+    EXPECT_EQ(discover(), QList<Device*>({first[1]}));
+    EXPECT_FALSE(manager()->isDeviceValid(device));
 }
 
 // The camera API hands a reader's handle out again while it is registered: a new Device for a reader whose removed

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -56,7 +57,10 @@ const char* const operationStyle =
     "QPushButton{ border: 1px solid rgba(55, 56, 58, 0.6); border-radius: 3px; }QPushButton:hover{ color: "
     "rgb(75,210,149); border: 1px solid rgb(75,210,149);}QPushButton:disabled{ color: rgba(55, 56, 58, 0.3); "
     "border: 1px solid rgba(55, 56, 58, 0.3); }QPushButton:checked{ color: rgb(255,0,0); border: 1px solid "
-    "rgb(255,0,0); }";
+    "rgb(255,0,0); }"
+    // On the selection colour of a chosen row the green of a hovered button would vanish: the button keeps the
+    // white it stands on in the other rows.
+    "QPushButton[rowChosen=\"true\"]{ background: rgb(255, 255, 255); }";
 
 LxViewer::CoreEventBus* bus()
 {
@@ -162,6 +166,7 @@ DeviceManagerWidget::DeviceManagerWidget(QWidget* parent)
             &DeviceManagerWidget::onDeviceGrabStatusUpdate);
     connect(table, &QTableWidget::currentCellChanged, this, &DeviceManagerWidget::onTableWidgetCellChanged);
     connect(table, &QTableWidget::doubleClicked, this, &DeviceManagerWidget::onTableWidgetDoubleClicked);
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DeviceManagerWidget::markChosenRow);
     connect(&deviceUserIdChangedEvent, &LxViewer::CoreEvent::triggered, this,
             &DeviceManagerWidget::onDeviceUserIDChanged);
     connect(&userSetLoadEvent, &LxViewer::CoreEvent::triggered, this, &DeviceManagerWidget::onUserSetLoadEventTrigger);
@@ -357,8 +362,25 @@ void DeviceManagerWidget::updateDeviceTable()
         rowMap.insert(device, cells);
     }
 
+    markChosenRow();
     table->updateGeometry();
     table->setUpdatesEnabled(true);
+}
+
+void DeviceManagerWidget::markChosenRow()
+{
+    QTableWidget* table = ui->tableWidget;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QPushButton* button = rowWidgets(row).operation;
+        const bool chosen = table->selectionModel()->isRowSelected(row, QModelIndex());
+        if (!button || button->property("rowChosen").toBool() == chosen)
+            continue;
+        button->setProperty("rowChosen", chosen);
+        // A dynamic property takes part in the style sheet only once the button is polished again.
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+        button->update();
+    }
 }
 
 // ---- Search and ticks -------------------------------------------------------------------------------------------

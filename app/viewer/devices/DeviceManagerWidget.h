@@ -102,6 +102,8 @@ protected:
 private:
     DeviceRowWidgets createRowWidgets();
     void updateDeviceTable();
+    // Gives the operation button of the chosen row a plate of its own over the row's selection colour.
+    void markChosenRow();
     void updateSelectionCount();
     void updateDeviceDetail(Device* device);
     void fitDetailArea();

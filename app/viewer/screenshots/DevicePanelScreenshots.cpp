@@ -1,5 +1,6 @@
-// Picture of the device manager panel: four readers (one open and ticked, one free, one another application
-// controls, one beyond the adapter's subnet), the open one current with its details.
+// Pictures of the device manager panel: four readers (one open and ticked, one free, one another application
+// controls, one beyond the adapter's subnet), the open one current with its details; then the free one current with
+// the pointer on its Connect button.
 #include "devices/DeviceManagerWidget.h"
 #include "devices/EditWidget.h"
 #include "frame/ProgramGlobals.h"
@@ -27,7 +28,7 @@ void renderDevicePanelScreenshots()
 #ifdef QEL_WITH_IN_MEMORY_READER
     qeltest::InMemoryDeviceManager readers;
     qeltest::InMemoryReader& line = readers.addReader(QStringLiteral("VYK20230101"), QStringLiteral("192.168.1.20"));
-    readers.addReader(QStringLiteral("VYK20230102"), QStringLiteral("192.168.1.21"));
+    qeltest::InMemoryReader& free = readers.addReader(QStringLiteral("VYK20230102"), QStringLiteral("192.168.1.21"));
     qeltest::InMemoryReader& busy = readers.addReader(QStringLiteral("VYK20230103"), QStringLiteral("192.168.1.22"));
     qeltest::InMemoryReader& far = readers.addReader(QStringLiteral("VYK20230104"), QStringLiteral("10.0.0.5"));
     _QEL_DEVICE_INFO_ info = busy.info();
@@ -69,6 +70,17 @@ void renderDevicePanelScreenshots()
 #endif
     qel::saveScreenshot(panel, QStringLiteral("DeviceManagerWidget"));
 #ifdef QEL_WITH_IN_MEMORY_READER
+    // A free reader's row chosen, the pointer on its Connect button (as just before a click on it).
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->cellWidget(row, 0)->property("IDevice").value<IDevice>() != free.device())
+            continue;
+        QWidget* connect = table->cellWidget(row, 7);
+        QCursor::setPos(connect->mapToGlobal(connect->rect().center()));
+        QApplication::processEvents();
+        table->setCurrentCell(row, 7);
+    }
+    QApplication::processEvents();
+    qel::saveScreenshot(panel, QStringLiteral("DeviceManagerWidget_freeRowChosen"));
     deviceCloseMode = 1;
     panel.closeOpenedDevices();
     deviceCloseMode = 0;

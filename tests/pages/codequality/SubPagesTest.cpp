@@ -48,7 +48,6 @@ struct PageCase {
     QList<StandardCase> standards;
     // Per combo index, the writes after the mode.
     QList<QStringList> switches;
-    bool refreshOnChoice;
 };
 
 QList<int> range(int from, int to)
@@ -69,8 +68,7 @@ const QList<PageCase>& pages()
          {"Not Enable", "ISO/IEC 15416"},
          {{1, "widget_2", "checkBox", "pushButton", range(2, 10), "BarcodeQuality15416", 29,
            "BarcodeQuality15416ModulationB", "0.6"}},
-         {{"BarcodeEnable15416=0"}, {"BarcodeEnable15416=1"}},
-         false},
+         {{"BarcodeEnable15416=0"}, {"BarcodeEnable15416=1"}}},
         {"QR",
          [] { return new SubQrWidget; },
          "comboBox_2",
@@ -82,8 +80,7 @@ const QList<PageCase>& pages()
            "QRcodeQuality29158CellContrastA", "0.3"}},
          {{"QREnable15415=0", "MQREnable15415=0", "QREnable29158=0", "MQREnable29158=0"},
           {"QREnable15415=1", "MQREnable15415=1", "QREnable29158=0", "MQREnable29158=0"},
-          {"QREnable15415=0", "MQREnable15415=0", "QREnable29158=1", "MQREnable29158=1"}},
-         true},
+          {"QREnable15415=0", "MQREnable15415=0", "QREnable29158=1", "MQREnable29158=1"}}},
         {"Data Matrix",
          [] { return new SubDmWidget; },
          "comboBox_3",
@@ -108,8 +105,7 @@ const QList<PageCase>& pages()
           {"DataMatrixEnable15415=0", "DataMatrixEnable29158=0", "DataMatrixEnableAS9132=0", "DataMatrixEnable16022=1",
            "DataMatrixEnableSEMIT10=0"},
           {"DataMatrixEnable15415=0", "DataMatrixEnable29158=0", "DataMatrixEnableAS9132=0", "DataMatrixEnable16022=0",
-           "DataMatrixEnableSEMIT10=1"}},
-         true},
+           "DataMatrixEnableSEMIT10=1"}}},
     };
     return cases;
 }
@@ -287,7 +283,42 @@ TEST(GradingSubPages, ChoosingAStandardWritesTheModeAndTheSwitches)
             const StandardCase* s = standardAt(c, index);
             EXPECT_EQ(p.shownPanels(), s ? QStringList{s->panel} : QStringList()) << c.name << " " << index;
             if (s) {
-                EXPECT_EQ(p.thresholdReads(*s).isEmpty(), !c.refreshOnChoice) << c.name << " " << index;
+                EXPECT_FALSE(p.thresholdReads(*s).isEmpty()) << c.name << " " << index;
+            }
+        }
+    }
+}
+
+// The restore-all button of a standard chosen in the combo tells what the reader's thresholds hold, as on a page
+// loaded on that standard (the next connection of the reader): "Already set default" with every threshold at its
+// default, whatever the enable boxes hold, and "Restore all to default" with one that is not.
+TEST(GradingSubPages, ChoosingAStandardShowsWhetherItsThresholdsAreAtTheirDefaults)
+{
+    for (const PageCase& c : pages()) {
+        for (const StandardCase& s : c.standards) {
+            for (bool atDefault : {true, false}) {
+                const std::string what =
+                    std::string(c.name) + " " + s.panel.toStdString() + (atDefault ? ", at default" : ", changed");
+                auto prepare = [&](qeltest::InMemoryReader& reader) {
+                    reader.setValue(c.mode, 0);
+                    reader.setValue(QStringLiteral("%1Enable").arg(codequality::gradingParameter(s.ids.last())->stem),
+                                    false);
+                    if (!atDefault)
+                        reader.setValue(s.probe, s.probeDefault.toFloat() + 0.05f);
+                };
+                BoundPage chosen(c, prepare);
+                chosen.combo()->setCurrentIndex(s.index);
+                QPushButton* restore = button(chosen.page.get(), s.restore);
+                EXPECT_EQ(restore->text(), atDefault ? "Already set default" : "Restore all to default") << what;
+                EXPECT_EQ(restore->isEnabled(), !atDefault) << what;
+
+                BoundPage loaded(c, [&](qeltest::InMemoryReader& reader) {
+                    prepare(reader);
+                    reader.setValue(c.mode, s.index);
+                });
+                QPushButton* again = button(loaded.page.get(), s.restore);
+                EXPECT_EQ(again->text(), restore->text()) << what;
+                EXPECT_EQ(again->isEnabled(), restore->isEnabled()) << what;
             }
         }
     }

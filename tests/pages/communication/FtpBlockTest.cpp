@@ -128,6 +128,8 @@ TEST(FtpBlock, TheConnectionTestRunsOffTheGuiThreadAndShowsItsAnswer)
         ftp.open.reader.clearLog();
         ftp.page->testButton()->click();
         EXPECT_FALSE(ftp.page->testButton()->isEnabled()) << "the button waits for the answer";
+        EXPECT_TRUE(ftp.page->testResultLabel()->text().isEmpty()) << "no earlier verdict while the test runs";
+        EXPECT_TRUE(ftp.page->testResultLabel()->styleSheet().isEmpty());
         ASSERT_TRUE(shown.wait(10000));
         shown.clear();
         EXPECT_TRUE(ftp.page->testButton()->isEnabled());

@@ -7,13 +7,17 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTreeWidget>
 #include <QThread>
 #include <QTranslator>
 
 #include <arpa/inet.h>
+
+#include <cmath>
 
 namespace {
 
@@ -250,6 +254,80 @@ TEST_F(PanelTest, CurrentRowUnderThePointerShowsTheDetails)
     const int area = 400 + static_cast<QScrollArea*>(details)->verticalScrollBar()->sizeHint().width();
     EXPECT_TRUE(lxtest::waitUntil([&] { return panel->width() - table->width() == details->width() + 5; }));
     EXPECT_GE(details->width(), area);
+}
+
+namespace {
+
+double luminance(QRgb pixel)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) + 0.0722 * channel(qBlue(pixel));
+}
+
+// The contrast ratio between the text and the background of a button under the pointer as its style paints it over
+// the colour of its row (taken just beside it): the background is the colour most of the inside holds, the text the
+// pixel the farthest from it.
+double hoveredTextContrast(QPushButton* button)
+{
+    QWidget* window = button->window();
+    const QPoint beside = button->mapTo(window, QPoint(-2, button->height() / 2));
+    QImage image(button->size(), QImage::Format_ARGB32);
+    image.fill(window->grab(QRect(beside, QSize(1, 1))).toImage().pixel(0, 0));
+    {
+        QPainter painter(&image);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.state |= QStyle::State_MouseOver;
+        button->style()->drawControl(QStyle::CE_PushButton, &option, &painter, button);
+    }
+    const QImage inside = image.copy(image.rect().adjusted(3, 3, -3, -3));
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < inside.height(); ++y)
+        for (int x = 0; x < inside.width(); ++x)
+            ++counts[inside.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double ratio = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double a = luminance(background), b = luminance(it.key());
+        ratio = std::max(ratio, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+    }
+    return ratio;
+}
+
+} // namespace
+
+// The Connect text of the chosen row's button under the pointer stands out from what is behind it as well as in a
+// row not chosen (the hover's green on the selection's green was almost invisible); chosen no more, the button is
+// painted as in every other row.
+TEST_F(PanelTest, TheChosenRowsConnectTextIsReadableUnderThePointer)
+{
+    readers.addReader("VYKSIM000001", "127.0.0.1");
+    readers.addReader("VYKSIM000002", "127.0.0.2");
+    refresh();
+    table->setCurrentCell(0, 3);
+    ASSERT_TRUE(table->selectionModel()->isRowSelected(0, QModelIndex()));
+    QPushButton* chosen = qobject_cast<QPushButton*>(table->cellWidget(0, 7));
+    QPushButton* other = qobject_cast<QPushButton*>(table->cellWidget(1, 7));
+    ASSERT_EQ(chosen->text(), "Connect");
+    const double inOtherRow = hoveredTextContrast(other);
+    const double inChosenRow = hoveredTextContrast(chosen);
+    EXPECT_GT(inOtherRow, 1.5);
+    EXPECT_GE(inChosenRow, inOtherRow * 0.9) << inChosenRow << " against " << inOtherRow;
+
+    const QImage before = other->grab().toImage();
+    table->setCurrentCell(1, 3);
+    QApplication::processEvents();
+    EXPECT_TRUE(chosen->grab().toImage() == before);
 }
 
 // The detail area of a panel shorter than its content (a window of the least size): the area scrolls as a whole,
