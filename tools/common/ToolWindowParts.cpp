@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTranslator>
 #include <QWidget>
 
@@ -70,6 +73,21 @@ void showFromTray(QWidget* window)
 bool opensWindow(QSystemTrayIcon::ActivationReason reason)
 {
     return reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick;
+}
+
+void boundLogView(QTextEdit* view)
+{
+    // Not the document's own block limit: it takes one line out per new line, and so lays the whole view out
+    // again with every line once the view is full.
+    QTextDocument* document = view->document();
+    document->setUndoRedoEnabled(false);
+    QObject::connect(document, &QTextDocument::blockCountChanged, view, [document](int blocks) {
+        if (blocks <= kLogViewLines)
+            return;
+        QTextCursor oldest(document);
+        oldest.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, blocks - kLogViewLines + kLogViewTrim);
+        oldest.removeSelectedText();
+    });
 }
 
 CloseChoice askCloseQuestion(QWidget* parent, const QIcon& windowIcon, const CloseQuestionTexts& texts)

@@ -119,6 +119,7 @@ MainWindow::MainWindow(QWidget* parent)
       m_exit([](int code) { QCoreApplication::exit(code); })
 {
     ui->setupUi(this);
+    lxtool::boundLogView(ui->textBrowser);
     lxtool::writeLog("[MainWindow]:MainWindow start ... ");
     initAdapterList();
 

@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kFileName = "rules.json";
 constexpr const char* kLockName = "rules.lock";
+// How deep the reader follows nesting; a store as serialize writes it is three levels deep.
+constexpr int kStackLimit = 16;
 
 FwStatus statusOfErrno(int error)
 {
@@ -166,13 +168,21 @@ std::string RuleStore::serialize(const StoreContent& content)
 
 bool RuleStore::parse(const std::string& text, StoreContent& content)
 {
+    // Only what serialize writes is taken: one object, no comments, no text after it, no key twice (which of two
+    // rules would count is a guess). jsoncpp throws past its stack limit: a store nested deeper than that is
+    // damaged like any other, never the end of the program.
     Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
+    builder["stackLimit"] = kStackLimit;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject())
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject())
+            return false;
+    } catch (const Json::Exception&) {
         return false;
+    }
     StoreContent parsed;
     const Json::Value& rules = root["rules"];
     const Json::Value& apps = root["authorizedApplications"];

@@ -5,6 +5,7 @@
 #include "ui_MainWindow.h"
 
 #include <LxCommonGUI/LxInputRefusal.h>
+#include <lxtool/ToolWindowParts.h>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -30,7 +31,6 @@ using namespace triggerprobe;
 
 namespace {
 
-constexpr int kMaxLogBlocks = 20000;
 // What one GUI turn takes of the network threads' work, so that the window keeps answering under a flood.
 constexpr int kItemsPerTurn = 64;
 constexpr std::chrono::milliseconds kTurnBudget{16};
@@ -124,7 +124,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(this, &MainWindow::writeDataTextEdit, this, &MainWindow::writeDataTextEditUI, Qt::QueuedConnection);
     connect(this, &MainWindow::onTimeoutPrompt, this, &MainWindow::TimeoutPrompt, Qt::QueuedConnection);
 
-    ui->textEdit->document()->setMaximumBlockCount(kMaxLogBlocks);
+    lxtool::boundLogView(ui->textEdit);
     m_log = std::make_unique<ProbeLog>(ui->textEdit);
 
     // The settings column scrolls rather than squeezing its boxes below what their rows need, and the period

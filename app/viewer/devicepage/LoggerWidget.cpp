@@ -186,6 +186,11 @@ LoggerWidget::LoggerWidget(QWidget* parent)
     table->setShowGrid(false);
     table->setAlternatingRowColors(true);
 
+    // Whoever takes rows out (clearing, the bound, a caller of storedLines), they leave the order of arrival too.
+    connect(m_lines, &QStandardItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) { forgetRows(first, last); });
+    connect(m_lines, &QStandardItemModel::modelAboutToBeReset, this, [this] { m_arrivals.clear(); });
+
     m_filter = new LogSortFilterProxyModel(this);
     m_filter->setSourceModel(m_lines);
     table->setModel(m_filter);
@@ -307,6 +312,22 @@ void LoggerWidget::addLogRow(const QString& source, int level, const QString& me
 void LoggerWidget::insertLogRow(int row, const QString& source, const QString& time, const QString& level,
                                 const QString& message)
 {
-    m_lines->insertRow(qMin(row, m_lines->rowCount()),
-                       {textItem(source), textItem(time), textItem(level), textItem(message)});
+    QStandardItem* first = textItem(source);
+    m_lines->insertRow(qMin(row, m_lines->rowCount()), {first, textItem(time), textItem(level), textItem(message)});
+    m_arrivals.push_back(first);
+    if (m_lines->rowCount() > kMostLines)
+        m_lines->removeRow(m_arrivals.front()->row());
+}
+
+void LoggerWidget::forgetRows(int first, int last)
+{
+    if (first == 0 && last == m_lines->rowCount() - 1) {
+        m_arrivals.clear();
+        return;
+    }
+    for (int row = first; row <= last; ++row) {
+        const auto arrival = std::find(m_arrivals.begin(), m_arrivals.end(), m_lines->item(row, 0));
+        if (arrival != m_arrivals.end())
+            m_arrivals.erase(arrival);
+    }
 }

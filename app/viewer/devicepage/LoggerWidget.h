@@ -6,11 +6,14 @@
 
 #include <QString>
 
+#include <deque>
+
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStandardItem;
 class QStandardItemModel;
 class QVBoxLayout;
 class CustomHeaderView;
@@ -51,6 +54,10 @@ public:
     explicit LoggerWidget(QWidget* parent);
     ~LoggerWidget() override;
 
+    // The most lines the window keeps; beyond it the oldest line goes, so that a peer that makes the program log as
+    // fast as it can does not grow it without end (the log file keeps every line).
+    static constexpr int kMostLines = 20000;
+
     void retranslate();
 
     // For tests and the screenshots: the stored lines, the filter and the form.
@@ -77,10 +84,14 @@ private:
     void insertLogRow(int row, const QString& source, const QString& time, const QString& level,
                       const QString& message);
     void setHeaderLabels();
+    void forgetRows(int first, int last);
 
     QWidget* m_content;
     LoggerWidgetForm* m_form;
     QStandardItemModel* m_lines;
+    // The first item of each stored row in the order the rows arrived, oldest first (the time order decides where
+    // a row is stored). Items, not persistent indexes: the model moves every persistent index at each insertion.
+    std::deque<QStandardItem*> m_arrivals;
     LogSortFilterProxyModel* m_filter;
     CustomHeaderView* m_header;
 };

@@ -2,6 +2,7 @@
 
 #include "frame/LanguageFiles.h"
 
+#include <LxCommonGUI/LxComboWheelBlocker.h>
 #include <lxviewercore/CoreEventBus.h>
 
 #include <QAbstractItemView>
@@ -27,6 +28,7 @@ CLanguageToolWidget::CLanguageToolWidget(QWidget* parent)
     layout->addWidget(m_iconLabel);
     layout->addWidget(m_languageBox);
     m_languageBox->setObjectName(QStringLiteral("languageBox"));
+    LxViewer::LxComboWheelBlocker::install(m_languageBox);
     // The entries name each language in both scripts and are never translated.
     m_languageBox->addItems(
         {QStringLiteral("English | 英文"), QStringLiteral("Chinese | 简体"), QStringLiteral("Chinese | 繁体")});

@@ -1,5 +1,5 @@
 // The side tools' shared parts: log writer, ordered settings files, language file, secret protection, port test,
-// tray fallback, close question and second-instance notice.
+// tray fallback, close question, second-instance notice and the bound of a log view.
 #include "ModalAnswer.h"
 
 #include "lxtool/OrderedIni.h"
@@ -18,6 +18,9 @@
 #include <QSystemTrayIcon>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -214,6 +217,29 @@ TEST(PortTest, AddressListHasTheAdaptersThatAreUp)
     ASSERT_EQ(system("ip link set qveth1a down"), 0);
     EXPECT_FALSE(localIpv4Addresses().contains("10.77.1.1"));
     ASSERT_EQ(system("ip link set qveth1a up"), 0);
+}
+
+// A log view keeps the newest lines up to its bound, in their order, also after it was cleared, and keeps no undo
+// steps that would hold the lines gone.
+TEST(ToolWindowParts, ALogViewKeepsTheNewestLinesUpToItsBound)
+{
+    QTextEdit view;
+    boundLogView(&view);
+    QTextDocument* document = view.document();
+    for (const int lines : {kLogViewLines + kLogViewTrim + 10, kLogViewLines + 1}) {
+        SCOPED_TRACE(lines);
+        for (int i = 1; i <= lines; ++i)
+            view.append(QStringLiteral("line %1").arg(i));
+        const int kept = document->blockCount();
+        EXPECT_LE(kept, kLogViewLines);
+        EXPECT_GE(kept, kLogViewLines - kLogViewTrim);
+        EXPECT_EQ(document->lastBlock().text(), QStringLiteral("line %1").arg(lines));
+        for (const int block : {0, kept / 3, kept - 2})
+            EXPECT_EQ(document->findBlockByNumber(block).text(),
+                      QStringLiteral("line %1").arg(lines - kept + 1 + block));
+        EXPECT_FALSE(document->isUndoRedoEnabled());
+        view.clear();
+    }
 }
 
 TEST(ToolWindowParts, HidingToTheTrayMinimisesWhereThereIsNoTray)

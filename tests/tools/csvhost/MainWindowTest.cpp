@@ -1,8 +1,9 @@
 // Csv Host Tool's window: first start, start and stop with the lamp, buttons, table and log lines, the addresses it
 // serves on, a port in use, the auto start and its settings file, languages with the CSV headings (a file keeps its
-// header across them), the roads out, and "Clear Log".
+// header across them), the roads out, "Clear Log", and the bound of the log view.
 #include "CsvWindowFixture.h"
 
+#include <lxtool/ToolWindowParts.h>
 #include <qelplatform/Autostart.h>
 
 #include <QAction>
@@ -16,8 +17,11 @@
 #include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -422,3 +426,36 @@ TEST_F(MainWindowTest, ReaderTextsShowAsTextInTheLogView)
 }
 
 } // namespace
+
+// A peer that makes the tool log as fast as it can does not grow the view without end: the view keeps the newest
+// lines up to its bound, also after "Clear Log", and the lines after the flood show as before.
+TEST_F(MainWindowTest, TheLogViewKeepsTheNewestLinesUpToItsBound)
+{
+    open();
+    startServer();
+    QTextDocument* view = w<QTextBrowser>("textBrowser")->document();
+    const int lines = lxtool::kLogViewLines + 500;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::thread network([&] { // the road of every line that arises on a network thread
+            for (int i = 1; i <= lines; ++i)
+                emit window->apppendTextBrowser(QStringLiteral("line %1").arg(i));
+        });
+        ASSERT_TRUE(waitFor([&] { return view->lastBlock().text() == QStringLiteral("line %1").arg(lines); }));
+        network.join();
+        // The oldest lines leave in batches: the view holds between the bound less a batch and the bound, the
+        // newest lines in their order.
+        const int kept = view->blockCount();
+        EXPECT_LE(kept, lxtool::kLogViewLines);
+        EXPECT_GE(kept, lxtool::kLogViewLines - lxtool::kLogViewTrim);
+        EXPECT_EQ(view->firstBlock().text(), QStringLiteral("line %1").arg(lines - kept + 1));
+        EXPECT_EQ(view->findBlockByNumber(kept / 2).text(), QStringLiteral("line %1").arg(lines - kept + 1 + kept / 2));
+        EXPECT_FALSE(view->isUndoRedoEnabled()) << "undo steps would keep every line";
+        click("pushButton_2");
+        EXPECT_EQ(logView(), "");
+    }
+    FakeReader reader;
+    ASSERT_TRUE(reader.send(kExampleInfo));
+    ASSERT_TRUE(waitForLog("There are new client connections.(alpha)"));
+    EXPECT_EQ(view->blockCount(), 1);
+}

@@ -205,17 +205,31 @@ TEST_F(CommandLineTest, RemovalTakesTheAuthorizedApplicationAndEveryRuleOfTheNam
 TEST_F(CommandLineTest, ABrokenStoreIsNeverReplaced)
 {
     // Numbers a field cannot hold are damage too: beyond 64 bits they once ended the program before it said a
-    // word, and a port past 32 bits was read as a port it is not.
-    const char* const stores[] = {
+    // word, and a port past 32 bits was read as a port it is not. So is a store nested deeper than the reader
+    // follows (it once ended the program on every run), and anything the program never writes: text after the
+    // store, a key given twice, comments, trailing commas.
+    const auto nested = [](const std::string& key, int depth) {
+        return "{\"" + key + "\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    };
+    const std::string stores[] = {
         "{\"rules\": [ {\"name\": 5} ]",
         "{\"rules\":[{\"protocol\":9223372036854775808}]}",
         "{\"rules\":[{\"action\":1e19}]}",
         "{\"rules\":[{\"profiles\":-1}]}",
         "{\"rules\":[{\"action\":2147483648}]}",
         "{\"applied\":[{\"backend\":\"nft\",\"port\":4294967376,\"protocol\":6,\"ours\":true}]}",
+        nested("rules", 1001),
+        nested("unknown", 1001),
+        nested("unknown", 100),
+        "{\"rules\":[]}\n{\"rules\":[]}\n",
+        "{\"rules\":[]}garbage",
+        "{\"rules\":[],\"rules\":[{\"name\":\"CsvRule\"}]}",
+        "{\"rules\":[{\"name\":\"A\",\"name\":\"B\"}]}",
+        "// edited by hand\n{\"rules\":[]}",
+        "{\"rules\":[],}",
     };
     std::filesystem::create_directories(m_storeFolder);
-    for (const char* store : stores) {
+    for (const std::string& store : stores) {
         qeltest::writeFile(std::filesystem::path(m_storeFolder) / "rules.json", store);
         const Run result = run({"/opt/suite/Csv Host Tool&CsvRule"});
         EXPECT_EQ(result.exitCode, 0) << store;

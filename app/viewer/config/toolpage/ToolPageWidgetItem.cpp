@@ -2,6 +2,7 @@
 
 #include "config/featuretree/FeatureNodeApi.h"
 
+#include <LxCommonGUI/LxComboWheelBlocker.h>
 #include <LxCommonGUI/LxDoubleSpinBox.h>
 #include <LxCommonGUI/LxSpinBox.h>
 #include <LxCommonGUI/LxToggleSwitch.h>
@@ -94,6 +95,8 @@ void ToolPageWidgetItem::setParameter(Device* device, const QString& featureName
     }
     case QelCam_NodeType_Enum: {
         auto* box = new QComboBox(this);
+        // A wheel turn while the user scrolls the page must not write another value to the reader.
+        LxViewer::LxComboWheelBlocker::install(box);
         connect(box, &QComboBox::currentTextChanged, this, &ToolPageWidgetItem::onEnumParameterChanged);
         m_editor = box;
         break;

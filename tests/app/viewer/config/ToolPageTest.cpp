@@ -183,6 +183,24 @@ TEST_F(ToolPageTest, EditsAreWrittenAtOnceAndThePageReadsAgain)
     EXPECT_EQ(modeBox->currentText(), QStringLiteral("On"));
 }
 
+// A wheel turn while the user scrolls the page leaves an enum row as it is and writes nothing to the reader.
+TEST_F(ToolPageTest, TheEnumEditorIgnoresTheWheel)
+{
+    ToolPageWidgetItem* mode = shownItem("TriggerMode");
+    auto* modeBox = qobject_cast<QComboBox*>(mode->editor());
+    ASSERT_EQ(modeBox->count(), 2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    reader.clearLog();
+    for (const int current : {0, 1})
+        for (const int delta : {-120, 120}) {
+            modeBox->setCurrentIndex(current);
+            reader.clearLog();
+            lxtest::wheel(modeBox, QPoint(5, 5), QPoint(0, delta));
+            EXPECT_EQ(modeBox->currentIndex(), current) << delta;
+            EXPECT_TRUE(reader.writes().isEmpty()) << reader.writes().join(',').toStdString();
+        }
+}
+
 // A number out of the reader's range stays in the item as typed, refused with the reason, and is not written
 // (the stock boxes dropped the keystroke or put the last value back without a word).
 TEST_F(ToolPageTest, NumbersOutOfRangeAreRefusedAsTypedAndNotWritten)

@@ -21,6 +21,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -189,6 +190,35 @@ TEST_F(LogView, LinesFromWorkerThreadsKeepTheirOrderAndDevicesTheirSerial)
     readers.discover();
     logger()->error(device, QStringLiteral("gone"), true);
     EXPECT_EQ(lines->item(0, 0)->text(), "");
+}
+
+// Lines that come as fast as a peer can make them do not grow the window without end: beyond its bound the oldest
+// line goes, in either time order, and the newest stay.
+TEST_F(LogView, TheWindowKeepsTheNewestLinesUpToItsBound)
+{
+    CustomHeaderView* header = qobject_cast<CustomHeaderView*>(window.form().logTableView->horizontalHeader());
+    ASSERT_TRUE(header);
+    const QPoint timeSection(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+    const QStandardItemModel* lines = window.storedLines();
+    const int count = LoggerWidget::kMostLines + 100;
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        SCOPED_TRACE(order);
+        if (order != header->sortIndicatorOrder())
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, timeSection);
+        ASSERT_EQ(header->sortIndicatorOrder(), order);
+        for (int i = 1; i <= count; ++i)
+            emit logger()->loggerUpdate(LxViewer::LoggerType(1), QStringLiteral("line %1").arg(i));
+        ASSERT_EQ(lines->rowCount(), LoggerWidget::kMostLines);
+        std::vector<int> kept;
+        for (int row = 0; row < lines->rowCount(); ++row)
+            kept.push_back(lines->item(row, 3)->text().mid(5).toInt());
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept.front(), count - LoggerWidget::kMostLines + 1);
+        EXPECT_EQ(kept.back(), count);
+        EXPECT_EQ(std::adjacent_find(kept.begin(), kept.end()), kept.end()) << "a line kept twice";
+        window.form().clearBtn->click();
+        EXPECT_EQ(lines->rowCount(), 0);
+    }
 }
 
 TEST_F(LogView, SavedCsvAndClear)

@@ -192,6 +192,24 @@ TEST(CLanguageToolWidget, StartsOnTheStoredLanguageAndPostsOnlyChoices)
     EXPECT_EQ(tool.currentLanguage(), 1);
 }
 
+// A wheel turn over the language box changes nothing and posts nothing.
+TEST(CLanguageToolWidget, TheWheelLeavesTheLanguage)
+{
+    storeLanguage(QStringLiteral("1"));
+    CLanguageToolWidget tool(nullptr);
+    tool.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
+    auto* box = tool.findChild<QComboBox*>(QStringLiteral("languageBox"));
+    frametest::BusListener posts(QStringLiteral("LanguageChanged"));
+    for (const int delta : {-120, 120, -240}) {
+        lxtest::wheel(box, QPoint(5, 5), QPoint(0, delta));
+        EXPECT_EQ(box->currentIndex(), 1) << delta;
+    }
+    EXPECT_TRUE(posts.payloads.isEmpty());
+    EXPECT_EQ(tool.currentLanguage(), 1);
+    storeLanguage(QStringLiteral("0"));
+}
+
 // The language list shows each entry whole (the box itself is only as wide as its current entry).
 TEST(CLanguageToolWidget, TheListShowsEveryLanguageWhole)
 {

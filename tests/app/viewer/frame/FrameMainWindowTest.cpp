@@ -517,6 +517,31 @@ TEST_F(MainWindowTest, UserNameChangeRetitlesTheTab)
     EXPECT_EQ(tabs()->count(), 1);
 }
 
+// No combo box of the window or of a reader's page takes the wheel: a turn while the user scrolls changes no
+// choice and writes nothing to the reader.
+TEST_F(MainWindowTest, NoComboBoxTakesTheWheel)
+{
+    openOnWorker(a);
+    QList<QComboBox*> boxes = window->findChildren<QComboBox*>();
+    ASSERT_TRUE(window->findChild<QComboBox*>(QStringLiteral("languageBox")));
+    first.clearLog();
+    int tried = 0;
+    for (QComboBox* box : boxes) {
+        if (box->count() < 2 || !box->isEnabled())
+            continue;
+        ++tried;
+        const int current = box->currentIndex();
+        // Towards the next item and back: at either end one of them would move it.
+        for (const int delta : {-120, 120}) {
+            lxtest::wheel(box, QPoint(5, 5), QPoint(0, delta));
+            EXPECT_EQ(box->currentIndex(), current)
+                << box->metaObject()->className() << " " << box->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(tried, 3);
+    EXPECT_TRUE(first.writes().isEmpty()) << first.writes().join(',').toStdString();
+}
+
 // Copies of the program's language files in a folder of the test's own.
 class MainWindowLanguageTest : public MainWindowTest {
 protected:

@@ -11,6 +11,7 @@
 class QAction;
 class QCloseEvent;
 class QMenu;
+class QTextEdit;
 class QWidget;
 
 namespace qelplatform {
@@ -38,6 +39,16 @@ void showFromTray(QWidget* window);
 // Whether an activation of the tray icon opens the window: a click or a double click (the context click opens the
 // menu the icon carries).
 bool opensWindow(QSystemTrayIcon::ActivationReason reason);
+
+// The most lines a side tool's log view keeps: older lines leave the view as new ones come (the log file keeps
+// them), so that a peer that makes the tool log as fast as it can does not grow the tool without end.
+constexpr int kLogViewLines = 20000;
+// How many of the oldest lines go at once when a line passes the bound: every edit at the top of a view lays all of
+// it out again, so lines leave in batches rather than one with each new line.
+constexpr int kLogViewTrim = 1000;
+// Bounds the log view `view` (a line a paragraph) to kLogViewLines lines; the view keeps no undo steps either,
+// which would hold every line it ever showed. Clearing the view keeps the bound.
+void boundLogView(QTextEdit* view);
 
 // The close question: "Minimize" (yes role), "Confirm" (accept role), "Cancel" (no role), in that order; Escape
 // and the box's own close button count as "Cancel". Texts come translated from the caller.
