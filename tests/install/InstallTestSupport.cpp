@@ -157,9 +157,10 @@ namespace {
 //
 // clang's UndefinedBehaviorSanitizer also describes the types its checks meet (a pointer of a check site's data
 // points at the description): a 16-bit kind and a 16-bit detail, 0xffff and 0 for a class, then the type's name in
-// quotes as clang's messages print it. There clang names the class of a lambda by where it is written,
-// "(lambda at <source file>:<line>:<column>)", alone or inside the name of a template of it, and maps no prefix in
-// it either. Only a path that a description's name holds in that form is one of these records.
+// quotes as clang's messages print it, with the type it stands for where it is an alias. There clang names a class
+// without a name of its own by where it is written, "(lambda at <source file>:<line>:<column>)" or "(unnamed struct
+// at ...)", alone or inside the name of a template of it, and maps no prefix in it either. Only a path that a
+// description's name holds in that form is one of these records.
 class SanitizerRecords {
 public:
     explicit SanitizerRecords(const std::string& content) : m_content(content)
@@ -178,7 +179,7 @@ public:
         const size_t end = m_content.find('\0', at);
         if (end == std::string::npos || end >= section->sh_offset + section->sh_size)
             return false;
-        return isSourceFileRecord(*section, at, text, end) || isLambdaInTypeRecord(*section, at, text, end);
+        return isSourceFileRecord(*section, at, text, end) || isUnnamedClassInTypeRecord(*section, at, text, end);
     }
 
 private:
@@ -192,25 +193,34 @@ private:
         return isPointedAt(section, at) && std::regex_match(iterator(at + text.size()), iterator(end), sourceFile);
     }
 
-    // A lambda's place, "(lambda at <source file>:<line>:<column>)", with the text at the start of the source
-    // file's path, in the quoted name of a type's description.
-    bool isLambdaInTypeRecord(const Elf64_Shdr& section, size_t at, const std::string& text, size_t end) const
+    // The place of a class without a name, "(lambda at <source file>:<line>:<column>)" or "(unnamed struct at ...)",
+    // with the text at the start of the source file's path, in the quoted name of a type's description.
+    bool isUnnamedClassInTypeRecord(const Elf64_Shdr& section, size_t at, const std::string& text, size_t end) const
     {
-        static const std::string lambda = "(lambda at ";
         static const char classKind[] = {'\xff', '\xff', '\0', '\0'};
-        if (at - section.sh_offset < lambda.size() + 1 + sizeof(classKind) ||
-            m_content.compare(at - lambda.size(), lambda.size(), lambda) != 0)
-            return false;
         // The name holds no NUL, and the detail before it ends with one.
         const size_t name = m_content.rfind('\0', at) + 1;
         const size_t description = name - sizeof(classKind);
         if (name < section.sh_offset + sizeof(classKind) ||
             m_content.compare(description, sizeof(classKind), classKind, sizeof(classKind)) != 0 ||
-            !isPointedAt(section, description) || m_content[name] != '\'' || m_content[end - 1] != '\'')
+            !isPointedAt(section, description) || !isQuotedTypeName(name, end))
             return false;
-        static const std::regex lambdaPlace(kSourceFile + std::string(":[0-9]+:[0-9]+\\)"));
-        return std::regex_search(iterator(at + text.size()), iterator(end), lambdaPlace,
+        static const std::regex unnamedClass(R"(\((lambda|(unnamed|anonymous) (struct|class|union|enum)) at $)");
+        static const std::regex place(kSourceFile + std::string(":[0-9]+:[0-9]+\\)"));
+        return std::regex_search(iterator(name), iterator(at), unnamedClass) &&
+               std::regex_search(iterator(at + text.size()), iterator(end), place,
                                  std::regex_constants::match_continuous);
+    }
+
+    // 'type', or 'alias' (aka 'type') where the type has a name of its own.
+    bool isQuotedTypeName(size_t name, size_t end) const
+    {
+        static const std::string aka = "' (aka '";
+        if (end - name < 2 || m_content[name] != '\'')
+            return false;
+        if (m_content[end - 1] == '\'')
+            return true;
+        return m_content.compare(end - 2, 2, "')") == 0 && m_content.find(aka, name) < end;
     }
 
     bool isPointedAt(const Elf64_Shdr& section, size_t at) const
