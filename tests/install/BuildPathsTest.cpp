@@ -1,6 +1,7 @@
 // The search of installed files for the build's folders, on small libraries whose strings lie as a compiler lays
-// them out: in a sanitizer build it passes over the sanitizer's records of source files, whatever precedes them,
-// and still finds every other path of the folder; in a plain build it passes over nothing.
+// them out: in a sanitizer build it passes over the sanitizer's records of source files, whatever precedes them, and
+// its descriptions of classes without a name (lambdas) by their source files, and still finds every other path of the
+// folder; in a plain build it passes over nothing.
 #include "InstallTestSupport.h"
 
 #include <qeltest/Sanitizer.h>
@@ -39,6 +40,33 @@ TEST(BuildPathSearch, PassesOverOnlyTheSanitizerRecordsOfSourceFiles)
         {"not_a_source_file", "\t.fill 16, 1, 0\n.Lstring:\n\t.string \"" + folder + "/share/data\"\n", record, false},
         {"read_by_code", "\t.fill 16, 1, 0\n.Lstring:\n\t.string \"" + unit + "\"\n", code, false},
         {"inside_another_string", "\t.fill 16, 1, 0\n.Lstring:\n\t.string \"cd " + unit + "\"\n", record, false},
+        // clang's UndefinedBehaviorSanitizer describes a lambda's class, or another class without a name, by the
+        // place it is written: the kind and detail of a class, then the name in quotes, of the class, of a template
+        // of it or of an alias of either.
+        {"lambda_type",
+         "\t.fill 16, 1, 0xf5\n.Lstring:\n\t.short -1, 0\n\t.string \"'(lambda at " + unit + ":249:79)'\"\n", record,
+         true},
+        {"lambdas_in_template_type",
+         "\t.fill 16, 1, 0\n.Lstring:\n\t.short -1, 0\n\t.string \"'Holder<(lambda at " + unit +
+             ":7:14), const (lambda at " + folder + "/core/internal/Kernels.inl:12:3)>'\"\n",
+         record, true},
+        {"alias_of_lambdas_template_type",
+         "\t.fill 16, 1, 0\n.Lstring:\n\t.short -1, 0\n\t.string \"'Deleter' (aka 'Deleter<(lambda at " + unit +
+             ":9:2), (Policy)2U>')\"\n",
+         record, true},
+        {"unnamed_struct_type",
+         "\t.fill 16, 1, 0\n.Lstring:\n\t.short -1, 0\n\t.string \"'const struct (unnamed struct at " + unit +
+             ":103:11)'\"\n",
+         record, true},
+        {"lambda_type_read_by_code",
+         "\t.fill 16, 1, 0\n.Lstring:\n\t.short -1, 0\n\t.string \"'(lambda at " + unit + ":249:79)'\"\n", code, false},
+        // A function's name in a template of a lambda, as __PRETTY_FUNCTION__ gives it, is the program's own text.
+        {"lambda_in_function_name",
+         "\t.fill 16, 1, 0\n.Lstring:\n\t.string \"void Holder<(lambda at " + unit + ":4:28)>::call()\"\n", record,
+         false},
+        {"lambda_type_not_at_a_source_file",
+         "\t.fill 16, 1, 0\n.Lstring:\n\t.short -1, 0\n\t.string \"'(lambda at " + folder + "/share/data:1:2)'\"\n",
+         record, false},
     };
     fs::create_directories(dir / "src");
     fs::create_directories(dir / "lib");

@@ -154,6 +154,13 @@ namespace {
 // how the units' data fall together changes with the length of the folders' paths. A path of the build inside
 // another string, one that nothing points at (code reads a string by its own offset, with no relocation) or one
 // that names no source file is what the search is for.
+//
+// clang's UndefinedBehaviorSanitizer also describes the types its checks meet (a pointer of a check site's data
+// points at the description): a 16-bit kind and a 16-bit detail, 0xffff and 0 for a class, then the type's name in
+// quotes as clang's messages print it, with the type it stands for where it is an alias. There clang names a class
+// without a name of its own by where it is written, "(lambda at <source file>:<line>:<column>)" or "(unnamed struct
+// at ...)", alone or inside the name of a template of it, and maps no prefix in it either. Only a path that a
+// description's name holds in that form is one of these records.
 class SanitizerRecords {
 public:
     explicit SanitizerRecords(const std::string& content) : m_content(content)
@@ -167,17 +174,65 @@ public:
         const auto section = std::find_if(m_readOnly.begin(), m_readOnly.end(), [&](const Elf64_Shdr& s) {
             return at >= s.sh_offset && at - s.sh_offset < s.sh_size;
         });
-        if (section == m_readOnly.end() || !m_pointedAt.count(section->sh_addr + (at - section->sh_offset)))
+        if (section == m_readOnly.end())
             return false;
         const size_t end = m_content.find('\0', at);
         if (end == std::string::npos || end >= section->sh_offset + section->sh_size)
             return false;
-        static const std::regex sourceFile(R"((/[^/\x00-\x20]+)+\.(c|cc|cpp|cxx|h|hh|hpp|hxx|inl|inc|def))");
-        return std::regex_match(m_content.begin() + static_cast<std::ptrdiff_t>(at + text.size()),
-                                m_content.begin() + static_cast<std::ptrdiff_t>(end), sourceFile);
+        return isSourceFileRecord(*section, at, text, end) || isUnnamedClassInTypeRecord(*section, at, text, end);
     }
 
 private:
+    // The path of a source file or of a file it includes.
+    static constexpr const char* kSourceFile = R"((/[^/\x00-\x20]+)+\.(c|cc|cpp|cxx|h|hh|hpp|hxx|inl|inc|def))";
+
+    // The source file's path, whole, from at to end.
+    bool isSourceFileRecord(const Elf64_Shdr& section, size_t at, const std::string& text, size_t end) const
+    {
+        static const std::regex sourceFile(kSourceFile);
+        return isPointedAt(section, at) && std::regex_match(iterator(at + text.size()), iterator(end), sourceFile);
+    }
+
+    // The place of a class without a name, "(lambda at <source file>:<line>:<column>)" or "(unnamed struct at ...)",
+    // with the text at the start of the source file's path, in the quoted name of a type's description.
+    bool isUnnamedClassInTypeRecord(const Elf64_Shdr& section, size_t at, const std::string& text, size_t end) const
+    {
+        static const char classKind[] = {'\xff', '\xff', '\0', '\0'};
+        // The name holds no NUL, and the detail before it ends with one.
+        const size_t name = m_content.rfind('\0', at) + 1;
+        const size_t description = name - sizeof(classKind);
+        if (name < section.sh_offset + sizeof(classKind) ||
+            m_content.compare(description, sizeof(classKind), classKind, sizeof(classKind)) != 0 ||
+            !isPointedAt(section, description) || !isQuotedTypeName(name, end))
+            return false;
+        static const std::regex unnamedClass(R"(\((lambda|(unnamed|anonymous) (struct|class|union|enum)) at $)");
+        static const std::regex place(kSourceFile + std::string(":[0-9]+:[0-9]+\\)"));
+        return std::regex_search(iterator(name), iterator(at), unnamedClass) &&
+               std::regex_search(iterator(at + text.size()), iterator(end), place,
+                                 std::regex_constants::match_continuous);
+    }
+
+    // 'type', or 'alias' (aka 'type') where the type has a name of its own.
+    bool isQuotedTypeName(size_t name, size_t end) const
+    {
+        static const std::string aka = "' (aka '";
+        if (end - name < 2 || m_content[name] != '\'')
+            return false;
+        if (m_content[end - 1] == '\'')
+            return true;
+        return m_content.compare(end - 2, 2, "')") == 0 && m_content.find(aka, name) < end;
+    }
+
+    bool isPointedAt(const Elf64_Shdr& section, size_t at) const
+    {
+        return m_pointedAt.count(section.sh_addr + (at - section.sh_offset)) != 0;
+    }
+
+    std::string::const_iterator iterator(size_t at) const
+    {
+        return m_content.begin() + static_cast<std::ptrdiff_t>(at);
+    }
+
     template <typename T> bool readAt(uint64_t offset, T& value) const
     {
         if (offset > m_content.size() || m_content.size() - offset < sizeof(T))
