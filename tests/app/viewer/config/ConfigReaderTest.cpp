@@ -361,13 +361,8 @@ TEST_F(ConfigOverReader, ProjectNameOnceAReaderThatStalledAtItsReadAnswersAgain)
     // The reader stops answering, for less than its heartbeat timeout, when the quick page first asks which
     // project is in use.
     ReaderPage reader("barcode", 92, {}, [](vykreadersim::VirtualReader& sim) {
-        vykreadersim::AckRule stall;
-        stall.command = vykreadersim::gev::ReadRegCmd;
-        stall.address = sim.featureAddress("PMCurrentIndex");
-        stall.action = vykreadersim::AckRule::Action::Stall;
-        stall.delayMs = 1500;
-        stall.count = 1;
-        sim.addAckRule(stall);
+        sim.addAckRule({vykreadersim::gev::ReadRegCmd, sim.featureAddress("PMCurrentIndex"),
+                        vykreadersim::AckRule::Action::Stall, 1500, 0, 1});
     });
     ASSERT_TRUE(reader.ready());
     CLabel* name = reader.quick->ui->projectNameLabel;

@@ -306,13 +306,8 @@ TEST_F(PanelOverReaders, TheFirmwareVersionOfAReaderThatStalledAtItsReadShowsOnc
 
     // Opened, the reader stops answering, for less than its heartbeat timeout, when the details ask for its
     // firmware.
-    vykreadersim::AckRule stall;
-    stall.command = vykreadersim::gev::ReadMemCmd;
-    stall.address = reader.featureAddress("DeviceFirmwareVersion");
-    stall.action = vykreadersim::AckRule::Action::Stall;
-    stall.delayMs = 1500;
-    stall.count = 1;
-    reader.addAckRule(stall);
+    reader.addAckRule({vykreadersim::gev::ReadMemCmd, reader.featureAddress("DeviceFirmwareVersion"),
+                       vykreadersim::AckRule::Action::Stall, 1500, 0, 1});
     QPushButton* button = cell<QPushButton>("PANEL11", 7);
     ASSERT_NE(button, nullptr);
     button->click();

@@ -237,13 +237,8 @@ TEST_F(MainWindowOverLosses, AReaderThatStopsAnsweringDuringItsOpenGetsNoTab)
     ASSERT_TRUE(waitFor([&] { return operation() && operation()->isEnabled(); }));
     const uint32_t heartbeat = sim->readRegister(0x0938);
     // Stopped for longer than the open waits, right after it answered the last piece of the description.
-    vykreadersim::AckRule stall;
-    stall.command = vykreadersim::gev::ReadMemCmd;
-    stall.address = simtest::lastDescriptionByte(*sim);
-    stall.action = vykreadersim::AckRule::Action::StallAfter;
-    stall.delayMs = 8000;
-    stall.count = 1;
-    sim->addAckRule(stall);
+    sim->addAckRule({vykreadersim::gev::ReadMemCmd, simtest::lastDescriptionByte(*sim),
+                     vykreadersim::AckRule::Action::StallAfter, 8000, 0, 1});
     Device* device = rowDevice();
     operation()->click(); // returns once the open road has ended
     EXPECT_TRUE(noticeSaid(QStringLiteral("Device connection failed!"))) << notices.join('|').toStdString();
