@@ -231,15 +231,19 @@ void CDataStream::OnRegisterWrite(uint64_t address, uint32_t* value, void* conte
 void CDataStream::FindMaxPacketSize()
 {
     const uint8_t camera = m_camera.load();
-    // The search fires test packets for a while; the camera must not drop the control channel meanwhile.
+    // The search fires test packets for a while; the camera must not drop the control channel meanwhile. The
+    // timeout is raised only when the one in force is known, so that it can be put back afterwards: a raise that
+    // could not be undone would stay on the camera for every later host.
     uint32_t heartbeat = 0;
     GEV_STATUS status = GevEngine().GEVGetHeartbeatRate(camera, &heartbeat);
     const bool restore = status == GEV_STATUS_SUCCESS;
-    if (!restore)
+    if (!restore) {
         m_errorEvent->AddError("Error GEVGetHeartbeatRate.", status);
-    status = GevEngine().GEVSetHeartbeatRate(camera, kHeartbeatDuringSearch);
-    if (status != GEV_STATUS_SUCCESS)
-        m_errorEvent->AddError("Error GEVSetHeartbeatRate.", status);
+    } else {
+        status = GevEngine().GEVSetHeartbeatRate(camera, kHeartbeatDuringSearch);
+        if (status != GEV_STATUS_SUCCESS)
+            m_errorEvent->AddError("Error GEVSetHeartbeatRate.", status);
+    }
 
     const auto minimum = static_cast<uint16_t>(m_registerMap.GetValue(kRegSearchMinimum));
     const auto maximum = static_cast<uint16_t>(m_registerMap.GetValue(kRegSearchMaximum));

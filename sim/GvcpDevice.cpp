@@ -323,6 +323,12 @@ GvcpReply GvcpDevice::handle(const uint8_t* data, std::size_t length, Endpoint s
             reply.delayMs = rule->delayMs;
             reply.pendingMs = rule->pendingMs;
             break;
+        case AckRule::Action::Stall:
+        case AckRule::Action::StallAfter:
+            reply.delivery = GvcpReply::Delivery::Now;
+            reply.stallMs = rule->delayMs;
+            reply.stallAfter = rule->action == AckRule::Action::StallAfter;
+            break;
         case AckRule::Action::Ignore:
             break;
         }

@@ -59,6 +59,9 @@ struct GvcpReply {
     uint32_t delayMs = 0;
     uint32_t pendingMs = 0;
     uint16_t requestId = 0;
+    // The control channel answers nothing for this long, before this reply goes out or (stallAfter) after it.
+    uint32_t stallMs = 0;
+    bool stallAfter = false;
 };
 
 // The device side of the GigE Vision control protocol over the reader's memory: command parsing, access rules of

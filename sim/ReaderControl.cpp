@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace vykreadersim {
 
@@ -228,7 +229,13 @@ void VirtualReader::Impl::handleControl(int /*fd*/, bool broadcastSocket, Datagr
         for (const ResendRequest& r : actions.resends)
             m_gvsp.resend(fd, r);
     }
-    deliver(reply, d.source, now, job);
+    if (reply.stallAfter)
+        deliver(reply, d.source, now, job);
+    // A stopped reader: what comes meanwhile waits in the socket, and nothing else of the control thread runs.
+    for (const auto until = Clock::now() + milliseconds(reply.stallMs); m_running && Clock::now() < until;)
+        std::this_thread::sleep_for(milliseconds(5));
+    if (!reply.stallAfter)
+        deliver(reply, d.source, now, job);
 }
 
 void VirtualReader::Impl::sendTestPacket()

@@ -437,8 +437,16 @@ GEV_STATUS GEVWriteRegister(uint8_t camera, uint32_t address, uint32_t count, co
     lock.unlock();
 
     uint64_t timeoutIndex = 0;
-    if (status == GEV_STATUS_SUCCESS && holdsHeartbeatTimeout(address, 4ull * count, timeoutIndex))
-        followHeartbeatTimeout(camera, *cam, values[timeoutIndex]);
+    if (holdsHeartbeatTimeout(address, 4ull * count, timeoutIndex)) {
+        if (status == GEV_STATUS_SUCCESS) {
+            followHeartbeatTimeout(camera, *cam, values[timeoutIndex]);
+        } else {
+            // Unanswered is not unreceived: the camera may hold the new timeout or the old one, and the heartbeat
+            // keeps the shorter period of the two.
+            cam->HeartbeatPeriod = std::min<uint32_t>(cam->HeartbeatPeriod, GEVHeartbeatPeriodOf(values[timeoutIndex]));
+            GEVWakeHeartbeat(*cam);
+        }
+    }
     if (status == GEV_STATUS_SEND_ERROR)
         GEVWriteCameraLog(camera, "GEVWriteRegister cam_nr : %x, GEV_STATUS_SEND_ERROR", camera);
     if (!t.headerReceived)
@@ -818,16 +826,17 @@ GEV_STATUS closeLocked(uint8_t camera, cancam_param& cam)
     GEVDisableMessageDispatch(cam);
 
     uint32_t channels = 0;
+    const uint32_t zero = 0;
     GEV_STATUS status = GEVReadRegister(camera, GEV_REG_NUMBER_OF_MESSAGE_CHANNELS, 1, &channels);
-    if (status == GEV_STATUS_SUCCESS) {
-        const uint32_t zero = 0;
-        if (channels > 0) {
-            cam.MessageSourcePort = 0;
-            status = GEVWriteRegister(camera, GEV_REG_MCP, 1, &zero);
-        }
-        if (status == GEV_STATUS_SUCCESS)
-            status = GEVWriteRegister(camera, GEV_REG_CCP, 1, &zero);
+    if (status == GEV_STATUS_SUCCESS && channels > 0) {
+        cam.MessageSourcePort = 0;
+        status = GEVWriteRegister(camera, GEV_REG_MCP, 1, &zero);
     }
+    // The privilege goes back also when the camera did not answer what came before: a camera that stalled
+    // answers again later, and the write waiting for it then frees it at once rather than at its heartbeat timeout.
+    const GEV_STATUS released = GEVWriteRegister(camera, GEV_REG_CCP, 1, &zero);
+    if (status == GEV_STATUS_SUCCESS)
+        status = released;
 
     {
         std::lock_guard<std::mutex> lock(cam.ControlLock);

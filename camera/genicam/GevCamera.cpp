@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace VYKGENICAM {
@@ -18,6 +19,8 @@ constexpr uint64_t kRegSearchMinimum = 552;
 constexpr uint64_t kRegSearchMaximum = 556;
 constexpr uint64_t kRegSearchStep = 560;
 constexpr uint32_t kStartSearch = 1072;
+// The camera's control channel privilege (GigE Vision bootstrap register).
+constexpr uint64_t kRegControlChannelPrivilege = 0x0A00;
 
 } // namespace
 
@@ -37,12 +40,31 @@ CGevCamera::~CGevCamera()
 int32_t CGevCamera::OpenAction(int32_t accessMode)
 {
     std::lock_guard<std::mutex> lock(m_linkLock);
-    const int32_t result = CCamera::OpenAction(accessMode);
+    int32_t result = CCamera::OpenAction(accessMode);
     if (result == 0) {
         SetupStream();
+        // The stream's set-up goes on whatever the camera answers; a camera that went silent meanwhile is not
+        // opened.
+        if (!StillAnswering()) {
+            std::fprintf(stderr, "VykGeniCam: the open of %s was refused: the device stopped answering\n",
+                         m_info ? m_info->m_deviceId.c_str() : "a camera");
+            return kOpenDeviceSilent;
+        }
         m_linkUp = true;
     }
     return result;
+}
+
+bool CGevCamera::StillAnswering()
+{
+    CCti* producer = m_cardPort ? m_cardPort->Producer() : nullptr;
+    if (!producer || !m_cameraPort)
+        return false;
+    uint8_t ccp[4] = {};
+    size_t size = sizeof ccp;
+    // Whatever the device answers counts (a refusal too); no answer, or a link the producer has given up, does not.
+    const GC_ERROR result = producer->GCReadPort(m_cameraPort->Handle(), kRegControlChannelPrivilege, ccp, &size);
+    return result != GC_ERR_ERROR && result != GC_ERR_TIMEOUT && result != GC_ERR_IO && result != GC_ERR_ACCESS_DENIED;
 }
 
 void CGevCamera::CloseAction()

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -251,6 +252,18 @@ inline Bytes stringBytes(const std::string& s, size_t length)
     Bytes b(length, 0);
     std::memcpy(b.data(), s.data(), std::min(s.size(), length));
     return b;
+}
+
+// The address of the last byte of the description the reader's first URL names ("Local:name;address;length").
+inline uint32_t lastDescriptionByte(const vykreadersim::VirtualReader& reader)
+{
+    const Bytes bytes = reader.readMemory(0x0200, 512);
+    const std::string url(bytes.begin(), std::find(bytes.begin(), bytes.end(), uint8_t{0}));
+    const size_t first = url.find(';');
+    const size_t second = url.find(';', first + 1);
+    const auto address = static_cast<uint32_t>(std::stoul(url.substr(first + 1, second - first - 1), nullptr, 16));
+    const auto length = static_cast<uint32_t>(std::stoul(url.substr(second + 1), nullptr, 16));
+    return address + length - 1;
 }
 
 } // namespace simtest

@@ -73,5 +73,7 @@ QString qualityValue(const QStringList& values, int row);
 int projectNameWidth(int pageWidth);
 // The least room of the project name, in pixels: a short name whole, the start of a long one.
 constexpr int kProjectNameLeast = 120;
+// How long the quick page waits before it asks a reader again for the name it did not answer.
+constexpr int kProjectNameRetryMs = 1000;
 
 } // namespace ConfigRules

@@ -118,6 +118,9 @@ QuickCfgWidget::QuickCfgWidget(QWidget* parent)
     connect(&userSetLoadEvent, &LxViewer::CoreEvent::triggered, this, &QuickCfgWidget::onUserSetLoadEventTrigger);
     connect(&pmNameChangedEvent, &LxViewer::CoreEvent::triggered, this, &QuickCfgWidget::onPMNameChangedEventTrigger);
     connect(devices(), &LxViewer::IDeviceManager::deviceStatusUpdate, this, &QuickCfgWidget::onDeviceStatusUpdate);
+    projectNameRetry.setSingleShot(true);
+    projectNameRetry.setInterval(ConfigRules::kProjectNameRetryMs);
+    connect(&projectNameRetry, &QTimer::timeout, this, &QuickCfgWidget::showCurrentProjectName);
 }
 
 QuickCfgWidget::~QuickCfgWidget()
@@ -188,6 +191,7 @@ void QuickCfgWidget::onDeviceStatusUpdate(IDevice device, int status)
 {
     if (!this->device || device != this->device || (status != 0 && status != 2))
         return;
+    projectNameRetry.stop();
     bus()->unRegisterEvent(&ocrParamUpdateEvent);
     bus()->unRegisterEvent(&userSetLoadEvent);
     bus()->unRegisterEvent(&pmNameChangedEvent);
@@ -221,13 +225,18 @@ void QuickCfgWidget::onPMNameChangedEventTrigger(QMap<QString, QVariant> data)
 
 void QuickCfgWidget::showCurrentProjectName()
 {
+    projectNameRetry.stop();
+    if (!device || !devices()->isOpen(device))
+        return;
     int index = 1, minimum = 0, maximum = 0, increment = 0;
-    if (devices()->getParamInt(device, QStringLiteral("PMCurrentIndex"), index, minimum, maximum, increment) != 0)
-        return;
-    if (devices()->setParamInt(device, QStringLiteral("PMEditIndex"), index) != 0)
-        return;
     QString name;
-    devices()->getParamString(device, QStringLiteral("PMName"), name);
+    if (devices()->getParamInt(device, QStringLiteral("PMCurrentIndex"), index, minimum, maximum, increment) != 0 ||
+        devices()->setParamInt(device, QStringLiteral("PMEditIndex"), index) != 0 ||
+        devices()->getParamString(device, QStringLiteral("PMName"), name) != 0) {
+        // A reader that stalled a moment answers again; the label keeps what it showed until then.
+        projectNameRetry.start();
+        return;
+    }
     ui->projectNameLabel->setFullText(name);
     fitProjectName(width());
 }

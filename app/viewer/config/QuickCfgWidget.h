@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -62,7 +63,10 @@ private:
     // A page whose reader closed or was lost leaves the bus: its Device is acted on no more.
     void onDeviceStatusUpdate(IDevice device, int status);
     bool isOwnEvent(const QMap<QString, QVariant>& data) const;
+    // Shows the name of the project in use; a read the reader did not answer is tried again a moment later, until
+    // the reader answers or goes.
     void showCurrentProjectName();
+    QTimer projectNameRetry;
     void setCounterCaptions();
     void setSelfTuningBlocked(bool blocked);
 };

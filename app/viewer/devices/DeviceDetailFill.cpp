@@ -164,9 +164,12 @@ DeviceDetail readDeviceDetail(Device* device, const QString& pictureFolder)
     rows.append(
         {text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Serial Number")), recordtext::fieldText(gige.serialNumber)});
     rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Device Software Version")), version});
-    if (open)
-        rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Device Firmware Version")),
-                     stringFeature(device, "DeviceFirmwareVersion")});
+    if (open) {
+        QString firmware;
+        detail.unanswered =
+            deviceManager->getParamString(device, QStringLiteral("DeviceFirmwareVersion"), firmware) != 0;
+        rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Device Firmware Version")), firmware});
+    }
     rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Mac")), recordtext::macText(gige.macAddress)});
     rows.append(
         {text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Adapter IP")), ipaddr::dottedFromNetworkWord(gige.adapterIp)});
@@ -192,10 +195,12 @@ void showDeviceDetail(const DeviceDetail& detail, const DetailWidgets& widgets)
     showPicture(widgets.picture, detail.picturePath);
 }
 
-QString fillDeviceDetail(Device* device, const DetailWidgets& widgets)
+QString fillDeviceDetail(Device* device, const DetailWidgets& widgets, bool* unanswered)
 {
     const DeviceDetail detail = readDeviceDetail(device, pictureFolder());
     showDeviceDetail(detail, widgets);
+    if (unanswered)
+        *unanswered = detail.unanswered;
     return detail.roleText;
 }
 

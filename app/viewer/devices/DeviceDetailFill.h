@@ -28,6 +28,7 @@ struct DeviceDetail {
     QString picturePath; // empty: no picture for this version text
     QList<Row> detailRows;
     QList<Row> groupRows;
+    bool unanswered = false; // the open reader did not answer the read of its firmware version
 };
 
 // The folder of the model pictures: "icons" in the program's folder.
@@ -51,8 +52,9 @@ struct DetailWidgets {
 // picture), the three tools enabled as the detail says.
 void showDeviceDetail(const DeviceDetail& detail, const DetailWidgets& widgets);
 
-// Reads and shows the detail of `device`; returns its role text.
-QString fillDeviceDetail(Device* device, const DetailWidgets& widgets);
+// Reads and shows the detail of `device`; returns its role text, and in `unanswered` (when given) whether the
+// reader left a read unanswered, so that the detail is worth reading again.
+QString fillDeviceDetail(Device* device, const DetailWidgets& widgets, bool* unanswered = nullptr);
 
 // The role of a reader from its group features: "-" when "NetConfigWorkingMode" is "Disable" or cannot be read,
 // else "Master" when "NetConfigRole" is "Master", else "Slave".

@@ -95,7 +95,8 @@ QString selectedText(int ticked, int total)
 
 DeviceManagerWidget::DeviceManagerWidget(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::DeviceManagerWidgetClass>()), refreshTimer(new QTimer(this)),
-      discovery(new DeviceDiscovery(this)), deviceUserIdChangedEvent(QStringLiteral("DeviceUserIDChanged"), nullptr),
+      detailRetry(new QTimer(this)), discovery(new DeviceDiscovery(this)),
+      deviceUserIdChangedEvent(QStringLiteral("DeviceUserIDChanged"), nullptr),
       userSetLoadEvent(QStringLiteral("UserSetLoad"), nullptr), roleText(QStringLiteral("-"))
 {
     if (objectName().isEmpty())
@@ -175,6 +176,12 @@ DeviceManagerWidget::DeviceManagerWidget(QWidget* parent)
     refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
     refreshTimer->setInterval(30000);
     connect(refreshTimer, &QTimer::timeout, this, &DeviceManagerWidget::onRefreshButtonClicked);
+    detailRetry->setSingleShot(true);
+    detailRetry->setInterval(1000);
+    connect(detailRetry, &QTimer::timeout, this, [this] {
+        if (selectedDevice && deviceManager->isOpen(selectedDevice))
+            updateDeviceDetail(selectedDevice);
+    });
     connect(discovery, &DeviceDiscovery::finished, refreshTimer, qOverload<>(&QTimer::start));
     refreshTimer->start();
     discovery->setObjectName(QStringLiteral("discovery"));

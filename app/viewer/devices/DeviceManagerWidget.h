@@ -136,6 +136,8 @@ private:
     QList<IDevice> devices;
     QMap<Device*, DeviceRowWidgets> rowMap;
     QTimer* refreshTimer;
+    // Reads the current reader's detail again a moment after the reader left a read of it unanswered.
+    QTimer* detailRetry;
     DeviceDiscovery* discovery;
     LxViewer::CoreEvent deviceUserIdChangedEvent;
     LxViewer::CoreEvent userSetLoadEvent;

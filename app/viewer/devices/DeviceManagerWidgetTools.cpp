@@ -36,8 +36,14 @@ void DeviceManagerWidget::saveGroupMap() const
 
 void DeviceManagerWidget::updateDeviceDetail(Device* device)
 {
-    roleText = devicedetail::fillDeviceDetail(device, {ui->deviceLabel, ui->detailTreeWidget, ui->groupInfoTreeWidget,
-                                                       ui->timeButton, ui->rebootButton, ui->upgradeButton});
+    bool unanswered = false;
+    roleText = devicedetail::fillDeviceDetail(device,
+                                              {ui->deviceLabel, ui->detailTreeWidget, ui->groupInfoTreeWidget,
+                                               ui->timeButton, ui->rebootButton, ui->upgradeButton},
+                                              &unanswered);
+    // A reader that stalled a moment answers again: its detail is read once more, for as long as it is current.
+    if (unanswered && device == selectedDevice)
+        detailRetry->start();
 }
 
 int DeviceManagerWidget::rowOfDevice(Device* device) const

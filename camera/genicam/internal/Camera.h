@@ -28,9 +28,11 @@ class CGrab;
 class CCamera : public ICamera {
 public:
     // Open results beyond OpenAction's own: the remote device's description was refused or could not be read
-    // (the reason goes to the log), and the open ran past its overall deadline.
+    // (the reason goes to the log), the open ran past its overall deadline, and the device went silent.
     static constexpr int32_t kOpenDescriptionRefused = -8;
     static constexpr int32_t kOpenDeadlinePassed = -9;
+    // The device stopped answering during the open.
+    static constexpr int32_t kOpenDeviceSilent = -10;
 
     CCamera(CCameraInfo* info, CCameraRegistry* registry);
 

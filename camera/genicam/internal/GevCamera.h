@@ -29,6 +29,8 @@ public:
 
 private:
     void SetupStream();
+    // The camera answers a read of its control channel privilege (the producer still reaches it).
+    bool StillAnswering();
     void HandOverParameters();
 
     GenApi::IBoolean* m_byteOrderNode = nullptr;

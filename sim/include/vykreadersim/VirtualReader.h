@@ -132,6 +132,10 @@ struct AckRule {
         Late,    // execute, answer after delayMs without announcing it
         Pending, // execute, answer PENDING_ACK(pendingMs) at once and the real acknowledge after delayMs
         Ignore,  // neither execute nor answer (the command is lost on the way)
+        // execute, then answer nothing for delayMs, as a reader whose process is stopped: its acknowledge and
+        // every command that came meanwhile are handled after that, in order of arrival
+        Stall,
+        StallAfter, // execute and answer, then answer nothing for delayMs (stopped right after answering)
     };
     uint16_t command = 0;           // GVCP command code; 0 = any
     uint32_t address = kAnyAddress; // register or memory address the command touches; kAnyAddress = any

@@ -3,7 +3,8 @@
 // reader's automatic exposure locks the exposure row, which then follows the reader; each light preset's layout
 // with buttons that switch their channels; a lens that cannot focus hides both focus steps; an OCR reader's compare
 // fields; an auto focus started from the focus block, locked and following the lens until it ends; the project
-// name after a project switch and after another project was renamed.
+// name after a project switch and after another project was renamed, and once a reader that stalled at its read
+// answers again.
 
 #include "config/AcquisitionCfgWidget.h"
 #include "config/FocusCfgWidget.h"
@@ -25,6 +26,7 @@
 #include <paramrows/CLabel.h>
 #include <paramrows/ParamPageWidgetItem.h>
 #include <qeltest/CoreReaderFixture.h>
+#include <vykreadersim/GevProtocol.h>
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -35,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -82,13 +85,16 @@ QStringList shownLabels(QWidget* block)
 // A virtual reader of one preset and the device page of it, with its acquisition tab shown.
 class ReaderPage {
 public:
-    ReaderPage(const char* preset, int host, const std::map<std::string, std::string>& powerUp = {})
+    ReaderPage(const char* preset, int host, const std::map<std::string, std::string>& powerUp = {},
+               const std::function<void(vykreadersim::VirtualReader&)>& beforePage = {})
         : opened(presetConfig(preset, host, powerUp)), reader(opened.sim.get()), device(opened.device)
     {
         if (!device) {
             ADD_FAILURE() << "reader " << preset << " not opened: " << opened.error;
             return;
         }
+        if (beforePage)
+            beforePage(*reader);
         page = std::make_unique<DeviceWidget>(device, nullptr);
         page->resize(1400, 1500);
         page->show();
@@ -348,4 +354,21 @@ TEST_F(ConfigOverReader, ProjectNameAfterASwitchAndAfterAnotherProjectWasRenamed
         QStringLiteral("PMNameChanged"), {{QStringLiteral("IDevice"), QVariant::fromValue<IDevice>(reader.device)},
                                           {QStringLiteral("PMName"), QStringLiteral("Old line")}});
     EXPECT_EQ(name->fullText(), "Line 7");
+}
+
+TEST_F(ConfigOverReader, ProjectNameOnceAReaderThatStalledAtItsReadAnswersAgain)
+{
+    // The reader stops answering, for less than its heartbeat timeout, when the quick page first asks which
+    // project is in use.
+    ReaderPage reader("barcode", 92, {}, [](vykreadersim::VirtualReader& sim) {
+        sim.addAckRule({vykreadersim::gev::ReadRegCmd, sim.featureAddress("PMCurrentIndex"),
+                        vykreadersim::AckRule::Action::Stall, 1500, 0, 1});
+    });
+    ASSERT_TRUE(reader.ready());
+    CLabel* name = reader.quick->ui->projectNameLabel;
+    std::string project;
+    ASSERT_TRUE(reader.reader->featureString("PMName", project));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name->fullText() == QString::fromStdString(project); }, kWait))
+        << name->fullText().toStdString();
+    EXPECT_TRUE(manager()->isOpen(reader.device));
 }

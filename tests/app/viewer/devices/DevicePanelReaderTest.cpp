@@ -1,7 +1,8 @@
 // The device manager panel over virtual readers in this test's own network namespace, through the camera API
 // library and the core: the badge of a free reader, of one another application controls and of one on another
 // subnet; the rows of a repeated refresh; a reader that goes away while closed, and one lost while open; a reader
-// that stops answering leaves the list, and its details the detail area, before the panel's next refresh.
+// that stops answering leaves the list, and its details the detail area, before the panel's next refresh; the
+// firmware version of an open reader that stalled at its read shows once the reader answers again.
 #include "PanelTestSupport.h"
 
 #include "devices/DeviceTimeRules.h"
@@ -9,6 +10,7 @@
 #include <qeltest/ChildProcess.h>
 #include <qeltest/CoreReaderFixture.h>
 #include <qeltest/MessageBoxAnswer.h>
+#include <vykreadersim/GevProtocol.h>
 
 #include <QTimer>
 
@@ -290,3 +292,43 @@ TEST_F(PanelOverReaders, ASlowReaderCanBeCancelledAndIsRefusedAtTheDeadline)
 }
 
 } // namespace
+
+TEST_F(PanelOverReaders, TheFirmwareVersionOfAReaderThatStalledAtItsReadShowsOnceItAnswers)
+{
+    vykreadersim::VirtualReader& reader = startReader("PANEL11", "127.0.0.11", "255.0.0.0", 11);
+    ASSERT_TRUE(refreshUntilShown({"PANEL11"}));
+    const QRect rect = table->visualRect(table->model()->index(rowOfSerial("PANEL11"), 3));
+    lxtest::hover(table->viewport(), rect.center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+    lxtest::unhover();
+    Device* device = deviceAt(rowOfSerial("PANEL11"));
+    ASSERT_EQ(panel->selectedDevice, device);
+
+    // Opened, the reader stops answering, for less than its heartbeat timeout, when the details ask for its
+    // firmware.
+    reader.addAckRule({vykreadersim::gev::ReadMemCmd, reader.featureAddress("DeviceFirmwareVersion"),
+                       vykreadersim::AckRule::Action::Stall, 1500, 0, 1});
+    QPushButton* button = cell<QPushButton>("PANEL11", 7);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_TRUE(deviceManager->isOpen(device));
+    auto* tree = panel->findChild<QTreeWidget*>(QStringLiteral("detailTreeWidget"));
+    const auto firmwareShown = [&] {
+        for (int row = 0; row < tree->topLevelItemCount(); ++row)
+            if (tree->topLevelItem(row)->text(0) == QStringLiteral("Device Firmware Version"))
+                return tree->topLevelItem(row)->text(1);
+        return QString();
+    };
+    std::string firmware;
+    ASSERT_TRUE(reader.featureString("DeviceFirmwareVersion", firmware));
+    // Well before the panel's next refresh.
+    EXPECT_TRUE(qeltest::waitUntil(
+        [&] {
+            QApplication::processEvents();
+            return firmwareShown() == QString::fromStdString(firmware);
+        },
+        10s, 10ms))
+        << firmwareShown().toStdString();
+    EXPECT_EQ(panel->selectedDevice, device);
+    EXPECT_TRUE(deviceManager->isOpen(device));
+}

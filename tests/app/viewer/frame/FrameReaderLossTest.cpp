@@ -3,7 +3,8 @@
 // expires, and the cable pulled until the core has let the reader's Device go, each while the reader grabs or idles.
 // After every loss the reader connects again at the first click, the details of the panel never act on a Device the
 // reader no longer has, Time Calibration reads and sets the reader's clock, and both Disconnect and the tab's close
-// button free the reader.
+// button free the reader. A reader that stops answering during its open gets no tab: the user is told the connection
+// failed, and the reader is free once it answers again.
 #include "devicepage/DeviceWidget.h"
 #include "devices/DeviceManagerWidget.h"
 #include "devices/TimeCalibrationWidget.h"
@@ -19,6 +20,7 @@
 
 #include "FrameTestSupport.h"
 #include "GuiTestSupport.h"
+#include "GvcpClient.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -228,6 +230,34 @@ TEST_F(MainWindowOverLosses, AReaderLostAgainAndAgainConnectsAtOnceAndDisconnect
     EXPECT_TRUE(waitFor([&] { return tabCount() == 0 && sim->ccp() == 0; }));
     EXPECT_FALSE(deviceManager->isOpen(device));
     EXPECT_FALSE(noticeSaid(QStringLiteral("Device disconnected.")));
+}
+
+TEST_F(MainWindowOverLosses, AReaderThatStopsAnsweringDuringItsOpenGetsNoTab)
+{
+    ASSERT_TRUE(waitFor([&] { return operation() && operation()->isEnabled(); }));
+    const uint32_t heartbeat = sim->readRegister(0x0938);
+    // Stopped for longer than the open waits, right after it answered the last piece of the description.
+    sim->addAckRule({vykreadersim::gev::ReadMemCmd, simtest::lastDescriptionByte(*sim),
+                     vykreadersim::AckRule::Action::StallAfter, 8000, 0, 1});
+    Device* device = rowDevice();
+    operation()->click(); // returns once the open road has ended
+    EXPECT_TRUE(noticeSaid(QStringLiteral("Device connection failed!"))) << notices.join('|').toStdString();
+    EXPECT_FALSE(deviceManager->isOpen(device));
+    EXPECT_FALSE(operation()->isChecked());
+    EXPECT_EQ(operation()->text(), QStringLiteral("Connect"));
+
+    // Once the reader answers again, nothing of the open is left on it, and no tab and no loss came meanwhile.
+    simtest::GvcpClient other(sim->ip());
+    ASSERT_TRUE(waitFor([&] { return other.readReg(0x0A00).has_value(); }));
+    EXPECT_EQ(sim->ccp(), 0u);
+    EXPECT_EQ(sim->readRegister(0x0938), heartbeat);
+    QApplication::processEvents();
+    EXPECT_EQ(tabCount(), 0);
+    EXPECT_FALSE(noticeSaid(QStringLiteral("Device disconnected."))) << notices.join('|').toStdString();
+
+    // The next click connects.
+    notices.clear();
+    EXPECT_NE(connect(), nullptr);
 }
 
 } // namespace
