@@ -945,7 +945,10 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
         }
         for (int i = 0; i < (attack.past == Past::ManyChecks ? 200 : attack.past == Past::PortCheck ? 1 : 0); ++i) {
             FtpControl check("127.0.0.1", kPort, source);
-            ASSERT_EQ(check.reply().code, 220);
+            // A slow server may not have seen the last few closes yet and refuse the next one at the address's
+            // cap; a refusal is as much a past of that address as a greeting.
+            const int code = check.reply().code;
+            ASSERT_TRUE(code == 220 || (i > 0 && code == 421)) << code;
         }
         std::vector<std::unique_ptr<FtpControl>> held;
         for (int host = 10; attack.holders && host < 18; ++host) {
