@@ -203,12 +203,20 @@ long Device::open()
     State closed = State::Closed;
     if (!m_state.compare_exchange_strong(closed, State::Opening))
         return QelCam_ErrAlreadyOpen;
+    m_openAbandoned = false;
     joinLostCheck();
     const CameraApi& api = cameraApi();
     const int result = api.openDevice(m_handle);
     if (result != 0) {
         setState(State::Closed);
         return result;
+    }
+    // Nobody waits for this open any more: the reader goes back before anyone hears of it, so that no page is
+    // built for a reader that is closed a moment later.
+    if (m_openAbandoned.exchange(false)) {
+        api.closeDevice(m_handle);
+        setState(State::Closed);
+        return QelCam_ErrOpenCamera;
     }
     if (info().tlType == QelCam_TLType_CL && api.clOpenCam(m_handle) != 0)
         logger()->error(QStringLiteral("Open CL camera failure..."), false);
@@ -232,6 +240,12 @@ long Device::open()
     }
     m_lostWake.notify_all();
     return 0;
+}
+
+void Device::abandonOpen()
+{
+    if (m_state.load() == State::Opening)
+        m_openAbandoned = true;
 }
 
 void Device::close(bool notify)

@@ -41,6 +41,8 @@ public:
     Device& operator=(const Device&) = delete;
 
     long open();
+    // See IDeviceManager::abandonOpen; without an open under way it does nothing.
+    void abandonOpen();
     void close(bool notify);
     long startGrab(QelCamGrabStrategy strategy);
     long stopGrab();
@@ -122,6 +124,7 @@ private:
     std::atomic<float> m_displayRate{0};
     std::atomic<bool> m_writesSinceSave{false};
     std::atomic<bool> m_closingAfterLoss{false};
+    std::atomic<bool> m_openAbandoned{false}; // the open under way is no longer awaited
 
     std::mutex m_grabMutex;
     std::condition_variable m_grabWake;

@@ -69,6 +69,11 @@ long IDeviceManager::open(Device* device)
     return backend()->open(device);
 }
 
+void IDeviceManager::abandonOpen(Device* device)
+{
+    backend()->abandonOpen(device);
+}
+
 void IDeviceManager::close(Device* device)
 {
     backend()->close(device);

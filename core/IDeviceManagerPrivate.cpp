@@ -335,6 +335,12 @@ long IDeviceManagerPrivate::open(Device* device)
     return d->open();
 }
 
+void IDeviceManagerPrivate::abandonOpen(Device* device)
+{
+    if (Ref d = acquire(device))
+        d->abandonOpen();
+}
+
 void IDeviceManagerPrivate::close(Device* device)
 {
     if (Ref d = acquire(device))

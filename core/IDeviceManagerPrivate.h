@@ -34,6 +34,7 @@ public:
     void* getDeviceHandle(Device* device) const override;
     bool isDeviceValid(Device* device) override;
     long open(Device* device) override;
+    void abandonOpen(Device* device) override;
     void close(Device* device) override;
     bool isOpen(Device* device) override;
     bool isOnline(Device* device) override;

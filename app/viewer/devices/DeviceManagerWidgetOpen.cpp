@@ -94,7 +94,8 @@ void DeviceManagerWidget::openDevice(QPushButton* pressed, Device* device)
     QElapsedTimer clock;
     clock.start();
     // The open runs on a worker; the window keeps answering, and the user may stop waiting for a slow device. An
-    // open left behind so is closed again by its worker as soon as it has succeeded.
+    // open left behind so gives the reader back unannounced should it still succeed; one that had already
+    // succeeded is closed again by its worker.
     const int result = runCancellableTaskWithTip(
         window(),
         [device]() -> long {
@@ -110,16 +111,14 @@ void DeviceManagerWidget::openDevice(QPushButton* pressed, Device* device)
                 deviceManager->close(device);
         });
     if (result == kTaskCancelled) {
+        deviceManager->abandonOpen(device);
         logger()->info(QStringLiteral("Main"), QStringLiteral("Open device cancelled ") + serialText(device), true);
-        if (button)
-            button->setChecked(false);
-        return;
     }
     if (result != 0) {
         if (button)
             button->setChecked(false);
         QString text = tr("Device connection failed!");
-        if (clock.elapsed() >= slowOpenMs())
+        if (result != kTaskCancelled && clock.elapsed() >= slowOpenMs())
             text +=
                 QLatin1Char('\n') +
                 tr("The device answered too slowly: connecting was given up after %1 s.").arg(clock.elapsed() / 1000);

@@ -26,6 +26,8 @@ public:
     virtual void* getDeviceHandle(Device* device) const = 0;
     virtual bool isDeviceValid(Device* device) = 0;
     virtual long open(Device* device) = 0;
+    // A backend whose opens cannot be left behind keeps the default.
+    virtual void abandonOpen(Device*) {}
     virtual void close(Device* device) = 0;
     virtual bool isOpen(Device* device) = 0;
     virtual bool isOnline(Device* device) = 0;

@@ -44,6 +44,9 @@ public:
     void* getDeviceHandle(Device* device) const;
     bool isDeviceValid(Device* device);
     long open(Device* device);
+    // The caller of the Device's open under way stopped waiting for it (the user cancelled): should that open
+    // still succeed, it gives the reader back at once and fails, and nobody hears of it. Returns at once.
+    void abandonOpen(Device* device);
     void close(Device* device);
     bool isOpen(Device* device);
     bool isOnline(Device* device);

@@ -255,11 +255,16 @@ TEST_F(PanelOverReaders, ASlowReaderCanBeCancelledAndIsRefusedAtTheDeadline)
             cancelButton->click();
     });
     ticker.start();
+    const auto cancelled = qeltest::answerMessageBox(QStringLiteral("cancelButton"));
     button->click(); // returns once the tip has gone
     EXPECT_EQ(ticks, 5);
     EXPECT_EQ(answers, 5);
     EXPECT_FALSE(button->isChecked());
     EXPECT_EQ(button->text(), "Connect");
+    // A cancelled connect is one that failed, and the user is told so.
+    ASSERT_TRUE(cancelled->shown);
+    EXPECT_TRUE(cancelled->text.contains("Device connection failed!")) << cancelled->text.toStdString();
+    EXPECT_FALSE(cancelled->text.contains("answered too slowly")) << cancelled->text.toStdString();
 
     cancel = false;
     ticks = answers = 0;

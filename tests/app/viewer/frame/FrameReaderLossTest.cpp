@@ -4,7 +4,8 @@
 // After every loss the reader connects again at the first click, the details of the panel never act on a Device the
 // reader no longer has, Time Calibration reads and sets the reader's clock, and both Disconnect and the tab's close
 // button free the reader. A reader that stops answering during its open gets no tab: the user is told the connection
-// failed, and the reader is free once it answers again.
+// failed, and the reader is free once it answers again. So is an open the user cancels, though it would have
+// succeeded a moment later.
 #include "devicepage/DeviceWidget.h"
 #include "devices/DeviceManagerWidget.h"
 #include "devices/TimeCalibrationWidget.h"
@@ -25,10 +26,13 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -253,6 +257,67 @@ TEST_F(MainWindowOverLosses, AReaderThatStopsAnsweringDuringItsOpenGetsNoTab)
     EXPECT_EQ(sim->readRegister(0x0938), heartbeat);
     QApplication::processEvents();
     EXPECT_EQ(tabCount(), 0);
+    EXPECT_FALSE(noticeSaid(QStringLiteral("Device disconnected."))) << notices.join('|').toStdString();
+
+    // The next click connects.
+    notices.clear();
+    EXPECT_NE(connect(), nullptr);
+}
+
+TEST_F(MainWindowOverLosses, AnOpenTheUserCancelsIsRefusedWithoutATabAndLeavesTheReaderFree)
+{
+    ASSERT_TRUE(waitFor([&] { return operation() && operation()->isEnabled(); }));
+    // Stopped for a while right after it answered the last piece of the description, but not for as long as the
+    // open waits: the open left behind goes on to succeed after the user stopped waiting for it.
+    sim->addAckRule({vykreadersim::gev::ReadMemCmd, simtest::lastDescriptionByte(*sim),
+                     vykreadersim::AckRule::Action::StallAfter, 2000, 0, 1});
+    Device* device = rowDevice();
+    QList<int> statuses;
+    QObject::connect(deviceManager, &LxViewer::IDeviceManager::deviceStatusUpdate, window.get(),
+                     [&](IDevice from, int status) {
+                         if (from == device)
+                             statuses << status;
+                     });
+    bool tabShown = false;
+    QObject::connect(window->tabBar(), &QTabBar::currentChanged, window.get(),
+                     [&] { tabShown = tabShown || tabCount() > 0; });
+    QTimer cancelling;
+    cancelling.setInterval(5);
+    QObject::connect(&cancelling, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* cancel = modal ? modal->findChild<QPushButton*>(QStringLiteral("tipCancelButton")) : nullptr;
+        if (cancel && cancel->isVisible()) {
+            cancelling.stop();
+            cancel->click();
+        }
+    });
+    cancelling.start();
+    operation()->click(); // returns once the open road has ended
+    cancelling.stop();
+    EXPECT_TRUE(noticeSaid(QStringLiteral("Device connection failed!"))) << notices.join('|').toStdString();
+    EXPECT_FALSE(operation()->isChecked());
+    EXPECT_EQ(operation()->text(), QStringLiteral("Connect"));
+
+    // The open that went on gives the reader back once it has taken it, and nobody hears of it: no tab, ever.
+    const auto released = [&] {
+        bool taken = false;
+        for (const vykreadersim::WriteRecord& write : sim->writes()) {
+            if (write.address != 0x0A00 || write.status != 0)
+                continue;
+            const bool zero = std::all_of(write.data.begin(), write.data.end(), [](uint8_t b) { return b == 0; });
+            if (taken && zero)
+                return true;
+            taken = taken || !zero;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor(released));
+    EXPECT_EQ(sim->ccp(), 0u);
+    EXPECT_FALSE(deviceManager->isOpen(device));
+    QApplication::processEvents();
+    EXPECT_FALSE(statuses.contains(1)) << statuses.size();
+    EXPECT_EQ(tabCount(), 0);
+    EXPECT_FALSE(tabShown);
     EXPECT_FALSE(noticeSaid(QStringLiteral("Device disconnected."))) << notices.join('|').toStdString();
 
     // The next click connects.
