@@ -441,8 +441,9 @@ TEST_F(MainWindowTest, TheLogViewKeepsTheNewestLinesUpToItsBound)
             for (int i = 1; i <= lines; ++i)
                 emit window->apppendTextBrowser(QStringLiteral("line %1").arg(i));
         });
-        ASSERT_TRUE(waitFor([&] { return view->lastBlock().text() == QStringLiteral("line %1").arg(lines); }));
-        network.join();
+        network.join(); // the lines are queued for the window's thread; it shows them in the wait below
+        // A sanitizer build on a loaded machine takes well over the usual limit to lay out so many lines.
+        ASSERT_TRUE(waitFor([&] { return view->lastBlock().text() == QStringLiteral("line %1").arg(lines); }, 120000));
         // The oldest lines leave in batches: the view holds between the bound less a batch and the bound, the
         // newest lines in their order.
         const int kept = view->blockCount();
