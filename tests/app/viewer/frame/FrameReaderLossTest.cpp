@@ -273,13 +273,14 @@ TEST_F(MainWindowOverLosses, AnOpenTheUserCancelsIsRefusedWithoutATabAndLeavesTh
                      vykreadersim::AckRule::Action::StallAfter, 2000, 0, 1});
     Device* device = rowDevice();
     QList<int> statuses;
-    QObject::connect(deviceManager, &LxViewer::IDeviceManager::deviceStatusUpdate, window.get(),
+    bool tabShown = false;
+    QObject watching; // goes before what the watchers write to: the close at the fixture's end removes a tab
+    QObject::connect(deviceManager, &LxViewer::IDeviceManager::deviceStatusUpdate, &watching,
                      [&](IDevice from, int status) {
                          if (from == device)
                              statuses << status;
                      });
-    bool tabShown = false;
-    QObject::connect(window->tabBar(), &QTabBar::currentChanged, window.get(),
+    QObject::connect(window->tabBar(), &QTabBar::currentChanged, &watching,
                      [&] { tabShown = tabShown || tabCount() > 0; });
     QTimer cancelling;
     cancelling.setInterval(5);
