@@ -140,11 +140,16 @@ int CDiscovery::Run()
 
 void CDiscovery::Send()
 {
+    // Every camera on the adapter answers the one broadcast at once, and the answers wait in the socket until
+    // the loop reads them: a default buffer holds some 160, and the kernel drops the rest whenever the loop falls
+    // behind. Room for a full list (the kernel charges each answer a few KiB); where the system grants less, the
+    // run lists what it gets.
+    constexpr int kAnswerRoom = 256 * 4096;
     uint8_t packet[8] = {kKey, 0xF1, 0, 0, 0, 0, 0, 1};
     put16(packet + 2, kDiscoveryCmd);
     for (const auto& adapter : m_adapters) {
-        auto any = std::make_unique<CUdp>(true, 0, &adapter);
-        auto bound = std::make_unique<CUdp>(true, 0, &adapter);
+        auto any = std::make_unique<CUdp>(true, kAnswerRoom, &adapter);
+        auto bound = std::make_unique<CUdp>(true, kAnswerRoom, &adapter);
         bool ok = any->Open(INADDR_ANY, 0, INADDR_BROADCAST, htons(kPort));
         const uint16_t port = ok ? any->GetLocalPort() : 0;
         ok = ok && port != 0 && bound->Open(adapter.ip, port, INADDR_BROADCAST, htons(kPort));

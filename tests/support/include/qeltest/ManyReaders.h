@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,24 @@ inline std::vector<std::unique_ptr<vykreadersim::VirtualReader>> startReaders(co
         EXPECT_TRUE(readers.back()->start(&error)) << config.ip << ": " << error;
     }
     return readers;
+}
+
+// The UDP datagrams this network namespace has dropped for a full receive buffer (RcvbufErrors of /proc/net/snmp),
+// or -1 when the counter cannot be read.
+inline long long udpReceiveBufferErrors()
+{
+    std::ifstream snmp("/proc/net/snmp");
+    std::string names, values;
+    while (std::getline(snmp, names)) {
+        if (names.rfind("Udp:", 0) != 0 || !std::getline(snmp, values))
+            continue;
+        std::istringstream nameWords(names), valueWords(values);
+        std::string name, value;
+        while (nameWords >> name && valueWords >> value)
+            if (name == "RcvbufErrors")
+                return std::stoll(value);
+    }
+    return -1;
 }
 
 } // namespace qeltest
