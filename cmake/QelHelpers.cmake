@@ -155,6 +155,19 @@ function(qel_add_test name)
     if(A_RUN_SERIAL)
         set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
     endif()
+    # LeakSanitizer (GCC 12's and clang 14's alike) keeps its own list of the thread-local blocks that
+    # __tls_get_addr hands out for dlopen'ed modules, and takes a block that starts 16 bytes into a page for one
+    # of glibc 2.19's, whose start and size stood in the 16 bytes before it. This glibc takes these blocks from
+    # malloc, so those bytes are the allocator's chunk header, and the exit check scans a made-up range from
+    # near address 0 and dies ("Tracer caught signal 11"). Where a block lands follows the heap's history, so any
+    # test that loads the producer (or another module with thread-local data) and whichever tree path it builds in
+    # can meet it. Every other block gets an empty range there, so that list adds nothing to the scan: the blocks
+    # are reached through their thread's DTV on the heap like any other allocation. The options set for a test
+    # come after this one.
+    if(QEL_SANITIZE STREQUAL "address" OR QEL_FUZZ)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION
+            "LSAN_OPTIONS=path_list_prepend:intercept_tls_get_addr=0")
+    endif()
 endfunction()
 
 # qel_add_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS <dir>])
