@@ -26,7 +26,7 @@ inline std::vector<std::unique_ptr<vykreadersim::VirtualReader>> startReaders(co
         config.ip = prefix + std::to_string(octet);
         config.netmask = netmask;
         config.manageAddresses = true;
-        char serial[16];
+        char serial[24]; // room for any int, so the compiler sees no truncation; the serials used are 12 long
         std::snprintf(serial, sizeof serial, "E24M05%06d", octet);
         config.identity.serial = serial;
         config.identity.mac[4] = static_cast<uint8_t>(octet >> 8);
