@@ -444,6 +444,18 @@ TEST_F(PanelOverReaders, TheDetailsOfAReaderNoLongerChosenOrOpenAreDropped)
     EXPECT_EQ(panel->findChild<QTreeWidget*>(QStringLiteral("groupInfoTreeWidget"))->topLevelItemCount(), 0);
     EXPECT_EQ(cell<QLabel>("PANEL15", 6)->property("RoleText").toString(), "-");
     EXPECT_FALSE(panel->findChild<QPushButton*>(QStringLiteral("timeButton"))->isEnabled());
+
+    // The panel gone while a read is under way: it goes at once, leaving the read to end on its worker, whose
+    // answer reaches nothing.
+    second.addAckRule({vykreadersim::gev::ReadMemCmd, second.featureAddress("DeviceFirmwareVersion"),
+                       vykreadersim::AckRule::Action::Stall, 1500, 0, 1});
+    chooseRow("PANEL17");
+    ASSERT_EQ(panel->selectedDevice, other);
+    panel.reset();
+    EXPECT_GT(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the read was waited for";
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QApplication::processEvents();
+    deviceManager->close(other);
 }
 
 } // namespace
