@@ -135,7 +135,7 @@ QString pictureFolder()
     return programFolder() + QStringLiteral("/icons");
 }
 
-DeviceDetail readDeviceDetail(Device* device, const QString& pictureFolder)
+DeviceDetail readDeviceDetail(Device* device, const QString& pictureFolder, bool readFeatures)
 {
     DeviceDetail detail;
     const bool open = deviceManager->isOpen(device);
@@ -166,8 +166,9 @@ DeviceDetail readDeviceDetail(Device* device, const QString& pictureFolder)
     rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Device Software Version")), version});
     if (open) {
         QString firmware;
-        detail.unanswered =
-            deviceManager->getParamString(device, QStringLiteral("DeviceFirmwareVersion"), firmware) != 0;
+        if (readFeatures)
+            detail.unanswered =
+                deviceManager->getParamString(device, QStringLiteral("DeviceFirmwareVersion"), firmware) != 0;
         rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Device Firmware Version")), firmware});
     }
     rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Mac")), recordtext::macText(gige.macAddress)});
@@ -180,7 +181,7 @@ DeviceDetail readDeviceDetail(Device* device, const QString& pictureFolder)
     rows.append({text(QT_TRANSLATE_NOOP("DeviceManagerWidget", "Device Gateway")),
                  ipaddr::dottedFromNetworkWord(gige.defaultGateway)});
 
-    if (open)
+    if (open && readFeatures)
         readGroup(device, detail);
     return detail;
 }
@@ -193,15 +194,6 @@ void showDeviceDetail(const DeviceDetail& detail, const DetailWidgets& widgets)
     enable(widgets.rebootButton, detail.rebootEnabled);
     enable(widgets.upgradeButton, detail.upgradeEnabled);
     showPicture(widgets.picture, detail.picturePath);
-}
-
-QString fillDeviceDetail(Device* device, const DetailWidgets& widgets, bool* unanswered)
-{
-    const DeviceDetail detail = readDeviceDetail(device, pictureFolder());
-    showDeviceDetail(detail, widgets);
-    if (unanswered)
-        *unanswered = detail.unanswered;
-    return detail.roleText;
 }
 
 QString readRoleText(Device* device)

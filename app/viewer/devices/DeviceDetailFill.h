@@ -34,8 +34,10 @@ struct DeviceDetail {
 // The folder of the model pictures: "icons" in the program's folder.
 QString pictureFolder();
 
-// What the view shows for the reader (null: nothing, tools off). Features are read only from an open reader.
-DeviceDetail readDeviceDetail(Device* device, const QString& pictureFolder);
+// What the view shows for the reader (null: nothing, tools off). Features are read only from an open reader, and
+// only with `readFeatures`; without, an open reader's firmware row is empty and its group rows are left out, which
+// costs no round trip to the reader.
+DeviceDetail readDeviceDetail(Device* device, const QString& pictureFolder, bool readFeatures = true);
 
 // The widgets the detail fill sets; any of them may be null.
 struct DetailWidgets {
@@ -51,10 +53,6 @@ struct DetailWidgets {
 // file as a pixmap (scaled down into the label, kept in proportion; none when the file is missing or no
 // picture), the three tools enabled as the detail says.
 void showDeviceDetail(const DeviceDetail& detail, const DetailWidgets& widgets);
-
-// Reads and shows the detail of `device`; returns its role text, and in `unanswered` (when given) whether the
-// reader left a read unanswered, so that the detail is worth reading again.
-QString fillDeviceDetail(Device* device, const DetailWidgets& widgets, bool* unanswered = nullptr);
 
 // The role of a reader from its group features: "-" when "NetConfigWorkingMode" is "Disable" or cannot be read,
 // else "Master" when "NetConfigRole" is "Master", else "Slave".

@@ -3,6 +3,7 @@
 #include "ui_DeviceManagerWidget.h"
 
 #include "paramrows/ByteLengthValidator.h"
+#include "devices/DeviceDetailReads.h"
 #include "devices/DeviceRecordText.h"
 #include "devices/DeviceStateLabel.h"
 #include "devices/DeviceTableRules.h"
@@ -32,6 +33,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -94,8 +96,10 @@ QString selectedText(int ticked, int total)
 } // namespace
 
 DeviceManagerWidget::DeviceManagerWidget(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::DeviceManagerWidgetClass>()), refreshTimer(new QTimer(this)),
-      detailRetry(new QTimer(this)), discovery(new DeviceDiscovery(this)),
+    : QWidget(parent), ui(std::make_unique<Ui::DeviceManagerWidgetClass>()),
+      detailReads(std::make_unique<devicedetail::DetailReads>(
+          [this](const devicedetail::DetailAnswer& answer) { takeDetailAnswer(answer); })),
+      refreshTimer(new QTimer(this)), detailRetry(new QTimer(this)), discovery(new DeviceDiscovery(this)),
       deviceUserIdChangedEvent(QStringLiteral("DeviceUserIDChanged"), nullptr),
       userSetLoadEvent(QStringLiteral("UserSetLoad"), nullptr), roleText(QStringLiteral("-"))
 {
@@ -179,8 +183,9 @@ DeviceManagerWidget::DeviceManagerWidget(QWidget* parent)
     detailRetry->setSingleShot(true);
     detailRetry->setInterval(1000);
     connect(detailRetry, &QTimer::timeout, this, [this] {
+        const bool roleCell = std::exchange(retryRoleCell, false);
         if (selectedDevice && deviceManager->isOpen(selectedDevice))
-            updateDeviceDetail(selectedDevice);
+            updateDeviceDetail(selectedDevice, roleCell);
     });
     connect(discovery, &DeviceDiscovery::finished, refreshTimer, qOverload<>(&QTimer::start));
     refreshTimer->start();
@@ -537,8 +542,7 @@ void DeviceManagerWidget::onDeviceStatusUpdate(IDevice device, int status)
     }
     const DeviceRowWidgets cells = rowWidgets(row);
     if (row == ui->tableWidget->currentRow()) {
-        updateDeviceDetail(device);
-        setRoleCell(cells.role, roleText);
+        updateDeviceDetail(device, true);
         emit deviceChooseChanged(device);
     }
     cells.name->setRenameEnabled(status == 1);

@@ -25,6 +25,11 @@ template <typename T> class ContainWidet;
 namespace LxViewer {
 class LxCheckBox;
 }
+namespace devicedetail {
+struct DeviceDetail;
+struct DetailAnswer;
+class DetailReads;
+} // namespace devicedetail
 namespace Ui {
 class DeviceManagerWidgetClass;
 }
@@ -105,7 +110,12 @@ private:
     // Gives the operation button of the chosen row a plate of its own over the row's selection colour.
     void markChosenRow();
     void updateSelectionCount();
-    void updateDeviceDetail(Device* device);
+    // Fills the details for `device` (null allowed), and its Net Role cell too with `roleCell`. What the
+    // discovery record and the core know shows at once; an open reader's features are read on a worker and shown
+    // when they come, as long as the reader is still the current one and open.
+    void updateDeviceDetail(Device* device, bool roleCell = false);
+    void showDetail(Device* device, const devicedetail::DeviceDetail& detail);
+    void takeDetailAnswer(const devicedetail::DetailAnswer& answer);
     void fitDetailArea();
     void fitDetailAreaWidth();
     bool hasIpConflict(Device* device);
@@ -133,11 +143,17 @@ private:
     bool askBeforeClose(Device* device);
 
     std::unique_ptr<Ui::DeviceManagerWidgetClass> ui;
+    // Declared after the form: it goes first, and no answer reaches a panel whose widgets are going.
+    std::unique_ptr<devicedetail::DetailReads> detailReads;
     QList<IDevice> devices;
     QMap<Device*, DeviceRowWidgets> rowMap;
     QTimer* refreshTimer;
-    // Reads the current reader's detail again a moment after the reader left a read of it unanswered.
+    // Reads the current reader's detail again a moment after the reader left a read of it unanswered, and its Net
+    // Role cell with it when that read was for the cell too.
     QTimer* detailRetry;
+    bool retryRoleCell = false;
+    // The reader whose details the view shows (null: none).
+    Device* shownDetail = nullptr;
     DeviceDiscovery* discovery;
     LxViewer::CoreEvent deviceUserIdChangedEvent;
     LxViewer::CoreEvent userSetLoadEvent;

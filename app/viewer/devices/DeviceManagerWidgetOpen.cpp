@@ -16,11 +16,14 @@
 #include <LxCommonGUI/LxMessageBox.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <lxviewercore/ILogger.h>
+#include <qelplatform/ResultHandOver.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
+
+#include <memory>
 
 namespace {
 
@@ -91,6 +94,11 @@ void DeviceManagerWidget::openDevice(QPushButton* pressed, Device* device)
     }
     if (!abandonedOpens)
         abandonedOpens = std::make_unique<AbandonedTasks>();
+    // The row's first open asks whether the reader is a USB one; the worker asks, as a reader that stalls right
+    // after its open would hold the window in that read.
+    const DeviceRowWidgets pressedCells = rowWidgets(rowOfOperationButton(pressed));
+    const bool askType = pressedCells.tools && pressedCells.tools->property("DeviceType").toString().isEmpty();
+    auto usbAnswer = std::make_shared<qelplatform::ResultHandOver<bool>>();
     QElapsedTimer clock;
     clock.start();
     // The open runs on a worker; the window keeps answering, and the user may stop waiting for a slow device. An
@@ -98,11 +106,14 @@ void DeviceManagerWidget::openDevice(QPushButton* pressed, Device* device)
     // succeeded is closed again by its worker.
     const int result = runCancellableTaskWithTip(
         window(),
-        [device]() -> long {
+        [device, askType, usbAnswer]() -> long {
             const long opened = deviceManager->open(device);
             // The reader's clock follows the PC's at every open.
             if (opened == 0)
                 deviceManager->setParamInt(device, QStringLiteral("ResetDateTime"), devicetime::currentPcTime());
+            bool usb = false;
+            if (opened == 0 && askType && deviceManager->getParamBool(device, QStringLiteral("USBEnable"), usb) == 0)
+                usbAnswer->give(usb);
             return opened;
         },
         tr("Connecting device..."), tr("Cancel"), *abandonedOpens,
@@ -134,12 +145,9 @@ void DeviceManagerWidget::openDevice(QPushButton* pressed, Device* device)
     if (!cells.state)
         return;
     cells.state->setState(DeviceStateLabel::Using);
-    if (cells.tools->property("DeviceType").toString().isEmpty()) {
-        bool usb = false;
-        if (deviceManager->getParamBool(device, QStringLiteral("USBEnable"), usb) != 0)
-            usb = false;
-        cells.tools->setProperty("DeviceType", usb ? QStringLiteral("USB") : QStringLiteral("GEV"));
-    }
+    if (cells.tools->property("DeviceType").toString().isEmpty())
+        cells.tools->setProperty("DeviceType",
+                                 usbAnswer->take().value_or(false) ? QStringLiteral("USB") : QStringLiteral("GEV"));
     cells.tools->ipConfigButton->setEnabled(false);
     cells.tools->netConfigButton->setEnabled(!deviceManager->isGrabbing(device) &&
                                              cells.tools->property("DeviceType").toString() == QLatin1String("GEV"));

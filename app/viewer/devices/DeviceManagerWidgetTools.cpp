@@ -4,6 +4,7 @@
 #include "ui_DeviceManagerWidget.h"
 
 #include "devices/DeviceDetailFill.h"
+#include "devices/DeviceDetailReads.h"
 #include "devices/DeviceGroupEdits.h"
 #include "devices/DeviceGroupFile.h"
 #include "devices/DeviceTools.h"
@@ -34,16 +35,55 @@ void DeviceManagerWidget::saveGroupMap() const
     devicegroups::writeGroups(devicegroups::groupFilePath(), groupMap);
 }
 
-void DeviceManagerWidget::updateDeviceDetail(Device* device)
+void DeviceManagerWidget::updateDeviceDetail(Device* device, bool roleCell)
 {
-    bool unanswered = false;
-    roleText = devicedetail::fillDeviceDetail(device,
-                                              {ui->deviceLabel, ui->detailTreeWidget, ui->groupInfoTreeWidget,
-                                               ui->timeButton, ui->rebootButton, ui->upgradeButton},
-                                              &unanswered);
-    // A reader that stalled a moment answers again: its detail is read once more, for as long as it is current.
-    if (unanswered && device == selectedDevice)
-        detailRetry->start();
+    // A reader that stalls leaves its reads unanswered for seconds: they run on a worker, never here.
+    const devicedetail::DeviceDetail known =
+        devicedetail::readDeviceDetail(device, devicedetail::pictureFolder(), false);
+    const bool open = known.timeEnabled; // enabled exactly while open
+    if (!open) {
+        // Nothing to read: the record is the whole detail, and a read under way of an open reader says no more.
+        detailReads->forget(device);
+        showDetail(device, known);
+        roleText = known.roleText;
+        if (roleCell)
+            setRoleCell(rowWidgets(rowOfDevice(device)).role, roleText);
+        return;
+    }
+    // Until the reader's answer comes the view keeps that reader's last detail, or shows its record with an empty
+    // firmware row, never another reader's; the tools follow the reader's state at once.
+    if (shownDetail == device)
+        devicedetail::showDeviceDetail(
+            known, {nullptr, nullptr, nullptr, ui->timeButton, ui->rebootButton, ui->upgradeButton});
+    else
+        showDetail(device, known);
+    detailReads->read(device, true, roleCell);
+}
+
+void DeviceManagerWidget::showDetail(Device* device, const devicedetail::DeviceDetail& detail)
+{
+    devicedetail::showDeviceDetail(detail, {ui->deviceLabel, ui->detailTreeWidget, ui->groupInfoTreeWidget,
+                                            ui->timeButton, ui->rebootButton, ui->upgradeButton});
+    shownDetail = device;
+}
+
+void DeviceManagerWidget::takeDetailAnswer(const devicedetail::DetailAnswer& answer)
+{
+    Device* device = answer.device;
+    // Closed, lost or gone from the core meanwhile: the report of that has filled what stands for it now.
+    if (!deviceManager->isOpen(device))
+        return;
+    if (answer.detail && device == selectedDevice) {
+        showDetail(device, answer.value);
+        roleText = answer.value.roleText;
+        // A reader that stalled a moment answers again: its detail is read once more, for as long as it is current.
+        if (answer.value.unanswered) {
+            retryRoleCell = retryRoleCell || answer.role;
+            detailRetry->start();
+        }
+    }
+    if (answer.role)
+        setRoleCell(rowWidgets(rowOfDevice(device)).role, answer.value.roleText);
 }
 
 int DeviceManagerWidget::rowOfDevice(Device* device) const
@@ -57,16 +97,16 @@ int DeviceManagerWidget::rowOfDevice(Device* device) const
 
 void DeviceManagerWidget::updateRoleText(Device* device)
 {
-    QString role;
     if (device == selectedDevice) {
-        updateDeviceDetail(device);
-        role = roleText;
-    } else {
-        role = devicedetail::readRoleText(device);
+        updateDeviceDetail(device, true);
+        return;
     }
-    const int row = rowOfDevice(device);
-    if (row >= 0)
-        setRoleCell(rowWidgets(row).role, role);
+    // Features are read only from an open reader; a closed one works alone.
+    if (!deviceManager->isOpen(device)) {
+        setRoleCell(rowWidgets(rowOfDevice(device)).role, QStringLiteral("-"));
+        return;
+    }
+    detailReads->read(device, false, true);
 }
 
 void DeviceManagerWidget::onDeviceGroupWidget(const QString& text)

@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QThreadPool>
 
 #include <cstring>
 
@@ -66,6 +67,8 @@ void renderDevicePanelScreenshots()
         QApplication::processEvents();
         table->setCurrentCell(row, 3);
     }
+    // The open reader's features are read on a worker: the picture waits for their answer.
+    QThreadPool::globalInstance()->waitForDone();
     QApplication::processEvents();
 #endif
     qel::saveScreenshot(panel, QStringLiteral("DeviceManagerWidget"));

@@ -71,11 +71,14 @@ TEST_F(PanelTest, NetConfigurationLeavesItsRoleInTheRowAndDetailsFollow)
     });
     net->click();
     EXPECT_TRUE(answered);
+    // The role is read again on a worker; the row and the details take it when it comes.
+    auto* group = panel->findChild<QTreeWidget*>(QStringLiteral("groupInfoTreeWidget"));
+    EXPECT_TRUE(
+        lxtest::waitUntil([&] { return label(device, 6)->text() == "Master" && group->topLevelItemCount() > 0; }));
     EXPECT_EQ(label(device, 6)->text(), "Master");
     EXPECT_EQ(label(device, 6)->property("RoleText").toString(), "Master");
     // The row button made the row current: its details show the reader and its group.
     auto* detail = panel->findChild<QTreeWidget*>(QStringLiteral("detailTreeWidget"));
-    auto* group = panel->findChild<QTreeWidget*>(QStringLiteral("groupInfoTreeWidget"));
     EXPECT_EQ(detail->topLevelItemCount(), 11);
     EXPECT_EQ(detail->topLevelItem(3)->text(1), "ROLE1");
     EXPECT_GT(group->topLevelItemCount(), 0);

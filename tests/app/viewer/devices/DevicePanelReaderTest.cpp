@@ -2,7 +2,9 @@
 // library and the core: the badge of a free reader, of one another application controls and of one on another
 // subnet; the rows of a repeated refresh; a reader that goes away while closed, and one lost while open; a reader
 // that stops answering leaves the list, and its details the detail area, before the panel's next refresh; the
-// firmware version of an open reader that stalled at its read shows once the reader answers again.
+// firmware version of an open reader that stalled at its read shows once the reader answers again; the window
+// turns while a reader stalls right after its open, and the details of a reader no longer chosen or open, read
+// meanwhile, are dropped.
 #include "PanelTestSupport.h"
 
 #include "devices/DeviceTimeRules.h"
@@ -12,13 +14,15 @@
 #include <qeltest/MessageBoxAnswer.h>
 #include <vykreadersim/GevProtocol.h>
 
-#include <QTimer>
-
+#include <QElapsedTimer>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -54,9 +58,11 @@ protected:
         CoreReaderTest::TearDown();
     }
 
-    vykreadersim::VirtualReader& startReader(const char* serial, const char* ip, const char* mask, uint8_t last)
+    vykreadersim::VirtualReader& startReader(const char* serial, const char* ip, const char* mask, uint8_t last,
+                                             uint32_t heartbeatTimeoutMs = 3000)
     {
         vykreadersim::ReaderConfig config;
+        config.heartbeatTimeoutMs = heartbeatTimeoutMs;
         config.ip = ip;
         config.netmask = mask;
         config.identity.serial = serial;
@@ -113,6 +119,29 @@ protected:
     {
         const int row = rowOfSerial(serial);
         return row < 0 ? nullptr : qobject_cast<T*>(table->cellWidget(row, column));
+    }
+    // Makes the reader's row current as a user does: a click under the pointer.
+    void chooseRow(const QString& serial)
+    {
+        const QRect rect = table->visualRect(table->model()->index(rowOfSerial(serial), 3));
+        lxtest::hover(table->viewport(), rect.center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+        lxtest::unhover();
+    }
+    // The value of the detail row with this label; a null text when the details have no such row.
+    QString detailValue(const QString& label) const
+    {
+        auto* tree = panel->findChild<QTreeWidget*>(QStringLiteral("detailTreeWidget"));
+        for (int row = 0; row < tree->topLevelItemCount(); ++row)
+            if (tree->topLevelItem(row)->text(0) == label)
+                return tree->topLevelItem(row)->text(1);
+        return QString();
+    }
+    static QString firmwareOf(const vykreadersim::VirtualReader& reader)
+    {
+        std::string firmware;
+        EXPECT_TRUE(reader.featureString("DeviceFirmwareVersion", firmware));
+        return QString::fromStdString(firmware);
     }
 
     std::vector<std::unique_ptr<vykreadersim::VirtualReader>> readers;
@@ -294,6 +323,139 @@ TEST_F(PanelOverReaders, ASlowReaderCanBeCancelledAndIsRefusedAtTheDeadline)
     button->click();
     EXPECT_TRUE(deviceManager->isOpen(device));
     EXPECT_EQ(button->text(), "Disconnect");
+}
+
+// A reader that stops answering for seconds right after its open: the window goes on turning meanwhile (a timer of
+// the GUI thread keeps firing), and once the reader answers again its details show whole, its role cell too.
+TEST_F(PanelOverReaders, TheWindowKeepsTurningWhileAReaderStallsRightAfterItsOpen)
+{
+    // Its heartbeat timeout outlasts the stall: the reader stays the program's throughout.
+    vykreadersim::VirtualReader& reader = startReader("PANEL13", "127.0.0.13", "255.0.0.0", 13, 20000);
+    // A group's master: its details read the most features.
+    ASSERT_TRUE(reader.setFeatureEnum("NetConfigWorkingMode", "Group"));
+    ASSERT_TRUE(reader.setFeatureEnum("NetConfigRole", "Master"));
+    ASSERT_TRUE(reader.setFeatureInt("NetConfigSlaveNumber", 2));
+    ASSERT_TRUE(reader.setFeatureString("NetConfigSlaveIpList", "127.0.0.21;127.0.0.22"));
+    ASSERT_TRUE(refreshUntilShown({"PANEL13"}));
+    chooseRow("PANEL13");
+    Device* device = deviceAt(rowOfSerial("PANEL13"));
+    ASSERT_EQ(panel->selectedDevice, device);
+    // Opened, the reader stops answering at the first read that follows its open, the panel's read of its
+    // firmware, for 6 s: every command then waits that long, and each read of the details is given up in turn.
+    reader.addAckRule({vykreadersim::gev::ReadMemCmd, reader.featureAddress("DeviceFirmwareVersion"),
+                       vykreadersim::AckRule::Action::Stall, 6000, 0, 1});
+
+    QElapsedTimer clock;
+    qint64 lastTick = 0, longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    clock.start();
+    ticker.start();
+    cell<QPushButton>("PANEL13", 7)->click(); // returns once the open road has ended
+    ASSERT_TRUE(deviceManager->isOpen(device));
+    const QString firmware = firmwareOf(reader);
+    auto* group = panel->findChild<QTreeWidget*>(QStringLiteral("groupInfoTreeWidget"));
+    EXPECT_TRUE(qeltest::waitUntil(
+        [&] {
+            QApplication::processEvents();
+            return detailValue(QStringLiteral("Device Firmware Version")) == firmware &&
+                   group->topLevelItemCount() == 4;
+        },
+        30s, 10ms))
+        << detailValue(QStringLiteral("Device Firmware Version")).toStdString() << ", " << group->topLevelItemCount()
+        << " group rows";
+    ticker.stop();
+    // A read the reader leaves unanswered is given up after the camera stack's retries, about 1.2 s, during which
+    // a thread that made it stands still; a free one turns every few tens of milliseconds.
+    EXPECT_LT(longestGap, 1000) << "the GUI thread stood still for " << longestGap << " ms";
+    EXPECT_EQ(panel->selectedDevice, device);
+    EXPECT_TRUE(deviceManager->isOpen(device));
+    EXPECT_EQ(cell<QLabel>("PANEL13", 6)->property("RoleText").toString(), "Master");
+    ASSERT_EQ(group->topLevelItemCount(), 4);
+    EXPECT_EQ(group->topLevelItem(1)->text(1), "2");
+    EXPECT_EQ(group->topLevelItem(3)->text(1), "127.0.0.22");
+    EXPECT_TRUE(panel->findChild<QPushButton*>(QStringLiteral("timeButton"))->isEnabled());
+}
+
+// A read of a reader's details still under way when the user chooses another reader, when the reader's row goes,
+// or when the reader is closed: its answer, which comes later, is dropped; the details show what the panel shows
+// now, never the first reader's.
+TEST_F(PanelOverReaders, TheDetailsOfAReaderNoLongerChosenOrOpenAreDropped)
+{
+    vykreadersim::VirtualReader& first = startReader("PANEL15", "127.0.0.15", "255.0.0.0", 15);
+    vykreadersim::VirtualReader& second = startReader("PANEL17", "127.0.0.17", "255.0.0.0", 17);
+    ASSERT_TRUE(first.setFeatureString("DeviceFirmwareVersion", "V9.9.15"));
+    ASSERT_TRUE(refreshUntilShown({"PANEL15", "PANEL17"}));
+    Device* device = deviceAt(rowOfSerial("PANEL15"));
+    Device* other = deviceAt(rowOfSerial("PANEL17"));
+    cell<QPushButton>("PANEL15", 7)->click();
+    cell<QPushButton>("PANEL17", 7)->click();
+    ASSERT_TRUE(deviceManager->isOpen(device));
+    ASSERT_TRUE(deviceManager->isOpen(other));
+    const QString otherFirmware = firmwareOf(second);
+    ASSERT_NE(otherFirmware, "V9.9.15");
+    // Chooses the first reader while it stalls at the read of its firmware, then does what the case says and
+    // waits until every read under way has ended and its answer has been taken.
+    const auto whileItsReadIsUnderWay = [&](const std::function<void()>& act) {
+        chooseRow("PANEL17");
+        first.addAckRule({vykreadersim::gev::ReadMemCmd, first.featureAddress("DeviceFirmwareVersion"),
+                          vykreadersim::AckRule::Action::Stall, 1500, 0, 1});
+        chooseRow("PANEL15");
+        ASSERT_EQ(panel->selectedDevice, device);
+        act();
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    const QString serial = QStringLiteral("Serial Number");
+
+    // Another reader chosen.
+    whileItsReadIsUnderWay([&] { chooseRow("PANEL17"); });
+    EXPECT_EQ(panel->selectedDevice, other);
+    EXPECT_EQ(detailValue(serial), "PANEL17");
+    EXPECT_TRUE(qeltest::waitUntil(
+        [&] {
+            QApplication::processEvents();
+            return detailValue(QStringLiteral("Device Firmware Version")) == otherFirmware;
+        },
+        30s, 10ms))
+        << detailValue(QStringLiteral("Device Firmware Version")).toStdString();
+
+    // The reader's row gone (as after an address change): the details follow the row that became current.
+    whileItsReadIsUnderWay([&] { panel->removeDeviceRow(device); });
+    EXPECT_NE(panel->selectedDevice, device);
+    if (panel->selectedDevice) {
+        EXPECT_EQ(detailValue(serial), serialOf(panel->selectedDevice));
+    }
+    EXPECT_NE(detailValue(QStringLiteral("Device Firmware Version")), "V9.9.15");
+    ASSERT_TRUE(refreshUntilShown({"PANEL15", "PANEL17"}));
+    ASSERT_EQ(deviceAt(rowOfSerial("PANEL15")), device);
+
+    // The reader closed: its details are those of a closed reader, without the firmware it was reading.
+    whileItsReadIsUnderWay([&] { cell<QPushButton>("PANEL15", 7)->click(); });
+    EXPECT_FALSE(deviceManager->isOpen(device));
+    EXPECT_EQ(panel->selectedDevice, device);
+    EXPECT_EQ(detailValue(serial), "PANEL15");
+    EXPECT_TRUE(detailValue(QStringLiteral("Device Firmware Version")).isNull());
+    EXPECT_EQ(panel->findChild<QTreeWidget*>(QStringLiteral("groupInfoTreeWidget"))->topLevelItemCount(), 0);
+    EXPECT_EQ(cell<QLabel>("PANEL15", 6)->property("RoleText").toString(), "-");
+    EXPECT_FALSE(panel->findChild<QPushButton*>(QStringLiteral("timeButton"))->isEnabled());
+
+    // The panel gone while a read is under way: it goes at once, leaving the read to end on its worker, whose
+    // answer reaches nothing.
+    second.addAckRule({vykreadersim::gev::ReadMemCmd, second.featureAddress("DeviceFirmwareVersion"),
+                       vykreadersim::AckRule::Action::Stall, 1500, 0, 1});
+    chooseRow("PANEL17");
+    ASSERT_EQ(panel->selectedDevice, other);
+    panel.reset();
+    EXPECT_GT(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the read was waited for";
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QApplication::processEvents();
+    deviceManager->close(other);
 }
 
 } // namespace
