@@ -40,8 +40,7 @@ void DeviceManagerWidget::updateDeviceDetail(Device* device, bool roleCell)
     // A reader that stalls leaves its reads unanswered for seconds: they run on a worker, never here.
     const devicedetail::DeviceDetail known =
         devicedetail::readDeviceDetail(device, devicedetail::pictureFolder(), false);
-    const bool open = known.timeEnabled; // enabled exactly while open
-    if (!open) {
+    if (!deviceManager->isOpen(device)) {
         // Nothing to read: the record is the whole detail, and a read under way of an open reader says no more.
         detailReads->forget(device);
         showDetail(device, known);
