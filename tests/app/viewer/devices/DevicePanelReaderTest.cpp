@@ -446,9 +446,10 @@ TEST_F(PanelOverReaders, TheDetailsOfAReaderNoLongerChosenOrOpenAreDropped)
     EXPECT_FALSE(panel->findChild<QPushButton*>(QStringLiteral("timeButton"))->isEnabled());
 
     // The panel gone while a read is under way: it goes at once, leaving the read to end on its worker, whose
-    // answer reaches nothing.
+    // answer reaches nothing. The reader asks the host to wait for its answer for seconds, so the read is surely
+    // still under way when the panel has gone, however slowly a sanitizer build takes the panel down.
     second.addAckRule({vykreadersim::gev::ReadMemCmd, second.featureAddress("DeviceFirmwareVersion"),
-                       vykreadersim::AckRule::Action::Stall, 1500, 0, 1});
+                       vykreadersim::AckRule::Action::Pending, 5000, 6000, 1});
     chooseRow("PANEL17");
     ASSERT_EQ(panel->selectedDevice, other);
     panel.reset();
