@@ -111,7 +111,8 @@ void QelQsshPrivate::runRequest(QsshRequest& request)
             connectError = QelQssh::ConnectError::None;
         break;
     case QsshRequest::Upload:
-        for (int attempt = 0; attempt < 2 && running && !request.result; ++attempt) {
+        // A second try is for an upload the reader refused; one it stopped answering has already had its time.
+        for (int attempt = 0; attempt < 2 && running && !request.result && !request.stalled; ++attempt) {
             if (attempt > 0)
                 QThread::msleep(100);
             request.result = putPrivate(request);
@@ -192,9 +193,12 @@ void QelQsshPrivate::unlockSession()
 bool QelQssh::sshConnect(const QString& ip, int port, const QString& user, const QString& password, int timeoutMs)
 {
     sshDisConnect();
+    if (d->cancelled)
+        return false;
     d->semaphore = std::make_unique<RequestSemaphore>();
     d->running = true;
     d->disconnectedBySocket = false;
+    d->abandoned = false;
     d->worker = std::thread([this] { d->workerLoop(); });
 
     d->connectError = ConnectError::None;
@@ -242,6 +246,16 @@ void QelQsshPrivate::reportProgress(qint64 done, qint64 total)
         progress(done, total);
 }
 
+void QelQssh::cancel()
+{
+    d->cancelled = true;
+    d->running = false;
+    // A blocking call of the worker or of a caller waits on the socket: shut down, it answers at once.
+    std::lock_guard<std::mutex> lock(d->socketLock);
+    if (d->sock >= 0)
+        ::shutdown(d->sock, SHUT_RDWR);
+}
+
 bool QelQssh::sshDisConnect(int)
 {
     d->stopWorker();
@@ -269,6 +283,7 @@ void QelQsshPrivate::closeSession()
         libssh2_session_disconnect(s, "closed");
         libssh2_session_free(s);
     }
+    std::lock_guard<std::mutex> lock(socketLock);
     if (sock >= 0) {
         ::close(sock);
         sock = -1;
@@ -277,12 +292,12 @@ void QelQsshPrivate::closeSession()
 
 bool QelQsshPrivate::sessionConnected() const
 {
-    return connected && session && !disconnectedBySocket;
+    return connected && session && !disconnectedBySocket && !abandoned && !cancelled;
 }
 
 bool QelQssh::sshIsConnect()
 {
-    if (!d->connected || !d->session)
+    if (!d->connected || !d->session || d->abandoned || d->cancelled)
         return false;
     // The last error is read only while nothing else uses the session; a busy session keeps the last known state.
     if (d->mutexOwner != QThread::currentThreadId() && d->mutex.try_lock()) {
@@ -347,7 +362,12 @@ bool QelQssh::forgetHostKey(const QString& ip, int port)
 
 bool QelQsshPrivate::openTcp(const QString& ip, int port, int timeoutMs)
 {
-    sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    {
+        std::lock_guard<std::mutex> lock(socketLock);
+        sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (cancelled && sock >= 0)
+            ::shutdown(sock, SHUT_RDWR); // cancelled while the socket was not there yet
+    }
     if (sock < 0) {
         qDebug() << "[QelQssh]sock create fail.";
         return false;

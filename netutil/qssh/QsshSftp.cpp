@@ -282,13 +282,21 @@ bool QelQssh::put(bool skip, const QString& remotePath, const QString& localPath
     return d->lastOk;
 }
 
-bool QelQsshPrivate::putPrivate(const QsshRequest& request)
+bool QelQsshPrivate::putPrivate(QsshRequest& request)
 {
     LIBSSH2_SFTP* s = sftp;
     if (!sessionConnected() || !s || request.skip)
         return false;
-    // The caller's time-out bounds every blocking step of the upload.
-    setBlocking(true, request.timeoutMs > 0 ? request.timeoutMs : 0);
+    // The caller's time-out is the longest the reader may go without taking a byte, the open and the close
+    // included: each blocking call gets what is left of it. A reader silent for that long has stopped answering
+    // (a pulled cable, a reader without power); waiting on it call after call would hold the caller for minutes.
+    const int stepMs = std::max(0, request.timeoutMs);
+    QDeadlineTimer quiet(stepMs > 0 ? qint64(stepMs) : qint64(-1));
+    const auto block = [&] {
+        setBlocking(true, stepMs > 0 ? static_cast<int>(std::max<qint64>(1, quiet.remainingTime())) : 0);
+    };
+    const auto silent = [&] { return stepMs > 0 && quiet.hasExpired(); };
+    block();
     // The local file is opened first: a missing one must not truncate or create the device file.
     QFile local(request.localPath);
     if (!local.open(QIODevice::ReadOnly)) {
@@ -298,10 +306,14 @@ bool QelQsshPrivate::putPrivate(const QsshRequest& request)
     }
     const QByteArray path = request.remotePath.toUtf8();
     LIBSSH2_SFTP_HANDLE* handle = nullptr;
-    for (int attempt = 0; attempt < 4 && !handle; ++attempt)
+    for (int attempt = 0; attempt < 4 && !handle && running && !silent(); ++attempt) {
+        block();
         handle = openRemote(s, path, openFlagsFor(request.mode), kCreatedFileMode, LIBSSH2_SFTP_OPENFILE);
+    }
     if (!handle) {
         qDebug().noquote() << "[QelQssh]remote file open fail." << request.remotePath;
+        if (silent())
+            giveUpSilentSession(request);
         setBlocking(false);
         return false;
     }
@@ -321,17 +333,20 @@ bool QelQsshPrivate::putPrivate(const QsshRequest& request)
         qint64 sent = 0;
         int failures = 0;
         while (sent < n) {
+            block();
             const ssize_t w = libssh2_sftp_write(handle, chunk.constData() + sent, static_cast<size_t>(n - sent));
-            if (w >= 0) {
+            if (w > 0) {
                 sent += w;
-                failures = w > 0 ? 0 : failures + 1;
-                if (w > 0)
-                    reportProgress(done + sent, total);
+                failures = 0;
+                quiet = QDeadlineTimer(stepMs > 0 ? qint64(stepMs) : qint64(-1));
+                reportProgress(done + sent, total);
+            } else if (w == 0) {
+                ++failures;
             } else {
                 ++failures;
                 QThread::msleep(20);
             }
-            if (failures >= 8 || !running) {
+            if (failures >= 8 || !running || silent()) {
                 qDebug() << "[QelQssh]upload file fail.";
                 ok = false;
                 break;
@@ -339,11 +354,29 @@ bool QelQsshPrivate::putPrivate(const QsshRequest& request)
         }
         done += sent;
     }
-    // Writes still in flight are answered by the close: a refusal there fails the upload too.
-    if (libssh2_sftp_close_handle(handle) != 0)
-        ok = false;
+    if (silent()) {
+        giveUpSilentSession(request);
+    } else {
+        // Writes still in flight are answered by the close: a refusal there fails the upload too.
+        block();
+        if (libssh2_sftp_close_handle(handle) != 0)
+            ok = false;
+        if (silent())
+            giveUpSilentSession(request);
+    }
     setBlocking(false);
-    return ok;
+    return ok && !request.stalled;
+}
+
+void QelQsshPrivate::giveUpSilentSession(QsshRequest& request)
+{
+    if (request.stalled)
+        return;
+    request.stalled = true;
+    qDebug().noquote() << "[QelQssh]the device took nothing for" << request.timeoutMs
+                       << "ms: upload given up, and the session with it." << request.remotePath;
+    // libssh2 may have sent part of a packet: nothing more can go over this session.
+    abandoned = true;
 }
 
 // ---- downloads ------------------------------------------------------------------------------------------------

@@ -50,6 +50,9 @@ public:
     // Session and shell. An empty password is never sent.
     bool sshConnect(const QString& ip, int port, const QString& user, const QString& password, int timeoutMs);
     bool sshDisConnect(int unused = 0);
+    // From any thread: what the session is doing ends at once and fails, and so does every later call on it;
+    // sshDisConnect still tears it down. For a client that is going away while a reader keeps it waiting.
+    void cancel();
     ConnectError lastConnectError() const;
     // Public-key login for the connections to come, tried before the password: every key the agent listening on
     // `socketPath` holds (empty: no agent), then the private key file (its public half is derived from it) opened
@@ -85,6 +88,8 @@ public:
     bool rename(const QString& from, const QString& to, int timeoutMs);
     bool ln(const QString& first, const QString& second, int timeoutMs);
     bool touch(const QString& localPath, QSsh::SftpOverwriteMode mode, int timeoutMs);
+    // timeoutMs is the longest the reader may take no byte, the open and the close included; a reader silent for
+    // that long fails the upload at once (no second try) and the session is given up.
     bool put(bool skip, const QString& remotePath, const QString& localPath, QSsh::SftpOverwriteMode mode,
              int timeoutMs);
     bool get(const QString& remotePath, const QString& localPath, QSsh::SftpOverwriteMode mode, int timeoutMs);

@@ -33,6 +33,8 @@ struct QsshRequest {
     int mode = 0;
     QByteArray data;
     int timeoutMs = 0;
+    // Upload: the reader took nothing for a whole time-out.
+    bool stalled = false;
     QByteArray contents;                // download into memory
     QList<QelQssh::FileInfo_t> entries; // listing
 };
@@ -104,7 +106,9 @@ public:
 
     // SFTP on the worker.
     bool listPrivate(QsshRequest& request);
-    bool putPrivate(const QsshRequest& request);
+    bool putPrivate(QsshRequest& request);
+    // After a reader stayed silent for a whole upload step: the request and the session are given up.
+    void giveUpSilentSession(QsshRequest& request);
     bool getPrivate(const QsshRequest& request);
     bool getFileBufferPrivate(QsshRequest& request);
     // SFTP on the calling thread: mkdir, rmdir, rename, ln.
@@ -124,11 +128,16 @@ public:
     std::atomic<Qt::HANDLE> mutexOwner{nullptr};
     std::atomic<bool> connected{false};
     std::atomic<bool> disconnectedBySocket{false};
+    // The session was given up (a reader that stopped answering, a cancel): every later call fails at once.
+    std::atomic<bool> abandoned{false};
+    std::atomic<bool> cancelled{false}; // for good: a cancelled client connects no more
     std::atomic<bool> lastOk{false};
     std::atomic<LIBSSH2_SESSION*> session{nullptr};
     std::atomic<LIBSSH2_CHANNEL*> shell{nullptr};
     std::atomic<LIBSSH2_SFTP*> sftp{nullptr};
+    // Written on the worker under socketLock; a cancel reads it under that lock.
     int sock = -1;
+    std::mutex socketLock;
     QDeadlineTimer shellGreeting; // the shell's greeting may still come until then (under the session mutex)
     bool shellSettled = true;     // its greeting was dropped (under the session mutex)
 

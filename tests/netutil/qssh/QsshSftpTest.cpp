@@ -1,9 +1,15 @@
-// SFTP operations against a real sshd: uploads with their overwrite modes, downloads, listing and folder calls.
+// SFTP operations against a real sshd: uploads with their overwrite modes and to a reader that stops answering,
+// downloads, listing and folder calls.
 #include "QsshTestSupport.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <random>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -193,4 +199,83 @@ TEST_F(QsshSftpTest, ListingAndFolderCalls)
     // touch copies under the file's own name into the session's start folder.
     EXPECT_TRUE(client->touch(local("touched.txt", "t"), QSsh::SftpOverwriteExisting, 2000));
     EXPECT_EQ(device("/userdata/touched.txt"), "t");
+}
+
+// The reader stops answering in the middle of an upload, as a pulled cable does: from a point on, every packet
+// between the client and the sshd vanishes without an answer (dropped in this namespace's own firewall). The upload
+// fails within its step's time and gives the session up (a later command fails at once), or, cancelled from
+// another thread, at once whatever its time-out.
+TEST_F(QsshSftpTest, AnUploadToAReaderThatStopsAnsweringFailsWithinItsStep)
+{
+    if (std::system("nft list tables >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "nft not usable here";
+    struct Case {
+        const char* name;
+        int timeoutMs;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {"silent for a whole step", 3000, false},
+        {"cancelled while silent", 60000, true},
+    };
+    const std::string port = std::to_string(s_sshd->port());
+    const std::string drop = "nft add table ip qsshstall && nft add chain ip qsshstall out "
+                             "'{ type filter hook output priority 0; }' && nft add rule ip qsshstall out tcp dport " +
+                             port + " drop && nft add rule ip qsshstall out tcp sport " + port + " drop";
+    // Far more than the socket buffers hold: the upload is still going when the reader falls silent.
+    const QString source = local("stall.bin", std::string(64 * 1024 * 1024, 's'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The reader answers again for whatever comes next, however this case ends.
+        struct Undrop {
+            ~Undrop() { (void)!std::system("nft delete table ip qsshstall 2>/dev/null"); }
+        } undrop;
+        auto stalled = connectedClient();
+        ASSERT_TRUE(stalled);
+        std::mutex mutex;
+        std::condition_variable silentNow;
+        bool silent = false;
+        std::chrono::steady_clock::time_point silentSince;
+        stalled->setTransferProgress([&](qint64 done, qint64) {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (silent || done < 1024 * 1024)
+                return;
+            EXPECT_EQ(std::system(drop.c_str()), 0);
+            silent = true;
+            silentSince = std::chrono::steady_clock::now();
+            silentNow.notify_all();
+        });
+        std::thread canceller;
+        if (c.cancel) {
+            canceller = std::thread([&] {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (silentNow.wait_for(lock, std::chrono::seconds(120), [&] { return silent; }))
+                    stalled->cancel();
+            });
+        }
+        EXPECT_FALSE(stalled->put(false, "/userdata/stall.bin", source, QSsh::SftpOverwriteExisting, c.timeoutMs));
+        const auto returned = std::chrono::steady_clock::now();
+        if (canceller.joinable())
+            canceller.join();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ASSERT_TRUE(silent) << "the reader fell silent during the upload";
+            // One step of 3 s (libssh2 counts its time-outs in whole seconds), or the cancel; not one step per
+            // write and a second try.
+            EXPECT_LT(std::chrono::duration<double>(returned - silentSince).count(), 15.0) << "seconds";
+        }
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_EQ(stalled->execute("true", 30000), -1) << "the session is given up";
+        EXPECT_FALSE(stalled->sshIsConnect());
+        stalled->sshDisConnect();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count(), 10.0)
+            << "seconds: nothing waits any more";
+        stalled.reset();
+    }
+    // The sshd serves a new client as before.
+    auto fresh = connectedClient();
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(fresh->put(false, "/userdata/after-stall.txt", local("after.txt", "after"), QSsh::SftpOverwriteExisting,
+                           10000));
+    EXPECT_EQ(device("/userdata/after-stall.txt"), "after");
 }
