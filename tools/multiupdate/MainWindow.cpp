@@ -92,7 +92,14 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    // Every queued and running job ends before anything it reports to goes; a hung reader ends by its time-outs.
+    // Every queued and running job ends before anything it reports to goes; a reader that stopped answering is
+    // not waited for.
+    {
+        std::lock_guard<std::mutex> lock(m_jobClientsMutex);
+        m_jobsCancelled = true;
+        for (IUpgradeClient* client : m_jobClients)
+            client->cancel();
+    }
     threadPool.reset();
     progressTimer->stop();
     m_readerPassword.fill(QChar(u'\0'));

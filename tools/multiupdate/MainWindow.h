@@ -212,6 +212,11 @@ private:
     bool m_havePassword = false;
     bool m_refreshReturned = false;
     UpgradeClientFactory m_clientFactory;
+    // The clients of the jobs at work: the window's end cancels them, so that no reader that stopped answering
+    // holds the process; jobs that had not begun by then do not begin.
+    std::mutex m_jobClientsMutex;
+    QList<multiupdate::IUpgradeClient*> m_jobClients;
+    bool m_jobsCancelled = false;
     std::shared_ptr<multiupdate::UpgradeClock> m_upgradeClock;
     PasswordPrompt m_passwordPrompt;
 };

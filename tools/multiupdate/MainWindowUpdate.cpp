@@ -322,9 +322,17 @@ void MainWindow::queueCheckedRows()
 void MainWindow::Upgrade1(QString binFile, QString deviceIp, QString adapterIp, QString deviceType, int row)
 {
     std::unique_ptr<IUpgradeClient> client = m_clientFactory(m_readerPassword);
+    {
+        std::lock_guard<std::mutex> lock(m_jobClientsMutex);
+        if (m_jobsCancelled)
+            return;
+        m_jobClients.append(client.get());
+    }
     UpgradeJob job(RowStatusAccess{statusMutex, statusList}, *client, *m_upgradeClock,
                    UpgradeJobArgs{binFile, deviceIp, adapterIp, deviceType, row});
     job.run();
+    std::lock_guard<std::mutex> lock(m_jobClientsMutex);
+    m_jobClients.removeOne(client.get());
 }
 
 void MainWindow::on_updateProgress()

@@ -7,6 +7,7 @@
 #include "UpdateTestSupport.h"
 
 #include "ForwardingClient.h"
+#include "upgrade/SshUpgradeClient.h"
 
 #include "qeltest/ChildProcess.h"
 #include "qeltest/InMemoryReader.h"
@@ -22,7 +23,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <set>
 #include <fcntl.h>
 #include <poll.h>
@@ -57,6 +60,8 @@ struct RunWatch {
     QString cutIp;                     // the reader whose upload is cut
     std::function<bool()> uploadBegun; // whether bytes of it are on that reader
     std::function<void()> cut;         // makes that reader go away
+    bool wasCut = false;
+    std::chrono::steady_clock::time_point cutAt, cutUploadReturned;
 
     void starting(const QString& ip)
     {
@@ -124,10 +129,18 @@ private:
                 if (!cut && m_watch.uploadBegun()) {
                     cut = true;
                     m_watch.cut();
+                    std::lock_guard<std::mutex> lock(m_watch.mutex);
+                    m_watch.wasCut = true;
+                    m_watch.cutAt = std::chrono::steady_clock::now();
+                    m_watch.changed.notify_all();
                 }
             }
         });
         const int result = ForwardingClient::sendFile(QString::fromStdString(fifo.string()), remotePath);
+        {
+            std::lock_guard<std::mutex> lock(m_watch.mutex);
+            m_watch.cutUploadReturned = std::chrono::steady_clock::now();
+        }
         returned = true;
         writer.join();
         ::close(fd);
@@ -162,8 +175,30 @@ const ReaderSetup kSetups[] = {
     {"ocr", "E24O12000002", "10.77.1.22", "rk3566", "another-8472"}, // wrong password
     {"ocr", "E24O12000003", "10.77.1.23", "rk3566", kPassword},      // changed host key
     {"ocr", "E24O12000004", "10.77.1.24", "rk3566", kPassword},      // upload cut
+    {"ocr", "E24O12000005", "10.77.1.25", "rk3566", kPassword},      // falls silent mid-upload
 };
-enum Knob { Foreign = kReaders, WrongPassword, HostKey, Cut };
+enum Knob { Foreign = kReaders, WrongPassword, HostKey, Cut, Silent };
+
+// From now on every packet to and from the reader's SSH side vanishes without an answer, as behind a pulled cable;
+// the reader answers again when the object goes.
+class SilentReader {
+public:
+    explicit SilentReader(const char* ip) : m_ip(ip) {}
+    ~SilentReader() { (void)!std::system("nft delete table ip silentreader 2>/dev/null"); }
+    static bool usable() { return std::system("nft list tables >/dev/null 2>&1") == 0; }
+    bool fallSilent()
+    {
+        const std::string command = "nft add table ip silentreader && nft add chain ip silentreader out "
+                                    "'{ type filter hook output priority 0; }' && nft add rule ip silentreader out "
+                                    "ip daddr " +
+                                    m_ip + " tcp dport 22 drop && nft add rule ip silentreader out ip saddr " + m_ip +
+                                    " tcp sport 22 drop";
+        return std::system(command.c_str()) == 0;
+    }
+
+private:
+    std::string m_ip;
+};
 
 class UpgradeReadersTest : public ::testing::Test {
 protected:
@@ -422,6 +457,92 @@ TEST_F(UpgradeReadersTest, SystemPackageFlashesTheHardwareAndAFailingMcuFailsIts
                   .find("BinFile:LxD2_SYS_V2.5.0.bin  [NG] Failed Reason:Failed to upgrade hardware firmware(MCU)\n"),
               std::string::npos)
         << deviceFile(1, kUpgradeLog);
+}
+
+// A reader that falls silent in the middle of its upload fails its row within the upload's step (here a short one
+// of the client's settings), while another reader's row goes on to its end; afterwards the tool can be used again.
+TEST_F(UpgradeReadersTest, AReaderFallingSilentMidUploadFailsItsRowWithinTheStepAndTheOthersGoOn)
+{
+    if (!SilentReader::usable())
+        GTEST_SKIP() << "nft not usable here";
+    constexpr int kStepMs = 8000;
+    window->setUpgradeClientFactory([this](const QString& password) {
+        multiupdate::SshUpgradeClient::Settings settings;
+        settings.password = password;
+        settings.commandTimeoutMs = kStepMs;
+        return std::make_unique<WatchedClient>(std::make_unique<multiupdate::SshUpgradeClient>(settings), watch,
+                                               scratch.path());
+    });
+    const QString package = writePackage("LxD2_V2.5.1.bin", "# LxViewerBaseServiceUpdate\n"
+                                                            "# platform=rk3566\n"
+                                                            "# binVersion=2.5.1\n"
+                                                            "# deviceType=null\n"
+                                                            "sync\n");
+    SilentReader silent(kSetups[Silent].ip);
+    watch.cutIp = kSetups[Silent].ip;
+    watch.uploadBegun = [&] {
+        std::error_code ec;
+        const auto size = fs::file_size(readers[Silent]->devicePath("/root/updatefile/LxD2_V2.5.1.bin"), ec);
+        return !ec && size > 0;
+    };
+    watch.cut = [&] { EXPECT_TRUE(silent.fallSilent()); };
+    const uint64_t reboots = readers[0]->stats().reboots;
+    tick(0);
+    tick(Silent);
+    update(package);
+
+    EXPECT_EQ(statusOf(Silent), "Upload Bin file failed");
+    EXPECT_EQ(statusOf(0), "Device upgrade successful");
+    EXPECT_TRUE(backFromReboot(0, reboots + 1));
+    {
+        std::lock_guard<std::mutex> lock(watch.mutex);
+        ASSERT_TRUE(watch.wasCut);
+        // One step of the client (libssh2 counts in whole seconds), not one per write and a second try.
+        EXPECT_LT(std::chrono::duration<double>(watch.cutUploadReturned - watch.cutAt).count(), kStepMs / 1000.0 + 20.0)
+            << "seconds from the reader's silence to the upload's failure";
+    }
+    for (const char* name : {"pushButton_scan", "pushButton_selectBinFile", "pushButton_update"})
+        EXPECT_TRUE(window->findChild<QPushButton*>(name)->isEnabled()) << name;
+    EXPECT_TRUE(window->findChild<QWidget*>("comboBox_2")->isEnabled());
+}
+
+// Closing the tool while a reader keeps an upload waiting (the product's own client and time-outs) does not wait
+// for that reader: the window's end cancels the job's client and the jobs end at once.
+TEST_F(UpgradeReadersTest, ClosingTheToolDuringAStalledUploadEndsItsJobsAtOnce)
+{
+    if (!SilentReader::usable())
+        GTEST_SKIP() << "nft not usable here";
+    const QString package = writePackage("LxD2_V2.5.2.bin", "# LxViewerBaseServiceUpdate\n"
+                                                            "# platform=rk3566\n"
+                                                            "# binVersion=2.5.2\n"
+                                                            "# deviceType=null\n"
+                                                            "sync\n");
+    SilentReader silent(kSetups[Silent].ip);
+    watch.cutIp = kSetups[Silent].ip;
+    watch.uploadBegun = [&] {
+        std::error_code ec;
+        const auto size = fs::file_size(readers[Silent]->devicePath("/root/updatefile/LxD2_V2.5.2.bin"), ec);
+        return !ec && size > 0;
+    };
+    watch.cut = [&] { EXPECT_TRUE(silent.fallSilent()); };
+    tick(Silent);
+    window->findChild<QLineEdit*>("lineEdit")->setText(package);
+    window->findChild<QPushButton*>("pushButton_update")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(watch.mutex);
+            return watch.wasCut;
+        },
+        120000))
+        << "the upload began";
+    EXPECT_TRUE(window->updateRunning());
+
+    const auto closing = std::chrono::steady_clock::now();
+    window.reset();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count(), 20.0)
+        << "seconds to take the window down";
+    std::lock_guard<std::mutex> lock(watch.mutex);
+    EXPECT_EQ(watch.ended, watch.started) << "every job has ended";
 }
 
 } // namespace

@@ -17,7 +17,7 @@ public:
         int port = 22;
         QString knownHostsFile; // empty: the SSH layer's own
         int connectTimeoutMs = 10000;
-        int commandTimeoutMs = 60000;  // a command, a file read, each step of an upload
+        int commandTimeoutMs = 60000;  // a command, a file read; an upload fails once the reader took no byte so long
         int runTimeoutMs = 15 * 60000; // the package's run and the kernel update
     };
     // Files read into memory stop here: a reader streaming without end costs no more.
@@ -35,6 +35,7 @@ public:
     int startUpgradeRV1106() override;
     int startUpgradeRK3566() override;
     int close() override;
+    void cancel() override;
 
 private:
     Settings m_settings;
