@@ -229,6 +229,8 @@ void MainWindow::refreshCameraMarks()
                 continue;
             const bool heldByHost = m_sameDeviceStatusMap.contains(camera.sn + QLatin1Char(':') + deviceIp(ipLabel));
             const RowMark rowMarked = rowMark(camera, heldByHost, row);
+            if (const QString line = openedInSubnetLine(camera, heldByHost); !line.isEmpty())
+                log->debug(line.toUtf8().toStdString());
             switch (rowMarked.mark) {
             case RowMark::Mark::None:
                 if (mark)

@@ -24,6 +24,14 @@ RowMark rowMark(const DeviceRecord& record, bool heldByHost, int row)
     }
 }
 
+QString openedInSubnetLine(const DeviceRecord& record, bool heldByHost)
+{
+    if (heldByHost || record.status != '3' ||
+        !isSameSubnet(record.ip, record.mask, record.adapterIp, record.adapterMask))
+        return QString();
+    return QStringLiteral("[MainWindow]:on_pushButton_update_clicked : %1, : %2").arg(record.ip, record.adapterIp);
+}
+
 bool isOccupiedLabelName(const QString& name)
 {
     return name.contains(QLatin1String("occupy"));

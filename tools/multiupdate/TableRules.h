@@ -16,6 +16,9 @@ struct RowMark {
 
 // `heldByHost`: the device key was seen occupied by the core's last device list, which overrides the status.
 RowMark rowMark(const DeviceRecord& record, bool heldByHost, int row);
+// The update click's debug line for a camera that a host has opened within the adapter's subnet (status '3', marked
+// occupied): its address and the adapter's. Empty for any other camera.
+QString openedInSubnetLine(const DeviceRecord& record, bool heldByHost);
 
 // Whether an IP label's name marks a device held by another host.
 bool isOccupiedLabelName(const QString& name);

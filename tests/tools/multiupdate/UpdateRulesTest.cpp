@@ -197,15 +197,18 @@ TEST(RowMark, Table)
         bool held;
         RowMark::Mark mark;
         const char* name;
+        const char* updateLine; // the update click's debug line of the camera
     };
+    const char* const opened = "[MainWindow]:on_pushButton_update_clicked : 10.77.1.2, : 10.77.1.1";
     const Case cases[] = {
-        {'0', "10.77.1.2", false, RowMark::Mark::None, "7"},
-        {'0', "10.77.1.2", true, RowMark::Mark::Occupied, "occupy_7"},
-        {'1', "10.77.1.2", false, RowMark::Mark::Occupied, "occupy_7"},
-        {'2', "10.77.1.2", false, RowMark::Mark::Warning, ""},
-        {'3', "10.77.1.2", false, RowMark::Mark::Occupied, "occupy_7"},
-        {'3', "192.168.9.2", false, RowMark::Mark::Warning, ""},
-        {'x', "10.77.1.2", false, RowMark::Mark::Untouched, ""},
+        {'0', "10.77.1.2", false, RowMark::Mark::None, "7", ""},
+        {'0', "10.77.1.2", true, RowMark::Mark::Occupied, "occupy_7", ""},
+        {'1', "10.77.1.2", false, RowMark::Mark::Occupied, "occupy_7", ""},
+        {'2', "10.77.1.2", false, RowMark::Mark::Warning, "", ""},
+        {'3', "10.77.1.2", false, RowMark::Mark::Occupied, "occupy_7", opened},
+        {'3', "10.77.1.2", true, RowMark::Mark::Occupied, "occupy_7", ""}, // seen occupied: as '1'
+        {'3', "192.168.9.2", false, RowMark::Mark::Warning, "", ""},
+        {'x', "10.77.1.2", false, RowMark::Mark::Untouched, "", ""},
     };
     for (const Case& c : cases) {
         DeviceRecord r = readerRecord(readerAnswer(c.ip, "255.255.255.0", false));
@@ -214,6 +217,7 @@ TEST(RowMark, Table)
         EXPECT_EQ(mark.mark, c.mark) << c.status << " " << c.ip << " held " << c.held;
         EXPECT_EQ(mark.labelName, q(c.name)) << c.status << " " << c.ip << " held " << c.held;
         EXPECT_EQ(isOccupiedLabelName(mark.labelName), c.mark == RowMark::Mark::Occupied);
+        EXPECT_EQ(openedInSubnetLine(r, c.held), q(c.updateLine)) << c.status << " " << c.ip << " held " << c.held;
     }
 }
 
