@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <sys/socket.h>
+
 namespace {
 
 unsigned long openFlagsFor(int mode)
@@ -354,16 +356,15 @@ bool QelQsshPrivate::putPrivate(QsshRequest& request)
         }
         done += sent;
     }
-    if (silent()) {
+    if (silent())
         giveUpSilentSession(request);
-    } else {
-        // Writes still in flight are answered by the close: a refusal there fails the upload too.
-        block();
-        if (libssh2_sftp_close_handle(handle) != 0)
-            ok = false;
-        if (silent())
-            giveUpSilentSession(request);
-    }
+    // Writes still in flight are answered by the close: a refusal there fails the upload too. On a session given
+    // up it fails at once, and libssh2 lets the handle go.
+    block();
+    if (libssh2_sftp_close_handle(handle) != 0)
+        ok = false;
+    if (silent())
+        giveUpSilentSession(request);
     setBlocking(false);
     return ok && !request.stalled;
 }
@@ -375,8 +376,12 @@ void QelQsshPrivate::giveUpSilentSession(QsshRequest& request)
     request.stalled = true;
     qDebug().noquote() << "[QelQssh]the device took nothing for" << request.timeoutMs
                        << "ms: upload given up, and the session with it." << request.remotePath;
-    // libssh2 may have sent part of a packet: nothing more can go over this session.
+    // libssh2 may have sent part of a packet: nothing more can go over this session. Shut down, the socket fails
+    // every later send and receive at once, so that the teardown frees the session instead of waiting on it.
     abandoned = true;
+    std::lock_guard<std::mutex> lock(socketLock);
+    if (sock >= 0)
+        ::shutdown(sock, SHUT_RDWR);
 }
 
 // ---- downloads ------------------------------------------------------------------------------------------------
