@@ -10,8 +10,10 @@
 
 #include <arpa/inet.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 using LxViewer::ICommonUtils;
 
@@ -20,6 +22,21 @@ namespace {
 void run(const char* command)
 {
     ASSERT_EQ(std::system(command), 0) << command;
+}
+
+// What a command prints, its last line end cut.
+std::string output(const char* command)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(command, "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        ::pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
 }
 
 void setPingGroups(const char* range)
@@ -71,6 +88,33 @@ TEST_F(AddressConflict, ANeighbourThatAnswersIsInUseAndASilentAddressIsFree)
     EXPECT_TRUE(ICommonUtils::isIpConflict("10.77.1.2")); // again, from the resolved entry
     EXPECT_FALSE(ICommonUtils::isIpConflict("10.77.1.77"));
     EXPECT_FALSE(ICommonUtils::isIpConflict("10.77.1.77")); // again, from the failed entry
+}
+
+// An entry the kernel holds from a moment ago and is checking again (stale, or in its delay before the check) is no
+// verdict: the free address is free at the first ask, the neighbour that is there still in use.
+TEST_F(AddressConflict, AnEntryTheKernelIsCheckingAgainIsAskedAfresh)
+{
+    struct Case {
+        const char* address;
+        const char* state;
+        bool inUse;
+    };
+    const Case cases[] = {
+        {"10.77.1.78", "stale", false},
+        {"10.77.1.79", "delay", false},
+        {"10.77.1.2", "stale", true},
+        {"10.77.1.2", "delay", true},
+    };
+    for (const Case& c : cases) {
+        // The neighbour's own MAC for the one that is there, a MAC nobody has for a free address.
+        const std::string mac = std::string(c.address) == "10.77.1.2"
+                                    ? output("ip netns exec lxpeer cat /sys/class/net/qveth1b/address")
+                                    : std::string("02:00:00:00:01:78");
+        const std::string set =
+            std::string("ip neigh replace ") + c.address + " lladdr " + mac + " nud " + c.state + " dev qveth1a";
+        run(set.c_str());
+        EXPECT_EQ(ICommonUtils::isIpConflict(c.address), c.inUse) << c.address << " " << c.state;
+    }
 }
 
 TEST_F(AddressConflict, OffLinkAddressesAreAskedByPingWherePingSocketsAreAllowed)
