@@ -69,17 +69,19 @@ TEST_F(GevVirtualReaderTest, SearchFindsTheReaderAndTheFakeCameraInOrder)
 // Every reader answers the one search at once: all the answers wait for the search, none is dropped. Each reader's
 // address is one more adapter address of the interface, so each reader answers every one of the search's sockets,
 // some 200 answers to each: a list that was whole only while the search kept up with them would miss readers on a
-// busy PC, so the namespace must drop none of them.
+// busy PC, so the search's own sockets must drop none of them. The readers' sockets are not the search's: on a
+// loaded machine they drop some of the 200 broadcasts each receives, which costs the list nothing (every reader
+// still answers the others).
 TEST_F(GevVirtualReaderTest, EveryOneOfManyReadersAnsweringAtOnceIsListed)
 {
     constexpr int kReaders = 200;
     const auto more = qeltest::startReaders("10.77.1.", 3, kReaders - 1, "255.255.255.0");
-    const long long droppedBefore = qeltest::udpReceiveBufferErrors();
-    ASSERT_GE(droppedBefore, 0);
+    const qeltest::UdpDrops before = qeltest::udpDrops();
+    ASSERT_GE(before.namespaceErrors, 0);
     std::list<GevCameraInfo> cameras;
     SearchCamera(cameras);
     EXPECT_EQ(cameras.size(), static_cast<size_t>(kReaders));
-    EXPECT_EQ(qeltest::udpReceiveBufferErrors(), droppedBefore);
+    EXPECT_EQ(qeltest::udpDropsOfSocketsClosedSince(before, qeltest::udpDrops()), 0);
 }
 
 TEST_F(GevVirtualReaderTest, StaticPersistentAndDhcpSettings)
