@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <cstring>
 
 using namespace std::chrono_literals;
@@ -100,6 +101,25 @@ TEST_F(GevVirtualReaderTest, StaticPersistentAndDhcpSettings)
     EXPECT_TRUE(qeltest::waitUntil([&] { return reader->ip() == "10.77.1.99"; }, 20s)) << reader->ip();
 
     EXPECT_EQ(SetCameraIP("NOSUCHREADER", "10.77.1.21", "255.255.255.0", "10.77.1.1", 0), GEV_SETIP_NOT_FOUND);
+}
+
+// An address outside the PC's subnet: once the reader has taken it, the PC reaches it no more (the namespace's
+// routing refuses every datagram the PC sends there), so the persistent setting must already be written.
+TEST_F(GevVirtualReaderTest, PersistentAddressOutsideThePcsSubnetIsWrittenWhileTheReaderIsReachable)
+{
+    // The reader's new address is local to the namespace, which the local table would reach: a rule before it
+    // makes the subnet as unreachable from here as it is from a PC on another network.
+    ASSERT_EQ(std::system("ip rule add pref 100 lookup local && ip rule del pref 0 && "
+                          "ip rule add pref 10 to 10.77.9.0/24 iif lo prohibit"),
+              0);
+    EXPECT_EQ(SetCameraIP("E24M05000001", "10.77.9.5", "255.255.255.0", "10.77.9.1", 1), GEV_SETIP_OK);
+    EXPECT_EQ(reader->ip(), "10.77.9.5");
+    EXPECT_EQ(reader->readRegister(0x064C), ntohl(inet_addr("10.77.9.5")));
+    EXPECT_EQ(reader->readRegister(0x065C), ntohl(inet_addr("255.255.255.0")));
+    EXPECT_EQ(reader->readRegister(0x066C), ntohl(inet_addr("10.77.9.1")));
+    EXPECT_EQ(reader->readRegister(0x0014) & 3u, 1u);
+    EXPECT_EQ(reader->ccp(), 0u);
+    std::system("ip rule del pref 10; ip rule add pref 0 lookup local && ip rule del pref 100");
 }
 
 TEST_F(GevVirtualReaderTest, ForceIpAckThatNeverArrivesStillChangesTheAddress)
