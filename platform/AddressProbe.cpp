@@ -35,6 +35,12 @@ public:
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
 
 private:
     int m_fd;
@@ -139,6 +145,92 @@ std::optional<NeighbourAnswer> currentNeighbour(uint32_t ip, unsigned ifindex, C
     return answer;
 }
 
+// Makes the kernel resolve `ip` as from scratch or check an entry it holds: any datagram does, and the discard
+// port keeps a host that does receive it from acting on it.
+void nudge(uint32_t ip)
+{
+    Fd udp(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!udp.valid())
+        return;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(9);
+    to.sin_addr.s_addr = ip;
+    const char byte = 0;
+    ::sendto(udp.get(), &byte, 1, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+}
+
+// Drops the kernel's entry for `ip`, so that its next resolution asks the network afresh; false where that is not
+// allowed (it takes CAP_NET_ADMIN) or failed.
+bool forgetNeighbour(uint32_t ip, unsigned ifindex, Clock::time_point deadline)
+{
+    Fd fd(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+    if (!fd.valid())
+        return false;
+    struct {
+        nlmsghdr header;
+        ndmsg body;
+        rtattr destination;
+        uint32_t address;
+    } request{};
+    static_assert(sizeof(request) == NLMSG_LENGTH(sizeof(ndmsg)) + RTA_LENGTH(4), "one NDA_DST after the ndmsg");
+    request.header.nlmsg_len = sizeof(request);
+    request.header.nlmsg_type = RTM_DELNEIGH;
+    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_ACK;
+    request.header.nlmsg_seq = 1;
+    request.body.ndm_family = AF_INET;
+    request.body.ndm_ifindex = static_cast<int>(ifindex);
+    request.destination.rta_type = NDA_DST;
+    request.destination.rta_len = RTA_LENGTH(4);
+    request.address = ip;
+    if (::send(fd.get(), &request, sizeof(request), 0) < 0)
+        return false;
+    pollfd p{fd.get(), POLLIN, 0};
+    if (::poll(&p, 1, remainingMs(deadline)) <= 0)
+        return false;
+    alignas(nlmsghdr) char buffer[1024];
+    const ssize_t n = ::recv(fd.get(), buffer, sizeof(buffer), MSG_DONTWAIT);
+    if (n < static_cast<ssize_t>(NLMSG_LENGTH(sizeof(nlmsgerr))))
+        return false;
+    const auto* h = reinterpret_cast<const nlmsghdr*>(buffer);
+    if (h->nlmsg_type != NLMSG_ERROR)
+        return false;
+    return static_cast<const nlmsgerr*>(NLMSG_DATA(h))->error == 0;
+}
+
+// The ping socket of an ICMP echo sent to `ip`, or -1 where such sockets are not allowed.
+int sendEcho(uint32_t ip)
+{
+    Fd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
+    if (!fd.valid())
+        return -1;
+    icmphdr echo{};
+    echo.type = ICMP_ECHO;
+    echo.un.echo.sequence = htons(1); // the kernel sets the id and the checksum of a ping socket
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = ip;
+    if (::sendto(fd.get(), &echo, sizeof(echo), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)) < 0)
+        return -1;
+    return fd.release();
+}
+
+// Whether the echo socket holds a reply from `ip`.
+bool echoReplied(int fd, uint32_t ip)
+{
+    for (;;) {
+        icmphdr reply{};
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof(from);
+        const ssize_t n =
+            ::recvfrom(fd, &reply, sizeof(reply), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (n < 0)
+            return false;
+        if (n >= static_cast<ssize_t>(sizeof(reply)) && reply.type == ICMP_ECHOREPLY && from.sin_addr.s_addr == ip)
+            return true;
+    }
+}
+
 AddressUse probeOnLink(uint32_t ip, unsigned ifindex, Clock::time_point deadline)
 {
     // Subscribed before the nudge, so that no change of the entry is missed.
@@ -151,37 +243,39 @@ AddressUse probeOnLink(uint32_t ip, unsigned ifindex, Clock::time_point deadline
     if (::bind(events.get(), reinterpret_cast<sockaddr*>(&local), sizeof(local)) < 0)
         return AddressUse::Unknown;
 
-    // Any datagram makes the kernel resolve the address (or check an entry it holds); the discard port keeps
-    // a host that does receive it from acting on it.
-    {
-        Fd udp(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-        if (udp.valid()) {
-            sockaddr_in to{};
-            to.sin_family = AF_INET;
-            to.sin_port = htons(9);
-            to.sin_addr.s_addr = ip;
-            const char nudge = 0;
-            ::sendto(udp.get(), &nudge, 1, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&to), sizeof(to));
-        }
-    }
-
+    nudge(ip);
     std::optional<NeighbourAnswer> answer = currentNeighbour(ip, ifindex, deadline);
+    // An entry the kernel is checking again says only that a host answered a while ago (a free address the PC
+    // talked to a moment ago included), and the kernel's own check outlasts any wait here by seconds: the entry
+    // goes, so that the address is resolved afresh. Where that is not allowed, an echo asks the host instead.
+    if (answer == NeighbourAnswer::Checking && forgetNeighbour(ip, ifindex, deadline)) {
+        // The removal's own notice says nothing about the network.
+        while (::recv(events.get(), nullptr, 0, MSG_DONTWAIT | MSG_TRUNC) >= 0) {
+        }
+        answer = NeighbourAnswer::None; // asked afresh, no answer yet
+        nudge(ip);
+    }
+    const Fd echo(answer == NeighbourAnswer::Checking ? sendEcho(ip) : -1);
     while (!answer || *answer == NeighbourAnswer::None || *answer == NeighbourAnswer::Checking) {
-        pollfd p{events.get(), POLLIN, 0};
+        pollfd p[2] = {{events.get(), POLLIN, 0}, {echo.get(), POLLIN, 0}};
         const int left = remainingMs(deadline);
-        if (left == 0 || ::poll(&p, 1, left) <= 0)
+        if (left == 0 || ::poll(p, echo.valid() ? 2 : 1, left) <= 0)
             break;
+        if (echo.valid() && (p[1].revents & POLLIN) && echoReplied(echo.get(), ip))
+            return AddressUse::InUse;
+        if (!(p[0].revents & POLLIN))
+            continue;
         std::optional<NeighbourAnswer> latest;
         readNeighbours(events.get(), ip, ifindex, latest);
         if (latest)
             answer = latest;
     }
-    if (!answer)
-        return AddressUse::Free;
-    switch (*answer) {
+    switch (answer.value_or(NeighbourAnswer::None)) {
     case NeighbourAnswer::Resolved:
-    case NeighbourAnswer::Checking:
         return AddressUse::InUse;
+    case NeighbourAnswer::Checking:
+        // Still unconfirmed: without an echo that went unanswered, nothing says the host has gone.
+        return echo.valid() ? AddressUse::Free : AddressUse::InUse;
     case NeighbourAnswer::Failed:
     case NeighbourAnswer::None:
         break;

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr uint32_t kMinBlock = 64 << 10;
-constexpr uint32_t kMaxBlock = 4 << 20;
+constexpr uint32_t kMaxBlock = 256 << 10;
 constexpr uint64_t kMinRing = 8 << 20;
 constexpr uint64_t kMaxRing = 128 << 20;
 constexpr uint32_t kFramesInRing = 16; // a reader that is held up for a while catches up without a loss
@@ -199,8 +199,11 @@ PacketRingGeometry PacketRingGeometryFor(uint32_t maxDatagram, uint64_t frameByt
     g.frameSize = TPACKET_ALIGN(TPACKET_ALIGN(TPACKET3_HDRLEN + 16) + kIpUdpHeader + datagram);
     const uint64_t packets = frameBytes / datagram + 2;
     const uint64_t ringPerFrame = packets * g.frameSize;
-    uint32_t block = powerOfTwoAtLeast(ringPerFrame);
-    block = std::max(block, powerOfTwoAtLeast(static_cast<uint64_t>(g.frameSize) * 8));
+    // The kernel hands a block over once it is full or its retire timer fires (a jiffy at least, 4 ms at 250 Hz):
+    // a block of a frame or more held every packet, a resent one included, back for about a frame's time, and a
+    // frame waiting for its resend kept its slot that much longer. Blocks of a few dozen packets hand them over
+    // at once while the stream flows.
+    uint32_t block = powerOfTwoAtLeast(static_cast<uint64_t>(g.frameSize) * 8);
     block = std::min(std::max(block, kMinBlock), kMaxBlock);
     while (block < g.frameSize * 2u) // only with datagrams beyond what UDP carries
         block <<= 1;

@@ -180,6 +180,19 @@ bool CIpConfig::FindByMac(GevCameraRecord* found)
 
 int CIpConfig::ConfigStatic()
 {
+    // The persistent setting goes over the PC's adapter: an address outside the adapter's subnet is out of reach
+    // once the camera has taken it, so for such a move the setting is written first, while the camera still
+    // answers at its old address.
+    const uint32_t adapterNet = m_camera->adapterIp & m_camera->adapterMask;
+    const bool reachableNow = (m_camera->ip & m_camera->adapterMask) == adapterNet;
+    const bool reachableAfter = (m_ip & m_camera->adapterMask) == adapterNet;
+    const bool persistFirst = m_persistent && reachableNow && !reachableAfter;
+    const auto persist = [this](CReadRegister& r, CWriteRegister& w) { return PersistentStep(r, w); };
+    if (persistFirst) {
+        const int written = RegisterRun(m_camera->ip, persist);
+        if (written != 0)
+            return written;
+    }
     bool accepted = ForceIp(m_ip, m_mask, m_gateway, 3);
     if (!accepted) {
         // An unanswered FORCEIP may still have taken effect: the camera answering at its new address says so.
@@ -188,9 +201,9 @@ int CIpConfig::ConfigStatic()
             return -2;
         accepted = true;
     }
-    if (!m_persistent)
+    if (!m_persistent || persistFirst)
         return 0;
-    return RegisterRun(m_ip, [this](CReadRegister& r, CWriteRegister& w) { return PersistentStep(r, w); });
+    return RegisterRun(m_ip, persist);
 }
 
 int CIpConfig::ConfigDhcp()

@@ -155,4 +155,23 @@ TEST_F(OpenCloseTest, TheLibraryLogGivesEachCameraAProducerLog)
     EXPECT_EQ(GEVReadDriverSetting("LogFileMaxCounts", 0, false), 20);
 }
 
+// The refusal of a camera outside the adapter's subnet names both addresses and the mask in the camera's log, in
+// hexadecimal of their bytes as they are held (127.0.0.1 is 100007f).
+TEST_F(OpenCloseTest, TheSubnetMismatchIsLoggedWithTheAddresses)
+{
+    auto reader = startReader("127.0.0.2");
+    GEVConnectParam other = connectTo(ip("127.0.1.2"), ip("127.0.0.1"), ip("255.255.255.0"));
+    GEVSetLibraryLog(10, true);
+    EXPECT_EQ(GEVInit(1, &other, nullptr, 0, GEV_OPEN_CONTROL), GEV_STATUS_SUBNET_MISMATCH);
+    GEVSetLibraryLog(0, false);
+    const std::filesystem::path log = "SystemLog/DrvLog/CorvidLib/Corvid_127_0_1_2_log/Corvid_127_0_1_2_log.log";
+    EXPECT_TRUE(qeltest::waitUntil(
+        [&] {
+            return qeltest::readFile(log).find("subnet mismatch : pc = 100007f, camera = 201007f, mask = ffffff") !=
+                   std::string::npos;
+        },
+        5s))
+        << qeltest::readFile(log);
+}
+
 } // namespace

@@ -9,9 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 using LxViewer::ICommonUtils;
 
@@ -20,6 +26,21 @@ namespace {
 void run(const char* command)
 {
     ASSERT_EQ(std::system(command), 0) << command;
+}
+
+// What a command prints, its last line end cut.
+std::string output(const char* command)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(command, "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        ::pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
 }
 
 void setPingGroups(const char* range)
@@ -71,6 +92,73 @@ TEST_F(AddressConflict, ANeighbourThatAnswersIsInUseAndASilentAddressIsFree)
     EXPECT_TRUE(ICommonUtils::isIpConflict("10.77.1.2")); // again, from the resolved entry
     EXPECT_FALSE(ICommonUtils::isIpConflict("10.77.1.77"));
     EXPECT_FALSE(ICommonUtils::isIpConflict("10.77.1.77")); // again, from the failed entry
+}
+
+namespace {
+
+// The probe's verdict in a process without CAP_NET_ADMIN, as a user who runs the program has it.
+qelplatform::AddressUse probeWithoutNetAdmin(const char* address)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) != 0)
+            ::_exit(100);
+        data[CAP_NET_ADMIN / 32].effective &= ~(1u << (CAP_NET_ADMIN % 32));
+        if (::syscall(SYS_capset, &header, data) != 0)
+            ::_exit(101);
+        ::_exit(static_cast<int>(qelplatform::probeAddressUse(ip(address))));
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 2) {
+        ADD_FAILURE() << "the probe without CAP_NET_ADMIN did not answer: " << status;
+        return qelplatform::AddressUse::Unknown;
+    }
+    return static_cast<qelplatform::AddressUse>(WEXITSTATUS(status));
+}
+
+} // namespace
+
+// An entry the kernel holds from a moment ago and is checking again (stale, or in its delay before the check) is no
+// verdict: the free address is free at the first ask, the neighbour that is there still in use. Without the right
+// to drop the entry, an echo asks; without ping sockets either, nothing says the host has gone.
+TEST_F(AddressConflict, AnEntryTheKernelIsCheckingAgainIsAskedAfresh)
+{
+    using qelplatform::AddressUse;
+    struct Case {
+        const char* address;
+        const char* state;
+        bool netAdmin;
+        bool pingSockets;
+        AddressUse use;
+    };
+    const Case cases[] = {
+        {"10.77.1.78", "stale", true, false, AddressUse::Free},
+        {"10.77.1.79", "delay", true, false, AddressUse::Free},
+        {"10.77.1.2", "stale", true, false, AddressUse::InUse},
+        {"10.77.1.2", "delay", true, false, AddressUse::InUse},
+        {"10.77.1.80", "stale", false, true, AddressUse::Free},
+        {"10.77.1.2", "stale", false, true, AddressUse::InUse},
+        {"10.77.1.81", "stale", false, false, AddressUse::InUse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + " " + c.state + (c.netAdmin ? "" : ", without CAP_NET_ADMIN") +
+                     (c.pingSockets ? ", ping sockets" : ""));
+        setPingGroups(c.pingSockets ? "0 2147483647" : "1 0");
+        // The neighbour's own MAC for the one that is there, a MAC nobody has for a free address.
+        const std::string mac = std::string(c.address) == "10.77.1.2"
+                                    ? output("ip netns exec lxpeer cat /sys/class/net/qveth1b/address")
+                                    : std::string("02:00:00:00:01:78");
+        const std::string set =
+            std::string("ip neigh replace ") + c.address + " lladdr " + mac + " nud " + c.state + " dev qveth1a";
+        run(set.c_str());
+        if (c.netAdmin)
+            EXPECT_EQ(ICommonUtils::isIpConflict(c.address), c.use == AddressUse::InUse);
+        else
+            EXPECT_EQ(probeWithoutNetAdmin(c.address), c.use);
+    }
+    setPingGroups("1 0");
 }
 
 TEST_F(AddressConflict, OffLinkAddressesAreAskedByPingWherePingSocketsAreAllowed)

@@ -294,6 +294,9 @@ TEST(PacketRingGeometry, FitsTheKernelsRulesForEveryStream)
         const uint64_t total = static_cast<uint64_t>(g.blockSize) * g.blockCount;
         EXPECT_GE(total, 8u << 20);
         EXPECT_LE(total, (128u << 20) + g.blockSize);
+        // Blocks of a few dozen packets: a block reaches the reader once it is full, so a packet resent into the
+        // block of a flowing stream must not wait for a frame's worth of packets behind it.
+        EXPECT_LE(g.blockSize / g.frameSize, 64u);
         // About sixteen frames fit, where the bound allows.
         if (c.frameBytes * 16 * 11 / 10 < (128u << 20)) {
             EXPECT_GE(total, c.frameBytes * 16);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <cstring>
 
 using namespace std::chrono_literals;
@@ -69,17 +70,19 @@ TEST_F(GevVirtualReaderTest, SearchFindsTheReaderAndTheFakeCameraInOrder)
 // Every reader answers the one search at once: all the answers wait for the search, none is dropped. Each reader's
 // address is one more adapter address of the interface, so each reader answers every one of the search's sockets,
 // some 200 answers to each: a list that was whole only while the search kept up with them would miss readers on a
-// busy PC, so the namespace must drop none of them.
+// busy PC, so the search's own sockets must drop none of them. The readers' sockets are not the search's: on a
+// loaded machine they drop some of the 200 broadcasts each receives, which costs the list nothing (every reader
+// still answers the others).
 TEST_F(GevVirtualReaderTest, EveryOneOfManyReadersAnsweringAtOnceIsListed)
 {
     constexpr int kReaders = 200;
     const auto more = qeltest::startReaders("10.77.1.", 3, kReaders - 1, "255.255.255.0");
-    const long long droppedBefore = qeltest::udpReceiveBufferErrors();
-    ASSERT_GE(droppedBefore, 0);
+    const qeltest::UdpDrops before = qeltest::udpDrops();
+    ASSERT_GE(before.namespaceErrors, 0);
     std::list<GevCameraInfo> cameras;
     SearchCamera(cameras);
     EXPECT_EQ(cameras.size(), static_cast<size_t>(kReaders));
-    EXPECT_EQ(qeltest::udpReceiveBufferErrors(), droppedBefore);
+    EXPECT_EQ(qeltest::udpDropsOfSocketsClosedSince(before, qeltest::udpDrops()), 0);
 }
 
 TEST_F(GevVirtualReaderTest, StaticPersistentAndDhcpSettings)
@@ -98,6 +101,25 @@ TEST_F(GevVirtualReaderTest, StaticPersistentAndDhcpSettings)
     EXPECT_TRUE(qeltest::waitUntil([&] { return reader->ip() == "10.77.1.99"; }, 20s)) << reader->ip();
 
     EXPECT_EQ(SetCameraIP("NOSUCHREADER", "10.77.1.21", "255.255.255.0", "10.77.1.1", 0), GEV_SETIP_NOT_FOUND);
+}
+
+// An address outside the PC's subnet: once the reader has taken it, the PC reaches it no more (the namespace's
+// routing refuses every datagram the PC sends there), so the persistent setting must already be written.
+TEST_F(GevVirtualReaderTest, PersistentAddressOutsideThePcsSubnetIsWrittenWhileTheReaderIsReachable)
+{
+    // The reader's new address is local to the namespace, which the local table would reach: a rule before it
+    // makes the subnet as unreachable from here as it is from a PC on another network.
+    ASSERT_EQ(std::system("ip rule add pref 100 lookup local && ip rule del pref 0 && "
+                          "ip rule add pref 10 to 10.77.9.0/24 iif lo prohibit"),
+              0);
+    EXPECT_EQ(SetCameraIP("E24M05000001", "10.77.9.5", "255.255.255.0", "10.77.9.1", 1), GEV_SETIP_OK);
+    EXPECT_EQ(reader->ip(), "10.77.9.5");
+    EXPECT_EQ(reader->readRegister(0x064C), ntohl(inet_addr("10.77.9.5")));
+    EXPECT_EQ(reader->readRegister(0x065C), ntohl(inet_addr("255.255.255.0")));
+    EXPECT_EQ(reader->readRegister(0x066C), ntohl(inet_addr("10.77.9.1")));
+    EXPECT_EQ(reader->readRegister(0x0014) & 3u, 1u);
+    EXPECT_EQ(reader->ccp(), 0u);
+    std::system("ip rule del pref 10; ip rule add pref 0 lookup local && ip rule del pref 100");
 }
 
 TEST_F(GevVirtualReaderTest, ForceIpAckThatNeverArrivesStillChangesTheAddress)

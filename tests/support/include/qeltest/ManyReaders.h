@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,22 +39,56 @@ inline std::vector<std::unique_ptr<vykreadersim::VirtualReader>> startReaders(co
     return readers;
 }
 
-// The UDP datagrams this network namespace has dropped for a full receive buffer (RcvbufErrors of /proc/net/snmp),
-// or -1 when the counter cannot be read.
-inline long long udpReceiveBufferErrors()
+// The UDP drops of this network namespace: its error count (InErrors of /proc/net/snmp, which counts every datagram
+// a socket dropped, a full receive buffer included) and each open socket's own drops by inode (/proc/net/udp).
+struct UdpDrops {
+    long long namespaceErrors = -1; // -1: the counter cannot be read
+    std::map<unsigned long, long long> socketDrops;
+};
+
+inline UdpDrops udpDrops()
 {
+    UdpDrops drops;
     std::ifstream snmp("/proc/net/snmp");
     std::string names, values;
-    while (std::getline(snmp, names)) {
+    while (drops.namespaceErrors < 0 && std::getline(snmp, names)) {
         if (names.rfind("Udp:", 0) != 0 || !std::getline(snmp, values))
             continue;
         std::istringstream nameWords(names), valueWords(values);
         std::string name, value;
         while (nameWords >> name && valueWords >> value)
-            if (name == "RcvbufErrors")
-                return std::stoll(value);
+            if (name == "InErrors")
+                drops.namespaceErrors = std::stoll(value);
     }
-    return -1;
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line); // the column names
+    while (std::getline(table, line)) {
+        // sl local rem st tx:rx tr:when retrnsmt uid timeout inode ref pointer drops
+        std::istringstream words(line);
+        std::string field[13];
+        int n = 0;
+        while (n < 13 && words >> field[n])
+            ++n;
+        if (n == 13)
+            drops.socketDrops[std::stoul(field[9])] = std::stoll(field[12]);
+    }
+    return drops;
+}
+
+// What sockets that closed between the two looks dropped: the namespace's drops less those of every socket still
+// open. A search's sockets live only for its run, so this is what the search itself lost, whatever the sockets of
+// the readers answering it (busy on a loaded machine) dropped meanwhile. -1 when the counters cannot be read.
+inline long long udpDropsOfSocketsClosedSince(const UdpDrops& before, const UdpDrops& after)
+{
+    if (before.namespaceErrors < 0 || after.namespaceErrors < 0)
+        return -1;
+    long long gone = after.namespaceErrors - before.namespaceErrors;
+    for (const auto& [inode, dropped] : after.socketDrops) {
+        const auto earlier = before.socketDrops.find(inode);
+        gone -= dropped - (earlier == before.socketDrops.end() ? 0 : earlier->second);
+    }
+    return gone;
 }
 
 } // namespace qeltest
