@@ -8,6 +8,7 @@
 #include "ui_MainWindow.h"
 
 #include <QelLog.h>
+#include <lxtool/PeerText.h>
 #include <lxtool/PortTest.h>
 #include <lxtool/ToolLog.h>
 #include <lxtool/ToolSettings.h>
@@ -301,7 +302,7 @@ QString MainWindow::logLine(const QString& message)
 
 QString MainWindow::logLine(const QString& message, const QString& serialNumber)
 {
-    return logLine(message) + '(' + serialNumber + ')';
+    return logLine(message) + '(' + lxtool::peerText(serialNumber) + ')';
 }
 
 void MainWindow::onApppendTextBrowser(QString line)
@@ -483,7 +484,7 @@ void MainWindow::updateClientTable()
             path->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
             path->setToolTip(why);
         }
-        clientModel->appendRow({new QStandardItem(record.IP), new QStandardItem(record.SN), path});
+        clientModel->appendRow({new QStandardItem(record.IP), new QStandardItem(lxtool::peerText(record.SN)), path});
     }
 }
 
@@ -807,14 +808,13 @@ CsvClientConfig MainWindow::registerClient(QelBase::QelTcpServer* server, int cl
 QString MainWindow::refusalText(const csvhost::CsvTarget& target, const QString& folder) const
 {
     if (target.tooDeep) {
+        // In one step: a "%1" in the reader's folder is its text, not a place for the numbers that follow.
         return translated(kPathTooDeep)
-            .arg(folder)
-            .arg(csvhost::kMaxFolderDepth)
-            .arg(csvhost::kMaxFolderBytes)
-            .arg(target.base);
+            .arg(lxtool::peerText(folder), QString::number(csvhost::kMaxFolderDepth),
+                 QString::number(csvhost::kMaxFolderBytes), target.base);
     }
     if (target.refused)
-        return translated(kPathRefused).arg(folder, m_csvRoot, target.base);
+        return translated(kPathRefused).arg(lxtool::peerText(folder), m_csvRoot, target.base);
     return {};
 }
 
