@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <limits>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -235,6 +236,11 @@ void CTcpServer::OnReadable()
             AddressText(&peer, ip, port);
             std::lock_guard<std::mutex> table(m_tableMutex);
             refusal = RefusalFor(ip);
+            // Connections whose peers have ended them hold no place, though their threads may not have got to
+            // their ends yet (a busy machine; a peer that reconnects at once).
+            const bool addressFull = refusal == static_cast<int>(QelTcpRefusal::AddressFull);
+            if (refusal != 0 && TakeInEndedPeers(addressFull ? &ip : nullptr))
+                refusal = RefusalFor(ip);
             if (refusal != 0) {
                 refused = accepted;
             } else {
@@ -302,7 +308,8 @@ void CTcpServer::ClientClosed(CServerClient* client, const char*, int)
     bool wasInTable = false;
     {
         std::lock_guard<std::mutex> table(m_tableMutex);
-        wasInTable = m_clients.erase(client->Id()) > 0;
+        // One asked to close after reading just as its thread found the end: everything was read before the end.
+        wasInTable = m_clients.erase(client->Id()) > 0 || m_closingAfterRead.erase(client->Id()) > 0;
     }
     if (!wasInTable)
         return; // closed meanwhile by CloseClient or Close: nothing is reported
@@ -387,6 +394,36 @@ bool CTcpServer::Close()
         entry.second->Destroy(0); // waits for a handler that another thread is running
     }
     return wasListening;
+}
+
+std::set<int> CTcpServer::GetOpenClients()
+{
+    std::set<int> ids;
+    std::lock_guard<std::mutex> table(m_tableMutex);
+    for (const auto& entry : m_clients) {
+        if (!entry.second->PeerEnded())
+            ids.insert(entry.first);
+    }
+    return ids;
+}
+
+bool CTcpServer::TakeInEndedPeers(const std::string* ip)
+{
+    bool taken = false;
+    for (auto it = m_clients.begin(); it != m_clients.end();) {
+        CServerClient* client = it->second;
+        if ((ip && client->Ip() != *ip) || static_cast<int>(m_closingAfterRead.size()) >= m_maxConnections ||
+            !client->PeerEnded()) {
+            ++it;
+            continue;
+        }
+        // All it will ever deliver lies in its socket: its thread reads that and reports the close.
+        it = m_clients.erase(it);
+        m_closingAfterRead.emplace(client->Id(), client);
+        client->CloseAfterRead(std::numeric_limits<int>::max());
+        taken = true;
+    }
+    return taken;
 }
 
 std::set<int> CTcpServer::GetClients()
@@ -514,6 +551,11 @@ int QelTcpServer::Create(int port, const char* ip, bool freePort)
 std::set<int> QelTcpServer::GetClients()
 {
     return m_imp->m_server->GetClients();
+}
+
+std::set<int> QelTcpServer::GetOpenClients()
+{
+    return m_imp->m_server->GetOpenClients();
 }
 
 bool QelTcpServer::Close()

@@ -32,6 +32,8 @@ public:
     void OnReadable() override;
 
     bool CloseSocket();
+    // Whether the peer has ended the connection (SocketHandle::peerEnded).
+    bool PeerEnded() { return m_handle.peerEnded(); }
     // From now on the connection only delivers the bytes its socket holds at this moment, at most maxBytes, and then
     // ends (CTcpServer::ClientReadBeforeClose). The peer is told at once, and nothing it sends later is read.
     void CloseAfterRead(int maxBytes);
@@ -66,6 +68,7 @@ public:
     bool CloseClient(int clientId);
     bool CloseClientAfterRead(int clientId, int maxBytes);
     std::set<int> GetClients();
+    std::set<int> GetOpenClients();
     int Broadcast(const char* data, int len);
     int Send(int clientId, const char* data, int len);
     bool GetServerInfo(std::string& ip, int& port);
@@ -91,6 +94,10 @@ private:
     int ListenBacklog();
     // Under m_tableMutex: 0 when one more connection from `ip` fits, else the QelTcpRefusal value.
     int RefusalFor(const std::string& ip) const;
+    // Under m_tableMutex, at a bound: the connections (from `ip` alone, when given) whose peers have ended them
+    // leave the table and close after reading what their sockets hold; as many may wait so as the bounds let
+    // connections in. True when one left.
+    bool TakeInEndedPeers(const std::string* ip);
     // Closes a connection refused before it was reported, logs it (at most once a second, with the count of
     // those refused meanwhile) and tells the listener.
     void Refuse(int fd, const std::string& ip, int port, int reason);
