@@ -716,7 +716,7 @@ TEST_F(TcpTest, ConnectionsWhosePeersEndedThemHoldNoPlaceWhileTheirThreadsAreBus
         serverEvents.onRecv = [&](QelTcpServer* server, int id, const std::string& text) {
             if (text.rfind("held", 0) == 0)
                 gate.wait(); // the connection's thread cannot get to the end behind it
-            else
+            else if (text.find("after") == std::string::npos)
                 server->Send(id, text.data(), static_cast<int>(text.size()));
         };
         RefusalRecorder refusals;
@@ -758,8 +758,10 @@ TEST_F(TcpTest, ConnectionsWhosePeersEndedThemHoldNoPlaceWhileTheirThreadsAreBus
             EXPECT_EQ(serverEvents.events.countLocked("close " + std::to_string(i)), 1);
             EXPECT_EQ(serverEvents.receivedFrom(i), "held and after");
         }
-        if (c.endedBefore < 2)
+        if (c.endedBefore < 2) {
+            ASSERT_TRUE(qeltest::waitUntil([&] { return serverEvents.receivedFrom(2) == "held and after"; }, 10s));
             EXPECT_TRUE(peers[1]->echoes("still served"));
+        }
     }
 }
 
