@@ -47,10 +47,6 @@ public:
     int unreadBytes();
     // Shuts the socket down in the direction(s) `how` (SHUT_RD, SHUT_WR or SHUT_RDWR) and leaves it open.
     void shutdown(int how);
-    // Whether the peer has ended the connection as far as this side can tell without reading: it closed it or
-    // shut its sending side (its end lies behind whatever the socket still holds), or reset it. False without a
-    // socket.
-    bool peerEnded();
 
 private:
     std::atomic<int> m_fd{-1};

@@ -3,7 +3,6 @@
 #include "NetEngine.h"
 
 #include <cerrno>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,16 +53,6 @@ int SocketHandle::unreadBytes()
     if (fd < 0 || ::ioctl(fd, FIONREAD, &unread) != 0)
         return 0;
     return unread;
-}
-
-bool SocketHandle::peerEnded()
-{
-    std::shared_lock<std::shared_mutex> use(m_use);
-    const int fd = m_fd.load();
-    if (fd < 0)
-        return false;
-    pollfd state{fd, POLLRDHUP, 0};
-    return ::poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 void SocketHandle::shutdown(int how)

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <limits>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -396,12 +397,35 @@ bool CTcpServer::Close()
     return wasListening;
 }
 
+std::set<int> CTcpServer::EndedPeers(const std::string* ip)
+{
+    std::vector<pollfd> sockets;
+    std::vector<int> ids;
+    for (const auto& entry : m_clients) {
+        if (!ip || entry.second->Ip() == *ip) {
+            sockets.push_back(pollfd{entry.second->GetSocket(), POLLRDHUP, 0});
+            ids.push_back(entry.first);
+        }
+    }
+    std::set<int> ended;
+    // One look at them all: a socket in the table stays open while the table is held. The end of what a peer sent
+    // shows once its socket holds it, behind the bytes not yet read.
+    if (sockets.empty() || ::poll(sockets.data(), sockets.size(), 0) <= 0)
+        return ended;
+    for (size_t i = 0; i < sockets.size(); ++i) {
+        if (sockets[i].revents & (POLLRDHUP | POLLHUP | POLLERR))
+            ended.insert(ids[i]);
+    }
+    return ended;
+}
+
 std::set<int> CTcpServer::GetOpenClients()
 {
-    std::set<int> ids;
     std::lock_guard<std::mutex> table(m_tableMutex);
+    const std::set<int> ended = EndedPeers(nullptr);
+    std::set<int> ids;
     for (const auto& entry : m_clients) {
-        if (!entry.second->PeerEnded())
+        if (!ended.count(entry.first))
             ids.insert(entry.first);
     }
     return ids;
@@ -410,16 +434,14 @@ std::set<int> CTcpServer::GetOpenClients()
 bool CTcpServer::TakeInEndedPeers(const std::string* ip)
 {
     bool taken = false;
-    for (auto it = m_clients.begin(); it != m_clients.end();) {
-        CServerClient* client = it->second;
-        if ((ip && client->Ip() != *ip) || static_cast<int>(m_closingAfterRead.size()) >= m_maxConnections ||
-            !client->PeerEnded()) {
-            ++it;
-            continue;
-        }
+    for (const int id : EndedPeers(ip)) {
+        if (static_cast<int>(m_closingAfterRead.size()) >= m_maxConnections)
+            break;
         // All it will ever deliver lies in its socket: its thread reads that and reports the close.
-        it = m_clients.erase(it);
-        m_closingAfterRead.emplace(client->Id(), client);
+        auto it = m_clients.find(id);
+        CServerClient* client = it->second;
+        m_clients.erase(it);
+        m_closingAfterRead.emplace(id, client);
         client->CloseAfterRead(std::numeric_limits<int>::max());
         taken = true;
     }

@@ -32,8 +32,6 @@ public:
     void OnReadable() override;
 
     bool CloseSocket();
-    // Whether the peer has ended the connection (SocketHandle::peerEnded).
-    bool PeerEnded() { return m_handle.peerEnded(); }
     // From now on the connection only delivers the bytes its socket holds at this moment, at most maxBytes, and then
     // ends (CTcpServer::ClientReadBeforeClose). The peer is told at once, and nothing it sends later is read.
     void CloseAfterRead(int maxBytes);
@@ -98,6 +96,9 @@ private:
     // leave the table and close after reading what their sockets hold; as many may wait so as the bounds let
     // connections in. True when one left.
     bool TakeInEndedPeers(const std::string* ip);
+    // Under m_tableMutex: the connections in the table (from `ip` alone, when given) whose peers have ended them
+    // (closed them, shut their sending side, or reset them), whether or not their threads have got to the end.
+    std::set<int> EndedPeers(const std::string* ip);
     // Closes a connection refused before it was reported, logs it (at most once a second, with the count of
     // those refused meanwhile) and tells the listener.
     void Refuse(int fd, const std::string& ip, int port, int reason);
