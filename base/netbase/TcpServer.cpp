@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <limits>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -235,6 +237,11 @@ void CTcpServer::OnReadable()
             AddressText(&peer, ip, port);
             std::lock_guard<std::mutex> table(m_tableMutex);
             refusal = RefusalFor(ip);
+            // Connections whose peers have ended them hold no place, though their threads may not have got to
+            // their ends yet (a busy machine; a peer that reconnects at once).
+            const bool addressFull = refusal == static_cast<int>(QelTcpRefusal::AddressFull);
+            if (refusal != 0 && TakeInEndedPeers(addressFull ? &ip : nullptr))
+                refusal = RefusalFor(ip);
             if (refusal != 0) {
                 refused = accepted;
             } else {
@@ -302,7 +309,8 @@ void CTcpServer::ClientClosed(CServerClient* client, const char*, int)
     bool wasInTable = false;
     {
         std::lock_guard<std::mutex> table(m_tableMutex);
-        wasInTable = m_clients.erase(client->Id()) > 0;
+        // One asked to close after reading just as its thread found the end: everything was read before the end.
+        wasInTable = m_clients.erase(client->Id()) > 0 || m_closingAfterRead.erase(client->Id()) > 0;
     }
     if (!wasInTable)
         return; // closed meanwhile by CloseClient or Close: nothing is reported
@@ -387,6 +395,57 @@ bool CTcpServer::Close()
         entry.second->Destroy(0); // waits for a handler that another thread is running
     }
     return wasListening;
+}
+
+std::set<int> CTcpServer::EndedPeers(const std::string* ip)
+{
+    std::vector<pollfd> sockets;
+    std::vector<int> ids;
+    for (const auto& entry : m_clients) {
+        if (!ip || entry.second->Ip() == *ip) {
+            sockets.push_back(pollfd{entry.second->GetSocket(), POLLRDHUP, 0});
+            ids.push_back(entry.first);
+        }
+    }
+    std::set<int> ended;
+    // One look at them all: a socket in the table stays open while the table is held. The end of what a peer sent
+    // shows once its socket holds it, behind the bytes not yet read.
+    if (sockets.empty() || ::poll(sockets.data(), sockets.size(), 0) <= 0)
+        return ended;
+    for (size_t i = 0; i < sockets.size(); ++i) {
+        if (sockets[i].revents & (POLLRDHUP | POLLHUP | POLLERR))
+            ended.insert(ids[i]);
+    }
+    return ended;
+}
+
+std::set<int> CTcpServer::GetOpenClients()
+{
+    std::lock_guard<std::mutex> table(m_tableMutex);
+    const std::set<int> ended = EndedPeers(nullptr);
+    std::set<int> ids;
+    for (const auto& entry : m_clients) {
+        if (!ended.count(entry.first))
+            ids.insert(entry.first);
+    }
+    return ids;
+}
+
+bool CTcpServer::TakeInEndedPeers(const std::string* ip)
+{
+    bool taken = false;
+    for (const int id : EndedPeers(ip)) {
+        if (static_cast<int>(m_closingAfterRead.size()) >= m_maxConnections)
+            break;
+        // All it will ever deliver lies in its socket: its thread reads that and reports the close.
+        auto it = m_clients.find(id);
+        CServerClient* client = it->second;
+        m_clients.erase(it);
+        m_closingAfterRead.emplace(id, client);
+        client->CloseAfterRead(std::numeric_limits<int>::max());
+        taken = true;
+    }
+    return taken;
 }
 
 std::set<int> CTcpServer::GetClients()
@@ -514,6 +573,11 @@ int QelTcpServer::Create(int port, const char* ip, bool freePort)
 std::set<int> QelTcpServer::GetClients()
 {
     return m_imp->m_server->GetClients();
+}
+
+std::set<int> QelTcpServer::GetOpenClients()
+{
+    return m_imp->m_server->GetOpenClients();
 }
 
 bool QelTcpServer::Close()

@@ -66,6 +66,7 @@ public:
     bool CloseClient(int clientId);
     bool CloseClientAfterRead(int clientId, int maxBytes);
     std::set<int> GetClients();
+    std::set<int> GetOpenClients();
     int Broadcast(const char* data, int len);
     int Send(int clientId, const char* data, int len);
     bool GetServerInfo(std::string& ip, int& port);
@@ -91,6 +92,13 @@ private:
     int ListenBacklog();
     // Under m_tableMutex: 0 when one more connection from `ip` fits, else the QelTcpRefusal value.
     int RefusalFor(const std::string& ip) const;
+    // Under m_tableMutex, at a bound: the connections (from `ip` alone, when given) whose peers have ended them
+    // leave the table and close after reading what their sockets hold; as many may wait so as the bounds let
+    // connections in. True when one left.
+    bool TakeInEndedPeers(const std::string* ip);
+    // Under m_tableMutex: the connections in the table (from `ip` alone, when given) whose peers have ended them
+    // (closed them, shut their sending side, or reset them), whether or not their threads have got to the end.
+    std::set<int> EndedPeers(const std::string* ip);
     // Closes a connection refused before it was reported, logs it (at most once a second, with the count of
     // those refused meanwhile) and tells the listener.
     void Refuse(int fd, const std::string& ip, int port, int reason);

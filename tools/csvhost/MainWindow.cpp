@@ -8,6 +8,7 @@
 #include "ui_MainWindow.h"
 
 #include <QelLog.h>
+#include <lxtool/PeerText.h>
 #include <lxtool/PortTest.h>
 #include <lxtool/ToolLog.h>
 #include <lxtool/ToolSettings.h>
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -301,7 +303,7 @@ QString MainWindow::logLine(const QString& message)
 
 QString MainWindow::logLine(const QString& message, const QString& serialNumber)
 {
-    return logLine(message) + '(' + serialNumber + ')';
+    return logLine(message) + '(' + lxtool::peerText(serialNumber) + ')';
 }
 
 void MainWindow::onApppendTextBrowser(QString line)
@@ -483,7 +485,7 @@ void MainWindow::updateClientTable()
             path->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
             path->setToolTip(why);
         }
-        clientModel->appendRow({new QStandardItem(record.IP), new QStandardItem(record.SN), path});
+        clientModel->appendRow({new QStandardItem(record.IP), new QStandardItem(lxtool::peerText(record.SN)), path});
     }
 }
 
@@ -503,17 +505,28 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
         // The server itself bounds the connections per address, and in all a little above the places
         // (OnClientRefused).
         const QString address = QString::fromUtf8(ip);
-        const int taken = clientIds.size();
-        const int share = csvhost::placesPerAddress(taken);
+        int taken = clientIds.size();
+        int share = csvhost::placesPerAddress(taken);
+        int held = std::count(clientIps.cbegin(), clientIps.cend(), address);
+        std::optional<std::set<int>> open; // all of clientIds, unless asked
+        if (held >= share || taken >= csvhost::kMaxClients) {
+            // A reader that closed its connection and came back at once must not be kept out by it, nor anyone by
+            // connections whose readers have gone: their closes may not have been read or reported yet (a busy
+            // machine), but they hold no place. Their rows and closes come as ever.
+            open = server->GetOpenClients();
+            taken = placesHeld(open);
+            share = csvhost::placesPerAddress(taken);
+            held = placesHeld(open, address);
+        }
         if (!csvhost::isLocalPeer(ip, qelplatform::listAdapters())) {
             refusal = translated(kNotLocal).arg(address);
         } else if (!clientIds.contains(clientId)) {
-            if (std::count(clientIps.cbegin(), clientIps.cend(), address) >= share) {
+            if (held >= share) {
                 refusal = translated(kAddressShareFull).arg(address).arg(taken).arg(csvhost::kMaxClients).arg(share);
             } else if (taken >= csvhost::kMaxClients) {
                 // Places held by connections that wait for nothing, or that an address holds beyond its first, must
                 // not keep a reader out.
-                leaving = placeToGive(address);
+                leaving = placeToGive(address, open);
                 if (leaving == 0) {
                     refusal = translated(kTooMany).arg(address).arg(csvhost::kMaxClients);
                 } else {
@@ -556,15 +569,25 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
     }
 }
 
-int MainWindow::placeToGive(const QString& newcomer) const
+int MainWindow::placesHeld(const std::optional<std::set<int>>& open, const QString& address) const
+{
+    int places = 0;
+    for (auto it = clientIps.cbegin(); it != clientIps.cend(); ++it)
+        places += (!open || open->count(it.key())) && (address.isNull() || it.value() == address);
+    return places;
+}
+
+int MainWindow::placeToGive(const QString& newcomer, const std::optional<std::set<int>>& open) const
 {
     QMap<QString, int> places;
-    for (const QString& address : clientIps)
-        ++places[address];
+    for (auto it = clientIps.cbegin(); it != clientIps.cend(); ++it) {
+        if (!open || open->count(it.key()))
+            ++places[it.value()];
+    }
     const auto now = m_now();
     std::vector<csvhost::PlaceHolder> holders;
     for (const auto& [id, stream] : clientStreams) {
-        if (stream.leaving)
+        if (stream.leaving || (open && !open->count(id)))
             continue;
         csvhost::PlaceHolder holder;
         holder.clientId = id;
@@ -807,14 +830,13 @@ CsvClientConfig MainWindow::registerClient(QelBase::QelTcpServer* server, int cl
 QString MainWindow::refusalText(const csvhost::CsvTarget& target, const QString& folder) const
 {
     if (target.tooDeep) {
+        // In one step: a "%1" in the reader's folder is its text, not a place for the numbers that follow.
         return translated(kPathTooDeep)
-            .arg(folder)
-            .arg(csvhost::kMaxFolderDepth)
-            .arg(csvhost::kMaxFolderBytes)
-            .arg(target.base);
+            .arg(lxtool::peerText(folder), QString::number(csvhost::kMaxFolderDepth),
+                 QString::number(csvhost::kMaxFolderBytes), target.base);
     }
     if (target.refused)
-        return translated(kPathRefused).arg(folder, m_csvRoot, target.base);
+        return translated(kPathRefused).arg(lxtool::peerText(folder), m_csvRoot, target.base);
     return {};
 }
 

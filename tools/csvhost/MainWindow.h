@@ -18,6 +18,7 @@
 #include <set>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -128,8 +129,11 @@ private:
     void letGo(int clientId);
     CsvClientConfig recordOf(int clientId) const;
     // Under clientMutex, with every place taken: the client that gives its place to a newcomer from `newcomer`
-    // (0: none may). A connection silent for the element time-out counts as idle.
-    int placeToGive(const QString& newcomer) const;
+    // (0: none may), one of those `open` (the server's open connections; none given: every client). A connection
+    // silent for the element time-out counts as idle.
+    int placeToGive(const QString& newcomer, const std::optional<std::set<int>>& open) const;
+    // Under clientMutex: the places held (from `address` alone, unless null) by clients `open`, as above.
+    int placesHeld(const std::optional<std::set<int>>& open, const QString& address = QString()) const;
     // Closes the connections whose element is overdue (GUI thread, by idleTimer).
     void closeOverdueClients();
     // Whether the writer may make `base` when it is missing: only the tool's own folders.

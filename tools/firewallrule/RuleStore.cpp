@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -166,11 +167,47 @@ std::string RuleStore::serialize(const StoreContent& content)
     return Json::writeString(builder, root) + "\n";
 }
 
+namespace {
+
+// Whether the bytes of a store are of the kinds serialize writes: outside strings only JSON's own punctuation,
+// white space, numbers and the three words; inside them no raw control character (the writer escapes them all).
+// jsoncpp's strict mode is not enough on its own: it ends the input at a NUL byte, whatever follows, steps over a
+// byte-order mark, and skips a comment before a member whatever allowComments says.
+bool onlyWrittenBytes(const std::string& text)
+{
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (inString) {
+            if (c < 0x20)
+                return false;
+            if (c == '\\')
+                ++i; // the escaped byte, a quote too; what it may be is the parser's to judge
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        const bool ours = c == ' ' || c == '\t' || c == '\n' || c == '\r' || std::strchr("{}[],:-+.", c) ||
+                          (c >= '0' && c <= '9') || std::strchr("truefalsn", c) || c == 'E';
+        if (c == 0 || !ours)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool RuleStore::parse(const std::string& text, StoreContent& content)
 {
     // Only what serialize writes is taken: one object, no comments, no text after it, no key twice (which of two
     // rules would count is a guess). jsoncpp throws past its stack limit: a store nested deeper than that is
     // damaged like any other, never the end of the program.
+    if (!onlyWrittenBytes(text))
+        return false;
     Json::CharReaderBuilder builder;
     Json::CharReaderBuilder::strictMode(&builder.settings_);
     builder["stackLimit"] = kStackLimit;

@@ -42,7 +42,10 @@ public:
 // A server holds a bounded number of connections, in all and from one address, so that no peer can take every
 // thread or every place from the others: a connection beyond a bound is closed at once, logged, and reported to
 // the refusal listener only. One that the system gives no thread is closed as well; since it was already
-// reported connected, the listener then hears of its close too.
+// reported connected, the listener then hears of its close too. A connection whose peer has ended it (closed it,
+// or shut its sending side) holds no place, whether or not its thread has got to the end yet: before a newcomer is
+// refused, such connections leave the table, and their threads deliver what they sent and report their closes as
+// ever (a peer that reconnects at once is not kept out by its own closed connections).
 class QEL_EXPORT QelTcpServer {
 public:
     static constexpr int kDefaultMaxConnections = 512;
@@ -64,6 +67,10 @@ public:
     void GetConnectionLimits(int& total, int& perAddress);
     void SetRefusalListener(IQelTcpServerRefusalListener* listener);
     std::set<int> GetClients();
+    // The connections that hold places: those of GetClients whose peers have not ended them (closed them, shut
+    // their sending side, or reset them). Of any other connection the close is on the way, behind what its socket
+    // still holds, however long its thread takes to get there.
+    std::set<int> GetOpenClients();
     // Stops listening and closes every connection without listener calls; true when it was listening.
     bool Close();
     bool CloseClient(int clientId);

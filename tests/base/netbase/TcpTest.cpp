@@ -694,6 +694,77 @@ TEST_F(TcpTest, ConnectionsAreBoundedInAllAndPerAddress)
     EXPECT_TRUE(third.echoes("third"));
 }
 
+// A peer that closes its connections and connects again at once finds them gone, however busy their threads are:
+// they hold no place, and what they sent is still delivered before their closes.
+TEST_F(TcpTest, ConnectionsWhosePeersEndedThemHoldNoPlaceWhileTheirThreadsAreBusy)
+{
+    struct Case {
+        const char* name;
+        int total, perAddress;
+        const char* newcomer;
+        int endedBefore; // of the two connections from 127.0.0.2 before the newcomer
+        bool secondFits; // a second newcomer from its address
+    } cases[] = {
+        {"per address", 8, 2, "127.0.0.2", 2, true},
+        {"in all", 2, 8, "127.0.0.3", 2, true},
+        {"in all, one still open", 2, 8, "127.0.0.3", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gate gate;
+        ServerListener serverEvents;
+        serverEvents.onRecv = [&](QelTcpServer* server, int id, const std::string& text) {
+            if (text.rfind("held", 0) == 0)
+                gate.wait(); // the connection's thread cannot get to the end behind it
+            else if (text.find("after") == std::string::npos)
+                server->Send(id, text.data(), static_cast<int>(text.size()));
+        };
+        RefusalRecorder refusals;
+        QelTcpServer server(&serverEvents, true);
+        server.SetConnectionLimits(c.total, c.perAddress);
+        server.SetRefusalListener(&refusals);
+        ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+        std::vector<std::unique_ptr<RawPeer>> peers;
+        for (int i = 1; i <= 2; ++i) {
+            auto peer = std::make_unique<RawPeer>("127.0.0.2");
+            ASSERT_TRUE(peer->send("held"));
+            ASSERT_TRUE(serverEvents.events.waitFor("connect " + std::to_string(i) + " 127.0.0.2"));
+            ASSERT_TRUE(peer->send(" and after"));
+            ASSERT_TRUE(qeltest::waitUntil([&] { return peer->allTaken(); }, 10s));
+            peers.push_back(std::move(peer));
+        }
+        ASSERT_TRUE(gate.waiting());
+        for (int i = 0; i < c.endedBefore; ++i)
+            peers[i].reset();
+        EXPECT_TRUE(
+            qeltest::waitUntil([&] { return server.GetOpenClients().size() == size_t(2 - c.endedBefore); }, 10s));
+        EXPECT_EQ(server.GetClients().size(), 2u) << "their threads have not got to their ends";
+
+        RawPeer newcomer(c.newcomer);
+        EXPECT_TRUE(newcomer.echoes("hello"));
+        EXPECT_TRUE(serverEvents.events.waitFor("connect 3 " + std::string(c.newcomer)));
+        EXPECT_EQ(refusals.events.all().size(), 0u);
+        // A connection still open keeps its place, busy or not.
+        RawPeer second(c.newcomer);
+        if (c.secondFits) {
+            EXPECT_TRUE(second.echoes("hello"));
+        } else {
+            EXPECT_TRUE(second.closedByServer());
+            EXPECT_TRUE(refusals.events.waitFor("refused " + std::string(c.newcomer) + " 1"));
+        }
+        gate.open();
+        for (int i = 1; i <= c.endedBefore; ++i) {
+            ASSERT_TRUE(serverEvents.events.waitFor("close " + std::to_string(i)));
+            EXPECT_EQ(serverEvents.events.countLocked("close " + std::to_string(i)), 1);
+            EXPECT_EQ(serverEvents.receivedFrom(i), "held and after");
+        }
+        if (c.endedBefore < 2) {
+            ASSERT_TRUE(qeltest::waitUntil([&] { return serverEvents.receivedFrom(2) == "held and after"; }, 10s));
+            EXPECT_TRUE(peers[1]->echoes("still served"));
+        }
+    }
+}
+
 TEST_F(TcpTest, AServerOutOfThreadsRefusesWhatItCannotServeAndServesOn)
 {
     // The server may have this many threads in all; each connection takes one of its own.

@@ -345,9 +345,12 @@ TEST_F(CsvPushTest, AFolderOfThousandsOfLevelsIsRefusedWhileOtherReadersAreServe
     for (int n = 0; n < 20; ++n)
         hostileRows += rowLine(0, n);
     EXPECT_TRUE(waitForFile(ownFolder("deep.csv"), hostileRows));
+    // The folder as the line shows it: its first characters, and how many more there were.
+    const QString shownDeep = QString::fromStdString(deep.substr(0, 256)) +
+                              QString::fromUtf8(" \u2026 (%1 more characters)").arg(deep.size() - 256);
     EXPECT_TRUE(
         waitForLog(QString("The CSV folder \"%1\" has more than 8 levels or 255 bytes; the rows go to %2.(DEEP)")
-                       .arg(QString::fromStdString(deep), QString::fromStdString(ownFolder().string()))));
+                       .arg(shownDeep, QString::fromStdString(ownFolder().string()))));
     EXPECT_FALSE(fs::exists(ownFolder("d")));
     EXPECT_TRUE(waitFor([&] { return clientTable()->rowCount() == 2; }));
 }
@@ -651,6 +654,54 @@ TEST_F(CsvPushTest, SilentConnectionsThatTakeEveryPlaceGiveWayAndAReaderKeepsBei
     EXPECT_EQ(logView().count("to make room"), given);
     EXPECT_NE(peers.output().find("closed"), std::string::npos);
     EXPECT_LE(window->connectedClients(), 64);
+    peers.stop();
+}
+
+// A reader that sends a burst of rows, closes and connects again at once, over and over, beside a table nearly full
+// (one address may hold two places): the tool's threads are still busy with the rows of its last connections when
+// the next one comes, so their closes have not been read yet, though they lie in the tool's sockets. Those
+// connections hold no place: the reader is never refused, and every row of every connection is written.
+TEST_F(CsvPushTest, AReaderThatClosesAndComesBackAtOnceIsNotKeptOutByItsOwnClosedConnections)
+{
+    open();
+    window->setElementTimeout(std::chrono::minutes(10)); // no place counts as idle by its time here
+    startServer();
+    std::vector<std::string> argv = {
+        "python3", "-u", "-c", kIdlePeers, "127.0.0.1", "1355", csvInfo("IDLE", "idle", "idle")};
+    for (int i = 1; i <= 7; ++i)
+        argv.push_back("127.0.3." + std::to_string(i) + (i <= 6 ? ":8" : ":2"));
+    qeltest::ChildProcess peers(argv);
+    ASSERT_TRUE(peers.waitForOutput("ready", std::chrono::seconds(60))) << peers.output();
+    ASSERT_TRUE(waitFor([&] { return window->connectedClients() == 50; })) << window->connectedClients();
+    ASSERT_EQ(csvhost::placesPerAddress(50), 2);
+
+    constexpr int kConnections = 24;
+    constexpr int kRows = 150; // a burst the tool's socket takes whole, with the close behind it
+    for (int n = 0; n < kConnections; ++n) {
+        std::string burst = csvInfo("READER", "reader", "burst" + std::to_string(n));
+        for (int i = 0; i < kRows; ++i)
+            burst += rowText(n, i);
+        FakeReader reader("127.0.0.1", "127.0.0.5");
+        ASSERT_TRUE(reader.send(burst)) << n << "\n" << logView().toStdString();
+        // Taken whole by the tool's socket, the close goes right behind it; or refused.
+        const auto refused = [&] { return reader.closedByCollector(std::chrono::milliseconds(0)); };
+        ASSERT_TRUE(qeltest::waitUntil([&] { return reader.allTaken() || refused(); }, std::chrono::seconds(30))) << n;
+        ASSERT_FALSE(refused()) << n << "\n" << logView().toStdString();
+    }
+    for (int n = 0; n < kConnections; ++n) {
+        std::string expected = kHeader;
+        for (int i = 0; i < kRows; ++i)
+            expected += rowLine(n, i);
+        EXPECT_TRUE(waitForFile(ownFolder("reader/burst" + std::to_string(n) + ".csv"), expected))
+            << n << "\n"
+            << fileText(ownFolder("reader/burst" + std::to_string(n) + ".csv")).substr(0, 300);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_TRUE(waitFor([&] { return logView().count("Client disconnects.(READER)") == kConnections; }));
+    EXPECT_FALSE(logView().contains("A connection from 127.0.0.5 was refused")) << logView().toStdString();
+    EXPECT_FALSE(logView().contains("to make room")) << logView().toStdString();
+    EXPECT_TRUE(waitFor([&] { return window->connectedClients() == 50; })) << window->connectedClients();
     peers.stop();
 }
 

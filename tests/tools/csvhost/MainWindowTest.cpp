@@ -425,6 +425,38 @@ TEST_F(MainWindowTest, ReaderTextsShowAsTextInTheLogView)
     EXPECT_EQ(cell(0, 1), "<b>E1</b><img src='x'>");
 }
 
+// What a reader names goes into the log lines and its row cut to a few hundred characters, marked as cut, and as
+// one line: a serial number or a folder of a megabyte, sent with each of thousands of connections, must not grow
+// the view and its layout by gigabytes, nor can a reader's line break begin a line of its own.
+TEST_F(MainWindowTest, AReadersLongTextsAreCutInItsLogLinesAndItsRow)
+{
+    open();
+    startServer();
+    const std::string serial = "SN\nfake line" + std::string(16384, 'S');
+    std::string folder;
+    for (int i = 0; i < 3000; ++i)
+        folder += "level/";
+    // The first 256 characters, the line break shown as U+FFFD, and how many more there were.
+    const QString shownSerial = QString::fromUtf8("SN\uFFFDfake line") + QString(244, 'S') +
+                                QString::fromUtf8(" \u2026 (%1 more characters)").arg(serial.size() - 256);
+    const QString shownFolder = QString::fromStdString(folder.substr(0, 256)) +
+                                QString::fromUtf8(" \u2026 (%1 more characters)").arg(folder.size() - 256);
+    {
+        FakeReader reader;
+        ASSERT_TRUE(reader.send(csvInfo(serial, folder, "long")));
+        ASSERT_TRUE(waitForLog("There are new client connections.(" + shownSerial + ")")) << logView().toStdString();
+        EXPECT_TRUE(waitForLog("The CSV folder \"" + shownFolder + "\" has more than 8 levels or 255 bytes;"));
+        EXPECT_TRUE(waitFor([&] { return cell(0, 1) == shownSerial; })) << cell(0, 1).toStdString();
+    }
+    ASSERT_TRUE(waitForLog("Client disconnects.(" + shownSerial + ")"));
+    QTextDocument* view = w<QTextBrowser>("textBrowser")->document();
+    for (QTextBlock line = view->begin(); line.isValid(); line = line.next()) {
+        EXPECT_LT(line.text().size(), 1024) << line.text().left(100).toStdString();
+        EXPECT_FALSE(line.text().startsWith("fake line"));
+    }
+    EXPECT_EQ(view->blockCount(), 4) << "created, new client, folder, disconnects";
+}
+
 } // namespace
 
 // A peer that makes the tool log as fast as it can does not grow the view without end: the view keeps the newest

@@ -227,6 +227,17 @@ TEST_F(CommandLineTest, ABrokenStoreIsNeverReplaced)
         "{\"rules\":[{\"name\":\"A\",\"name\":\"B\"}]}",
         "// edited by hand\n{\"rules\":[]}",
         "{\"rules\":[],}",
+        // What the reader's strict mode still let through: the input ended at a NUL, a byte-order mark stepped
+        // over, comments before a key and after a value skipped, a raw control character inside a string.
+        std::string("{\"rules\":[]}\0garbage", 20),
+        std::string("{\"rules\":[]}\n\0", 14),
+        "\xEF\xBB\xBF{\"rules\":[]}",
+        "{/* by hand */\"rules\":[]}",
+        "{// by hand\n\"rules\":[]}",
+        "{\"rules\":[] /* by hand */}",
+        "{\"rules\":[]} // by hand\n",
+        "{\"rules\":[{\"name\":\"Csv\tRule\",\"description\":\"\",\"applicationName\":\"a\",\"action\":1,"
+        "\"enabled\":true,\"protocol\":6,\"profiles\":1}]}",
     };
     std::filesystem::create_directories(m_storeFolder);
     for (const std::string& store : stores) {
