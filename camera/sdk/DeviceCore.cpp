@@ -168,12 +168,20 @@ int32_t CDevice::Close()
     if (InOwnCallback())
         return Refuse("CDevice::Close", QelCam_ErrCallConflict);
     const std::lock_guard<std::mutex> life(m_lifeMutex);
-    if (StopGrabbing() != 0)
-        Refuse("CDevice::Close", 0);
-    // The camera frees its node maps: the node calls in flight end first, and none starts meanwhile.
-    const UseGate::Bar bar(m_nodeUse);
-    DetachCameraNodeMaps();
-    m_camera->Close();
+    {
+        // A stop under way ends first; a start after this one finds the device closing.
+        const std::lock_guard<std::mutex> control(m_grabControl);
+        if (StopGrabbingHeld() != 0)
+            Refuse("CDevice::Close", 0);
+        m_grabClosing = true;
+    }
+    {
+        // The camera frees its node maps: the node calls in flight end first, and none starts meanwhile.
+        const UseGate::Bar bar(m_nodeUse);
+        DetachCameraNodeMaps();
+        m_camera->Close();
+    }
+    m_grabClosing = false;
     return 0;
 }
 

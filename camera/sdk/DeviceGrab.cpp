@@ -137,10 +137,18 @@ void CDevice::JoinThreads()
 
 int32_t CDevice::StartGrabbing()
 {
-    if (!IsDeviceOpen())
+    // A callback thread does not wait for a stop under way, as that stop joins it.
+    const bool ownThread = IsOnOwnThread();
+    std::unique_lock<std::mutex> control(m_grabControl, std::defer_lock);
+    if (!ownThread)
+        control.lock();
+    if (!IsDeviceOpen() || m_grabClosing.load())
         return Refuse("CDevice::StartGrabbing", QelCam_ErrNotOpen);
     if (IsGrabbing())
         return Refuse("CDevice::StartGrabbing", QelCam_ErrGrabbing);
+    // It would join itself among the threads of the grab that ended.
+    if (ownThread)
+        return Refuse("CDevice::StartGrabbing", QelCam_ErrCallConflict);
     if (m_info.devType == QelCam_DeviceType_3DLP) {
         _QEL_INT_VALUE_ scaler{};
         if (GetIntValue(QelCam_DeviceXml_Camera, "Scaler", &scaler) == 0)
@@ -189,13 +197,24 @@ int32_t CDevice::StartGrabbing()
 
 int32_t CDevice::StopGrabbing()
 {
+    // The callback threads cannot join themselves, nor wait for a stop that joins them.
+    if (IsOnOwnThread()) {
+        if (!IsDeviceOpen())
+            return Refuse("CDevice::StopGrabbing", QelCam_ErrNotOpen);
+        if (!IsGrabbing())
+            return Refuse("CDevice::StopGrabbing", QelCam_ErrNotGrabbing);
+        return Refuse("CDevice::StopGrabbing", QelCam_ErrCallConflict);
+    }
+    const std::lock_guard<std::mutex> control(m_grabControl);
+    return StopGrabbingHeld();
+}
+
+int32_t CDevice::StopGrabbingHeld()
+{
     if (!IsDeviceOpen())
         return Refuse("CDevice::StopGrabbing", QelCam_ErrNotOpen);
     if (!IsGrabbing())
         return Refuse("CDevice::StopGrabbing", QelCam_ErrNotGrabbing);
-    // The callback threads cannot join themselves.
-    if (IsOnOwnThread())
-        return Refuse("CDevice::StopGrabbing", QelCam_ErrCallConflict);
     {
         std::unique_lock<std::shared_mutex> lock(m_grabLock);
         m_camera->StopGrab();
