@@ -157,6 +157,13 @@ int32_t CDevice::Open()
     if (m_eventCallbackSet.load())
         RegisterSinks(true);
     AttachNodeMap(DefaultNodeMapKind());
+    if (!Accessor(DefaultNodeMapKind())) {
+        // Without its node map the device answers no node call and cannot grab: the open failed, and the camera
+        // goes back.
+        DetachCameraNodeMaps();
+        m_camera->Close();
+        return Refuse("CDevice::Open", QelCam_ErrOpenCamera, "Failed to access the node map");
+    }
     return 0;
 }
 

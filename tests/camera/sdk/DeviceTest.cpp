@@ -98,6 +98,41 @@ TEST(SdkDevice, OpenFailuresKeepTheConsumersCode)
     }
 }
 
+// The consumer opened the camera, but its node map could not be attached: the open is refused and the camera
+// closed again, so nothing holds the reader; once the description can be had, the device opens and reads.
+TEST(SdkDevice, AnOpenWithoutItsNodeMapIsRefusedAndClosesTheCamera)
+{
+    struct Case {
+        const char* name;
+        bool noNodeMap;
+        bool throws;
+    };
+    for (const Case c : {Case{"no node map", true, false}, Case{"description throws", false, true}}) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        CDevice& d = *rig.device;
+        if (c.noNodeMap)
+            rig.camera->UseCameraMap(nullptr);
+        rig.camera->cameraXmlThrows = c.throws;
+        LogCapture log;
+        EXPECT_EQ(d.Open(), 100100013);
+        const auto lines = log.texts();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "[SER1] CDevice::Open()Failed to access the node map"),
+                  lines.end());
+        EXPECT_EQ(rig.camera->opens, 1);
+        EXPECT_FALSE(rig.camera->open) << "the camera went back";
+        EXPECT_FALSE(d.IsDeviceOpen());
+        _QEL_INT_VALUE_ v;
+        EXPECT_EQ(d.GetIntValue(0, "Width", &v), 100100016);
+        EXPECT_EQ(d.StartGrabbing(), 100100016);
+
+        rig.camera->UseCameraMap(&rig.camera->map.map());
+        rig.camera->cameraXmlThrows = false;
+        ASSERT_EQ(d.Open(), 0);
+        EXPECT_EQ(d.GetIntValue(0, "Width", &v), 0);
+    }
+}
+
 TEST(SdkDevice, CreationNoticeNamesTheDeviceType)
 {
     for (const auto& [type, text] : {std::pair<int32_t, const char*>{2, "2D"}, {3, "3DLP"}, {4, ""}, {5, ""}}) {

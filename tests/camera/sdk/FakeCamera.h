@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -192,7 +193,12 @@ public:
     VYKGENICAM::IXml* GetTLXml() override { return nullptr; }
     VYKGENICAM::IXml* GetIFXml() override { return nullptr; }
     VYKGENICAM::IXml* GetCardXml() override { return cardXml ? &m_cameraXml : nullptr; }
-    VYKGENICAM::IXml* GetCameraXml() override { return &m_cameraXml; }
+    VYKGENICAM::IXml* GetCameraXml() override
+    {
+        if (cameraXmlThrows)
+            throw std::runtime_error("the description could not be read");
+        return &m_cameraXml;
+    }
     VYKGENICAM::IXml* GetDSXml() override { return &m_dsXml; }
     VYKGENICAM::NetTransInfo GetNetTransInfo() override { return netInfo; }
     bool CL_IsCamOpen() override { return clOpen; }
@@ -293,6 +299,7 @@ public:
     std::atomic<bool> clOpen{false};
     std::atomic<bool> released{false};
     bool cardXml = false;
+    bool cameraXmlThrows = false;
     int32_t openResult = 0;
     int32_t startResult = 0;
     int32_t clOpenResult = 0;
