@@ -217,8 +217,6 @@ private:
     // Set by a close from its stop until the camera is closed, so that no start slips in between.
     std::atomic<bool> m_grabClosing{false};
     std::atomic<uint64_t> m_grabSession{0}; // each start of grabbing begins a new one
-    std::atomic<std::thread::id> m_grabThreadId{};
-    std::atomic<std::thread::id> m_notifyThreadId{};
 };
 
 } // namespace qelsdk

@@ -21,12 +21,22 @@ namespace {
 // How long the notify thread waits for a payload before it looks at the grab state again.
 constexpr auto kNotifyPoll = std::chrono::milliseconds(100);
 
+// The device whose grab or notify thread runs here. Kept by the thread itself from its start to its end, so that an
+// ended thread whose id the system gives to a new one does not make that one count as the device's own.
+thread_local const CDevice* t_grabbingFor = nullptr;
+
+struct OwnThread {
+    explicit OwnThread(const CDevice* device) { t_grabbingFor = device; }
+    ~OwnThread() { t_grabbingFor = nullptr; }
+    OwnThread(const OwnThread&) = delete;
+    OwnThread& operator=(const OwnThread&) = delete;
+};
+
 } // namespace
 
 bool CDevice::IsOnOwnThread() const
 {
-    const std::thread::id self = std::this_thread::get_id();
-    return self == m_grabThreadId.load() || self == m_notifyThreadId.load();
+    return t_grabbingFor == this;
 }
 
 int32_t CDevice::SetGrabBufferCount(uint32_t count)
@@ -131,8 +141,6 @@ void CDevice::JoinThreads()
         m_grabThread.join();
     if (m_notifyThread.joinable())
         m_notifyThread.join();
-    m_grabThreadId = std::thread::id();
-    m_notifyThreadId = std::thread::id();
 }
 
 int32_t CDevice::StartGrabbing()
@@ -187,11 +195,8 @@ int32_t CDevice::StartGrabbing()
     m_mailboxMode = m_grabStrategy.load() != QelCam_GrabStrategy_OneByOne;
     const uint64_t session = m_grabSession.load();
     m_grabThread = std::thread([this, session] { GrabbingThread(session); });
-    m_grabThreadId = m_grabThread.get_id();
-    if (m_mailboxMode) {
+    if (m_mailboxMode)
         m_notifyThread = std::thread([this, session] { GrabbingNotifyThread(session); });
-        m_notifyThreadId = m_notifyThread.get_id();
-    }
     return 0;
 }
 
@@ -340,6 +345,7 @@ void CDevice::Deliver(IImage* image)
 
 void CDevice::GrabbingThread(uint64_t session)
 {
+    const OwnThread own(this);
     {
         CallTrace trace(TraceNotice, "CDevice::GrabbingThread", LogPrefix());
         trace.Log("Grab thread start.");
@@ -378,6 +384,7 @@ void CDevice::GrabbingThread(uint64_t session)
 
 void CDevice::GrabbingNotifyThread(uint64_t session)
 {
+    const OwnThread own(this);
     {
         CallTrace trace(TraceNotice, "CDevice::GrabbingNotifyThread", LogPrefix());
         trace.Log("Notify thread start.");
