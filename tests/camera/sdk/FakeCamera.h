@@ -237,6 +237,11 @@ public:
         m_frames.push_back(spec);
         m_cond.notify_all();
     }
+    size_t queuedFrames()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_frames.size();
+    }
     // Waits until the device asks for a frame with nothing queued: everything pushed before was handled.
     bool WaitForIdleWait(std::chrono::milliseconds timeout)
     {
