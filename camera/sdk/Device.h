@@ -204,8 +204,7 @@ private:
     QelCamEventCallback m_eventCallback = nullptr;
     void* m_eventUser = nullptr;
     std::atomic<bool> m_eventCallbackSet{false};
-    // Timed, so that the grab thread can give up an event while a stop waits for it.
-    std::recursive_timed_mutex m_eventMutex;
+    std::recursive_mutex m_eventMutex;
     // Serialises the camera's sink registrations; never taken together with m_eventMutex by a registering
     // thread, as a callback running under m_eventMutex may register too.
     std::recursive_mutex m_sinkMutex;

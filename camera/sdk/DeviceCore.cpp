@@ -56,7 +56,7 @@ CDevice::~CDevice()
         // The callback is cleared under the event mutex; the camera's sinks are withdrawn outside it, as the
         // camera waits there for a notification in flight, which itself waits for the event mutex.
         {
-            std::lock_guard<std::recursive_timed_mutex> lock(m_eventMutex);
+            std::lock_guard<std::recursive_mutex> lock(m_eventMutex);
             m_eventCallback = nullptr;
             m_eventUser = nullptr;
             m_eventCallbackSet = false;
@@ -246,7 +246,7 @@ bool CDevice::CL_IsCamOpen()
 int32_t CDevice::RegisterEventCallback(QelCamEventCallback callback, void* user)
 {
     {
-        std::lock_guard<std::recursive_timed_mutex> lock(m_eventMutex);
+        std::lock_guard<std::recursive_mutex> lock(m_eventMutex);
         m_eventCallback = callback;
         m_eventUser = user;
         m_eventCallbackSet = callback != nullptr;
@@ -350,13 +350,14 @@ std::shared_ptr<NodeMapAccessor> CDevice::Accessor(int32_t kind)
 void CDevice::RaiseEvent(uint64_t id, uint64_t value1, uint64_t value2)
 {
     const _QEL_EVENT_INFO_ event{id, NowMicroseconds(), value1, value2};
-    std::unique_lock<std::recursive_timed_mutex> lock(m_eventMutex, std::defer_lock);
+    std::unique_lock<std::recursive_mutex> lock(m_eventMutex, std::defer_lock);
     if (IsOnOwnThread()) {
         // An event callback running on another thread may be stopping the grab, which waits for this thread: once
         // the camera stops, this event is given up rather than waited for.
-        while (!lock.try_lock_for(std::chrono::milliseconds(10))) {
+        while (!lock.try_lock()) {
             if (!IsGrabbing())
                 return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     } else {
         lock.lock();
