@@ -164,6 +164,8 @@ private:
     bool CollectEnabledChunks();
     void WaitRunningStatus(int64_t wanted);
     void JoinThreads();
+    // The stop itself; the caller holds m_grabControl.
+    int32_t StopGrabbingHeld();
     int32_t LoadBridge(const char* name);
 
     CameraFactory m_factory;
@@ -208,9 +210,13 @@ private:
     std::recursive_mutex m_sinkMutex;
     std::atomic<bool> m_sinksRegistered{false};
     std::shared_mutex m_grabLock;
+    // One start or stop of grabbing at a time, the join of the threads included: a second stop waits for the
+    // first and then finds the grab stopped, and a start never gives the threads new objects while a stop joins
+    // them. Never taken by the grab and notify threads, which a stop holding it joins.
+    std::mutex m_grabControl;
+    // Set by a close from its stop until the camera is closed, so that no start slips in between.
+    std::atomic<bool> m_grabClosing{false};
     std::atomic<uint64_t> m_grabSession{0}; // each start of grabbing begins a new one
-    std::atomic<std::thread::id> m_grabThreadId{};
-    std::atomic<std::thread::id> m_notifyThreadId{};
 };
 
 } // namespace qelsdk

@@ -157,6 +157,13 @@ int32_t CDevice::Open()
     if (m_eventCallbackSet.load())
         RegisterSinks(true);
     AttachNodeMap(DefaultNodeMapKind());
+    if (!Accessor(DefaultNodeMapKind())) {
+        // Without its node map the device answers no node call and cannot grab: the open failed, and the camera
+        // goes back.
+        DetachCameraNodeMaps();
+        m_camera->Close();
+        return Refuse("CDevice::Open", QelCam_ErrOpenCamera, "Failed to access the node map");
+    }
     return 0;
 }
 
@@ -168,12 +175,20 @@ int32_t CDevice::Close()
     if (InOwnCallback())
         return Refuse("CDevice::Close", QelCam_ErrCallConflict);
     const std::lock_guard<std::mutex> life(m_lifeMutex);
-    if (StopGrabbing() != 0)
-        Refuse("CDevice::Close", 0);
-    // The camera frees its node maps: the node calls in flight end first, and none starts meanwhile.
-    const UseGate::Bar bar(m_nodeUse);
-    DetachCameraNodeMaps();
-    m_camera->Close();
+    {
+        // A stop under way ends first; a start after this one finds the device closing.
+        const std::lock_guard<std::mutex> control(m_grabControl);
+        if (StopGrabbingHeld() != 0)
+            Refuse("CDevice::Close", 0);
+        m_grabClosing = true;
+    }
+    {
+        // The camera frees its node maps: the node calls in flight end first, and none starts meanwhile.
+        const UseGate::Bar bar(m_nodeUse);
+        DetachCameraNodeMaps();
+        m_camera->Close();
+    }
+    m_grabClosing = false;
     return 0;
 }
 
@@ -335,7 +350,18 @@ std::shared_ptr<NodeMapAccessor> CDevice::Accessor(int32_t kind)
 void CDevice::RaiseEvent(uint64_t id, uint64_t value1, uint64_t value2)
 {
     const _QEL_EVENT_INFO_ event{id, NowMicroseconds(), value1, value2};
-    std::lock_guard<std::recursive_mutex> lock(m_eventMutex);
+    std::unique_lock<std::recursive_mutex> lock(m_eventMutex, std::defer_lock);
+    if (IsOnOwnThread()) {
+        // An event callback running on another thread may be stopping the grab, which waits for this thread: once
+        // the camera stops, this event is given up rather than waited for.
+        while (!lock.try_lock()) {
+            if (!IsGrabbing())
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    } else {
+        lock.lock();
+    }
     if (m_eventCallback) {
         CallbackScope scope(this);
         m_eventCallback(&event, m_eventUser);

@@ -21,12 +21,22 @@ namespace {
 // How long the notify thread waits for a payload before it looks at the grab state again.
 constexpr auto kNotifyPoll = std::chrono::milliseconds(100);
 
+// The device whose grab or notify thread runs here. Kept by the thread itself from its start to its end, so that an
+// ended thread whose id the system gives to a new one does not make that one count as the device's own.
+thread_local const CDevice* t_grabbingFor = nullptr;
+
+struct OwnThread {
+    explicit OwnThread(const CDevice* device) { t_grabbingFor = device; }
+    ~OwnThread() { t_grabbingFor = nullptr; }
+    OwnThread(const OwnThread&) = delete;
+    OwnThread& operator=(const OwnThread&) = delete;
+};
+
 } // namespace
 
 bool CDevice::IsOnOwnThread() const
 {
-    const std::thread::id self = std::this_thread::get_id();
-    return self == m_grabThreadId.load() || self == m_notifyThreadId.load();
+    return t_grabbingFor == this;
 }
 
 int32_t CDevice::SetGrabBufferCount(uint32_t count)
@@ -131,16 +141,22 @@ void CDevice::JoinThreads()
         m_grabThread.join();
     if (m_notifyThread.joinable())
         m_notifyThread.join();
-    m_grabThreadId = std::thread::id();
-    m_notifyThreadId = std::thread::id();
 }
 
 int32_t CDevice::StartGrabbing()
 {
-    if (!IsDeviceOpen())
+    // A callback thread does not wait for a stop under way, as that stop joins it.
+    const bool ownThread = IsOnOwnThread();
+    std::unique_lock<std::mutex> control(m_grabControl, std::defer_lock);
+    if (!ownThread)
+        control.lock();
+    if (!IsDeviceOpen() || m_grabClosing.load())
         return Refuse("CDevice::StartGrabbing", QelCam_ErrNotOpen);
     if (IsGrabbing())
         return Refuse("CDevice::StartGrabbing", QelCam_ErrGrabbing);
+    // It would join itself among the threads of the grab that ended.
+    if (ownThread)
+        return Refuse("CDevice::StartGrabbing", QelCam_ErrCallConflict);
     if (m_info.devType == QelCam_DeviceType_3DLP) {
         _QEL_INT_VALUE_ scaler{};
         if (GetIntValue(QelCam_DeviceXml_Camera, "Scaler", &scaler) == 0)
@@ -179,23 +195,31 @@ int32_t CDevice::StartGrabbing()
     m_mailboxMode = m_grabStrategy.load() != QelCam_GrabStrategy_OneByOne;
     const uint64_t session = m_grabSession.load();
     m_grabThread = std::thread([this, session] { GrabbingThread(session); });
-    m_grabThreadId = m_grabThread.get_id();
-    if (m_mailboxMode) {
+    if (m_mailboxMode)
         m_notifyThread = std::thread([this, session] { GrabbingNotifyThread(session); });
-        m_notifyThreadId = m_notifyThread.get_id();
-    }
     return 0;
 }
 
 int32_t CDevice::StopGrabbing()
 {
+    // The callback threads cannot join themselves, nor wait for a stop that joins them.
+    if (IsOnOwnThread()) {
+        if (!IsDeviceOpen())
+            return Refuse("CDevice::StopGrabbing", QelCam_ErrNotOpen);
+        if (!IsGrabbing())
+            return Refuse("CDevice::StopGrabbing", QelCam_ErrNotGrabbing);
+        return Refuse("CDevice::StopGrabbing", QelCam_ErrCallConflict);
+    }
+    const std::lock_guard<std::mutex> control(m_grabControl);
+    return StopGrabbingHeld();
+}
+
+int32_t CDevice::StopGrabbingHeld()
+{
     if (!IsDeviceOpen())
         return Refuse("CDevice::StopGrabbing", QelCam_ErrNotOpen);
     if (!IsGrabbing())
         return Refuse("CDevice::StopGrabbing", QelCam_ErrNotGrabbing);
-    // The callback threads cannot join themselves.
-    if (IsOnOwnThread())
-        return Refuse("CDevice::StopGrabbing", QelCam_ErrCallConflict);
     {
         std::unique_lock<std::shared_mutex> lock(m_grabLock);
         m_camera->StopGrab();
@@ -321,6 +345,7 @@ void CDevice::Deliver(IImage* image)
 
 void CDevice::GrabbingThread(uint64_t session)
 {
+    const OwnThread own(this);
     {
         CallTrace trace(TraceNotice, "CDevice::GrabbingThread", LogPrefix());
         trace.Log("Grab thread start.");
@@ -359,6 +384,7 @@ void CDevice::GrabbingThread(uint64_t session)
 
 void CDevice::GrabbingNotifyThread(uint64_t session)
 {
+    const OwnThread own(this);
     {
         CallTrace trace(TraceNotice, "CDevice::GrabbingNotifyThread", LogPrefix());
         trace.Log("Notify thread start.");

@@ -588,6 +588,37 @@ TEST_F(DeviceTest, UserCloseRacingTheLoss)
     }
 }
 
+// A user's stop of the grab and the loss of the reader at the same moment: the stop answers, the loss closes the
+// reader, the camera is never asked to stop twice at once, and nothing is left.
+TEST_F(DeviceTest, UserStopRacingTheLoss)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        camera->online = true;
+        camera->setEndlessFrames(true);
+        openAndGrab();
+        ASSERT_TRUE(camera->waitForGrabs(camera->grabs() + 2));
+        const std::size_t statuses = watcher->statuses().size();
+        std::thread unplug([&] { camera->online = false; });
+        auto stopped = std::async(std::launch::async, [&] { return manager()->stopGrab(device); });
+        unplug.join();
+        ASSERT_TRUE(processUntil([&] { return stopped.wait_for(0s) == std::future_status::ready; }));
+        stopped.get();
+        ASSERT_TRUE(processUntil([&] {
+            const auto s = watcher->statuses();
+            return std::find(s.begin() + std::ptrdiff_t(statuses), s.end(), 2) != s.end();
+        })) << "the loss is reported";
+        ASSERT_TRUE(processUntil([&] { return device->runningThreads() == 0; }));
+        EXPECT_EQ(device->state(), Device::State::Closed);
+        EXPECT_FALSE(camera->isOpen());
+        EXPECT_FALSE(manager()->isGrabbing(device));
+        EXPECT_FALSE(camera->overlappingCalls());
+        const auto grabStatuses = watcher->grabStatuses();
+        ASSERT_FALSE(grabStatuses.empty());
+        EXPECT_EQ(grabStatuses.back(), 0);
+    }
+}
+
 // At process exit the manager closes what is still open, its threads included, while everything they use exists.
 TEST(DeviceExit, OpenDevicesAreClosedWhenTheProcessEnds)
 {

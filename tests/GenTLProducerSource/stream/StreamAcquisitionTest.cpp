@@ -276,6 +276,51 @@ TEST_P(StreamAcquisitionTest, BuffersLargerThanThePayloadAreHandedOut)
     EXPECT_EQ(memory[1][1000], 0xEE) << "nothing written past the payload size";
 }
 
+// Two stops of a running acquisition released together, every other round beside a start: each call returns, the
+// run ends, and the stream starts and delivers again.
+TEST_P(StreamAcquisitionTest, StopsAndAStartFromSeveralThreadsAtOnceAllReturn)
+{
+    AnnounceAndQueue(2, 64);
+    for (uint64_t round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        stream->DSStartAcquisition(ACQ_START_FLAGS_DEFAULT, GENTL_INFINITE);
+        engine.PushFrame(MakeFrame(round + 1, 64));
+        const BUFFER_HANDLE buffer = WaitBuffer(5000);
+        ASSERT_NE(buffer, nullptr);
+        stream->DSQueueBuffer(buffer);
+
+        std::promise<void> start;
+        std::shared_future<void> go = start.get_future().share();
+        std::vector<std::future<void>> calls;
+        for (int i = 0; i < 2; ++i)
+            calls.push_back(std::async(std::launch::async, [&, go] {
+                go.wait();
+                stream->DSStopAcquisition(ACQ_STOP_FLAGS_DEFAULT);
+            }));
+        if (round % 2 == 1)
+            calls.push_back(std::async(std::launch::async, [&, go] {
+                go.wait();
+                try {
+                    stream->DSStartAcquisition(ACQ_START_FLAGS_DEFAULT, GENTL_INFINITE);
+                } catch (const resource_in_use_exception&) {
+                    // came before the stops
+                }
+            }));
+        start.set_value();
+        for (auto& call : calls) {
+            ASSERT_EQ(call.wait_for(30s), std::future_status::ready) << "a call has not returned";
+            EXPECT_NO_THROW(call.get());
+        }
+        // A start that came last leaves the stream acquiring.
+        stream->DSStopAcquisition(ACQ_STOP_FLAGS_DEFAULT);
+        EXPECT_FALSE(stream->IsAcquiring());
+        EXPECT_EQ(stream->GetRegisterMap().GetValue(0x50), 0u);
+    }
+    stream->DSStartAcquisition(ACQ_START_FLAGS_DEFAULT, GENTL_INFINITE);
+    engine.PushFrame(MakeFrame(100, 64));
+    EXPECT_NE(WaitBuffer(5000), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, StreamAcquisitionTest, ::testing::Values(Mode::UserBuffers, Mode::KernelBuffers),
                          ModeName);
 

@@ -1,7 +1,8 @@
 // Calls that race on one camera through the camera API, against a virtual reader on the loopback of a private
-// namespace: opens of one camera from many threads at once, and a close while other threads read its features,
-// also while one of those reads waits behind the reader's PENDING_ACK. Each race ends with answers, the camera
-// works again afterwards, and the reader is not left held.
+// namespace: opens of one camera from many threads at once, a close while other threads read its features, also
+// while one of those reads waits behind the reader's PENDING_ACK, and starts, stops, closes and deletes of a
+// camera that grabs into a callback. Each race ends with answers, the camera works again afterwards, and the
+// reader is not left held.
 
 #include "CapiStack.h"
 
@@ -9,6 +10,8 @@
 #include <vykreadersim/VirtualReader.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <optional>
 #include <thread>
@@ -210,6 +213,179 @@ TEST_F(CapiRaces, CloseWhileAReadWaitsBehindPendingAcknowledgesEndsThatRead)
     EXPECT_TRUE(qeltest::waitUntil([&] { return reader->ccp() == 0; }, 10s, 10ms)) << reader->ccp();
     ExpectWorksAgain();
 }
+
+enum class GrabOp { Start, Stop, Close, Delete };
+
+const char* OpName(GrabOp op)
+{
+    switch (op) {
+    case GrabOp::Start:
+        return "start";
+    case GrabOp::Stop:
+        return "stop";
+    case GrabOp::Close:
+        return "close";
+    case GrabOp::Delete:
+        return "delete";
+    }
+    return "?";
+}
+
+struct GrabRaceCase {
+    const char* name;
+    QelCamGrabStrategy strategy;
+    // The calls released together on a camera that grabs into a callback, one thread each.
+    std::vector<GrabOp> ops;
+};
+
+class CapiGrabRace : public CapiRaces, public ::testing::WithParamInterface<GrabRaceCase> {
+protected:
+    // Opens when closed (making the handle again after a delete) and grabs into the callback until a frame came.
+    void Grabbing(Callbacks& callbacks)
+    {
+        if (!handle) {
+            ASSERT_NO_FATAL_FAILURE(CreateBySerial("VYKRACE09"));
+        }
+        if (!QelCam_IsDeviceOpen(handle)) {
+            ASSERT_EQ(QelCam_OpenDevice(handle), 0);
+        }
+        ASSERT_EQ(QelCam_SetGrabStrategy(handle, GetParam().strategy), 0);
+        ASSERT_EQ(QelCam_RegisterPayloadCallBack(handle, &Callbacks::Payload, &callbacks, 1), 0);
+        size_t before = 0;
+        {
+            std::lock_guard<std::mutex> lock(callbacks.mutex);
+            before = callbacks.frameIds.size();
+        }
+        ASSERT_EQ(QelCam_StartGrabbing(handle), 0);
+        ASSERT_TRUE(callbacks.WaitFor([&] { return callbacks.frameIds.size() > before; })) << "no frame came";
+    }
+
+    // Runs the calls at once and returns their answers; a call that has not answered after a minute ends the
+    // program, as its thread cannot be joined.
+    std::vector<int> AllAnswer(const std::vector<GrabOp>& ops, void* device)
+    {
+        std::mutex mutex;
+        std::condition_variable cond;
+        size_t answered = 0;
+        std::vector<int> codes(ops.size(), -1);
+        std::promise<void> start;
+        std::shared_future<void> go = start.get_future().share();
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < ops.size(); ++i) {
+            threads.emplace_back([&, i, go] {
+                go.wait();
+                int code = -1;
+                switch (ops[i]) {
+                case GrabOp::Start:
+                    code = QelCam_StartGrabbing(device);
+                    break;
+                case GrabOp::Stop:
+                    code = QelCam_StopGrabbing(device);
+                    break;
+                case GrabOp::Close:
+                    code = QelCam_CloseDevice(device);
+                    break;
+                case GrabOp::Delete:
+                    code = QelCam_DeleteDevice(device);
+                    break;
+                }
+                std::lock_guard<std::mutex> lock(mutex);
+                codes[i] = code;
+                ++answered;
+                cond.notify_all();
+            });
+        }
+        start.set_value();
+        bool all = false;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            all = cond.wait_for(lock, 60s, [&] { return answered == ops.size(); });
+        }
+        if (!all) {
+            std::string waiting;
+            std::lock_guard<std::mutex> lock(mutex);
+            for (size_t i = 0; i < ops.size(); ++i)
+                if (codes[i] == -1)
+                    waiting += std::string(" ") + OpName(ops[i]);
+            std::fprintf(stderr, "FAILED: after 60 s these calls have not answered:%s\n", waiting.c_str());
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+        for (std::thread& t : threads)
+            t.join();
+        return codes;
+    }
+};
+
+TEST_P(CapiGrabRace, CallsOnAGrabbingCameraAtOnceAllAnswer)
+{
+    const GrabRaceCase& race = GetParam();
+    const bool deletes = std::count(race.ops.begin(), race.ops.end(), GrabOp::Delete) != 0;
+    Callbacks callbacks;
+    for (int round = 0; round < (deletes ? 5 : 12); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(Grabbing(callbacks));
+        const std::vector<int> codes = AllAnswer(race.ops, handle);
+        int stopped = 0;
+        for (size_t i = 0; i < race.ops.size(); ++i) {
+            SCOPED_TRACE(OpName(race.ops[i]));
+            const int code = codes[i];
+            switch (race.ops[i]) {
+            case GrabOp::Start:
+                // Beside a close or delete the camera may already be closed, or the handle gone.
+                EXPECT_TRUE(code == 0 || code == QelCam_ErrGrabbing || code == QelCam_ErrNotOpen ||
+                            (deletes && code == QelCam_ErrParameter))
+                    << code;
+                break;
+            case GrabOp::Stop:
+                EXPECT_TRUE(code == 0 || code == QelCam_ErrNotGrabbing || code == QelCam_ErrNotOpen ||
+                            (deletes && code == QelCam_ErrParameter))
+                    << code;
+                stopped += code == 0;
+                break;
+            case GrabOp::Close:
+                EXPECT_TRUE(code == 0 || (deletes && code == QelCam_ErrParameter)) << code;
+                break;
+            case GrabOp::Delete:
+                EXPECT_EQ(code, 0);
+                break;
+            }
+        }
+        if (std::all_of(race.ops.begin(), race.ops.end(), [](GrabOp op) { return op == GrabOp::Stop; })) {
+            EXPECT_EQ(stopped, 1) << "one of the stops stops the grab, the others find it stopped";
+        }
+        if (deletes) {
+            handle = nullptr;
+            EXPECT_TRUE(qeltest::waitUntil([&] { return reader->ccp() == 0; }, 10s, 10ms)) << reader->ccp();
+        } else if (QelCam_IsGrabbing(handle)) {
+            // A start that came last leaves the camera grabbing, into the callback.
+            ASSERT_EQ(QelCam_StopGrabbing(handle), 0);
+        }
+    }
+    // The camera grabs again, and goes back to being closed.
+    ASSERT_NO_FATAL_FAILURE(Grabbing(callbacks));
+    EXPECT_EQ(QelCam_StopGrabbing(handle), 0);
+    EXPECT_EQ(QelCam_RegisterPayloadCallBack(handle, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(QelCam_CloseDevice(handle), 0);
+    std::lock_guard<std::mutex> lock(callbacks.mutex);
+    EXPECT_EQ(std::count(callbacks.payloadCodes.begin(), callbacks.payloadCodes.end(), 0),
+              std::ptrdiff_t(callbacks.payloadCodes.size()))
+        << "every payload lent to the callback could be read";
+}
+
+using Op = GrabOp;
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, CapiGrabRace,
+    ::testing::Values(GrabRaceCase{"TwoStops", QelCam_GrabStrategy_OneByOne, {Op::Stop, Op::Stop}},
+                      GrabRaceCase{"TwoStopsLatest", QelCam_GrabStrategy_Latest, {Op::Stop, Op::Stop}},
+                      GrabRaceCase{"StopAndClose", QelCam_GrabStrategy_OneByOne, {Op::Stop, Op::Close}},
+                      GrabRaceCase{"StopAndCloseLatest", QelCam_GrabStrategy_Latest, {Op::Stop, Op::Close}},
+                      GrabRaceCase{"TwoCloses", QelCam_GrabStrategy_OneByOne, {Op::Close, Op::Close}},
+                      GrabRaceCase{"StartStopStop", QelCam_GrabStrategy_OneByOne, {Op::Start, Op::Stop, Op::Stop}},
+                      GrabRaceCase{"StartStopClose", QelCam_GrabStrategy_Latest, {Op::Start, Op::Stop, Op::Close}},
+                      GrabRaceCase{"StopCloseDelete", QelCam_GrabStrategy_OneByOne, {Op::Stop, Op::Close, Op::Delete}},
+                      GrabRaceCase{"StartStopDelete", QelCam_GrabStrategy_Latest, {Op::Start, Op::Stop, Op::Delete}}),
+    [](const ::testing::TestParamInfo<GrabRaceCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 

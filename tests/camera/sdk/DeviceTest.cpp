@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 using namespace qelsdk;
@@ -95,6 +97,41 @@ TEST(SdkDevice, OpenFailuresKeepTheConsumersCode)
         EXPECT_NE(std::find(lines.begin(), lines.end(),
                             "[SER1] CDevice::Open()Original error code: " + std::to_string(c.consumer)),
                   lines.end());
+    }
+}
+
+// The consumer opened the camera, but its node map could not be attached: the open is refused and the camera
+// closed again, so nothing holds the reader; once the description can be had, the device opens and reads.
+TEST(SdkDevice, AnOpenWithoutItsNodeMapIsRefusedAndClosesTheCamera)
+{
+    struct Case {
+        const char* name;
+        bool noNodeMap;
+        bool throws;
+    };
+    for (const Case c : {Case{"no node map", true, false}, Case{"description throws", false, true}}) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        CDevice& d = *rig.device;
+        if (c.noNodeMap)
+            rig.camera->UseCameraMap(nullptr);
+        rig.camera->cameraXmlThrows = c.throws;
+        LogCapture log;
+        EXPECT_EQ(d.Open(), 100100013);
+        const auto lines = log.texts();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "[SER1] CDevice::Open()Failed to access the node map"),
+                  lines.end());
+        EXPECT_EQ(rig.camera->opens, 1);
+        EXPECT_FALSE(rig.camera->open) << "the camera went back";
+        EXPECT_FALSE(d.IsDeviceOpen());
+        _QEL_INT_VALUE_ v;
+        EXPECT_EQ(d.GetIntValue(0, "Width", &v), 100100016);
+        EXPECT_EQ(d.StartGrabbing(), 100100016);
+
+        rig.camera->UseCameraMap(&rig.camera->map.map());
+        rig.camera->cameraXmlThrows = false;
+        ASSERT_EQ(d.Open(), 0);
+        EXPECT_EQ(d.GetIntValue(0, "Width", &v), 0);
     }
 }
 
@@ -437,6 +474,73 @@ TEST(SdkDevice, MailboxDropsWhatASlowCallbackCannotTake)
     ASSERT_TRUE(receiver.waitForCount(2));
     EXPECT_EQ(receiver.ids, (std::vector<uint64_t>{1, 4}));
     EXPECT_EQ(receiver.threads.size(), 1u); // the notify thread
+    EXPECT_EQ(d.StopGrabbing(), 0);
+    EXPECT_EQ(rig.camera->liveImages(), 0);
+}
+
+// An event callback on the camera's event thread stops the grab while the grab thread is about to raise a drop
+// event, which waits for that callback to end: the stop answers, and the drop event is given up.
+TEST(SdkDevice, AStopFromAnEventCallbackEndsWhileADropEventWaits)
+{
+    Rig rig;
+    CDevice& d = *rig.device;
+    ASSERT_EQ(d.Open(), 0);
+    ASSERT_EQ(d.SetGrabStrategy(1), 0);
+    Receiver receiver;
+    receiver.hold = true; // the callback sits on frame 1 until released
+    ASSERT_EQ(d.RegisterPayloadCallBack(&Receiver::callback, &receiver, true), 0);
+    ASSERT_EQ(d.StartGrabbing(), 0);
+    rig.camera->PushFrame({1});
+    ASSERT_TRUE(receiver.waitForCount(1));
+
+    struct Stopper {
+        CDevice* device = nullptr;
+        FakeCamera* camera = nullptr;
+        Receiver* receiver = nullptr;
+        std::mutex mutex;
+        std::condition_variable cond;
+        bool taken = false;
+        bool done = false;
+        int32_t result = -1;
+        static void callback(const _QEL_EVENT_INFO_* event, void* user)
+        {
+            auto* self = static_cast<Stopper*>(user);
+            if (event->eventId != 0x9001)
+                return;
+            // Frame 2 waits in the mailbox and frame 3 replaces it: the grab thread then raises the drop event.
+            self->camera->PushFrame({2});
+            self->camera->PushFrame({3});
+            const bool taken = qeltest::waitUntil([&] { return self->camera->queuedFrames() == 0; }, 10s, 1ms);
+            self->receiver->release();
+            const int32_t result = self->device->StopGrabbing();
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->taken = taken;
+            self->result = result;
+            self->done = true;
+            self->cond.notify_all();
+        }
+    } stopper;
+    stopper.device = &d;
+    stopper.camera = rig.camera.get();
+    stopper.receiver = &receiver;
+    d.RegisterEventCallback(&Stopper::callback, &stopper);
+    std::thread events([&] { rig.camera->SendDeviceEvent(0x9001); });
+    bool done = false;
+    {
+        std::unique_lock<std::mutex> lock(stopper.mutex);
+        done = stopper.cond.wait_for(lock, 30s, [&] { return stopper.done; });
+    }
+    if (!done) {
+        ADD_FAILURE() << "the stop from the event callback has not answered after 30 s";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    events.join();
+    EXPECT_TRUE(stopper.taken);
+    EXPECT_EQ(stopper.result, 0);
+    EXPECT_FALSE(d.IsGrabbing());
+    d.RegisterEventCallback(nullptr, nullptr);
+    EXPECT_EQ(d.StartGrabbing(), 0) << "the device grabs again";
     EXPECT_EQ(d.StopGrabbing(), 0);
     EXPECT_EQ(rig.camera->liveImages(), 0);
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -192,7 +193,12 @@ public:
     VYKGENICAM::IXml* GetTLXml() override { return nullptr; }
     VYKGENICAM::IXml* GetIFXml() override { return nullptr; }
     VYKGENICAM::IXml* GetCardXml() override { return cardXml ? &m_cameraXml : nullptr; }
-    VYKGENICAM::IXml* GetCameraXml() override { return &m_cameraXml; }
+    VYKGENICAM::IXml* GetCameraXml() override
+    {
+        if (cameraXmlThrows)
+            throw std::runtime_error("the description could not be read");
+        return &m_cameraXml;
+    }
     VYKGENICAM::IXml* GetDSXml() override { return &m_dsXml; }
     VYKGENICAM::NetTransInfo GetNetTransInfo() override { return netInfo; }
     bool CL_IsCamOpen() override { return clOpen; }
@@ -230,6 +236,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_frames.push_back(spec);
         m_cond.notify_all();
+    }
+    size_t queuedFrames()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_frames.size();
     }
     // Waits until the device asks for a frame with nothing queued: everything pushed before was handled.
     bool WaitForIdleWait(std::chrono::milliseconds timeout)
@@ -293,6 +304,7 @@ public:
     std::atomic<bool> clOpen{false};
     std::atomic<bool> released{false};
     bool cardXml = false;
+    bool cameraXmlThrows = false;
     int32_t openResult = 0;
     int32_t startResult = 0;
     int32_t clOpenResult = 0;
