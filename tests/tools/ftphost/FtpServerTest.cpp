@@ -416,6 +416,57 @@ TEST_F(FtpServerTest, ConnectionsAreCapped)
         << "a place that came free is taken again";
 }
 
+// A peer on one address that opens a connection and closes it at once, again and again, as a port check does (sys.argv:
+// port, address), so that a connection is always about to be accepted. Says "checking" once it runs.
+const char* const kPortChecker = R"(
+import socket, sys
+port, source = int(sys.argv[1]), sys.argv[2]
+checks = 0
+while True:
+    try:
+        socket.create_connection(('127.0.0.1', port), source_address=(source, 0)).close()
+    except OSError:
+        pass
+    checks += 1
+    if checks == 100:
+        print('checking', flush=True)
+)";
+
+TEST_F(FtpServerTest, ConnectionsWhosePeerHasClosedDoNotKeepTheAddresssNextOneOut)
+{
+    // A reader that closes its connections and opens the next at once: the server may take the newcomer before it
+    // has read those closes (another address's connection woke it), and must not count them against the address.
+    // Both caps of an address: its connections in all (logged in), and those waiting for their login.
+    auto c = config();
+    c.maxClientsPerPeer = 2;
+    c.maxLoginsPendingPerPeer = 2;
+    reopen(c);
+    qeltest::ChildProcess checker({"python3", "-u", "-c", kPortChecker, std::to_string(kPort), "127.0.0.9"});
+    ASSERT_TRUE(checker.waitForOutput("checking", 30s)) << checker.output();
+    const std::string source = "127.0.0.5";
+    for (const bool logIn : {true, false}) {
+        SCOPED_TRACE(logIn ? "logged-in connections" : "connections waiting for their login");
+        int refused = 0;
+        for (int round = 0; round < 300; ++round) {
+            {
+                std::vector<std::unique_ptr<FtpControl>> earlier;
+                for (int i = 0; i < 2; ++i) {
+                    earlier.push_back(std::make_unique<FtpControl>("127.0.0.1", kPort, source));
+                    ASSERT_EQ(earlier.back()->reply().code, 220) << "round " << round;
+                    if (logIn)
+                        ASSERT_TRUE(earlier.back()->login(kUser, kPassword)) << "round " << round;
+                }
+            } // closed by the peer, without QUIT
+            FtpControl next("127.0.0.1", kPort, source);
+            const FtpReply greeting = next.reply();
+            refused += greeting.code != 220;
+            ASSERT_TRUE(greeting.code == 220 || greeting.code == 421) << greeting.text;
+        }
+        EXPECT_EQ(refused, 0) << "of 300 connections opened right after the address's earlier ones closed";
+    }
+    checker.stop();
+}
+
 TEST_F(FtpServerTest, ConnectionsThatNeverLogInCannotKeepAReaderOut)
 {
     // Hostile peers on eight addresses hold every place without logging in; one address gets no more than its
@@ -632,10 +683,11 @@ while True:
             key.fileobj.close()
 )";
 
-// A device's upload on a connection of its own from `source`, pausing `pause` before USER and before PASS: empty
-// when the image was stored, else where it failed and the server's reply.
+// A device's upload on a connection of its own from `source`, pausing `pause` before USER and before PASS (and
+// before STOR when `pauseBeforeStore`): empty when the image was stored, else where it failed and the server's
+// reply.
 std::string uploadAsADevice(const fs::path& root, const std::string& source, const std::string& name,
-                            std::chrono::milliseconds pause)
+                            std::chrono::milliseconds pause, bool pauseBeforeStore = false)
 {
     static const std::string image = randomBytes(64 * 1024, 9);
     FtpControl reader("127.0.0.1", kPort, source);
@@ -651,6 +703,8 @@ std::string uploadAsADevice(const fs::path& root, const std::string& source, con
     const int data = connectFrom(source, "127.0.0.1", passivePort(reader.command("EPSV")));
     if (data < 0)
         return "no data connection";
+    if (pauseBeforeStore)
+        std::this_thread::sleep_for(pause);
     if ((r = reader.command("STOR " + name)).code != 150) {
         close(data);
         return "STOR: " + r.text;
@@ -672,13 +726,14 @@ struct Frames {
     std::string failures; // one line for each frame lost: its number, the step that failed and the reply
 };
 Frames uploadFrames(const fs::path& root, const std::string& source, const std::string& prefix, int count,
-                    std::chrono::milliseconds pause)
+                    std::chrono::milliseconds pause, bool pauseBeforeStore = false)
 {
     Frames frames;
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 1; frame <= count; ++frame) {
         std::this_thread::sleep_until(start + (frame - 1) * 200ms); // the device's frame rate
-        const std::string failure = uploadAsADevice(root, source, prefix + std::to_string(frame) + ".bmp", pause);
+        const std::string failure =
+            uploadAsADevice(root, source, prefix + std::to_string(frame) + ".bmp", pause, pauseBeforeStore);
         if (failure.empty()) {
             ++frames.stored;
             frames.firstStored = frames.firstStored ? frames.firstStored : frame;
@@ -837,6 +892,7 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
         std::chrono::milliseconds pause;
         int frames;
         Past past;
+        bool pauseBeforeStore = false; // the reader pauses before STOR too
     } attacks[] = {
         {"32 silent connections held by 8 addresses", {}, "", true, 4096, 0ms, 10, Past::None},
         {"38 silent churners, a reader pausing 0.5 s",
@@ -850,6 +906,15 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
         {"33 churners sending USER", {churning("10", 33, "user")}, "churning", false, 4096, 200ms, 6, Past::None},
         {"40 churners sending USER", {churning("10", 40, "user")}, "churning", false, 4096, 200ms, 6, Past::None},
         {"40 silent churners", {churning("10", 40, "silent")}, "churning", false, 4096, 200ms, 6, Past::None},
+        {"40 silent churners, a reader pausing 0.2 s before each command and retrying at once",
+         {churning("10", 40, "silent")},
+         "churning",
+         false,
+         4096,
+         200ms,
+         31,
+         Past::None,
+         true},
         {"200 addresses, each every 2.5 s",
          {knocking("127.0.10.1", 200, "2.5")},
          "knocking",
@@ -972,7 +1037,8 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
         const int fullBefore = *full;
 
         const std::string prefix = "a" + std::to_string(&attack - attacks) + "_";
-        const Frames frames = uploadFrames(root.path(), source, prefix, attack.frames, attack.pause);
+        const Frames frames =
+            uploadFrames(root.path(), source, prefix, attack.frames, attack.pause, attack.pauseBeforeStore);
         if (attack.past == Past::None || attack.past == Past::Known) {
             EXPECT_EQ(frames.stored, attack.frames) << frames.failures;
         } else {

@@ -296,6 +296,8 @@ void FtpSession::execute(const FtpCommand& command)
             reply("503 Already logged in.");
             return;
         }
+        if (!m_firstUserAt)
+            m_firstUserAt = m_now;
         m_userGiven = true;
         m_userMatches = equalConstantTime(command.argument, m_config.user);
         reply("331 Password required.");

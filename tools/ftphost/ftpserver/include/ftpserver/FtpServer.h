@@ -27,7 +27,8 @@ struct FtpServerConfig {
     // the last hour, before those of the addresses that had one (a reader's). Then a connection of the address holding
     // most connections not logged in; among addresses holding as many, of the one that makes connections that do
     // not log in far more often than a reader does (one that reconnects as soon as it is closed, or knocks again
-    // and again), the more often the sooner. Among the connections of addresses that rank the same, the oldest. A
+    // and again), the more often the sooner. Among the connections of addresses that rank the same, the one silent
+    // longest (since its connection, or since its first user name). A
     // newcomer whose address ranks before the connection that would give way (one that holds no place yet but
     // comes back far more often, or one no login came from while the waiting ones' addresses logged in) is refused
     // instead. Refusals count as comings back only while the address had a connection let in a moment before; an
