@@ -1132,6 +1132,49 @@ TEST_F(FtpServerTest, PasswordGuessingIsHeldAndLockedOutPerAddress)
         20s, 100ms));
 }
 
+TEST_F(FtpServerTest, PasswordGuessingFromManyAddressesIsHeldWhileAReaderLogsIn)
+{
+    // A guesser on more addresses than the server remembers failures of comes back to each one forgotten, its
+    // first failure there: only the failures of all addresses together tell it apart. Here each address fails
+    // once, so each is held only as its first failure would be, unless all of them count.
+    auto c = config();
+    c.loginDelay = 100ms;
+    c.loginDelayMax = 800ms;
+    c.lockoutFailures = 5;
+    reopen(c);
+    // Waves of addresses guessing at once, each address once, fewer at a time than the server has places.
+    const auto address = [](int n) {
+        return "127.0." + std::to_string(3 + n / 250) + "." + std::to_string(1 + n % 250);
+    };
+    int guesses = 0;
+    for (int wave = 0; wave < 8; ++wave) {
+        std::vector<std::unique_ptr<FtpControl>> guessers;
+        for (int i = 0; i < 30; ++i, ++guesses) {
+            guessers.push_back(std::make_unique<FtpControl>("127.0.0.1", kPort, address(guesses)));
+            ASSERT_EQ(guessers.back()->reply().code, 220);
+            guessers.back()->sendRaw("USER " + kUser + "\r\nPASS wrong" + std::to_string(guesses) + "\r\n");
+        }
+        for (auto& guesser : guessers) {
+            ASSERT_EQ(guesser->reply().code, 331);
+            ASSERT_EQ(guesser->reply().code, 530);
+        }
+    }
+    FtpControl last("127.0.0.1", kPort, address(guesses));
+    ASSERT_EQ(last.reply().code, 220);
+    ASSERT_EQ(last.command("USER " + kUser).code, 331);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(last.command("PASS wrong").code, 530);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 800ms)
+        << "a new address's first failure, after " << guesses << " addresses failed, is held as long as any";
+
+    // A reader logs in meanwhile, from an address of its own and from one that failed before.
+    for (const char* source : {"127.0.0.2", "127.0.3.7", "127.0.4.1"}) {
+        FtpControl reader("127.0.0.1", kPort, source);
+        ASSERT_EQ(reader.reply().code, 220) << source;
+        EXPECT_TRUE(reader.login(kUser, kPassword)) << source;
+    }
+}
+
 TEST_F(FtpServerTest, AFifoInTheRootIsRefusedAndTheServerKeepsServing)
 {
     const fs::path fifo = root.path() / "pipe.jpg";
