@@ -1175,6 +1175,55 @@ TEST_F(FtpServerTest, PasswordGuessingFromManyAddressesIsHeldWhileAReaderLogsIn)
     }
 }
 
+TEST_F(FtpServerTest, WhatAPeerNamesAddsLittleToALogLine)
+{
+    auto c = config();
+    c.log = [this](const std::string& line) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        logLines.push_back(line);
+    };
+    reopen(c);
+    // A path of 321 characters (a name near the longest the file system takes, and in it a terminal's escape).
+    const std::string folder(200, 'd');
+    std::string name = "\x1b[2J";
+    for (int i = 0; i < 115; ++i)
+        name += "\xC3\xA9"; // é
+    const std::string path = "/" + folder + "/" + name;
+    auto control = loggedIn();
+    ASSERT_EQ(control->command("MKD " + folder).code, 257);
+    const uint16_t port = passivePort(control->command("EPSV"));
+    const int data = connectFrom("127.0.0.1", "127.0.0.1", port);
+    ASSERT_GE(data, 0);
+    ASSERT_EQ(control->command("STOR " + path).code, 150);
+    ASSERT_EQ(send(data, "pixels", 6, MSG_NOSIGNAL), 6);
+    close(data);
+    ASSERT_EQ(control->reply().code, 226);
+    ASSERT_EQ(control->command("RNFR " + path).code, 350);
+    ASSERT_EQ(control->command("RNTO " + path + "x").code, 250);
+    ASSERT_EQ(control->command("DELE " + path + "x").code, 250);
+    ASSERT_EQ(control->command("RMD " + folder).code, 250);
+    control.reset();
+
+    std::lock_guard<std::mutex> lock(logMutex);
+    for (const char* step : {"stored ", "renamed ", "deleted ", "removed folder "}) {
+        const auto line = std::find_if(logLines.begin(), logLines.end(), [step](const std::string& l) {
+            return l.find(std::string("): ") + step) != std::string::npos;
+        });
+        ASSERT_NE(line, logLines.end()) << step;
+        SCOPED_TRACE(*line);
+        const size_t names = std::string(step) == "renamed " ? 2 : 1;
+        EXPECT_LE(line->size(), 150 + names * 256 * 4) << "at most 256 characters of each name";
+        if (std::string(step) != "removed folder ") {
+            // 321 characters, or 322 with the rename's "x".
+            const std::string cut = std::string(step) == "stored " ? "65" : "66";
+            EXPECT_NE(line->find(" \xE2\x80\xA6 (" + cut + " more characters)"), std::string::npos)
+                << "cut, and said so";
+            EXPECT_EQ(line->find("\x1b"), std::string::npos) << "no control character of the peer's";
+            EXPECT_NE(line->find("/\xEF\xBF\xBD[2J"), std::string::npos) << "it shows as U+FFFD";
+        }
+    }
+}
+
 TEST_F(FtpServerTest, AFifoInTheRootIsRefusedAndTheServerKeepsServing)
 {
     const fs::path fifo = root.path() / "pipe.jpg";

@@ -1,5 +1,6 @@
 #include "FtpSession.h"
 
+#include "PeerText.h"
 #include "VirtualPath.h"
 
 #include <qelplatform/Adapters.h>
@@ -207,7 +208,7 @@ void FtpSession::abort(const char* text)
     if (m_control < 0)
         return;
     if (m_transfer != TransferKind::None) {
-        log("transfer of " + m_transferPath + " aborted");
+        log("transfer of " + peerText(m_transferPath) + " aborted");
         closeControl(); // drops the partial upload
         return;
     }
