@@ -49,8 +49,10 @@ struct FtpServerConfig {
     std::chrono::milliseconds idleTimeout{300000};
     // Password guessing: each failed login of an address holds its answer for a delay that doubles with that
     // address's failures (from loginDelay up to loginDelayMax); after lockoutFailures failures the address is
-    // locked out for lockoutTime (its connections refused, its logins answered 421). Other addresses are never
-    // held; a login that succeeds forgets the address's failures.
+    // locked out for lockoutTime (its connections refused, its logins answered 421). A login that succeeds is never
+    // held, and forgets the address's failures. Once the failures of all addresses together pass twice
+    // lockoutFailures (a count that halves every 30 s), every failed login is held for a delay that doubles with
+    // them (from loginDelay up to loginDelayMax): a guesser on more addresses than the server remembers is held too.
     std::chrono::milliseconds loginDelay{250};
     std::chrono::milliseconds loginDelayMax{4000};
     int lockoutFailures = 10;
