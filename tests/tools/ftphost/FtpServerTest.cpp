@@ -416,6 +416,36 @@ TEST_F(FtpServerTest, ConnectionsAreCapped)
         << "a place that came free is taken again";
 }
 
+TEST_F(FtpServerTest, AmongConnectionsAlikeTheOneSilentLongestGivesWay)
+{
+    // Addresses the server has not heard before, one connection each: they rank alike. The one that came first has
+    // sent its user name since the others came, so the second, silent since it came, gives way.
+    auto c = config();
+    c.maxClients = 3;
+    reopen(c);
+    const auto connect = [](const char* source) {
+        auto control = std::make_unique<FtpControl>("127.0.0.1", kPort, source);
+        EXPECT_EQ(control->reply().code, 220) << source;
+        return control;
+    };
+    const std::string pushedOut = "421 Too many connections waiting for their login, closing this one.";
+    auto first = connect("127.0.0.21");
+    auto second = connect("127.0.0.22");
+    auto third = connect("127.0.0.23");
+    ASSERT_EQ(first->command("USER " + kUser).code, 331);
+    auto fourth = connect("127.0.0.24");
+    EXPECT_EQ(second->reply().text, pushedOut);
+    EXPECT_EQ(first->command("PASS " + kPassword).code, 230) << "the one half-way through its login kept its place";
+
+    // A user name sent again does not make a connection look fresh: only its first counts.
+    ASSERT_EQ(fourth->command("USER guest").code, 331);
+    ASSERT_EQ(third->command("USER guest").code, 331);
+    ASSERT_EQ(fourth->command("USER guest").code, 331);
+    auto fifth = connect("127.0.0.25");
+    EXPECT_EQ(fourth->reply().text, pushedOut);
+    EXPECT_EQ(third->command("NOOP").code, 530) << "the third kept its place";
+}
+
 // A peer on one address that opens a connection and closes it at once, again and again, as a port check does (sys.argv:
 // port, address), so that a connection is always about to be accepted. Says "checking" once it runs.
 const char* const kPortChecker = R"(
