@@ -483,8 +483,9 @@ TEST_F(FtpServerTest, ConnectionsWhosePeerHasClosedDoNotKeepTheAddresssNextOneOu
                 for (int i = 0; i < 2; ++i) {
                     earlier.push_back(std::make_unique<FtpControl>("127.0.0.1", kPort, source));
                     ASSERT_EQ(earlier.back()->reply().code, 220) << "round " << round;
-                    if (logIn)
+                    if (logIn) {
                         ASSERT_TRUE(earlier.back()->login(kUser, kPassword)) << "round " << round;
+                    }
                 }
             } // closed by the peer, without QUIT
             FtpControl next("127.0.0.1", kPort, source);
