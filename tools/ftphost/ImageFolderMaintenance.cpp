@@ -1,6 +1,7 @@
 #include "ImageFolderMaintenance.h"
 
 #include "ImageFolderRules.h"
+#include "PeerText.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,8 @@ bool removeEmptyTree(const QString& path)
 class Clearing {
 public:
     Clearing(const ClearingRequest& request, const CreationTime& creationTime, ClearingReport& report)
-        : m_request(request), m_creationTime(creationTime), m_report(report)
+        : m_request(request), m_creationTime(creationTime), m_report(report),
+          m_shownWhole(QFileInfo(QDir::cleanPath(request.servedFolder)).path() + '/')
     {
     }
 
@@ -90,10 +92,10 @@ public:
         std::stable_sort(images.begin(), images.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         while (images.size() > std::max(0, m_request.keep)) {
             if (!QFile::remove(images.last().second)) {
-                m_report.log << "remove file Failed " + images.last().second;
+                m_report.log << "remove file Failed " + shown(images.last().second);
                 break; // tried again at the next run
             }
-            m_report.log << "remove file successfully " + images.last().second;
+            m_report.log << "remove file successfully " + shown(images.last().second);
             m_report.deletedFiles << images.last().second;
             images.removeLast();
         }
@@ -102,10 +104,10 @@ public:
     void deleteFile(const QString& path)
     {
         if (QFile::remove(path)) {
-            m_report.log << "[MainWindow]:deleteFile Deleted file:" + path;
+            m_report.log << "[MainWindow]:deleteFile Deleted file:" + shown(path);
             m_report.deletedFiles << path;
         } else {
-            m_report.log << "[MainWindow]:deleteFile Failed to delete file:" + path;
+            m_report.log << "[MainWindow]:deleteFile Failed to delete file:" + shown(path);
         }
     }
 
@@ -115,7 +117,7 @@ public:
         for (const QFileInfo& day : visibleFolders(base)) {
             const QString name = day.fileName();
             if (!isDateName(name) || name == today || name == servedName) {
-                m_report.log << "[MainWindow]:clearImageByTime folder name is:" + name;
+                m_report.log << "[MainWindow]:clearImageByTime folder name is:" + peerText(name);
                 continue;
             }
             if (holdsAnything(day.filePath()))
@@ -123,7 +125,7 @@ public:
             const bool removed = removeEmptyTree(day.filePath());
             m_report.log << QString("[MainWindow]:clearImageByTime rmdir empty folder status: %1 %2")
                                 .arg(removed)
-                                .arg(day.filePath());
+                                .arg(shown(day.filePath()));
             if (!removed)
                 continue;
             m_report.removedFolders << day.filePath();
@@ -155,7 +157,7 @@ public:
                     removed = QDir().rmdir(sub.filePath()) && removed;
                 removed = removed && QDir().rmdir(folder.filePath());
                 m_report.log << "[MainWindow]: deleteEmptyFolder delete empty folder yyyyMMddhhmmss : " +
-                                    folder.filePath() + QString(" remove status : %1").arg(removed);
+                                    shown(folder.filePath()) + QString(" remove status : %1").arg(removed);
                 if (removed)
                     m_report.removedFolders << folder.filePath();
             } else {
@@ -165,9 +167,19 @@ public:
     }
 
 private:
+    // A path as a log line shows it: the folder above the served one whole (the user's), the names below it (the
+    // readers') cut.
+    QString shown(const QString& path) const
+    {
+        if (path.startsWith(m_shownWhole))
+            return m_shownWhole + peerText(path.mid(m_shownWhole.size()));
+        return peerText(path);
+    }
+
     const ClearingRequest& m_request;
     const CreationTime& m_creationTime;
     ClearingReport& m_report;
+    const QString m_shownWhole;
 };
 
 } // namespace

@@ -416,6 +416,88 @@ TEST_F(FtpServerTest, ConnectionsAreCapped)
         << "a place that came free is taken again";
 }
 
+TEST_F(FtpServerTest, AmongConnectionsAlikeTheOneSilentLongestGivesWay)
+{
+    // Addresses the server has not heard before, one connection each: they rank alike. The one that came first has
+    // sent its user name since the others came, so the second, silent since it came, gives way.
+    auto c = config();
+    c.maxClients = 3;
+    reopen(c);
+    const auto connect = [](const char* source) {
+        auto control = std::make_unique<FtpControl>("127.0.0.1", kPort, source);
+        EXPECT_EQ(control->reply().code, 220) << source;
+        return control;
+    };
+    const std::string pushedOut = "421 Too many connections waiting for their login, closing this one.";
+    auto first = connect("127.0.0.21");
+    auto second = connect("127.0.0.22");
+    auto third = connect("127.0.0.23");
+    ASSERT_EQ(first->command("USER " + kUser).code, 331);
+    auto fourth = connect("127.0.0.24");
+    EXPECT_EQ(second->reply().text, pushedOut);
+    EXPECT_EQ(first->command("PASS " + kPassword).code, 230) << "the one half-way through its login kept its place";
+
+    // A user name sent again does not make a connection look fresh: only its first counts.
+    ASSERT_EQ(fourth->command("USER guest").code, 331);
+    ASSERT_EQ(third->command("USER guest").code, 331);
+    ASSERT_EQ(fourth->command("USER guest").code, 331);
+    auto fifth = connect("127.0.0.25");
+    EXPECT_EQ(fourth->reply().text, pushedOut);
+    EXPECT_EQ(third->command("NOOP").code, 530) << "the third kept its place";
+}
+
+// A peer on one address that opens a connection and closes it at once, again and again, as a port check does (sys.argv:
+// port, address), so that a connection is always about to be accepted. Says "checking" once it runs.
+const char* const kPortChecker = R"(
+import socket, sys
+port, source = int(sys.argv[1]), sys.argv[2]
+checks = 0
+while True:
+    try:
+        socket.create_connection(('127.0.0.1', port), source_address=(source, 0)).close()
+    except OSError:
+        pass
+    checks += 1
+    if checks == 100:
+        print('checking', flush=True)
+)";
+
+TEST_F(FtpServerTest, ConnectionsWhosePeerHasClosedDoNotKeepTheAddresssNextOneOut)
+{
+    // A reader that closes its connections and opens the next at once: the server may take the newcomer before it
+    // has read those closes (another address's connection woke it), and must not count them against the address.
+    // Both caps of an address: its connections in all (logged in), and those waiting for their login.
+    auto c = config();
+    c.maxClientsPerPeer = 2;
+    c.maxLoginsPendingPerPeer = 2;
+    reopen(c);
+    qeltest::ChildProcess checker({"python3", "-u", "-c", kPortChecker, std::to_string(kPort), "127.0.0.9"});
+    ASSERT_TRUE(checker.waitForOutput("checking", 30s)) << checker.output();
+    const std::string source = "127.0.0.5";
+    for (const bool logIn : {true, false}) {
+        SCOPED_TRACE(logIn ? "logged-in connections" : "connections waiting for their login");
+        int refused = 0;
+        for (int round = 0; round < 300; ++round) {
+            {
+                std::vector<std::unique_ptr<FtpControl>> earlier;
+                for (int i = 0; i < 2; ++i) {
+                    earlier.push_back(std::make_unique<FtpControl>("127.0.0.1", kPort, source));
+                    ASSERT_EQ(earlier.back()->reply().code, 220) << "round " << round;
+                    if (logIn) {
+                        ASSERT_TRUE(earlier.back()->login(kUser, kPassword)) << "round " << round;
+                    }
+                }
+            } // closed by the peer, without QUIT
+            FtpControl next("127.0.0.1", kPort, source);
+            const FtpReply greeting = next.reply();
+            refused += greeting.code != 220;
+            ASSERT_TRUE(greeting.code == 220 || greeting.code == 421) << greeting.text;
+        }
+        EXPECT_EQ(refused, 0) << "of 300 connections opened right after the address's earlier ones closed";
+    }
+    checker.stop();
+}
+
 TEST_F(FtpServerTest, ConnectionsThatNeverLogInCannotKeepAReaderOut)
 {
     // Hostile peers on eight addresses hold every place without logging in; one address gets no more than its
@@ -632,10 +714,11 @@ while True:
             key.fileobj.close()
 )";
 
-// A device's upload on a connection of its own from `source`, pausing `pause` before USER and before PASS: empty
-// when the image was stored, else where it failed and the server's reply.
+// A device's upload on a connection of its own from `source`, pausing `pause` before USER and before PASS (and
+// before STOR when `pauseBeforeStore`): empty when the image was stored, else where it failed and the server's
+// reply.
 std::string uploadAsADevice(const fs::path& root, const std::string& source, const std::string& name,
-                            std::chrono::milliseconds pause)
+                            std::chrono::milliseconds pause, bool pauseBeforeStore = false)
 {
     static const std::string image = randomBytes(64 * 1024, 9);
     FtpControl reader("127.0.0.1", kPort, source);
@@ -651,6 +734,8 @@ std::string uploadAsADevice(const fs::path& root, const std::string& source, con
     const int data = connectFrom(source, "127.0.0.1", passivePort(reader.command("EPSV")));
     if (data < 0)
         return "no data connection";
+    if (pauseBeforeStore)
+        std::this_thread::sleep_for(pause);
     if ((r = reader.command("STOR " + name)).code != 150) {
         close(data);
         return "STOR: " + r.text;
@@ -672,13 +757,14 @@ struct Frames {
     std::string failures; // one line for each frame lost: its number, the step that failed and the reply
 };
 Frames uploadFrames(const fs::path& root, const std::string& source, const std::string& prefix, int count,
-                    std::chrono::milliseconds pause)
+                    std::chrono::milliseconds pause, bool pauseBeforeStore = false)
 {
     Frames frames;
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 1; frame <= count; ++frame) {
         std::this_thread::sleep_until(start + (frame - 1) * 200ms); // the device's frame rate
-        const std::string failure = uploadAsADevice(root, source, prefix + std::to_string(frame) + ".bmp", pause);
+        const std::string failure =
+            uploadAsADevice(root, source, prefix + std::to_string(frame) + ".bmp", pause, pauseBeforeStore);
         if (failure.empty()) {
             ++frames.stored;
             frames.firstStored = frames.firstStored ? frames.firstStored : frame;
@@ -837,6 +923,7 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
         std::chrono::milliseconds pause;
         int frames;
         Past past;
+        bool pauseBeforeStore = false; // the reader pauses before STOR too
     } attacks[] = {
         {"32 silent connections held by 8 addresses", {}, "", true, 4096, 0ms, 10, Past::None},
         {"38 silent churners, a reader pausing 0.5 s",
@@ -850,6 +937,15 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
         {"33 churners sending USER", {churning("10", 33, "user")}, "churning", false, 4096, 200ms, 6, Past::None},
         {"40 churners sending USER", {churning("10", 40, "user")}, "churning", false, 4096, 200ms, 6, Past::None},
         {"40 silent churners", {churning("10", 40, "silent")}, "churning", false, 4096, 200ms, 6, Past::None},
+        {"40 silent churners, a reader pausing 0.2 s before each command and retrying at once",
+         {churning("10", 40, "silent")},
+         "churning",
+         false,
+         4096,
+         200ms,
+         31,
+         Past::None,
+         true},
         {"200 addresses, each every 2.5 s",
          {knocking("127.0.10.1", 200, "2.5")},
          "knocking",
@@ -972,7 +1068,8 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
         const int fullBefore = *full;
 
         const std::string prefix = "a" + std::to_string(&attack - attacks) + "_";
-        const Frames frames = uploadFrames(root.path(), source, prefix, attack.frames, attack.pause);
+        const Frames frames =
+            uploadFrames(root.path(), source, prefix, attack.frames, attack.pause, attack.pauseBeforeStore);
         if (attack.past == Past::None || attack.past == Past::Known) {
             EXPECT_EQ(frames.stored, attack.frames) << frames.failures;
         } else {
@@ -1064,6 +1161,98 @@ TEST_F(FtpServerTest, PasswordGuessingIsHeldAndLockedOutPerAddress)
             return next.reply().code == 220 && next.login(kUser, kPassword);
         },
         20s, 100ms));
+}
+
+TEST_F(FtpServerTest, PasswordGuessingFromManyAddressesIsHeldWhileAReaderLogsIn)
+{
+    // A guesser on more addresses than the server remembers failures of comes back to each one forgotten, its
+    // first failure there: only the failures of all addresses together tell it apart. Here each address fails
+    // once, so each is held only as its first failure would be, unless all of them count.
+    auto c = config();
+    c.loginDelay = 100ms;
+    c.loginDelayMax = 800ms;
+    c.lockoutFailures = 5;
+    reopen(c);
+    // Waves of addresses guessing at once, each address once, fewer at a time than the server has places.
+    const auto address = [](int n) {
+        return "127.0." + std::to_string(3 + n / 250) + "." + std::to_string(1 + n % 250);
+    };
+    int guesses = 0;
+    for (int wave = 0; wave < 8; ++wave) {
+        std::vector<std::unique_ptr<FtpControl>> guessers;
+        for (int i = 0; i < 30; ++i, ++guesses) {
+            guessers.push_back(std::make_unique<FtpControl>("127.0.0.1", kPort, address(guesses)));
+            ASSERT_EQ(guessers.back()->reply().code, 220);
+            guessers.back()->sendRaw("USER " + kUser + "\r\nPASS wrong" + std::to_string(guesses) + "\r\n");
+        }
+        for (auto& guesser : guessers) {
+            ASSERT_EQ(guesser->reply().code, 331);
+            ASSERT_EQ(guesser->reply().code, 530);
+        }
+    }
+    FtpControl last("127.0.0.1", kPort, address(guesses));
+    ASSERT_EQ(last.reply().code, 220);
+    ASSERT_EQ(last.command("USER " + kUser).code, 331);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(last.command("PASS wrong").code, 530);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 800ms)
+        << "a new address's first failure, after " << guesses << " addresses failed, is held as long as any";
+
+    // A reader logs in meanwhile, from an address of its own and from one that failed before.
+    for (const char* source : {"127.0.0.2", "127.0.3.7", "127.0.4.1"}) {
+        FtpControl reader("127.0.0.1", kPort, source);
+        ASSERT_EQ(reader.reply().code, 220) << source;
+        EXPECT_TRUE(reader.login(kUser, kPassword)) << source;
+    }
+}
+
+TEST_F(FtpServerTest, WhatAPeerNamesAddsLittleToALogLine)
+{
+    auto c = config();
+    c.log = [this](const std::string& line) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        logLines.push_back(line);
+    };
+    reopen(c);
+    // A path of 321 characters (a name near the longest the file system takes, and in it a terminal's escape).
+    const std::string folder(200, 'd');
+    std::string name = "\x1b[2J";
+    for (int i = 0; i < 115; ++i)
+        name += "\xC3\xA9"; // é
+    const std::string path = "/" + folder + "/" + name;
+    auto control = loggedIn();
+    ASSERT_EQ(control->command("MKD " + folder).code, 257);
+    const uint16_t port = passivePort(control->command("EPSV"));
+    const int data = connectFrom("127.0.0.1", "127.0.0.1", port);
+    ASSERT_GE(data, 0);
+    ASSERT_EQ(control->command("STOR " + path).code, 150);
+    ASSERT_EQ(send(data, "pixels", 6, MSG_NOSIGNAL), 6);
+    close(data);
+    ASSERT_EQ(control->reply().code, 226);
+    ASSERT_EQ(control->command("RNFR " + path).code, 350);
+    ASSERT_EQ(control->command("RNTO " + path + "x").code, 250);
+    ASSERT_EQ(control->command("DELE " + path + "x").code, 250);
+    ASSERT_EQ(control->command("RMD " + folder).code, 250);
+    control.reset();
+
+    std::lock_guard<std::mutex> lock(logMutex);
+    for (const char* step : {"stored ", "renamed ", "deleted ", "removed folder "}) {
+        const auto line = std::find_if(logLines.begin(), logLines.end(), [step](const std::string& l) {
+            return l.find(std::string("): ") + step) != std::string::npos;
+        });
+        ASSERT_NE(line, logLines.end()) << step;
+        SCOPED_TRACE(*line);
+        const size_t names = std::string(step) == "renamed " ? 2 : 1;
+        EXPECT_LE(line->size(), 150 + names * 256 * 4) << "at most 256 characters of each name";
+        if (std::string(step) != "removed folder ") {
+            // 321 characters, or 322 with the rename's "x".
+            const std::string cut = std::string(step) == "stored " ? "65" : "66";
+            EXPECT_NE(line->find(" \xE2\x80\xA6 (" + cut + " more characters)"), std::string::npos)
+                << "cut, and said so";
+            EXPECT_EQ(line->find("\x1b"), std::string::npos) << "no control character of the peer's";
+            EXPECT_NE(line->find("/\xEF\xBF\xBD[2J"), std::string::npos) << "it shows as U+FFFD";
+        }
+    }
 }
 
 TEST_F(FtpServerTest, AFifoInTheRootIsRefusedAndTheServerKeepsServing)

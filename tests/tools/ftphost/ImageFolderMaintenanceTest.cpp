@@ -2,6 +2,7 @@
 // times (the modification times the test sets stand for the creation times).
 #include "ImageFolderMaintenance.h"
 #include "ImageFolderRules.h"
+#include "PeerText.h"
 
 #include "qeltest/TempDir.h"
 
@@ -98,6 +99,33 @@ protected:
 
     qeltest::TempDir root{"ftpclear"};
 };
+
+TEST_F(ClearingTest, WhatAReaderNamedAddsLittleToALogLine)
+{
+    // Names as long as the file system takes, nested, one with a terminal's escape: the clearing's lines show the
+    // user's folder whole and at most 256 characters of the rest.
+    const std::string folder(200, 'd'), name = "\x1b[2J" + std::string(200, 'n') + ".jpg";
+    image("images/" + folder + "/" + folder + "/" + name, 40);
+    for (const bool byNumber : {false, true}) {
+        SCOPED_TRACE(byNumber ? "by number" : "by age");
+        image("images/" + folder + "/" + name, 40);
+        const ClearingReport report = clear("images", false, byNumber, byNumber ? 0 : 30);
+        ASSERT_FALSE(report.deletedFiles.isEmpty());
+        int deletions = 0;
+        for (const QString& line : report.log) {
+            SCOPED_TRACE(line.toStdString());
+            EXPECT_FALSE(line.contains(QChar(0x1b))) << "no control character of the reader's";
+            if (!line.contains("deleteFile Deleted file:") && !line.contains("remove file successfully"))
+                continue;
+            ++deletions;
+            EXPECT_TRUE(line.contains(path("images") + "/")) << "the user's folder whole";
+            EXPECT_TRUE(line.contains(QString::fromUtf8(" \u2026 ("))) << "cut, and said so";
+            EXPECT_LE(line.size(), path("").size() + 100 + kPeerTextChars + 30);
+        }
+        EXPECT_EQ(deletions, report.deletedFiles.size());
+    }
+    EXPECT_FALSE(exists("images/" + folder + "/" + name));
+}
 
 TEST_F(ClearingTest, ByAgeDeletesOnlyOlderImages)
 {

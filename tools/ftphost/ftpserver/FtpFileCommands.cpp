@@ -1,6 +1,7 @@
 // The commands on files and folders: every name is resolved beneath the served folder's descriptor.
 #include "FtpSession.h"
 
+#include "PeerText.h"
 #include "VirtualPath.h"
 
 #include <algorithm>
@@ -258,7 +259,7 @@ void FtpSession::removeEntry(const std::string& argument, bool isFolder)
         reply(failureReply(rc));
         return;
     }
-    log(std::string(isFolder ? "removed folder " : "deleted ") + *path);
+    log(std::string(isFolder ? "removed folder " : "deleted ") + peerText(*path));
     reply(isFolder ? "250 Folder removed." : "250 File deleted.");
 }
 
@@ -302,7 +303,7 @@ void FtpSession::renameTo(const std::string& argument)
         reply(rc == EINVAL ? "553 File name not allowed." : failureReply(rc));
         return;
     }
-    log("renamed " + *source + " to " + *path);
+    log("renamed " + peerText(*source) + " to " + peerText(*path));
     reply("250 Renamed.");
 }
 

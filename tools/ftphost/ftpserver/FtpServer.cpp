@@ -193,7 +193,11 @@ private:
                        LoginThrottle& throttle, PeerMemory& peers);
     // Null when a connection from the address may be served (making room when needed), else the refusal to send.
     const char* admit(uint32_t peerIp, std::vector<std::unique_ptr<FtpSession>>& sessions,
-                      const LoginThrottle& throttle, const PeerMemory& peers, SteadyClock::time_point now);
+                      const LoginThrottle& throttle, PeerMemory& peers, SteadyClock::time_point now);
+    // Serves at once what the address's connections have waiting (a close above all), as a poll turn would.
+    void serveAddress(uint32_t peerIp, std::vector<std::unique_ptr<FtpSession>>& sessions, PeerMemory& peers,
+                      SteadyClock::time_point now);
+    static void noteLogin(PeerMemory& peers, const FtpSession& session, bool wasLoggedIn, SteadyClock::time_point at);
     void log(const std::string& text) const
     {
         if (config.log)
@@ -302,8 +306,39 @@ void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std
     }
 }
 
+void FtpServer::Impl::noteLogin(PeerMemory& peers, const FtpSession& session, bool wasLoggedIn,
+                                SteadyClock::time_point at)
+{
+    // A login (in a turn, or once a held answer is handed over) takes its connection out of the address's churn
+    // and makes the address a reader's.
+    if (!wasLoggedIn && session.loggedIn()) {
+        peers.arrivals.loggedIn(session.peerIp(), session.connectedAt(), at);
+        peers.readers.seen(session.peerIp(), at);
+    }
+}
+
+void FtpServer::Impl::serveAddress(uint32_t peerIp, std::vector<std::unique_ptr<FtpSession>>& sessions,
+                                   PeerMemory& peers, SteadyClock::time_point now)
+{
+    std::vector<pollfd> fds;
+    std::vector<FtpSession*> served;
+    for (const auto& s : sessions) {
+        if (!s->finished() && s->peerIp() == peerIp) {
+            s->addPollFds(fds);
+            served.push_back(s.get());
+        }
+    }
+    if (served.empty() || ::poll(fds.data(), fds.size(), 0) <= 0)
+        return;
+    for (FtpSession* s : served) {
+        const bool wasLoggedIn = s->loggedIn();
+        s->handle(fds, now);
+        noteLogin(peers, *s, wasLoggedIn, now);
+    }
+}
+
 const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<FtpSession>>& sessions,
-                                   const LoginThrottle& throttle, const PeerMemory& peers, SteadyClock::time_point now)
+                                   const LoginThrottle& throttle, PeerMemory& peers, SteadyClock::time_point now)
 {
     // A locked-out address is not logged per connection: its lock-out was logged when it began.
     if (throttle.lockedOut(peerIp, now))
@@ -311,20 +346,35 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
     int open = 0, fromPeer = 0, pendingFromPeer = 0;
     std::map<uint32_t, int> pendingByPeer;
     std::set<uint32_t> loggedInPeers;
-    for (const auto& s : sessions) {
-        if (s->finished())
-            continue;
-        ++open;
-        fromPeer += s->peerIp() == peerIp;
-        if (s->loggedIn()) {
-            loggedInPeers.insert(s->peerIp());
-        } else {
-            pendingFromPeer += s->peerIp() == peerIp;
-            ++pendingByPeer[s->peerIp()];
+    const auto count = [&] {
+        open = fromPeer = pendingFromPeer = 0;
+        pendingByPeer.clear();
+        loggedInPeers.clear();
+        for (const auto& s : sessions) {
+            if (s->finished())
+                continue;
+            ++open;
+            fromPeer += s->peerIp() == peerIp;
+            if (s->loggedIn()) {
+                loggedInPeers.insert(s->peerIp());
+            } else {
+                pendingFromPeer += s->peerIp() == peerIp;
+                ++pendingByPeer[s->peerIp()];
+            }
         }
+    };
+    const auto atAddressCap = [&] {
+        return fromPeer >= config.maxClientsPerPeer || pendingFromPeer >= config.maxLoginsPendingPerPeer;
+    };
+    count();
+    if (atAddressCap()) {
+        // A reader closes a connection and opens the next at once: its close may have come after this turn's poll,
+        // and a connection its peer has left must not keep out the one that takes its place.
+        serveAddress(peerIp, sessions, peers, now);
+        count();
     }
     const std::string from = qelplatform::ipToString(peerIp);
-    if (fromPeer >= config.maxClientsPerPeer || pendingFromPeer >= config.maxLoginsPendingPerPeer) {
+    if (atAddressCap()) {
         log("connection from " + from + " refused: too many connections from that address");
         return "421 Too many connections from your address, try again later.\r\n";
     }
@@ -337,9 +387,12 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
     // waiting places (the newcomer's counted), then the one that reconnects most often, so that many addresses
     // that each hold one place and reconnect as soon as they are closed push out one another (whether or not they
     // start a login), not the reader that connects once and pauses between its commands. Among addresses that rank
-    // the same, the connection that has waited longest goes, whether or not it has sent its user name (a peer sends
-    // its own at once, a reader may take a moment): a reader logs in within moments of its greeting, so each of its
-    // connections keeps its place until every one that came before it has gone.
+    // the same, the connection whose login has not moved on for longest goes: the one that came first, or that
+    // sent its user name first. A reader logs in within moments of its greeting, so each of its connections keeps
+    // its place until every one that came before it has gone, and once it has sent its user name, until every one
+    // that has been silent since before then has gone too: an address that ties with the reader's (a churner back
+    // from a long refusal, its past faded) comes and waits silently, and gives way before the reader that is
+    // half-way through its login.
     struct Candidate {
         FtpSession* session = nullptr;
         bool idle = false;
@@ -357,6 +410,8 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
             return a.idle;
         if (addressBefore(a, b) || addressBefore(b, a))
             return addressBefore(a, b);
+        if (a.session->loginMovedAt() != b.session->loginMovedAt())
+            return a.session->loginMovedAt() < b.session->loginMovedAt();
         return a.session->connectedAt() < b.session->connectedAt();
     };
     const auto known = [&](uint32_t ip) { return loggedInPeers.count(ip) > 0 || peers.readers.known(ip, now); };
@@ -423,19 +478,11 @@ void FtpServer::Impl::run()
             break;
         }
 
-        // A login (in a turn, or once a held answer is handed over) takes its connection out of the address's churn
-        // and makes the address a reader's.
-        const auto noteLogin = [&peers](const FtpSession& session, bool wasLoggedIn, SteadyClock::time_point at) {
-            if (!wasLoggedIn && session.loggedIn()) {
-                peers.arrivals.loggedIn(session.peerIp(), session.connectedAt(), at);
-                peers.readers.seen(session.peerIp(), at);
-            }
-        };
         auto next = stopping ? graceEnd : SteadyClock::time_point::max();
         for (auto& session : sessions) {
             const bool wasLoggedIn = session->loggedIn();
             next = std::min(next, session->tick(now));
-            noteLogin(*session, wasLoggedIn, now);
+            noteLogin(peers, *session, wasLoggedIn, now);
         }
         fds.clear();
         fds.push_back({wake, POLLIN, 0});
@@ -464,7 +511,7 @@ void FtpServer::Impl::run()
         for (size_t i = 0; i < sessionCount; ++i) {
             const bool wasLoggedIn = sessions[i]->loggedIn();
             sessions[i]->handle(fds, now);
-            noteLogin(*sessions[i], wasLoggedIn, now);
+            noteLogin(peers, *sessions[i], wasLoggedIn, now);
         }
         if (listener >= 0 && fds[1].revents)
             acceptClients(now, sessions, throttle, peers);

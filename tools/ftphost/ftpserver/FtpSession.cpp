@@ -1,5 +1,6 @@
 #include "FtpSession.h"
 
+#include "PeerText.h"
 #include "VirtualPath.h"
 
 #include <qelplatform/Adapters.h>
@@ -207,7 +208,7 @@ void FtpSession::abort(const char* text)
     if (m_control < 0)
         return;
     if (m_transfer != TransferKind::None) {
-        log("transfer of " + m_transferPath + " aborted");
+        log("transfer of " + peerText(m_transferPath) + " aborted");
         closeControl(); // drops the partial upload
         return;
     }
@@ -296,6 +297,8 @@ void FtpSession::execute(const FtpCommand& command)
             reply("503 Already logged in.");
             return;
         }
+        if (!m_firstUserAt)
+            m_firstUserAt = m_now;
         m_userGiven = true;
         m_userMatches = equalConstantTime(command.argument, m_config.user);
         reply("331 Password required.");

@@ -64,6 +64,9 @@ public:
         return !m_loggedIn && m_userGiven && m_failedLogins == 0 && now - m_connectedAt < m_config.promptLoginTime;
     }
     SteadyClock::time_point connectedAt() const { return m_connectedAt; }
+    // When the peer last moved its login on: its first user name on this connection, or else its connection. Only
+    // the first counts, so that a peer cannot look fresh by sending its user name again and again.
+    SteadyClock::time_point loginMovedAt() const { return m_firstUserAt.value_or(m_connectedAt); }
     uint32_t peerIp() const { return m_peerIp; }
     uint64_t id() const { return m_id; }
 
@@ -143,6 +146,7 @@ private:
 
     bool m_loggedIn = false;
     bool m_userGiven = false;
+    std::optional<SteadyClock::time_point> m_firstUserAt;
     bool m_userMatches = false;
     int m_failedLogins = 0;
     std::string m_folder = "/";

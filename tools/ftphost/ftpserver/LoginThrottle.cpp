@@ -3,6 +3,7 @@
 #include "ftpserver/FtpServer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ftpserver {
 
@@ -25,7 +26,8 @@ LoginThrottle::Clock::duration LoginThrottle::failed(uint32_t ip, Clock::time_po
     lockedNow = record.failures >= m_config.lockoutFailures;
     const int doublings = std::min(record.failures - 1, 20);
     const Clock::duration delay =
-        std::min<Clock::duration>(m_config.loginDelay * (1LL << doublings), m_config.loginDelayMax);
+        std::max(std::min<Clock::duration>(m_config.loginDelay * (1LL << doublings), m_config.loginDelayMax),
+                 allAddressesDelay(now));
     if (lockedNow) {
         // The count starts again once the lock-out is over.
         record.failures = 0;
@@ -38,6 +40,20 @@ LoginThrottle::Clock::duration LoginThrottle::failed(uint32_t ip, Clock::time_po
         m_records.erase(oldest);
     }
     return delay;
+}
+
+LoginThrottle::Clock::duration LoginThrottle::allAddressesDelay(Clock::time_point now)
+{
+    // Until the failures of all addresses pass those of a few addresses locked out, nothing; then the delay
+    // doubles with each doubling of them, up to the bound.
+    const double elapsed = std::chrono::duration<double>(now - m_allAt).count();
+    m_allFailures = m_allFailures * std::exp2(-elapsed / static_cast<double>(kAllHalfLife.count())) + 1;
+    m_allAt = now;
+    const double free = 2.0 * m_config.lockoutFailures;
+    if (m_allFailures < free)
+        return Clock::duration::zero();
+    const int doublings = std::min(static_cast<int>(std::log2(m_allFailures / free)), 20);
+    return std::min<Clock::duration>(m_config.loginDelay * (1LL << doublings), m_config.loginDelayMax);
 }
 
 void LoginThrottle::succeeded(uint32_t ip)

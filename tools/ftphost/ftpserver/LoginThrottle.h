@@ -10,7 +10,10 @@ struct FtpServerConfig;
 
 // Failed logins per client address, shared by the sessions of one server (all on the server's thread). It only
 // says how long an answer is held and whether an address is locked out; the sessions hold their answers without
-// blocking the thread, so a guessing address never slows any other.
+// blocking the thread, so a guessing address never slows any other. Failed logins from all addresses together
+// hold every failed answer too, once there are far more of them than a few mistyped passwords make: a guesser on
+// more addresses than are remembered here (each forgotten before it is locked out) is still held, and a reader,
+// whose login succeeds, never is.
 class LoginThrottle {
 public:
     using Clock = std::chrono::steady_clock;
@@ -27,6 +30,12 @@ public:
     static constexpr size_t kMaxAddresses = 4096;
 
 private:
+    // Failed logins of all addresses: a count that halves every kAllHalfLife.
+    static constexpr std::chrono::seconds kAllHalfLife{30};
+    double m_allFailures = 0;
+    Clock::time_point m_allAt;
+    Clock::duration allAddressesDelay(Clock::time_point now);
+
     struct Record {
         int failures = 0;
         Clock::time_point lastFailure;

@@ -27,7 +27,8 @@ struct FtpServerConfig {
     // the last hour, before those of the addresses that had one (a reader's). Then a connection of the address holding
     // most connections not logged in; among addresses holding as many, of the one that makes connections that do
     // not log in far more often than a reader does (one that reconnects as soon as it is closed, or knocks again
-    // and again), the more often the sooner. Among the connections of addresses that rank the same, the oldest. A
+    // and again), the more often the sooner. Among the connections of addresses that rank the same, the one silent
+    // longest (since its connection, or since its first user name). A
     // newcomer whose address ranks before the connection that would give way (one that holds no place yet but
     // comes back far more often, or one no login came from while the waiting ones' addresses logged in) is refused
     // instead. Refusals count as comings back only while the address had a connection let in a moment before; an
@@ -48,8 +49,10 @@ struct FtpServerConfig {
     std::chrono::milliseconds idleTimeout{300000};
     // Password guessing: each failed login of an address holds its answer for a delay that doubles with that
     // address's failures (from loginDelay up to loginDelayMax); after lockoutFailures failures the address is
-    // locked out for lockoutTime (its connections refused, its logins answered 421). Other addresses are never
-    // held; a login that succeeds forgets the address's failures.
+    // locked out for lockoutTime (its connections refused, its logins answered 421). A login that succeeds is never
+    // held, and forgets the address's failures. Once the failures of all addresses together pass twice
+    // lockoutFailures (a count that halves every 30 s), every failed login is held for a delay that doubles with
+    // them (from loginDelay up to loginDelayMax): a guesser on more addresses than the server remembers is held too.
     std::chrono::milliseconds loginDelay{250};
     std::chrono::milliseconds loginDelayMax{4000};
     int lockoutFailures = 10;
