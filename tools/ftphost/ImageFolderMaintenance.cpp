@@ -1,7 +1,7 @@
 #include "ImageFolderMaintenance.h"
 
 #include "ImageFolderRules.h"
-#include "PeerText.h"
+#include "lxtool/PeerText.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +117,7 @@ public:
         for (const QFileInfo& day : visibleFolders(base)) {
             const QString name = day.fileName();
             if (!isDateName(name) || name == today || name == servedName) {
-                m_report.log << "[MainWindow]:clearImageByTime folder name is:" + peerText(name);
+                m_report.log << "[MainWindow]:clearImageByTime folder name is:" + lxtool::peerText(name);
                 continue;
             }
             if (holdsAnything(day.filePath()))
@@ -172,8 +172,8 @@ private:
     QString shown(const QString& path) const
     {
         if (path.startsWith(m_shownWhole))
-            return m_shownWhole + peerText(path.mid(m_shownWhole.size()));
-        return peerText(path);
+            return m_shownWhole + lxtool::peerText(path.mid(m_shownWhole.size()));
+        return lxtool::peerText(path);
     }
 
     const ClearingRequest& m_request;

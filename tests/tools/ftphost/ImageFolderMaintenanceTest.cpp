@@ -2,7 +2,7 @@
 // times (the modification times the test sets stand for the creation times).
 #include "ImageFolderMaintenance.h"
 #include "ImageFolderRules.h"
-#include "PeerText.h"
+#include "lxtool/PeerText.h"
 
 #include "qeltest/TempDir.h"
 
@@ -120,7 +120,7 @@ TEST_F(ClearingTest, WhatAReaderNamedAddsLittleToALogLine)
             ++deletions;
             EXPECT_TRUE(line.contains(path("images") + "/")) << "the user's folder whole";
             EXPECT_TRUE(line.contains(QString::fromUtf8(" \u2026 ("))) << "cut, and said so";
-            EXPECT_LE(line.size(), path("").size() + 100 + kPeerTextChars + 30);
+            EXPECT_LE(line.size(), path("").size() + 100 + lxtool::kPeerTextChars + 30);
         }
         EXPECT_EQ(deletions, report.deletedFiles.size());
     }

@@ -4,9 +4,9 @@
 
 namespace lxtool {
 
-// The most characters of a peer's text (a reader's serial number, a folder it asks for) that one log line shows.
-// Readers' serial numbers and folders are far shorter; a peer may send a megabyte, and a log view that keeps
-// thousands of lines would then hold and lay out gigabytes.
+// The most characters of a peer's text (a reader's serial number, a folder it asks for, the names it gave its
+// images) that one log line shows. Readers' names are far shorter; a peer may send a megabyte, and a log view that
+// keeps thousands of lines would then hold and lay out gigabytes.
 inline constexpr int kPeerTextChars = 256;
 
 // A peer's text as a log line shows it: at most `limit` characters, never half of one, then " … (N more
