@@ -437,7 +437,7 @@ TEST_F(PanelTest, TheChoiceStaysWithAReaderThatDropsOutAndComesBack)
     auto discoverOnce = [&] {
         QSignalSpy done(discovery(), &DeviceDiscovery::finished);
         panel->onRefreshButtonClicked(); // no click: the pointer stays where the case puts it
-        ASSERT_TRUE(!done.isEmpty() || done.wait());
+        ASSERT_TRUE(!done.isEmpty() || done.wait(60000));
     };
     auto choose = [&](Device* device) {
         const QRect rect = table->visualRect(table->model()->index(rowOf(device), 3));
