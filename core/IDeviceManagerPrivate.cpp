@@ -233,6 +233,75 @@ bool IDeviceManagerPrivate::sameReader(const _QEL_DEVICE_INFO_& a, const _QEL_DE
     }
 }
 
+bool IDeviceManagerPrivate::sameGigeReader(const _QEL_DEVICE_INFO_& a, const _QEL_DEVICE_INFO_& b)
+{
+    if (a.tlType != QelCam_TLType_Gige || b.tlType != QelCam_TLType_Gige || a.devType != b.devType)
+        return false;
+    const auto &x = a.transport.gige, &y = b.transport.gige;
+    // Without a serial number a record does not say which reader it is: such records stay apart.
+    return x.serialNumber[0] != '\0' && sameText(x.serialNumber, y.serialNumber) &&
+           std::memcmp(x.macAddress, y.macAddress, sizeof(x.macAddress)) == 0;
+}
+
+namespace {
+
+// Whether the reader's address lies in the subnet of the adapter address its answer came through.
+bool reachedThroughItsAdapter(const _QEL_DEVICE_INFO_& record)
+{
+    const auto& g = record.transport.gige;
+    return ((g.currentIp ^ g.adapterIp) & g.adapterMask) == 0;
+}
+
+} // namespace
+
+std::vector<bool> IDeviceManagerPrivate::otherAddressesOfListedReaders(const _QEL_DEVICE_INFO_LIST_& found,
+                                                                       uint32_t count) const
+{
+    // A GigE reader answers through every address of the PC's adapters that its broadcast left from, and the camera
+    // stack lists it once per such address (each is a way to open it). The panel lists Devices, and the reader is
+    // one: one record of each reader is kept. A reader that is open (or closing) keeps its Device with the record it
+    // was opened through, and none of its records, through whatever address, makes another Device. Else a record
+    // through an adapter in whose subnet the reader lies wins over one through an adapter it cannot be reached
+    // from, and among those the record a Device already stands for, so that the Device and its row stay; else the
+    // first. Two readers that only share an address (on two networks) differ in serial and MAC and stay two.
+    std::vector<bool> dropped(count, false);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (dropped[i])
+            continue;
+        std::vector<uint32_t> group{i};
+        for (uint32_t j = i + 1; j < count; ++j)
+            if (!dropped[j] && sameGigeReader(found.devices[i], found.devices[j]))
+                group.push_back(j);
+        bool heldOpen = false;
+        for (Device* d : m_list)
+            heldOpen = heldOpen || (d->isActive() && sameGigeReader(d->info(), found.devices[i]));
+        if (group.size() == 1 && !heldOpen)
+            continue;
+        int kept = -1;
+        if (!heldOpen) {
+            auto rank = [&](uint32_t k) {
+                int r = reachedThroughItsAdapter(found.devices[k]) ? 2 : 0;
+                for (Device* d : m_list)
+                    if (sameReader(d->info(), found.devices[k]))
+                        return r + 1;
+                return r;
+            };
+            int best = -1;
+            for (uint32_t k : group) {
+                const int r = rank(k);
+                if (r > best) {
+                    best = r;
+                    kept = int(k);
+                }
+            }
+        }
+        for (uint32_t k : group)
+            if (int(k) != kept)
+                dropped[k] = true;
+    }
+    return dropped;
+}
+
 QList<Device*> IDeviceManagerPrivate::discoveryDevices(QFlags<QelCamTLType> flags)
 {
     auto found = std::make_unique<_QEL_DEVICE_INFO_LIST_>();
@@ -246,7 +315,8 @@ QList<Device*> IDeviceManagerPrivate::discoveryDevices(QFlags<QelCamTLType> flag
     {
         std::lock_guard<std::mutex> lock(m_listMutex);
         unused = takeReapable();
-        std::vector<bool> taken(count, false);
+        // Records of a reader listed once already count as taken: no Device is made of them.
+        std::vector<bool> taken = otherAddressesOfListedReaders(*found, count);
         auto claim = [&](const _QEL_DEVICE_INFO_& record) {
             for (uint32_t i = 0; i < count; ++i) {
                 if (!taken[i] && sameReader(record, found->devices[i])) {

@@ -65,6 +65,9 @@ public:
 
     // Whether two device-info records stand for the same reader.
     static bool sameReader(const _QEL_DEVICE_INFO_& a, const _QEL_DEVICE_INFO_& b);
+    // Whether two GigE records come from one reader, whatever address of the PC its answer came through: the same
+    // serial number (not empty) and MAC.
+    static bool sameGigeReader(const _QEL_DEVICE_INFO_& a, const _QEL_DEVICE_INFO_& b);
 
 private:
     // A listed Device held for one operation.
@@ -90,6 +93,8 @@ private:
     void destroyDevice(Device* device);
     void destroyDeviceLocked(Device* device); // under the list mutex
     std::vector<Device*> takeReapable();      // under the list mutex
+    // Of a discovery's records, those that only repeat a reader another record lists (under the list mutex).
+    std::vector<bool> otherAddressesOfListedReaders(const _QEL_DEVICE_INFO_LIST_& found, uint32_t count) const;
     void hookApplicationQuit();
     // Changes go through the core: noted for readers that do not report unsaved changes themselves.
     long noteWrite(const Ref& device, const QString& name, long result);

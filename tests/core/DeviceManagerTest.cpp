@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
+#include <cstdio>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -242,6 +245,80 @@ TEST_F(DeviceManagerTest, AHandleSharedWithARemovedDeviceInUseStays)
     EXPECT_EQ(api.handlesDeleted(), 0);
     EXPECT_EQ(manager()->open(renewed), 0);
     manager()->close(renewed);
+}
+
+namespace {
+
+uint32_t ipv4(const char* text)
+{
+    in_addr a{};
+    inet_pton(AF_INET, text, &a);
+    return a.s_addr;
+}
+
+// The record of a reader as its answer through one address of the PC names it (the camera stack's device id
+// holds that address).
+_QEL_DEVICE_INFO_ answerThrough(_QEL_DEVICE_INFO_ record, const char* adapter, const char* mask = "255.255.255.0")
+{
+    record.transport.gige.adapterIp = ipv4(adapter);
+    record.transport.gige.adapterMask = ipv4(mask);
+    std::snprintf(record.devId, sizeof(record.devId), "GEV::%s##%s", record.transport.gige.serialNumber, adapter);
+    return record;
+}
+
+} // namespace
+
+// With two addresses on the PC's adapter every reader answers through both, and the camera stack lists it once per
+// address: each record made a Device, so the panel listed every reader twice. A reader is one Device, whatever
+// address its answers came through: the record through an address whose subnet holds the reader wins, the Device
+// stays across discoveries, an open reader gets no second one, and two readers that only share an address stay two.
+TEST_F(DeviceManagerTest, AReaderAnsweringThroughSeveralAddressesOfThePcIsOneDevice)
+{
+    const _QEL_DEVICE_INFO_ reader = gigeRecord("MGR-TWICE", "10.1.2.70");
+    api.addCamera(answerThrough(reader, "10.9.9.1"));   // the reader lies outside this one's subnet
+    api.addCamera(answerThrough(reader, "10.1.2.254")); // these two reach it
+    api.addCamera(answerThrough(reader, "10.1.2.253"));
+    QList<Device*> list = discover();
+    ASSERT_EQ(list.size(), 1);
+    Device* device = list[0];
+    EXPECT_EQ(manager()->getDeviceInfo(device).transport.gige.adapterIp, ipv4("10.1.2.254"));
+    EXPECT_EQ(discover(), QList<Device*>({device}));
+    EXPECT_EQ(manager()->getDeviceInfo(device).transport.gige.adapterIp, ipv4("10.1.2.254"));
+
+    // The answer through its address missing once, the reader is listed through the other that reaches it; back,
+    // the Device that stands for a record stays.
+    api.cameras[1]->present = false;
+    list = discover();
+    ASSERT_EQ(list.size(), 1);
+    device = list[0];
+    EXPECT_EQ(manager()->getDeviceInfo(device).transport.gige.adapterIp, ipv4("10.1.2.253"));
+    api.cameras[1]->present = true;
+    EXPECT_EQ(discover(), QList<Device*>({device}));
+
+    // Open, it keeps its Device whatever records come, and only its one; closed again, it is still one.
+    ASSERT_EQ(manager()->open(device), 0);
+    api.cameras[2]->present = false;
+    EXPECT_EQ(discover(), QList<Device*>({device}));
+    api.cameras[2]->present = true;
+    EXPECT_EQ(discover(), QList<Device*>({device}));
+    manager()->close(device);
+    EXPECT_EQ(discover(), QList<Device*>({device}));
+
+    // Other readers: one at the same address on another network, one without a serial number (it cannot be told
+    // from another), each through two addresses.
+    _QEL_DEVICE_INFO_ twin = gigeRecord("MGR-TWIN", "10.1.2.70");
+    twin.transport.gige.macAddress[4] = 0x77;
+    api.addCamera(answerThrough(twin, "10.1.2.254"));
+    api.addCamera(answerThrough(twin, "10.1.2.253"));
+    _QEL_DEVICE_INFO_ anonymous = gigeRecord("", "10.1.2.71");
+    api.addCamera(answerThrough(anonymous, "10.1.2.254"));
+    api.addCamera(answerThrough(anonymous, "10.1.2.253"));
+    list = discover();
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[0], device);
+    EXPECT_EQ(serialOf(list[1]), "MGR-TWIN");
+    EXPECT_EQ(serialOf(list[2]), "");
+    EXPECT_EQ(serialOf(list[3]), "");
 }
 
 TEST(DeviceMatching, RecordsOfOneReader)

@@ -1,6 +1,7 @@
 // The core over the whole camera stack: the camera API library, the SDK, the GenTL consumer, the suite's GigE
 // Vision producer and two virtual readers on the loopback of a private network namespace.
 #include "CoreTestHelpers.h"
+#include "CameraApi.h"
 #include "Device.h"
 
 #include <qeltest/ChildProcess.h>
@@ -11,10 +12,14 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <map>
+#include <set>
 #include <thread>
 
 #include <sys/wait.h>
@@ -180,6 +185,72 @@ TEST_F(CoreOverReaders, DiscoveryKeepsItsDevicesAndFollowsTheReaders)
     ASSERT_EQ(manager()->open(renewed), 0);
     EXPECT_TRUE(manager()->isOnline(renewed));
     manager()->close(renewed);
+}
+
+namespace {
+
+// An address on the namespace's loopback for the scope of a test: the PC's adapter with a second address.
+class ExtraAddress {
+public:
+    explicit ExtraAddress(std::string address) : m_address(std::move(address))
+    {
+        m_added = std::system(("ip addr add " + m_address + " dev lo").c_str()) == 0;
+    }
+    ~ExtraAddress()
+    {
+        if (m_added)
+            std::system(("ip addr del " + m_address + " dev lo").c_str());
+    }
+    ExtraAddress(const ExtraAddress&) = delete;
+    ExtraAddress& operator=(const ExtraAddress&) = delete;
+    bool added() const { return m_added; }
+
+private:
+    std::string m_address;
+    bool m_added = false;
+};
+
+// The records the camera API lists for one discovery, by serial number: the adapter addresses they came through.
+std::map<std::string, std::set<uint32_t>> recordsBySerial()
+{
+    auto found = std::make_unique<_QEL_DEVICE_INFO_LIST_>();
+    found->count = 0;
+    cameraApi().discoveryDevices(found.get(), QelCam_TLType_Gige);
+    std::map<std::string, std::set<uint32_t>> records;
+    for (uint32_t i = 0; i < std::min<uint32_t>(found->count, QEL_CAM_MAX_DEVICE_NUM); ++i) {
+        const auto& g = found->devices[i].transport.gige;
+        records[std::string(g.serialNumber, strnlen(g.serialNumber, sizeof(g.serialNumber)))].insert(g.adapterIp);
+    }
+    return records;
+}
+
+} // namespace
+
+// With a second address on the PC's adapter, the camera stack lists every reader once per address (each a way to
+// open it), and the core made a Device of each record: the panel listed every reader twice. A reader is one
+// Device: the same ones as before the address came, open or not, and one opened through its record works.
+TEST_F(CoreOverReaders, AReaderFoundThroughTwoAddressesOfThePcIsOneDevice)
+{
+    ExtraAddress second("127.0.0.2/8");
+    ASSERT_TRUE(second.added());
+    // The stack below the core does list each reader twice.
+    std::map<std::string, std::set<uint32_t>> records;
+    ASSERT_TRUE(qeltest::waitUntil(
+        [&] {
+            records = recordsBySerial();
+            return records[kReaders[0].serial].size() == 2 && records[kReaders[1].serial].size() == 2;
+        },
+        kLong, 10ms));
+
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(discoverUntil([](const QList<Device*>& list) { return list.size() >= 2; }), devices);
+    ASSERT_EQ(manager()->open(a), 0);
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(discoverUntil([](const QList<Device*>& list) { return list.size() >= 2; }), QList<Device*>({a, b}));
+    EXPECT_EQ(manager()->startGrab(a, QelCam_GrabStrategy_OneByOne), 0);
+    EXPECT_EQ(manager()->stopGrab(a), 0);
+    manager()->close(a);
+    EXPECT_EQ(discoverUntil([](const QList<Device*>& list) { return list.size() >= 2; }).size(), 2);
 }
 
 TEST_F(CoreOverReaders, FramesOfBothReadersCarryTheirCodesAndCorners)

@@ -25,14 +25,17 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -77,6 +80,17 @@ QVariant deviceValue(Device* device)
 Device* deviceOf(const QObject* object)
 {
     return object ? object->property("IDevice").value<IDevice>() : nullptr;
+}
+
+// Who a reader is across its Devices (one that drops out of the list and comes back has a new Device): its serial
+// number and MAC; empty for a record without a serial number, which does not say.
+QByteArray readerIdentity(const _QEL_DEVICE_INFO_& info)
+{
+    const auto& gige = info.transport.gige;
+    const QByteArray serial(gige.serialNumber, int(strnlen(gige.serialNumber, sizeof(gige.serialNumber))));
+    if (info.tlType != QelCam_TLType_Gige || serial.isEmpty())
+        return {};
+    return serial + '\0' + QByteArray(reinterpret_cast<const char*>(gige.macAddress), sizeof(gige.macAddress));
 }
 
 QStringList headerTitles()
@@ -374,9 +388,31 @@ void DeviceManagerWidget::updateDeviceTable()
         rowMap.insert(device, cells);
     }
 
+    chooseReaderAgain();
     markChosenRow();
     table->updateGeometry();
     table->setUpdatesEnabled(true);
+}
+
+void DeviceManagerWidget::chooseReaderAgain()
+{
+    if (selectedDevice || chosenReader.isEmpty())
+        return;
+    QTableWidget* table = ui->tableWidget;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        Device* device = deviceOfRow(row);
+        if (!device || readerIdentity(deviceManager->getDeviceInfo(device)) != chosenReader)
+            continue;
+        {
+            const QScopedValueRollback<bool> own(programChoice, true);
+            table->setCurrentCell(row, IpColumn);
+        }
+        selectedDevice = device;
+        ui->scrollArea->show();
+        updateDeviceDetail(device);
+        emit deviceChooseChanged(device);
+        return;
+    }
 }
 
 void DeviceManagerWidget::markChosenRow()
@@ -469,6 +505,8 @@ void DeviceManagerWidget::onTableWidgetCellChanged(int currentRow, int, int prev
 {
     // Only a change under the pointer counts: the program's own changes, or keys while the pointer is elsewhere,
     // leave the details alone.
+    if (programChoice)
+        return;
     QTableWidget* table = ui->tableWidget;
     QPoint position = table->mapFromGlobal(QCursor::pos());
     position.ry() -= table->horizontalHeader()->height();
@@ -483,6 +521,7 @@ void DeviceManagerWidget::onTableWidgetCellChanged(int currentRow, int, int prev
             selectedDevice = deviceOfRow(currentRow);
             updateDeviceDetail(selectedDevice);
         }
+        chosenReader = selectedDevice ? readerIdentity(deviceManager->getDeviceInfo(selectedDevice)) : QByteArray();
     }
     emit deviceChooseChanged(selectedDevice);
 }
@@ -631,16 +670,25 @@ void DeviceManagerWidget::removeRowOf(int row, Device* device)
           static_cast<QWidget*>(cells.tools)})
         if (cell)
             cell->deleteLater();
-    ui->tableWidget->removeRow(row);
+    QTableWidget* table = ui->tableWidget;
+    {
+        // The table puts its current row on a neighbour of a row that goes: that is no one's choice.
+        const QScopedValueRollback<bool> own(programChoice, true);
+        table->removeRow(row);
+        if (device == selectedDevice) {
+            table->selectionModel()->clearCurrentIndex();
+            table->clearSelection();
+        }
+    }
     if (device == selectedDevice) {
         // The details of a reader whose row has gone go with it: the tools there (time calibration, reboot, the
         // Common settings of the main window) would act on a Device the core may have deleted since, or on the
-        // Device a reconnected reader no longer has. They show the reader of the row that became current in its
-        // place, if any: a press on that row changes no current row, so it would not bring them.
-        selectedDevice = deviceOfRow(ui->tableWidget->currentRow());
-        updateDeviceDetail(selectedDevice);
-        ui->scrollArea->setVisible(selectedDevice != nullptr);
-        emit deviceChooseChanged(selectedDevice);
+        // Device a reconnected reader no longer has. The choice stays with the reader, not with the row's place:
+        // no other reader is chosen meanwhile, and the reader is chosen again when a list brings it back.
+        selectedDevice = nullptr;
+        updateDeviceDetail(nullptr);
+        ui->scrollArea->hide();
+        emit deviceChooseChanged(nullptr);
     }
 }
 

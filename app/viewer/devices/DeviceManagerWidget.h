@@ -5,6 +5,7 @@
 #include <lxviewercore/CoreEvent.h>
 #include <lxviewercore/IDevice.h>
 
+#include <QByteArray>
 #include <QMap>
 #include <QModelIndex>
 #include <QPoint>
@@ -107,6 +108,8 @@ protected:
 private:
     DeviceRowWidgets createRowWidgets();
     void updateDeviceTable();
+    // Makes the row of the reader last chosen current again once a list brings it back, while no row is chosen.
+    void chooseReaderAgain();
     // Gives the operation button of the chosen row a plate of its own over the row's selection colour.
     void markChosenRow();
     void updateSelectionCount();
@@ -152,6 +155,10 @@ private:
     // Role cell with it when that read was for the cell too.
     QTimer* detailRetry;
     bool retryRoleCell = false;
+    // The reader the user chose (serial number and MAC), kept while its row is gone; empty when none.
+    QByteArray chosenReader;
+    // Set while the program itself moves the table's current row.
+    bool programChoice = false;
     // The reader whose details the view shows (null: none).
     Device* shownDetail = nullptr;
     DeviceDiscovery* discovery;

@@ -40,6 +40,12 @@ DeviceMonitorWidget* deviceMonitorWindow = nullptr;
 
 void VykLxViewer::onDeviceChooseChanged(IDevice device)
 {
+    // The menu acts on the reader in front (see onCommonActionClicked): the Device Manager's choice while its page
+    // is shown, else the reader of the tab in front, whatever the panel tells of its own choice meanwhile.
+    if (mainStackWidget->currentIndex() != 0) {
+        DeviceWidget* page = currentDeviceWidget();
+        device = page ? page->property("IDevice").value<IDevice>() : nullptr;
+    }
     commandTool->commonAction->setEnabled(deviceManager->isOpen(device));
 }
 

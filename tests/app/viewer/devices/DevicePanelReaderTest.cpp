@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <functional>
 
@@ -159,19 +160,20 @@ TEST_F(PanelOverReaders, StatesRowsAndVanishedReaders)
     EXPECT_EQ(cell<DeviceStateLabel>("PANEL07", 4)->state(), DeviceStateLabel::Occupied);
     EXPECT_TRUE(cell<QPushButton>("PANEL05", 7)->isEnabled());
     EXPECT_FALSE(cell<QPushButton>("PANEL07", 7)->isEnabled());
-    // The far reader answers every adapter of the namespace, one row each: through the pair's addresses it lies
-    // beyond the subnet; through its own address it does not.
+    // The far reader answers every address of the namespace: through the pair's it lies beyond the subnet, through
+    // its own it does not. It is one reader and has one row, through the address that reaches it (a row per address
+    // listed it up to four times, the others Unreachable).
     int far = 0;
     for (int row = 0; row < table->rowCount(); ++row) {
-        const auto record = deviceManager->getDeviceInfo(deviceAt(row)).transport.gige;
-        if (serialOf(deviceAt(row)) != "PANEL78" || record.adapterIp == record.currentIp)
+        if (serialOf(deviceAt(row)) != "PANEL78")
             continue;
         ++far;
-        EXPECT_EQ(qobject_cast<DeviceStateLabel*>(table->cellWidget(row, 4))->state(), DeviceStateLabel::Unreachable);
-        EXPECT_FALSE(qobject_cast<QPushButton*>(table->cellWidget(row, 7))->isEnabled());
-        EXPECT_TRUE(qobject_cast<ToolsButtonWidget*>(table->cellWidget(row, 8))->ipConfigButton->isEnabled());
+        const auto record = deviceManager->getDeviceInfo(deviceAt(row)).transport.gige;
+        EXPECT_EQ(record.adapterIp, record.currentIp);
+        EXPECT_EQ(qobject_cast<DeviceStateLabel*>(table->cellWidget(row, 4))->state(), DeviceStateLabel::Available);
+        EXPECT_TRUE(qobject_cast<QPushButton*>(table->cellWidget(row, 7))->isEnabled());
     }
-    EXPECT_GE(far, 1);
+    EXPECT_EQ(far, 1);
 
     // Opened from its row: the reader's clock is set; a repeated refresh keeps every row and its widgets.
     ASSERT_TRUE(readers[0]->setFeatureInt("ResetDateTime", 0));
@@ -209,6 +211,36 @@ TEST_F(PanelOverReaders, StatesRowsAndVanishedReaders)
         60s, 10ms));
     EXPECT_TRUE(lxtest::waitUntil([&] { return !tick->isEnabled() && !tick->isChecked(); }));
     ASSERT_TRUE(refreshUntilShown({"PANEL78"}));
+}
+
+// A reader on a network of its own behind a link, reached only through an adapter address whose subnet does not
+// hold it: its one row is Unreachable; it cannot be opened there, and its address can be set.
+TEST_F(PanelOverReaders, AReaderReachedOnlyFromBeyondItsSubnetIsUnreachable)
+{
+    struct Network {
+        ~Network() { std::system("ip netns del panel_far 2>/dev/null"); }
+    } network;
+    for (const char* command :
+         {"ip netns add panel_far", "ip link add qfar0a type veth peer name qfar0b",
+          "ip link set qfar0b netns panel_far", "ip addr add 10.79.1.1/24 dev qfar0a",
+          "echo 0 > /proc/sys/net/ipv4/conf/qfar0a/rp_filter", "ip link set qfar0a up",
+          "ip -n panel_far link set lo up", "ip -n panel_far addr add 10.79.2.5/24 dev qfar0b",
+          "ip -n panel_far link set qfar0b up", "ip -n panel_far route add 10.79.1.0/24 dev qfar0b"})
+        ASSERT_EQ(std::system(command), 0) << command;
+    ASSERT_TRUE(qeltest::waitForLinkUp("qfar0a"));
+    qeltest::ChildProcess reader({"ip", "netns", "exec", "panel_far", qeltest::binPath("vykreadersim"), "--interface",
+                                  "10.79.2.5", "--netmask", "255.255.255.0", "--gateway", "10.79.2.1",
+                                  "--serial-prefix", "PANELFAR"});
+    ASSERT_TRUE(reader.waitForOutput("ready", 30s)) << reader.output();
+    ASSERT_TRUE(refreshUntilShown({"PANELFAR000001"}));
+    ASSERT_EQ(table->rowCount(), 1);
+    const auto record = deviceManager->getDeviceInfo(deviceAt(0)).transport.gige;
+    in_addr adapter{};
+    adapter.s_addr = record.adapterIp;
+    EXPECT_STREQ(inet_ntoa(adapter), "10.79.1.1");
+    EXPECT_EQ(qobject_cast<DeviceStateLabel*>(table->cellWidget(0, 4))->state(), DeviceStateLabel::Unreachable);
+    EXPECT_FALSE(qobject_cast<QPushButton*>(table->cellWidget(0, 7))->isEnabled());
+    EXPECT_TRUE(qobject_cast<ToolsButtonWidget*>(table->cellWidget(0, 8))->ipConfigButton->isEnabled());
 }
 
 // A reader that loses power (it answers nothing any more) leaves the list by the panel's own watch, long before the

@@ -422,6 +422,81 @@ TEST_F(PanelTest, DoubleClickOpensAnAvailableReaderOrShowsAnOpenOne)
     EXPECT_EQ(shown.first().first().value<IDevice>(), free.device());
 }
 
+// A chosen reader that drops out of the list and comes back gets a new row at the end: the table had put its
+// highlight on the row that moved into the place, and the panel chose that other reader (its details, its tools,
+// the main window's Common settings). The choice stays with the reader: none while it is away, whether or not the
+// pointer is over the table, and its own row again once it is back.
+TEST_F(PanelTest, TheChoiceStaysWithAReaderThatDropsOutAndComesBack)
+{
+    qeltest::InMemoryReader& first = readers.addReader("VYKSIM000001", "127.0.0.1");
+    qeltest::InMemoryReader& second = readers.addReader("VYKSIM000002", "127.0.0.2");
+    readers.addReader("VYKSIM000003", "127.0.0.3");
+    refresh();
+    ASSERT_EQ(table->rowCount(), 3);
+    auto* details = panel->findChild<QWidget*>(QStringLiteral("scrollArea"));
+    auto discoverOnce = [&] {
+        QSignalSpy done(discovery(), &DeviceDiscovery::finished);
+        panel->onRefreshButtonClicked(); // no click: the pointer stays where the case puts it
+        ASSERT_TRUE(!done.isEmpty() || done.wait(60000));
+    };
+    auto choose = [&](Device* device) {
+        const QRect rect = table->visualRect(table->model()->index(rowOf(device), 3));
+        lxtest::hover(table->viewport(), rect.center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    auto chosenRow = [&] {
+        const QModelIndexList rows = table->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    };
+
+    for (const bool pointerOverTable : {false, true}) {
+        SCOPED_TRACE(pointerOverTable ? "pointer over the table" : "pointer elsewhere");
+        choose(second.device());
+        ASSERT_EQ(panel->selectedDevice, second.device());
+        if (pointerOverTable) {
+            const QRect other = table->visualRect(table->model()->index(rowOf(first.device()), 3));
+            lxtest::hover(table->viewport(), other.center());
+        } else {
+            lxtest::unhover();
+        }
+        QSignalSpy chosen(panel.get(), &DeviceManagerWidget::deviceChooseChanged);
+
+        second.setPresent(false);
+        discoverOnce();
+        ASSERT_EQ(table->rowCount(), 2);
+        EXPECT_EQ(panel->selectedDevice, nullptr);
+        EXPECT_EQ(table->currentRow(), -1);
+        EXPECT_EQ(chosenRow(), -1);
+        EXPECT_FALSE(details->isVisible());
+        ASSERT_FALSE(chosen.isEmpty());
+        EXPECT_EQ(chosen.last().first().value<IDevice>(), nullptr);
+
+        second.setPresent(true);
+        discoverOnce();
+        ASSERT_EQ(table->rowCount(), 3);
+        Device* back = second.device();
+        EXPECT_EQ(rowOf(back), 2); // new rows go below the kept ones
+        EXPECT_EQ(panel->selectedDevice, back);
+        EXPECT_EQ(table->currentRow(), 2);
+        EXPECT_EQ(chosenRow(), 2);
+        EXPECT_TRUE(details->isVisible());
+        EXPECT_EQ(chosen.last().first().value<IDevice>(), back);
+        discoverOnce();
+        EXPECT_EQ(panel->selectedDevice, back);
+        EXPECT_EQ(chosenRow(), 2);
+    }
+
+    // Another choice of the user's is left alone by the reader's coming and going.
+    choose(first.device());
+    lxtest::unhover();
+    second.setPresent(false);
+    discoverOnce();
+    second.setPresent(true);
+    discoverOnce();
+    EXPECT_EQ(panel->selectedDevice, first.device());
+    EXPECT_EQ(chosenRow(), rowOf(first.device()));
+}
+
 TEST_F(PanelTest, RemovedRowComesBackWithTheNextList)
 {
     qeltest::InMemoryReader& reader = readers.addReader("VYKSIM000001", "127.0.0.1");

@@ -248,11 +248,11 @@ TEST_F(MainWindowTest, AReaderLostWhileItsOpenRunsIsReportedAndConnectsAgain)
     EXPECT_TRUE(lxtest::waitUntil([&] { return !deviceManager->isOpen(a) && tabs()->count() == 0; }));
 }
 
-// The details of the current reader go with its row when the reader is lost, as when a list drops the row, to the
-// reader of the row that became current in its place (none when no row is left): they stayed with the Device of the
-// row that had gone, so that their tools (Time Calibration, Reboot, the main window's Common settings) acted on a
-// Device the core may delete meanwhile or that a reconnected reader no longer has ("--" for its time, "ErrorCode:-1"
-// for a Save), and a press on the row now current changed nothing (only another row's brought them back).
+// The details of the current reader go with its row when the reader is lost, as when a list drops the row: they
+// stayed with the Device of the row that had gone, so that their tools (Time Calibration, Reboot, the main window's
+// Common settings) acted on a Device the core may delete meanwhile or that a reconnected reader no longer has ("--"
+// for its time, "ErrorCode:-1" for a Save). No other reader is chosen in its place (the table's highlight had moved
+// to the row that took the place, and that reader was chosen); back, the reader is chosen again, with its new Device.
 TEST_F(MainWindowTest, TheDetailsOfALostReaderGoWithItsRow)
 {
     QTableWidget* list = table();
@@ -272,14 +272,62 @@ TEST_F(MainWindowTest, TheDetailsOfALostReaderGoWithItsRow)
     first.unplug();
     ASSERT_TRUE(lxtest::waitUntil([&] { return page(a) == nullptr; }));
     EXPECT_EQ(rowOf(a), -1);
-    ASSERT_EQ(rowOf(b), list->currentRow());
-    EXPECT_EQ(panel()->selectedDevice, b);
-    EXPECT_TRUE(details->isVisible());
-    EXPECT_FALSE(CommandTool::getInstance()->commonAction->isEnabled()); // b is closed
-
-    panel()->removeDeviceRow(b);
+    EXPECT_EQ(list->currentRow(), -1);
+    EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
     EXPECT_EQ(panel()->selectedDevice, nullptr);
     EXPECT_FALSE(details->isVisible());
+    EXPECT_FALSE(CommandTool::getInstance()->commonAction->isEnabled());
+
+    first.plugIn();
+    readers.discover();
+    a = first.device();
+    ASSERT_TRUE(lxtest::waitUntil([&] { return rowOf(a) >= 0; }));
+    EXPECT_EQ(list->currentRow(), rowOf(a));
+    EXPECT_EQ(panel()->selectedDevice, a);
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_FALSE(CommandTool::getInstance()->commonAction->isEnabled()); // back, but closed
+
+    panel()->removeDeviceRow(b);
+    EXPECT_EQ(panel()->selectedDevice, a);
+    panel()->removeDeviceRow(a);
+    EXPECT_EQ(panel()->selectedDevice, nullptr);
+    EXPECT_FALSE(details->isVisible());
+}
+
+// "Common" in the menu acts on the reader in front: on an open reader's tab it stays usable whatever the Device
+// Manager's chosen row does meanwhile (here a closed reader that drops out of the list and comes back, which the
+// panel tells as its choice), where it followed the panel and was greyed on the open reader's tab.
+TEST_F(MainWindowTest, CommonFollowsTheReaderInFront)
+{
+    QAction* common = CommandTool::getInstance()->commonAction;
+    QTableWidget* list = table();
+    const QRect cell = list->visualRect(list->model()->index(rowOf(b), 3));
+    lxtest::hover(list->viewport(), cell.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    lxtest::unhover();
+    ASSERT_EQ(panel()->selectedDevice, b);
+    EXPECT_FALSE(common->isEnabled());
+
+    openOnWorker(a);
+    ASSERT_EQ(stackPage(), 1);
+    EXPECT_TRUE(common->isEnabled());
+    QSignalSpy chosen(panel(), &DeviceManagerWidget::deviceChooseChanged);
+    second.setPresent(false);
+    readers.discover();
+    ASSERT_TRUE(lxtest::waitUntil([&] { return rowOf(b) < 0; }));
+    EXPECT_TRUE(common->isEnabled());
+    second.setPresent(true);
+    readers.discover();
+    b = second.device();
+    ASSERT_TRUE(lxtest::waitUntil([&] { return panel()->selectedDevice == b; }));
+    EXPECT_GE(chosen.count(), 2);
+    EXPECT_TRUE(common->isEnabled());
+
+    // The Device Manager in front: its choice decides, a closed reader; the tab again: its reader.
+    managerButton()->click();
+    EXPECT_FALSE(common->isEnabled());
+    emit tabs()->tabBarPress(0);
+    EXPECT_TRUE(common->isEnabled());
 }
 
 // A tab whose reader has no row in the panel closes its reader all the same, where its close button did nothing.
