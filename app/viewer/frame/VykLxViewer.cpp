@@ -4,6 +4,7 @@
 #include "devicepage/DeviceWidget.h"
 #include "devicepage/ImportImageWidget.h"
 #include "devicepage/LoggerWidget.h"
+#include "devicepage/PageStartReads.h"
 #include "devices/DeviceManagerWidget.h"
 #include "frame/CLanguageToolWidget.h"
 #include "frame/CommandTool.h"
@@ -19,11 +20,13 @@
 #include <lxviewercore/FrameHandOver.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <qeldata/QelImage.h>
+#include <qelplatform/ResultHandOver.h>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QTranslator>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -33,6 +36,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -285,35 +292,78 @@ void VykLxViewer::onTabCloseButtonClicked(int index)
         onDeviceManagerButtonClicked();
 }
 
+void VykLxViewer::addDevicePage(Device* device, const QString& text, bool runOnConnect)
+{
+    QMap<Device*, DeviceWidget*>& pages = deviceManagerWidget->deviceWidgetMap;
+    auto* page = new DeviceWidget(device, this);
+    deviceTabBar->insertTab(0, text);
+    deviceTabBar->setTabToolTip(0, text);
+    if (QWidget* close = deviceTabBar->tabButton(0, QTabBar::RightSide))
+        close->setToolTip(tr("Close Device"));
+    dropTabWidget->insertTab(0, page, text);
+    page->setDeviceTitle(text);
+    page->setProperty("IDevice", QVariant::fromValue<IDevice>(device));
+    page->setProperty("LxOriginTabWidget", QVariant::fromValue<QObject*>(dropTabWidget));
+    pages.insert(device, page);
+    for (DeviceWidget* released : deviceManagerWidget->releasedDeviceWidgets)
+        released->deleteLater();
+    deviceManagerWidget->releasedDeviceWidgets.clear();
+    if (pages.size() == 1)
+        onTabBarPress(0);
+    if (runOnConnect)
+        page->onRunButtonClicked();
+}
+
 void VykLxViewer::onDeviceStatusUpdate(IDevice device, int status)
 {
     QMap<Device*, DeviceWidget*>& pages = deviceManagerWidget->deviceWidgetMap;
     if (status == 1) {
-        auto* page = new DeviceWidget(device, this);
-        const QString text = deviceTabText(deviceManager->getDeviceInfo(device));
-        deviceTabBar->insertTab(0, text);
-        deviceTabBar->setTabToolTip(0, text);
-        if (QWidget* close = deviceTabBar->tabButton(0, QTabBar::RightSide))
-            close->setToolTip(tr("Close Device"));
-        dropTabWidget->insertTab(0, page, text);
-        page->setDeviceTitle(text);
-        page->setProperty("IDevice", QVariant::fromValue<IDevice>(device));
-        page->setProperty("LxOriginTabWidget", QVariant::fromValue<QObject*>(dropTabWidget));
-        pages.insert(device, page);
-        for (DeviceWidget* released : deviceManagerWidget->releasedDeviceWidgets)
-            released->deleteLater();
-        deviceManagerWidget->releasedDeviceWidgets.clear();
-        if (pages.size() == 1)
-            onTabBarPress(0);
-        bool runOnConnect = false;
-        if (deviceManager->getParamBool(device, QStringLiteral("RunOnConnect"), runOnConnect) == 0 && runOnConnect)
-            page->onRunButtonClicked();
+        // The page reads the reader while it is built. Those reads are made first on a worker, so that a reader
+        // that stops answering right after its open holds that worker, not the window; the page follows once the
+        // reader has answered them or has been lost.
+        PendingPage& pending = pendingPages[device];
+        pending.read = ++pageReads;
+        pending.text = deviceTabText(deviceManager->getDeviceInfo(device));
+        const quint64 number = pending.read;
+        auto answer = std::make_shared<qelplatform::ResultHandOver<devicepage::PageStart>>();
+        auto* watcher = new QFutureWatcher<void>(this);
+        connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, answer, device, number] {
+            watcher->deleteLater();
+            const auto it = pendingPages.find(device);
+            if (it == pendingPages.end() || it->read != number)
+                return; // closed or lost meanwhile, or opened again since
+            // One closed or lost meanwhile keeps its entry for the status that tells it, on its way here.
+            if (!deviceManager->isOpen(device))
+                return;
+            const QString text = it->text;
+            pendingPages.erase(it);
+            const std::optional<devicepage::PageStart> start = answer->take();
+            if (start && !deviceManagerWidget->deviceWidgetMap.contains(device))
+                addDevicePage(device, text, start->runOnConnect);
+        });
+        watcher->setFuture(QtConcurrent::run([device, answer] { answer->give(devicepage::readPageStart(device)); }));
         return;
     }
 
     DeviceWidget* page = pages.value(device);
-    if (!page)
+    if (!page) {
+        // Closed or lost before its page was built: no tab ever came, but a loss is told all the same, as the
+        // panel had shown the reader connected.
+        const auto pending = pendingPages.find(device);
+        if (pending == pendingPages.end())
+            return;
+        const QString text = pending->text;
+        pendingPages.erase(pending);
+        if (status == 2) {
+            deviceManagerWidget->removeDeviceRow(device);
+            QTimer::singleShot(1500, deviceManagerWidget, &DeviceManagerWidget::onRefreshButtonClicked);
+            showDisconnected(text);
+        } else if (!findChildren<LxFirmwareUpgrade*>().isEmpty()) {
+            deviceManagerWidget->removeDeviceRow(device);
+        }
         return;
+    }
+    pendingPages.remove(device);
     auto* home = qobject_cast<QTabWidget*>(page->property("LxOriginTabWidget").value<QObject*>());
     auto* strip = home ? qobject_cast<QTabBar*>(home->property("DeviceTabBar").value<QObject*>()) : nullptr;
     QString tabText;
@@ -340,8 +390,14 @@ void VykLxViewer::onDeviceStatusUpdate(IDevice device, int status)
     }
     deviceManagerWidget->removeDeviceRow(device);
     QTimer::singleShot(1500, deviceManagerWidget, &DeviceManagerWidget::onRefreshButtonClicked);
-    auto* box = new LxViewer::LxMessageBox(tr("Error"), QStringLiteral("%1(%2)").arg(tr("Device disconnected."), tabText),
-                                           LxViewer::LxMessageBox::Error, this);
+    showDisconnected(tabText);
+}
+
+void VykLxViewer::showDisconnected(const QString& tabText)
+{
+    auto* box =
+        new LxViewer::LxMessageBox(tr("Error"), QStringLiteral("%1(%2)").arg(tr("Device disconnected."), tabText),
+                                   LxViewer::LxMessageBox::Error, this);
     box->setButtonTypes(LxViewer::LxMessageBox::CancelButton);
     box->setButtonText(LxViewer::LxMessageBox::CancelButton, tr("Confirm"));
     connect(box, &LxViewer::LxMessageBox::buttonPress, box, &QWidget::close);

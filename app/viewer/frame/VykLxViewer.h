@@ -6,6 +6,7 @@
 #include <lxviewercore/DisplayInfo.h>
 #include <lxviewercore/IDevice.h>
 
+#include <QHash>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QVariantMap>
@@ -90,6 +91,10 @@ private:
     DeviceWidget* currentDeviceWidget() const;
     // The tab index at which the page is shown, -1 when it has none.
     int tabIndexOf(DeviceWidget* page) const;
+    // The page and tab of a reader opened a moment ago, once its start reads have been made.
+    void addDevicePage(Device* device, const QString& text, bool runOnConnect);
+    // The "Device disconnected." notice for a lost reader, with its tab text.
+    void showDisconnected(const QString& tabText);
 
     CommandTool* commandTool = nullptr;
     QWidget* contentsWidget = nullptr;
@@ -110,6 +115,13 @@ private:
     LoggerWidget* loggerWidget = nullptr;
     QPointer<LxSystemMonitoring> systemMonitor;
     bool m_windowFilterInstalled = false;
+    // Readers opened whose page waits for its start reads on a worker: the number of the newest read and the tab text.
+    struct PendingPage {
+        quint64 read = 0;
+        QString text;
+    };
+    QHash<Device*, PendingPage> pendingPages;
+    quint64 pageReads = 0;
     // The frames of the core's process threads, handed to this window's thread.
     std::unique_ptr<LxViewer::FrameHandOver> frameHandOver;
 };
