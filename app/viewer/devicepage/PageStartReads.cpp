@@ -10,11 +10,21 @@ namespace devicepage {
 
 namespace {
 
-// In the order the page reads them: its trigger buttons, the quick page's lens and usage scenario, the project
-// and group strips, the self-tuning switch and the image view's ROI.
-const char* const kPageFeatures[] = {
-    "TriggerMode",       "DeviceUsageScenario",    "LensType", "PMCurrentIndex", "PMEditIndex", "PMName",
-    "CurrentParamGroup", "ParamGroupChangeStatus", "OCR",      "EnableImageROI"};
+// In the order the page reads them: its trigger buttons, the quick page's usage scenario (and, for a scenario with
+// an OCR compare step, its characters and score) and lens, the project and group strips, the self-tuning switch and
+// the image view's ROI. A feature the reader does not have is refused at once, without a round trip.
+const char* const kPageFeatures[] = {"TriggerMode",
+                                     "DeviceUsageScenario",
+                                     "OCRCompareCharacters",
+                                     "OCRCompareScores",
+                                     "LensType",
+                                     "PMCurrentIndex",
+                                     "PMEditIndex",
+                                     "PMName",
+                                     "CurrentParamGroup",
+                                     "ParamGroupChangeStatus",
+                                     "OCR",
+                                     "EnableImageROI"};
 
 void readFeature(LxViewer::IDeviceManager* devices, Device* device, const QString& name)
 {

@@ -4,8 +4,8 @@
 #include "devicepage/DeviceWidget.h"
 #include "devicepage/ImportImageWidget.h"
 #include "devicepage/LoggerWidget.h"
-#include "devicepage/PageStartReads.h"
 #include "devices/DeviceManagerWidget.h"
+#include "devices/RunTaskWithTip.h"
 #include "frame/CLanguageToolWidget.h"
 #include "frame/CommandTool.h"
 #include "frame/DeviceInfoText.h"
@@ -20,13 +20,11 @@
 #include <lxviewercore/FrameHandOver.h>
 #include <lxviewercore/IDeviceManager.h>
 #include <qeldata/QelImage.h>
-#include <qelplatform/ResultHandOver.h>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QTranslator>
 #include <QFrame>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -36,10 +34,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -88,6 +87,8 @@ VykLxViewer::VykLxViewer(const QPixmap& icon, const QString& title, QWidget* par
 
 VykLxViewer::~VykLxViewer()
 {
+    // The page start reads end on their own (those of a reader closed meanwhile are refused at once).
+    pageStartWorkers.reset();
     // First: no frame reaches a window being taken apart, and a process thread waiting with one goes on.
     frameHandOver.reset();
     for (LxViewer::CoreEvent* event :
@@ -182,6 +183,7 @@ void VykLxViewer::initUi()
 
 void VykLxViewer::initConnections()
 {
+    connect(this, &VykLxViewer::pageStartRead, this, &VykLxViewer::takePageStarts, Qt::QueuedConnection);
     connect(deviceListButton, &QPushButton::clicked, this, &VykLxViewer::onOpenedListButtonClicked);
     connect(menuButton, &QPushButton::clicked, this, &VykLxViewer::onMenuButtonClicked);
     connect(commandTool->commonAction, &QAction::triggered, this, &VykLxViewer::onCommonActionClicked);
@@ -314,6 +316,31 @@ void VykLxViewer::addDevicePage(Device* device, const QString& text, bool runOnC
         page->onRunButtonClicked();
 }
 
+void VykLxViewer::takePageStarts()
+{
+    // Building a page may run event loops, in which statuses of other readers come: the list is taken first.
+    struct Ready {
+        Device* device;
+        QString text;
+        bool runOnConnect;
+    };
+    QList<Ready> ready;
+    for (auto it = pendingPages.begin(); it != pendingPages.end();) {
+        // One closed or lost meanwhile keeps its entry for the status that tells it, on its way here.
+        const std::optional<devicepage::PageStart> start =
+            deviceManager->isOpen(it.key()) ? it->answer->take() : std::nullopt;
+        if (!start) {
+            ++it;
+            continue;
+        }
+        ready.append({it.key(), it->text, start->runOnConnect});
+        it = pendingPages.erase(it);
+    }
+    for (const Ready& page : ready)
+        if (!deviceManagerWidget->deviceWidgetMap.contains(page.device) && deviceManager->isOpen(page.device))
+            addDevicePage(page.device, page.text, page.runOnConnect);
+}
+
 void VykLxViewer::onDeviceStatusUpdate(IDevice device, int status)
 {
     QMap<Device*, DeviceWidget*>& pages = deviceManagerWidget->deviceWidgetMap;
@@ -322,26 +349,18 @@ void VykLxViewer::onDeviceStatusUpdate(IDevice device, int status)
         // that stops answering right after its open holds that worker, not the window; the page follows once the
         // reader has answered them or has been lost.
         PendingPage& pending = pendingPages[device];
-        pending.read = ++pageReads;
         pending.text = deviceTabText(deviceManager->getDeviceInfo(device));
-        const quint64 number = pending.read;
-        auto answer = std::make_shared<qelplatform::ResultHandOver<devicepage::PageStart>>();
-        auto* watcher = new QFutureWatcher<void>(this);
-        connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, answer, device, number] {
-            watcher->deleteLater();
-            const auto it = pendingPages.find(device);
-            if (it == pendingPages.end() || it->read != number)
-                return; // closed or lost meanwhile, or opened again since
-            // One closed or lost meanwhile keeps its entry for the status that tells it, on its way here.
-            if (!deviceManager->isOpen(device))
-                return;
-            const QString text = it->text;
-            pendingPages.erase(it);
-            const std::optional<devicepage::PageStart> start = answer->take();
-            if (start && !deviceManagerWidget->deviceWidgetMap.contains(device))
-                addDevicePage(device, text, start->runOnConnect);
+        pending.answer = std::make_shared<qelplatform::ResultHandOver<devicepage::PageStart>>();
+        // What the read brings goes through the hand-over; the signal only says that it is there.
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        std::thread worker([this, device, answer = pending.answer, finished] {
+            answer->give(devicepage::readPageStart(device));
+            emit pageStartRead();
+            finished->store(true);
         });
-        watcher->setFuture(QtConcurrent::run([device, answer] { answer->give(devicepage::readPageStart(device)); }));
+        if (!pageStartWorkers)
+            pageStartWorkers = std::make_unique<AbandonedTasks>();
+        pageStartWorkers->keep(std::move(worker), finished);
         return;
     }
 
