@@ -268,7 +268,9 @@ void Device::close(bool notify)
 void Device::closeSequence(bool notify)
 {
     const CameraApi& api = cameraApi();
-    stopGrabbing(); // logs when the Device was not grabbing, as a stop would
+    // A Device that is not grabbing has nothing to stop, and its close is no failed stop.
+    if (m_grabbing.load())
+        stopGrabbing();
     if (info().tlType == QelCam_TLType_CL)
         api.clCloseCam(m_handle);
     api.closeDevice(m_handle);

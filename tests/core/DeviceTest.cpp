@@ -109,11 +109,13 @@ TEST_F(DeviceTest, OpenCloseSignalsAndParameterGroup)
     EXPECT_FALSE(manager()->isGrabbing(device));
     EXPECT_FALSE(parameters->getParameterValue(device, "FocusStatus").isValid());
 
-    // Stopping or closing a Device that does not grab logs the stop failure, as a stop would.
+    // Stopping a Device that does not grab logs the stop failure; closing one that does not grab stops nothing and
+    // logs no failure.
     EXPECT_EQ(manager()->stopGrab(device), -1);
+    ASSERT_EQ(manager()->open(device), 0);
     manager()->close(device);
     const std::vector<QString> errors = watcher->errors();
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), "Stop grab failure, the device isn`t grabbing"), 2);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "Stop grab failure, the device isn`t grabbing"), 1);
 }
 
 TEST_F(DeviceTest, FramesReachTheGuiWithTheirOwnPixelsAndRecords)

@@ -157,7 +157,6 @@ void DeviceManagerWidget::closeDevice(QPushButton* pressed, Device* device)
 {
     // The question and the close run event loops, in which the row may go (the reader lost meanwhile).
     QPointer<QPushButton> button(pressed);
-    logger()->info(QStringLiteral("Main"), QStringLiteral("Close device ") + serialText(device), true);
     QPointer<DeviceWidget> page = deviceWidgetMap.value(device);
     if (deviceCloseMode == 0) {
         if (deviceManager->isParamsModified(device) && !askBeforeClose(device)) {
@@ -169,6 +168,8 @@ void DeviceManagerWidget::closeDevice(QPushButton* pressed, Device* device)
     } else if (deviceCloseMode == 2) {
         deviceManager->executeCMD(device, QStringLiteral("PMSave"));
     }
+    // Only now is it sure that the reader closes: the user may keep it open at the question.
+    logger()->info(QStringLiteral("Main"), QStringLiteral("Close device ") + serialText(device), true);
     if (page)
         page->releaseDevicePages();
     runTaskWithTip(

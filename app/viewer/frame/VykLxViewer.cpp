@@ -5,6 +5,7 @@
 #include "devicepage/ImportImageWidget.h"
 #include "devicepage/LoggerWidget.h"
 #include "devices/DeviceManagerWidget.h"
+#include "devices/RunTaskWithTip.h"
 #include "frame/CLanguageToolWidget.h"
 #include "frame/CommandTool.h"
 #include "frame/DeviceInfoText.h"
@@ -33,6 +34,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -81,6 +87,8 @@ VykLxViewer::VykLxViewer(const QPixmap& icon, const QString& title, QWidget* par
 
 VykLxViewer::~VykLxViewer()
 {
+    // The page start reads end on their own (those of a reader closed meanwhile are refused at once).
+    pageStartWorkers.reset();
     // First: no frame reaches a window being taken apart, and a process thread waiting with one goes on.
     frameHandOver.reset();
     for (LxViewer::CoreEvent* event :
@@ -175,6 +183,7 @@ void VykLxViewer::initUi()
 
 void VykLxViewer::initConnections()
 {
+    connect(this, &VykLxViewer::pageStartRead, this, &VykLxViewer::takePageStarts, Qt::QueuedConnection);
     connect(deviceListButton, &QPushButton::clicked, this, &VykLxViewer::onOpenedListButtonClicked);
     connect(menuButton, &QPushButton::clicked, this, &VykLxViewer::onMenuButtonClicked);
     connect(commandTool->commonAction, &QAction::triggered, this, &VykLxViewer::onCommonActionClicked);
@@ -285,35 +294,95 @@ void VykLxViewer::onTabCloseButtonClicked(int index)
         onDeviceManagerButtonClicked();
 }
 
+void VykLxViewer::addDevicePage(Device* device, const QString& text, bool runOnConnect)
+{
+    QMap<Device*, DeviceWidget*>& pages = deviceManagerWidget->deviceWidgetMap;
+    auto* page = new DeviceWidget(device, this);
+    deviceTabBar->insertTab(0, text);
+    deviceTabBar->setTabToolTip(0, text);
+    if (QWidget* close = deviceTabBar->tabButton(0, QTabBar::RightSide))
+        close->setToolTip(tr("Close Device"));
+    dropTabWidget->insertTab(0, page, text);
+    page->setDeviceTitle(text);
+    page->setProperty("IDevice", QVariant::fromValue<IDevice>(device));
+    page->setProperty("LxOriginTabWidget", QVariant::fromValue<QObject*>(dropTabWidget));
+    pages.insert(device, page);
+    for (DeviceWidget* released : deviceManagerWidget->releasedDeviceWidgets)
+        released->deleteLater();
+    deviceManagerWidget->releasedDeviceWidgets.clear();
+    if (pages.size() == 1)
+        onTabBarPress(0);
+    if (runOnConnect)
+        page->onRunButtonClicked();
+}
+
+void VykLxViewer::takePageStarts()
+{
+    // Building a page may run event loops, in which statuses of other readers come: the list is taken first.
+    struct Ready {
+        Device* device;
+        QString text;
+        bool runOnConnect;
+    };
+    QList<Ready> ready;
+    for (auto it = pendingPages.begin(); it != pendingPages.end();) {
+        // One closed or lost meanwhile keeps its entry for the status that tells it, on its way here.
+        const std::optional<devicepage::PageStart> start =
+            deviceManager->isOpen(it.key()) ? it->answer->take() : std::nullopt;
+        if (!start) {
+            ++it;
+            continue;
+        }
+        ready.append({it.key(), it->text, start->runOnConnect});
+        it = pendingPages.erase(it);
+    }
+    for (const Ready& page : ready)
+        if (!deviceManagerWidget->deviceWidgetMap.contains(page.device) && deviceManager->isOpen(page.device))
+            addDevicePage(page.device, page.text, page.runOnConnect);
+}
+
 void VykLxViewer::onDeviceStatusUpdate(IDevice device, int status)
 {
     QMap<Device*, DeviceWidget*>& pages = deviceManagerWidget->deviceWidgetMap;
     if (status == 1) {
-        auto* page = new DeviceWidget(device, this);
-        const QString text = deviceTabText(deviceManager->getDeviceInfo(device));
-        deviceTabBar->insertTab(0, text);
-        deviceTabBar->setTabToolTip(0, text);
-        if (QWidget* close = deviceTabBar->tabButton(0, QTabBar::RightSide))
-            close->setToolTip(tr("Close Device"));
-        dropTabWidget->insertTab(0, page, text);
-        page->setDeviceTitle(text);
-        page->setProperty("IDevice", QVariant::fromValue<IDevice>(device));
-        page->setProperty("LxOriginTabWidget", QVariant::fromValue<QObject*>(dropTabWidget));
-        pages.insert(device, page);
-        for (DeviceWidget* released : deviceManagerWidget->releasedDeviceWidgets)
-            released->deleteLater();
-        deviceManagerWidget->releasedDeviceWidgets.clear();
-        if (pages.size() == 1)
-            onTabBarPress(0);
-        bool runOnConnect = false;
-        if (deviceManager->getParamBool(device, QStringLiteral("RunOnConnect"), runOnConnect) == 0 && runOnConnect)
-            page->onRunButtonClicked();
+        // The page reads the reader while it is built. Those reads are made first on a worker, so that a reader
+        // that stops answering right after its open holds that worker, not the window; the page follows once the
+        // reader has answered them or has been lost.
+        PendingPage& pending = pendingPages[device];
+        pending.text = deviceTabText(deviceManager->getDeviceInfo(device));
+        pending.answer = std::make_shared<qelplatform::ResultHandOver<devicepage::PageStart>>();
+        // What the read brings goes through the hand-over; the signal only says that it is there.
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        std::thread worker([this, device, answer = pending.answer, finished] {
+            answer->give(devicepage::readPageStart(device));
+            emit pageStartRead();
+            finished->store(true);
+        });
+        if (!pageStartWorkers)
+            pageStartWorkers = std::make_unique<AbandonedTasks>();
+        pageStartWorkers->keep(std::move(worker), finished);
         return;
     }
 
     DeviceWidget* page = pages.value(device);
-    if (!page)
+    if (!page) {
+        // Closed or lost before its page was built: no tab ever came, but a loss is told all the same, as the
+        // panel had shown the reader connected.
+        const auto pending = pendingPages.find(device);
+        if (pending == pendingPages.end())
+            return;
+        const QString text = pending->text;
+        pendingPages.erase(pending);
+        if (status == 2) {
+            deviceManagerWidget->removeDeviceRow(device);
+            QTimer::singleShot(1500, deviceManagerWidget, &DeviceManagerWidget::onRefreshButtonClicked);
+            showDisconnected(text);
+        } else if (!findChildren<LxFirmwareUpgrade*>().isEmpty()) {
+            deviceManagerWidget->removeDeviceRow(device);
+        }
         return;
+    }
+    pendingPages.remove(device);
     auto* home = qobject_cast<QTabWidget*>(page->property("LxOriginTabWidget").value<QObject*>());
     auto* strip = home ? qobject_cast<QTabBar*>(home->property("DeviceTabBar").value<QObject*>()) : nullptr;
     QString tabText;
@@ -340,8 +409,14 @@ void VykLxViewer::onDeviceStatusUpdate(IDevice device, int status)
     }
     deviceManagerWidget->removeDeviceRow(device);
     QTimer::singleShot(1500, deviceManagerWidget, &DeviceManagerWidget::onRefreshButtonClicked);
-    auto* box = new LxViewer::LxMessageBox(tr("Error"), QStringLiteral("%1(%2)").arg(tr("Device disconnected."), tabText),
-                                           LxViewer::LxMessageBox::Error, this);
+    showDisconnected(tabText);
+}
+
+void VykLxViewer::showDisconnected(const QString& tabText)
+{
+    auto* box =
+        new LxViewer::LxMessageBox(tr("Error"), QStringLiteral("%1(%2)").arg(tr("Device disconnected."), tabText),
+                                   LxViewer::LxMessageBox::Error, this);
     box->setButtonTypes(LxViewer::LxMessageBox::CancelButton);
     box->setButtonText(LxViewer::LxMessageBox::CancelButton, tr("Confirm"));
     connect(box, &LxViewer::LxMessageBox::buttonPress, box, &QWidget::close);

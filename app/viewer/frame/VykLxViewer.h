@@ -1,11 +1,15 @@
 #pragma once
 
+#include "devicepage/PageStartReads.h"
+
 #include <LxCommonGUI/LxBaseWidget.h>
 
 #include <lxviewercore/CoreEvent.h>
 #include <lxviewercore/DisplayInfo.h>
 #include <lxviewercore/IDevice.h>
+#include <qelplatform/ResultHandOver.h>
 
+#include <QHash>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QVariantMap>
@@ -16,6 +20,7 @@ namespace LxViewer {
 class FrameHandOver;
 }
 
+class AbandonedTasks;
 class CLanguageToolWidget;
 class CommandTool;
 class DeviceManagerWidget;
@@ -75,6 +80,10 @@ private slots:
     void onDeviceImageUpdateExxx(IDevice device, QSharedPointer<QelImage> image, GeneralDisplayInfo generalInfo,
                                  QList<DecodeDisplayInfo> decodeInfo);
 
+signals:
+    // A worker has made a page's start reads (emitted on the worker).
+    void pageStartRead();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -90,6 +99,12 @@ private:
     DeviceWidget* currentDeviceWidget() const;
     // The tab index at which the page is shown, -1 when it has none.
     int tabIndexOf(DeviceWidget* page) const;
+    // The page and tab of a reader opened a moment ago, once its start reads have been made.
+    void addDevicePage(Device* device, const QString& text, bool runOnConnect);
+    // Builds the pages whose start reads have been answered, of readers still open.
+    void takePageStarts();
+    // The "Device disconnected." notice for a lost reader, with its tab text.
+    void showDisconnected(const QString& tabText);
 
     CommandTool* commandTool = nullptr;
     QWidget* contentsWidget = nullptr;
@@ -110,6 +125,15 @@ private:
     LoggerWidget* loggerWidget = nullptr;
     QPointer<LxSystemMonitoring> systemMonitor;
     bool m_windowFilterInstalled = false;
+    // Readers opened whose page waits for its start reads on a worker: the tab text and where the worker puts what
+    // it read. A reader opened again gets a new one; the earlier worker's answer then reaches nobody.
+    struct PendingPage {
+        QString text;
+        std::shared_ptr<qelplatform::ResultHandOver<devicepage::PageStart>> answer;
+    };
+    QHash<Device*, PendingPage> pendingPages;
+    // The workers of those reads, each joined once it has ended (the rest when the window goes).
+    std::unique_ptr<AbandonedTasks> pageStartWorkers;
     // The frames of the core's process threads, handed to this window's thread.
     std::unique_ptr<LxViewer::FrameHandOver> frameHandOver;
 };

@@ -171,6 +171,9 @@ void VykLxViewer::onSystemMonitorActionClicked()
 void VykLxViewer::onLoggerActionClicked()
 {
     loggerWidget->showNormal();
+    // Shown already, it may lie behind the main window: it comes to the front.
+    loggerWidget->raise();
+    loggerWidget->activateWindow();
 }
 
 void VykLxViewer::onPasswordActionClicked()

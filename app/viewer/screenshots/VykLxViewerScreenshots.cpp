@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +217,11 @@ void mainWindow()
     qel::saveScreenshot(window, QStringLiteral("VykLxViewer_DeviceManager"));
     window.resize(1200, 600);
     deviceManager->open(reader.device());
+    // The page comes once its start reads on a worker have been answered.
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!window.managerWidget()->deviceWidgetMap.contains(reader.device()) && waiting.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
     // A few frames of the virtual reader's scene with the records it sends, and the running figures the core posts
     // meanwhile, as the window shows them to a user.

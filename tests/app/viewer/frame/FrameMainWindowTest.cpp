@@ -2,6 +2,7 @@
 // shortcuts, global clicks, bus events, language switching, side programs and the login gate.
 #include "devicepage/DeviceWidget.h"
 #include "devicepage/ImportImageWidget.h"
+#include "devicepage/LoggerWidget.h"
 #include "devices/DeviceListWidget.h"
 #include "devices/DeviceManagerWidget.h"
 #include "devices/DeviceMonitorWidget.h"
@@ -796,3 +797,21 @@ TEST(ProgramEntry, LoginComesFirstOnlyWhenAPasswordIsSet)
 }
 
 } // namespace
+
+// Menu → Log brings the log window to the front, also when it is shown already and the main window, clicked since,
+// lies over it.
+TEST_F(MainWindowTest, TheLogCommandBringsTheLogWindowToTheFront)
+{
+    auto* log = window->findChild<LoggerWidget*>();
+    ASSERT_NE(log, nullptr);
+    for (const char* when : {"hidden", "behind the main window"}) {
+        SCOPED_TRACE(when);
+        CommandTool::getInstance()->loggerAction->trigger();
+        EXPECT_TRUE(log->isVisible());
+        EXPECT_TRUE(lxtest::waitUntil([&] { return QApplication::activeWindow() == log; }));
+        // The user clicks the main window, which comes over the log window.
+        window->activateWindow();
+        ASSERT_TRUE(lxtest::waitUntil([&] { return QApplication::activeWindow() == window.get(); }));
+    }
+    log->close();
+}

@@ -24,6 +24,7 @@
 #include "GvcpClient.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -321,6 +322,75 @@ TEST_F(MainWindowOverLosses, AnOpenTheUserCancelsIsRefusedWithoutATabAndLeavesTh
     EXPECT_FALSE(tabShown);
     EXPECT_FALSE(noticeSaid(QStringLiteral("Device disconnected."))) << notices.join('|').toStdString();
 
+    // The next click connects.
+    notices.clear();
+    EXPECT_NE(connect(), nullptr);
+}
+
+// A reader that stops answering at the first read after its open, that of its page's start: the window goes on
+// turning meanwhile (a timer of the GUI thread keeps firing). A reader that answers again before its heartbeat
+// expires gets its tab then, and it works; one lost meanwhile gets none, only the notice of its loss, and is
+// free again once it answers.
+TEST_F(MainWindowOverLosses, TheWindowKeepsTurningWhileAReaderStallsRightAfterItsOpen)
+{
+    const struct {
+        const char* stall;
+        uint32_t heartbeatMs; // the reader's own heartbeat timeout, which the open keeps
+        uint32_t stallMs;
+        bool lost;
+    } rounds[] = {{"answering again before its heartbeat expires", 20000, 4000, false},
+                  {"lost while it stands still", 3000, 8000, true}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.stall);
+        notices.clear();
+        ASSERT_TRUE(waitFor([&] { return operation() && operation()->isEnabled() && sim->ccp() == 0; }));
+        sim->writeRegister(0x0938, round.heartbeatMs);
+        sim->addAckRule(
+            {0, sim->featureAddress("TriggerMode"), vykreadersim::AckRule::Action::Stall, round.stallMs, 0, 1});
+        bool tabShown = false;
+        QObject watching;
+        QObject::connect(window->tabBar(), &QTabBar::currentChanged, &watching,
+                         [&] { tabShown = tabShown || tabCount() > 0; });
+        QElapsedTimer clock;
+        qint64 lastTick = 0, longestGap = 0;
+        QTimer ticker;
+        ticker.setInterval(20);
+        // Only while the reader stands still: building the page once it answers again is the window's own work.
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (lastTick < round.stallMs)
+                longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+            lastTick = clock.elapsed();
+        });
+        Device* device = rowDevice();
+        clock.start();
+        ticker.start();
+        operation()->click(); // returns once the open road has ended
+        ASSERT_FALSE(noticeSaid(QStringLiteral("Device connection failed!"))) << notices.join('|').toStdString();
+        if (round.lost) {
+            ASSERT_TRUE(waitFor([&] { return noticeSaid(QStringLiteral("Device disconnected.")); }));
+            EXPECT_FALSE(deviceManager->isOpen(device));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return tabCount() == 1; })) << notices.join('|').toStdString();
+        }
+        ticker.stop();
+        // A read the reader leaves unanswered is given up after the camera stack's retries, about 1.2 s, during
+        // which a thread that made it stands still; a free one turns every few tens of milliseconds.
+        EXPECT_LT(longestGap, 1000) << "the GUI thread stood still for " << longestGap << " ms";
+        if (round.lost) {
+            EXPECT_EQ(tabCount(), 0);
+            EXPECT_FALSE(tabShown);
+            // Once the reader answers again it is free, and listed again.
+            simtest::GvcpClient other(sim->ip());
+            ASSERT_TRUE(waitFor([&] { return other.readReg(0x0A00).has_value() && sim->ccp() == 0; }));
+            ASSERT_TRUE(waitFor([&] { return rowDevice() != nullptr; }));
+        } else {
+            EXPECT_FALSE(noticeSaid(QStringLiteral("Device disconnected."))) << notices.join('|').toStdString();
+            ASSERT_EQ(tabDevice(), device);
+            grab(device);
+            operation()->click();
+            ASSERT_TRUE(waitFor([&] { return tabCount() == 0 && sim->ccp() == 0; }));
+        }
+    }
     // The next click connects.
     notices.clear();
     EXPECT_NE(connect(), nullptr);
