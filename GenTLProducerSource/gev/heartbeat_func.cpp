@@ -77,6 +77,7 @@ void ThreadHeartbeatFunc(cancam_param* camPtr)
 {
     cancam_param& cam = *camPtr;
     gevOnEngineThread = true;
+    GEVSetThreadHeartbeatOf(&cam);
     GEVSetThreadTimeCritical();
     const uint64_t heartbeatId = cam.HeartbeatThreadId;
     cam.HeartbeatErrorCount = 0;
@@ -149,6 +150,9 @@ void ThreadHeartbeatFunc(cancam_param* camPtr)
             continue;
         }
 
+        // A read cut short by a stop says nothing about the camera.
+        if (cam.HeartbeatStop)
+            break;
         // A failed read: re-read at once until more than three periods have passed since the first timeout.
         GEV_CAMLOG(cam, GEV_LOG_ERROR, "CCP ReadRegister error cnt:%d", cam.HeartbeatErrorCount);
         GEVTrace("CCP IP_CANCam:%08x,ReadRegister error cnt:%d", cam.IP_CANCam.load(), cam.HeartbeatErrorCount);
