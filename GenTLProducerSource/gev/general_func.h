@@ -23,7 +23,7 @@ void GEVSetMaxPendingWait(uint32_t milliseconds);
 // time of its own when less is left.
 void GEVSetThreadDeadline(int64_t deadline);
 int64_t GEVThreadDeadline();
-// Marks the calling thread as the heartbeat of `cam` (nullptr: none): its reads end between tries once that
+// Marks the calling thread's reads as the heartbeat's of `cam` (nullptr: none): they end between tries once that
 // heartbeat is told to stop.
 void GEVSetThreadHeartbeatOf(const cancam_param* cam);
 

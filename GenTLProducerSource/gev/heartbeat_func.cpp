@@ -77,7 +77,6 @@ void ThreadHeartbeatFunc(cancam_param* camPtr)
 {
     cancam_param& cam = *camPtr;
     gevOnEngineThread = true;
-    GEVSetThreadHeartbeatOf(&cam);
     GEVSetThreadTimeCritical();
     const uint64_t heartbeatId = cam.HeartbeatThreadId;
     cam.HeartbeatErrorCount = 0;
@@ -99,7 +98,11 @@ void ThreadHeartbeatFunc(cancam_param* camPtr)
             continue;
         }
         uint32_t value = 0;
+        // Only the heartbeat's own read ends early at a stop; a status callback that closes the camera from this
+        // thread still sends its close.
+        GEVSetThreadHeartbeatOf(&cam);
         const GEV_STATUS status = GEVReadRegister(cam.CameraNumber, GEV_REG_CCP, 1, &value);
+        GEVSetThreadHeartbeatOf(nullptr);
         GEVTrace("cam_param->cam_nr:%d CCP status:%x", cam.CameraNumber, status);
         if (status == GEV_STATUS_SUCCESS) {
             if (previousFailed)
