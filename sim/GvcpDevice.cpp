@@ -108,6 +108,12 @@ bool GvcpDevice::checkHeartbeat(Clock::time_point now)
 
 void GvcpDevice::record(uint32_t address, const uint8_t* data, uint32_t length, uint16_t status, Endpoint source)
 {
+    if (status == Success && length >= 4) {
+        for (AckRule& r : m_rules) {
+            if (r.afterAddress == address && r.afterValue == get32(data))
+                r.afterAddress = AckRule::kAnyAddress; // armed from now on
+        }
+    }
     WriteRecord w;
     w.address = address;
     w.data.assign(data, data + length);
@@ -124,7 +130,7 @@ const AckRule* GvcpDevice::matchRule(uint16_t command, const uint8_t* payload, u
 {
     for (auto it = m_rules.begin(); it != m_rules.end(); ++it) {
         AckRule& r = *it;
-        if (r.count == 0 || (r.command != 0 && r.command != command))
+        if (r.count == 0 || (r.command != 0 && r.command != command) || r.afterAddress != AckRule::kAnyAddress)
             continue;
         bool hit = r.address == AckRule::kAnyAddress;
         if (!hit) {
@@ -270,6 +276,12 @@ GvcpReply GvcpDevice::handle(const uint8_t* data, std::size_t length, Endpoint s
     case ReadRegCmd: {
         std::vector<uint8_t> values;
         const uint16_t status = readRegisters(payload, payloadLength, source, values);
+        if (rule && rule->action == AckRule::Action::Answer && status == Success) {
+            for (uint16_t o = 0; o + 4 <= payloadLength && o + 4u <= values.size(); o += 4) {
+                if (get32(payload + o) == rule->address)
+                    put32(values.data() + o, rule->value);
+            }
+        }
         reply.ack = ackHeader(status, ReadRegAck, 0, requestId);
         reply.ack.insert(reply.ack.end(), values.begin(), values.end());
         setAckLength(reply.ack);
@@ -330,6 +342,9 @@ GvcpReply GvcpDevice::handle(const uint8_t* data, std::size_t length, Endpoint s
             reply.stallAfter = rule->action == AckRule::Action::StallAfter;
             break;
         case AckRule::Action::Ignore:
+            break;
+        case AckRule::Action::Answer:
+            reply.delivery = GvcpReply::Delivery::Now;
             break;
         }
     } else if (pendingMs > 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gev/control_lock.h"
 #include "gev/gev_records.h"
 #include "gev/gev_status.h"
 #include "gev/stream_records.h"
@@ -42,7 +43,7 @@ struct cancam_param {
     std::atomic<uint32_t> OpenComplete{0};
 
     // Locks. They live as long as the table; nothing ever destroys them under a waiting thread.
-    std::mutex ControlLock;     // a whole GVCP transaction; GEVClose while it closes the sockets
+    GevControlLock ControlLock; // a whole GVCP transaction; GEVClose while it closes the sockets
     std::mutex AcquisitionLock; // stream start and stop, image getters (stream side)
     std::mutex AssemblyLock;    // packet assembly and resend checks (stream side)
     std::mutex OpenCloseLock;   // GEVInit and GEVClose of this number

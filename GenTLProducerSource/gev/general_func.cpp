@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -60,6 +61,46 @@ bool threadDeadlinePassed()
 {
     return t_threadDeadline != 0 && GEVTickCount() >= t_threadDeadline;
 }
+
+// Set while this thread gives a camera's privilege back (see giveBackPrivilege).
+thread_local bool t_givingBack = false;
+
+// The camera whose heartbeat runs on this thread: its reads end between tries once the heartbeat is told to stop.
+thread_local const cancam_param* t_heartbeatOf = nullptr;
+
+// Takes the camera's control channel. A thread whose calls are bounded waits for it no longer than its bound: a
+// channel kept busy by a camera that answers late must not hold the caller past its deadline.
+bool takeControlChannel(cancam_param& cam, std::unique_lock<GevControlLock>& lock)
+{
+    const int64_t bound = t_threadDeadline;
+    if (bound == 0) {
+        lock = std::unique_lock<GevControlLock>(cam.ControlLock);
+        return true;
+    }
+    const int64_t left = bound - GEVTickCount();
+    if (left <= 0 || !cam.ControlLock.lockUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(left)))
+        return false;
+    lock = std::unique_lock<GevControlLock>(cam.ControlLock, std::adopt_lock);
+    return true;
+}
+
+// The bound of the calls of this thread lifted to at least `milliseconds` from now for the scope's lifetime, and put
+// back however the scope ends. Giving a camera's privilege back must not fail only because the caller's time ran
+// out on the way there.
+class OwnTime {
+public:
+    explicit OwnTime(int64_t milliseconds) : m_saved(t_threadDeadline)
+    {
+        if (m_saved != 0)
+            t_threadDeadline = std::max(m_saved, GEVTickCount() + milliseconds);
+    }
+    ~OwnTime() { t_threadDeadline = m_saved; }
+    OwnTime(const OwnTime&) = delete;
+    OwnTime& operator=(const OwnTime&) = delete;
+
+private:
+    int64_t m_saved;
+};
 
 enum class TxnKind { ReadReg, WriteReg, ReadMem, WriteMem };
 
@@ -125,6 +166,8 @@ GEV_STATUS runTransaction(cancam_param& cam, Transaction& t)
             GEV_CAMLOG(cam, GEV_LOG_ERROR, "%s cmd:0x%x, the caller's deadline has passed", txnName(t.kind), t.address);
             return GEV_STATUS_TIMEOUT;
         }
+        if (t_heartbeatOf == &cam && cam.HeartbeatStop)
+            return GEV_STATUS_TIMEOUT;
         uint32_t waitMs = cam.AckTimeout;
         const long sent = GEVSendTo(sock, t.command, t.commandLength, ip, GVCP_PORT);
         if (sent != static_cast<long>(t.commandLength)) {
@@ -154,14 +197,20 @@ GEV_STATUS runTransaction(cancam_param& cam, Transaction& t)
                 ++attempt;
                 break;
             }
-            if (t.ccp)
-                cam.StarTimeWhenHasTimeout = 0;
-            if (received == GEV_WAIT_FAILED)
-                return GEV_STATUS_SOCKET_ERROR;
-            if (received == GEV_RECEIVE_FAILED)
+            if (received == GEV_WAIT_FAILED || received == GEV_RECEIVE_FAILED) {
+                if (t.ccp)
+                    cam.StarTimeWhenHasTimeout = 0;
+                if (received == GEV_WAIT_FAILED)
+                    return GEV_STATUS_SOCKET_ERROR;
                 return t.kind == TxnKind::WriteReg ? GEV_STATUS_SEND_ERROR : GEV_STATUS_RECEIVE_ERROR;
+            }
             const GvcpAckResult verdict = ClassifyGvcpAck(t.ack, static_cast<size_t>(n), senderIp, senderPort, ip,
                                                           t.expectedAck, t.requestId, t.payloadNeeded);
+            // Only an answer to this read ends a run of timed-out CCP reads: the late answers of earlier reads
+            // that arrive meanwhile would otherwise restart it for ever, and a camera that answers every read
+            // too late would never be judged lost.
+            if (t.ccp && verdict.verdict != GvcpAckVerdict::Ignored)
+                cam.StarTimeWhenHasTimeout = 0;
             switch (verdict.verdict) {
             case GvcpAckVerdict::Ignored:
                 continue;
@@ -297,6 +346,29 @@ void reportRegisterFailure(cancam_param& cam, const char* what, uint32_t address
 
 GEV_STATUS closeLocked(uint8_t camera, cancam_param& cam);
 
+// How long the write that gives a camera's privilege back may take beyond the caller's own bound: one
+// transaction with its retries, and a moment for the channel to come free.
+constexpr int64_t kGiveBackMs = 1000;
+
+// Writes CCP = 0. It goes out also when the caller's time has run out and when the heartbeat has judged the
+// privilege lost: a camera that answered late, or answered its CCP reads with another value, may still hold this
+// host as its primary application, and would otherwise stay held until its own heartbeat timeout.
+GEV_STATUS giveBackPrivilege(uint8_t camera)
+{
+    OwnTime own(kGiveBackMs);
+    t_givingBack = true;
+    const uint32_t zero = 0;
+    const GEV_STATUS status = GEVWriteRegister(camera, GEV_REG_CCP, 1, &zero);
+    t_givingBack = false;
+    return status;
+}
+
+void reportChannelBusy(cancam_param& cam, const char* what, uint32_t address)
+{
+    GEV_CAMLOG(cam, GEV_LOG_ERROR, "%s cmd:0x%x, the caller's deadline has passed waiting for the control channel",
+               what, address);
+}
+
 // True when the registers [first, first + bytes) hold the heartbeat timeout; `index` is its word among them.
 bool holdsHeartbeatTimeout(uint32_t first, uint64_t bytes, uint64_t& index)
 {
@@ -349,6 +421,11 @@ int64_t GEVThreadDeadline()
     return t_threadDeadline;
 }
 
+void GEVSetThreadHeartbeatOf(const cancam_param* cam)
+{
+    t_heartbeatOf = cam;
+}
+
 GEV_STATUS GEVReadRegister(uint8_t camera, uint32_t address, uint32_t count, uint32_t* values)
 {
     cancam_param* cam = GEVCameraRecord(camera);
@@ -370,7 +447,11 @@ GEV_STATUS GEVReadRegister(uint8_t camera, uint32_t address, uint32_t count, uin
     if (t.ccp)
         t.ccpStart = GEVTickCount();
 
-    std::unique_lock<std::mutex> lock(cam->ControlLock);
+    std::unique_lock<GevControlLock> lock;
+    if (!takeControlChannel(*cam, lock)) {
+        reportChannelBusy(*cam, "read", address);
+        return GEV_STATUS_TIMEOUT;
+    }
     if (!cancam_init[camera - 1] || cam->ControlSocket < 0)
         return GEV_STATUS_CAMERA_NOT_INIT;
     uint32_t addresses[GVCP_MAX_REGISTERS];
@@ -407,7 +488,7 @@ GEV_STATUS GEVWriteRegister(uint8_t camera, uint32_t address, uint32_t count, co
                        GEV_STATUS_CAMERA_NOT_INIT);
         return GEV_STATUS_CAMERA_NOT_INIT;
     }
-    if (cam->ConnectStatus == CONNECTION_STATUS_ACCESS_DENIED) {
+    if (cam->ConnectStatus == CONNECTION_STATUS_ACCESS_DENIED && !t_givingBack) {
         GEV_CAMLOG(*cam, GEV_LOG_ERROR, "write cmd:0x%x,ConnectStatus is CONNECTION_STATUS_ACCESS_DENIED:0x%x", address,
                    GEV_STATUS_ACCESS_DENIED);
         return GEV_STATUS_ACCESS_DENIED;
@@ -424,7 +505,11 @@ GEV_STATUS GEVWriteRegister(uint8_t camera, uint32_t address, uint32_t count, co
 
     Transaction t(TxnKind::WriteReg);
     t.address = address;
-    std::unique_lock<std::mutex> lock(cam->ControlLock);
+    std::unique_lock<GevControlLock> lock;
+    if (!takeControlChannel(*cam, lock)) {
+        reportChannelBusy(*cam, "write", address);
+        return GEV_STATUS_TIMEOUT;
+    }
     if (!cancam_init[camera - 1] || cam->ControlSocket < 0)
         return GEV_STATUS_CAMERA_NOT_INIT;
     uint8_t command[GVCP_HEADER_SIZE + 8 * GVCP_MAX_REGISTERS];
@@ -469,7 +554,11 @@ GEV_STATUS GEVReadMemory(uint8_t camera, uint32_t address, uint32_t length, void
         return GEV_STATUS_INVALID_PARAMETER;
     auto* out = static_cast<uint8_t*>(buffer);
 
-    std::lock_guard<std::mutex> lock(cam->ControlLock);
+    std::unique_lock<GevControlLock> lock;
+    if (!takeControlChannel(*cam, lock)) {
+        reportChannelBusy(*cam, "readmem", start);
+        return GEV_STATUS_TIMEOUT;
+    }
     if (!cancam_init[camera - 1] || cam->ControlSocket < 0)
         return GEV_STATUS_CAMERA_NOT_INIT;
     for (uint64_t done = 0; done < total;) {
@@ -519,7 +608,11 @@ GEV_STATUS GEVWriteMemory(uint8_t camera, uint32_t address, uint32_t length, con
     bool heartbeatWritten = false;
     uint32_t heartbeatTimeout = 0;
     {
-        std::lock_guard<std::mutex> lock(cam->ControlLock);
+        std::unique_lock<GevControlLock> lock;
+        if (!takeControlChannel(*cam, lock)) {
+            reportChannelBusy(*cam, "writemem", start);
+            return GEV_STATUS_TIMEOUT;
+        }
         if (!cancam_init[camera - 1] || cam->ControlSocket < 0)
             return GEV_STATUS_CAMERA_NOT_INIT;
         for (uint64_t done = 0; done < total;) {
@@ -664,7 +757,7 @@ GEV_STATUS GEVInit(uint8_t camera, const GEVConnectParam* connect, GEVTextCallba
     GEV_CAMLOG(cam, GEV_LOG_INFO, "Open control port.");
     {
         const int sock = GEVOpenSocket(cam.AdapterIP, cam.ControlPort, 0, 0, 0);
-        std::lock_guard<std::mutex> lock(cam.ControlLock);
+        std::lock_guard<GevControlLock> lock(cam.ControlLock);
         cam.ControlSocket = sock;
         cancam_init[idx] = true;
     }
@@ -794,13 +887,11 @@ undo:
     GEVStopHeartbeat(cam);
     cam.HeartbeatStarted = false;
     // The privilege goes back at once, so that a new open need not wait for the camera's heartbeat timeout.
-    if (privilegeTaken) {
-        value = 0;
-        GEVWriteRegister(camera, GEV_REG_CCP, 1, &value);
-    }
+    if (privilegeTaken)
+        giveBackPrivilege(camera);
     GEVDisableMessageDispatch(cam);
     {
-        std::lock_guard<std::mutex> lock(cam.ControlLock);
+        std::lock_guard<GevControlLock> lock(cam.ControlLock);
         GEVCloseSocket(cam.ControlSocket);
         cam.ControlSocket = -1;
         cancam_init[idx] = false;
@@ -820,9 +911,10 @@ GEV_STATUS closeLocked(uint8_t camera, cancam_param& cam)
     if (!cancam_init[camera - 1])
         return GEV_STATUS_CAMERA_NOT_INIT;
 
-    GEVStreamShutdownForClose(camera, cam);
+    // The heartbeat goes first: its reads of a camera that answers late would keep the close's commands waiting.
     GEVStopHeartbeat(cam);
     cam.HeartbeatStarted = false;
+    GEVStreamShutdownForClose(camera, cam);
     GEVDisableMessageDispatch(cam);
 
     uint32_t channels = 0;
@@ -834,12 +926,12 @@ GEV_STATUS closeLocked(uint8_t camera, cancam_param& cam)
     }
     // The privilege goes back also when the camera did not answer what came before: a camera that stalled
     // answers again later, and the write waiting for it then frees it at once rather than at its heartbeat timeout.
-    const GEV_STATUS released = GEVWriteRegister(camera, GEV_REG_CCP, 1, &zero);
+    const GEV_STATUS released = giveBackPrivilege(camera);
     if (status == GEV_STATUS_SUCCESS)
         status = released;
 
     {
-        std::lock_guard<std::mutex> lock(cam.ControlLock);
+        std::lock_guard<GevControlLock> lock(cam.ControlLock);
         GEVCloseSocket(cam.ControlSocket);
         cam.ControlSocket = -1;
         GEVStreamReleaseForClose(camera, cam);

@@ -18,9 +18,14 @@ constexpr uint32_t GEV_MAX_PENDING_WAIT_MS = 30000;
 void GEVSetMaxPendingWait(uint32_t milliseconds);
 // Bounds every transaction the calling thread runs from now on: none waits past `deadline` (a GEVTickCount time;
 // 0 lifts the bound), whatever the camera announces. A caller that must end a whole sequence of commands by a
-// time (an open with its description) is then not held by a camera that answers slowly or keeps pending.
+// time (an open with its description) is then not held by a camera that answers slowly or keeps pending. The
+// wait for the camera's control channel counts too. The close's give-back of the privilege (CCP = 0) takes a short
+// time of its own when less is left.
 void GEVSetThreadDeadline(int64_t deadline);
 int64_t GEVThreadDeadline();
+// Marks the calling thread's reads as the heartbeat's of `cam` (nullptr: none): they end between tries once that
+// heartbeat is told to stop.
+void GEVSetThreadHeartbeatOf(const cancam_param* cam);
 
 // `count` consecutive 32-bit registers from `address` in one command (count 1..134); values in host order.
 GEV_STATUS GEVReadRegister(uint8_t camera, uint32_t address, uint32_t count, uint32_t* values);

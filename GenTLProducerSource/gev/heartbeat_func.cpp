@@ -98,7 +98,11 @@ void ThreadHeartbeatFunc(cancam_param* camPtr)
             continue;
         }
         uint32_t value = 0;
+        // Only the heartbeat's own read ends early at a stop; a status callback that closes the camera from this
+        // thread still sends its close.
+        GEVSetThreadHeartbeatOf(&cam);
         const GEV_STATUS status = GEVReadRegister(cam.CameraNumber, GEV_REG_CCP, 1, &value);
+        GEVSetThreadHeartbeatOf(nullptr);
         GEVTrace("cam_param->cam_nr:%d CCP status:%x", cam.CameraNumber, status);
         if (status == GEV_STATUS_SUCCESS) {
             if (previousFailed)
@@ -149,6 +153,9 @@ void ThreadHeartbeatFunc(cancam_param* camPtr)
             continue;
         }
 
+        // A read cut short by a stop says nothing about the camera.
+        if (cam.HeartbeatStop)
+            break;
         // A failed read: re-read at once until more than three periods have passed since the first timeout.
         GEV_CAMLOG(cam, GEV_LOG_ERROR, "CCP ReadRegister error cnt:%d", cam.HeartbeatErrorCount);
         GEVTrace("CCP IP_CANCam:%08x,ReadRegister error cnt:%d", cam.IP_CANCam.load(), cam.HeartbeatErrorCount);

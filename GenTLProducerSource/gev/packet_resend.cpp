@@ -122,7 +122,7 @@ int resend_packet(cancam_param* cam, grab_parameter& grab, uint64_t blockId, uin
 {
     if (!cam)
         return EINVAL;
-    std::lock_guard<std::mutex> lock(cam->ControlLock);
+    std::lock_guard<GevControlLock> lock(cam->ControlLock);
     if (cam->ControlSocket < 0)
         return EBADF;
     CameraResendSink sink(*cam, grab, cam->ControlSocket);

@@ -80,7 +80,7 @@ std::unique_ptr<GvspResendSink> controlChannelSink(uint8_t camera, grab_paramete
         return nullptr;
     int socket;
     {
-        std::lock_guard<std::mutex> lock(cam->ControlLock);
+        std::lock_guard<GevControlLock> lock(cam->ControlLock);
         socket = cam->ControlSocket;
     }
     return socket >= 0 ? GEVMakeCameraResendSink(*cam, grab, socket) : nullptr;

@@ -428,7 +428,7 @@ GEV_STATUS AcquisitionStart(uint8_t camera, uint32_t framesToAcquire, int32_t pa
     grab.Receiver = GvspOpenSocketReceiver(streamSocket(cam), static_cast<uint32_t>(packetPayload) + 100);
     int controlSocket;
     {
-        std::lock_guard<std::mutex> lock(cam.ControlLock);
+        std::lock_guard<GevControlLock> lock(cam.ControlLock);
         controlSocket = cam.ControlSocket;
     }
     grab.CameraResend = GEVMakeCameraResendSink(cam, grab, controlSocket);

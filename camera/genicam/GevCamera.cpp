@@ -21,6 +21,9 @@ constexpr uint64_t kRegSearchStep = 560;
 constexpr uint32_t kStartSearch = 1072;
 // The camera's control channel privilege (GigE Vision bootstrap register).
 constexpr uint64_t kRegControlChannelPrivilege = 0x0A00;
+// Its access bits for the two privileges an open takes.
+constexpr uint32_t kExclusiveAccess = 1;
+constexpr uint32_t kControlAccess = 2;
 
 } // namespace
 
@@ -43,11 +46,16 @@ int32_t CGevCamera::OpenAction(int32_t accessMode)
     int32_t result = CCamera::OpenAction(accessMode);
     if (result == 0) {
         SetupStream();
-        // The stream's set-up goes on whatever the camera answers; a camera that went silent meanwhile is not
-        // opened.
-        if (!StillAnswering()) {
-            std::fprintf(stderr, "VykGeniCam: the open of %s was refused: the device stopped answering\n",
-                         m_info ? m_info->m_deviceId.c_str() : "a camera");
+        // The stream's set-up goes on whatever the camera answers; a camera that went silent meanwhile, or that
+        // says another host holds it, is not opened.
+        const int32_t flags = DeviceAccessFlags(accessMode);
+        const uint32_t privilege = flags == GenTL::DEVICE_ACCESS_CONTROL     ? kControlAccess
+                                   : flags == GenTL::DEVICE_ACCESS_EXCLUSIVE ? kExclusiveAccess
+                                                                             : 0;
+        const char* refusal = StillAnswering(privilege);
+        if (refusal) {
+            std::fprintf(stderr, "VykGeniCam: the open of %s was refused: %s\n",
+                         m_info ? m_info->m_deviceId.c_str() : "a camera", refusal);
             return kOpenDeviceSilent;
         }
         m_linkUp = true;
@@ -55,16 +63,23 @@ int32_t CGevCamera::OpenAction(int32_t accessMode)
     return result;
 }
 
-bool CGevCamera::StillAnswering()
+const char* CGevCamera::StillAnswering(uint32_t privilege)
 {
     CCti* producer = m_cardPort ? m_cardPort->Producer() : nullptr;
     if (!producer || !m_cameraPort)
-        return false;
+        return "the device stopped answering";
     uint8_t ccp[4] = {};
     size_t size = sizeof ccp;
     // Whatever the device answers counts (a refusal too); no answer, or a link the producer has given up, does not.
     const GC_ERROR result = producer->GCReadPort(m_cameraPort->Handle(), kRegControlChannelPrivilege, ccp, &size);
-    return result != GC_ERR_ERROR && result != GC_ERR_TIMEOUT && result != GC_ERR_IO && result != GC_ERR_ACCESS_DENIED;
+    if (result == GC_ERR_ERROR || result == GC_ERR_TIMEOUT || result == GC_ERR_IO || result == GC_ERR_ACCESS_DENIED)
+        return "the device stopped answering";
+    // An answered read must show the privilege this host took, as the producer's heartbeat judges it.
+    const uint32_t value = static_cast<uint32_t>(ccp[0]) << 24 | static_cast<uint32_t>(ccp[1]) << 16 |
+                           static_cast<uint32_t>(ccp[2]) << 8 | ccp[3];
+    if (result == GC_ERR_SUCCESS && size == sizeof ccp && privilege != 0 && (value & 3u) != privilege)
+        return "the device no longer grants this host its access";
+    return nullptr;
 }
 
 void CGevCamera::CloseAction()

@@ -4,6 +4,7 @@
 
 #include "gev/device_func.h"
 #include "gev/general_func.h"
+#include "gev/gev_socket.h"
 #include "gev/gvcp_packet.h"
 #include "gev/heartbeat_func.h"
 
@@ -288,6 +289,98 @@ TEST_F(HeartbeatTest, CloseJoinsTheHeartbeatAndReleasesThePrivilege)
     m_reader->setUnplugged(true);
     EXPECT_FALSE(waitReports(0, 1, 1s));
     EXPECT_EQ(countReports(1) + countReports(0), reports);
+}
+
+// Every CCP read answered after the host has given it up: the late answers of earlier reads keep arriving, but
+// they answer none of the reads waiting, so the failures run on and the camera is lost after three periods.
+TEST_F(HeartbeatTest, ACameraThatAnswersEveryReadTooLateIsReportedLost)
+{
+    ASSERT_EQ(cancam_table[0].HeartbeatPeriod.load(), 1000u);
+    ASSERT_TRUE(waitReports(1, 1, 5s));
+    vykreadersim::AckRule late;
+    late.command = vykreadersim::gev::ReadRegCmd;
+    late.address = GEV_REG_CCP;
+    late.action = vykreadersim::AckRule::Action::Late;
+    late.delayMs = 700; // beyond three tries of 200 ms
+    m_reader->addAckRule(late);
+    GEVWakeHeartbeat(cancam_table[0]);
+    ASSERT_TRUE(waitReports(0, 1, 20s)) << "never judged lost";
+    EXPECT_EQ(connectStatus(), CONNECTION_STATUS_ACCESS_DENIED);
+    EXPECT_EQ(countReports(0), 1u);
+}
+
+// While the heartbeat re-reads a camera that answers it late, back to back, other commands still get the control
+// channel in turn, and a caller bounded in time does not wait for it past its bound.
+TEST_F(HeartbeatTest, AHeartbeatReReadingALateCameraLetsOtherCommandsThrough)
+{
+    // A long loss limit: the heartbeat goes on re-reading for the whole test.
+    ASSERT_EQ(GEVSetHeartbeatRate(1, 60000), GEV_STATUS_SUCCESS);
+    vykreadersim::AckRule late;
+    late.command = vykreadersim::gev::ReadRegCmd;
+    late.address = GEV_REG_CCP;
+    late.action = vykreadersim::AckRule::Action::Late;
+    late.delayMs = 700;
+    m_reader->addAckRule(late);
+    GEVWakeHeartbeat(cancam_table[0]);
+    ASSERT_TRUE(qeltest::waitUntil([] { return connectStatus() == CONNECTION_STATUS_READ_FAILED; }, 10s, 2ms));
+
+    // One failing heartbeat read holds the channel 600 ms; each read waits for one at most.
+    for (int i = 0; i < 5; ++i) {
+        GEVSetThreadDeadline(GEVTickCount() + 5000);
+        const Clock::time_point start = Clock::now();
+        uint32_t version = 0;
+        EXPECT_EQ(GEVReadRegister(1, GEV_REG_VERSION, 1, &version), GEV_STATUS_SUCCESS) << i;
+        GEVSetThreadDeadline(0);
+        EXPECT_LT(Clock::now() - start, 5s) << i;
+    }
+    // A bound shorter than the heartbeat's hold: the read gives up at its bound, or gets its turn before it.
+    for (int i = 0; i < 5; ++i) {
+        GEVSetThreadDeadline(GEVTickCount() + 50);
+        const Clock::time_point start = Clock::now();
+        uint32_t version = 0;
+        const GEV_STATUS status = GEVReadRegister(1, GEV_REG_VERSION, 1, &version);
+        GEVSetThreadDeadline(0);
+        EXPECT_TRUE(status == GEV_STATUS_SUCCESS || status == GEV_STATUS_TIMEOUT) << std::hex << status;
+        EXPECT_LT(Clock::now() - start, 2s) << i;
+    }
+    EXPECT_EQ(connectStatus(), CONNECTION_STATUS_READ_FAILED) << "the camera is still being re-read";
+    m_reader->clearAckRules();
+}
+
+// A camera that answers CCP with a value that is not this host's privilege is judged lost; its close still gives
+// the privilege back, so that a camera that only misreported its register is free at once, not at its own
+// heartbeat timeout.
+TEST_F(HeartbeatTest, TheCloseOfACameraJudgedLostGivesThePrivilegeBack)
+{
+    ASSERT_TRUE(waitReports(1, 1, 5s));
+    for (const uint32_t answered : {0u, 1u}) {
+        SCOPED_TRACE(answered);
+        m_reader->clearAckRules();
+        if (!GEVIsOpen(1)) {
+            const GEVConnectParam c = loopbackConnect("127.0.0.2");
+            ASSERT_EQ(GEVInit(1, &c, nullptr, 0, GEV_OPEN_CONTROL), GEV_STATUS_SUCCESS);
+        }
+        const size_t lost = countReports(0);
+        vykreadersim::AckRule lie;
+        lie.command = vykreadersim::gev::ReadRegCmd;
+        lie.address = GEV_REG_CCP;
+        lie.action = vykreadersim::AckRule::Action::Answer;
+        lie.value = answered;
+        m_reader->addAckRule(lie);
+        GEVWakeHeartbeat(cancam_table[0]);
+        ASSERT_TRUE(waitReports(0, lost + 1, 5s));
+        EXPECT_EQ(connectStatus(), CONNECTION_STATUS_ACCESS_DENIED);
+        EXPECT_EQ(m_reader->ccp() & 3, GEV_OPEN_CONTROL) << "the reader itself still holds this host";
+        m_reader->clearWrites();
+        GEVClose(1); // answers the refusal of the register writes that need the privilege
+        EXPECT_FALSE(GEVIsOpen(1));
+        EXPECT_EQ(m_reader->ccp(), 0u);
+        bool givenBack = false;
+        for (const vykreadersim::WriteRecord& w : m_reader->writes())
+            givenBack =
+                givenBack || (w.address == GEV_REG_CCP && w.data == std::vector<uint8_t>(4, 0) && w.status == 0);
+        EXPECT_TRUE(givenBack);
+    }
 }
 
 TEST_F(HeartbeatTest, AStatusCallbackMayCloseItsOwnCamera)

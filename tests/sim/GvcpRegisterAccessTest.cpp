@@ -264,6 +264,35 @@ TEST_F(RegisterAccess, LateAckArrivesAfterTheHostGaveUp)
     EXPECT_EQ(rd32(late->payload.data()), 0x00020000u);
 }
 
+TEST_F(RegisterAccess, ARuleMayStartAtAWriteAndAnswerAReadWithAnotherValue)
+{
+    takeControl();
+    AckRule rule{gev::ReadRegCmd, gev::reg::Ccp, AckRule::Action::Answer, 0, 0, -1};
+    rule.value = 0x1;
+    rule.afterAddress = gev::reg::HeartbeatTimeout;
+    rule.afterValue = 3000;
+    reader->addAckRule(rule);
+    const auto held = host->readReg(gev::reg::Ccp);
+    EXPECT_EQ(held, 2u) << "not yet: no write of 3000 to the heartbeat timeout so far";
+    EXPECT_EQ(host->writeReg(gev::reg::HeartbeatTimeout, 4000), 0);
+    EXPECT_EQ(host->readReg(gev::reg::Ccp), held);
+    EXPECT_EQ(host->writeReg(gev::reg::HeartbeatTimeout, 3000), 0);
+    // From now on the read answers the rule's value, the other registers of the same read what they hold, and the
+    // reader itself keeps what it holds.
+    EXPECT_EQ(host->readReg(gev::reg::Ccp), 1u);
+    Bytes p;
+    be32(p, gev::reg::HeartbeatTimeout);
+    be32(p, gev::reg::Ccp);
+    const uint16_t id = host->nextId();
+    host->send(GvcpClient::command(gev::ReadRegCmd, p, id));
+    auto both = host->waitAck(id);
+    ASSERT_TRUE(both);
+    ASSERT_EQ(both->payload.size(), 8u);
+    EXPECT_EQ(rd32(both->payload.data()), 3000u);
+    EXPECT_EQ(rd32(both->payload.data() + 4), 1u);
+    EXPECT_EQ(reader->ccp(), 2u);
+}
+
 TEST_F(RegisterAccess, MalformedCommands)
 {
     // Wrong key: no answer at all.

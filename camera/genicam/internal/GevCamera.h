@@ -29,8 +29,9 @@ public:
 
 private:
     void SetupStream();
-    // The camera answers a read of its control channel privilege (the producer still reaches it).
-    bool StillAnswering();
+    // Null when the camera answers a read of its control channel privilege (the producer still reaches it) with
+    // `privilege` in its access bits (0: any answer), else why the open is refused.
+    const char* StillAnswering(uint32_t privilege);
     void HandOverParameters();
 
     GenApi::IBoolean* m_byteOrderNode = nullptr;

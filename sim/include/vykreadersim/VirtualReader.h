@@ -136,13 +136,21 @@ struct AckRule {
         // every command that came meanwhile are handled after that, in order of arrival
         Stall,
         StallAfter, // execute and answer, then answer nothing for delayMs (stopped right after answering)
+        // a register read answered at once with `value` in place of what the register at `address` holds (a
+        // device that misreports a register, its CCP for one)
+        Answer,
     };
     uint16_t command = 0;           // GVCP command code; 0 = any
     uint32_t address = kAnyAddress; // register or memory address the command touches; kAnyAddress = any
     Action action = Action::Drop;
     uint32_t delayMs = 0;
     uint32_t pendingMs = 0;
-    int count = -1; // how many commands it applies to; -1 = until removed
+    int count = -1;     // how many commands it applies to; -1 = until removed
+    uint32_t value = 0; // what Answer answers
+    // The rule applies only once the reader has taken a write of `afterValue` to the register `afterAddress`
+    // (a fault that starts at a given step of an open); kAnyAddress = from the start.
+    uint32_t afterAddress = kAnyAddress;
+    uint32_t afterValue = 0;
     static constexpr uint32_t kAnyAddress = 0xFFFFFFFFu;
 };
 

@@ -265,6 +265,62 @@ TEST_F(MainWindowOverLosses, AReaderThatStopsAnsweringDuringItsOpenGetsNoTab)
     EXPECT_NE(connect(), nullptr);
 }
 
+// Every read of its control channel privilege answered too late once the open has put the heartbeat timeout back,
+// everything else at once: the open ends by its deadline, the window keeps turning meanwhile, the user is told the
+// connection failed, no tab comes, and the reader is free at once.
+TEST_F(MainWindowOverLosses, AReaderThatAnswersItsPrivilegeTooLateGetsNoTabAndIsFreeAtOnce)
+{
+    ASSERT_TRUE(waitFor([&] { return operation() && operation()->isEnabled(); }));
+    const uint32_t heartbeat = sim->readRegister(0x0938);
+    vykreadersim::AckRule late;
+    late.command = vykreadersim::gev::ReadRegCmd;
+    late.address = 0x0A00;
+    late.action = vykreadersim::AckRule::Action::Late;
+    late.delayMs = 700;
+    late.afterAddress = 0x0938;
+    late.afterValue = heartbeat;
+    sim->addAckRule(late);
+    Device* device = rowDevice();
+    bool tabShown = false;
+    QObject watching;
+    QObject::connect(window->tabBar(), &QTabBar::currentChanged, &watching,
+                     [&] { tabShown = tabShown || tabCount() > 0; });
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticking;
+    ticking.setInterval(20);
+    QObject::connect(&ticking, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    ticking.start();
+    QElapsedTimer took;
+    took.start();
+    operation()->click(); // returns once the open road has ended
+    const qint64 openMs = took.elapsed();
+    ticking.stop();
+
+    EXPECT_TRUE(noticeSaid(QStringLiteral("Device connection failed!"))) << notices.join('|').toStdString();
+    // The open's 15 s bound, with room for a loaded machine; before, such an open took minutes or never ended.
+    EXPECT_LT(openMs, 20000);
+    // The open runs off the GUI thread; a stall of the window would be as long as the device's lateness or more.
+    EXPECT_LT(longestGap, 3000);
+    EXPECT_FALSE(deviceManager->isOpen(device));
+    EXPECT_EQ(operation()->text(), QStringLiteral("Connect"));
+    EXPECT_EQ(sim->ccp(), 0u) << "given back by the refused open, not at the reader's heartbeat timeout";
+    simtest::GvcpClient other(sim->ip());
+    EXPECT_EQ(other.writeReg(0x0A00, 2), 0) << "another host takes the reader at once";
+    EXPECT_EQ(other.writeReg(0x0A00, 0), 0);
+    EXPECT_EQ(sim->readRegister(0x0938), heartbeat);
+    QApplication::processEvents();
+    EXPECT_EQ(tabCount(), 0);
+    EXPECT_FALSE(tabShown);
+    EXPECT_FALSE(noticeSaid(QStringLiteral("Device disconnected."))) << notices.join('|').toStdString();
+
+    // A reader that behaves again connects at the next click.
+    sim->clearAckRules();
+    notices.clear();
+    EXPECT_NE(connect(), nullptr);
+}
+
 TEST_F(MainWindowOverLosses, AnOpenTheUserCancelsIsRefusedWithoutATabAndLeavesTheReaderFree)
 {
     ASSERT_TRUE(waitFor([&] { return operation() && operation()->isEnabled(); }));
