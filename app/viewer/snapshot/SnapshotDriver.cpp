@@ -52,6 +52,13 @@ SnapshotDriver::SnapshotDriver(VykLxViewer* window, const Options& options) : m_
         QCoreApplication::exit(1);
     });
     m_deadline.start(m_options.timeoutSeconds * 1000);
+    m_pageWait.setInterval(20);
+    connect(&m_pageWait, &QTimer::timeout, this, [this] {
+        if (!m_window->managerWidget()->deviceWidgetMap.contains(m_device) && m_pageWaited.elapsed() < 30000)
+            return;
+        m_pageWait.stop();
+        afterPageCame();
+    });
 }
 
 void SnapshotDriver::fail(const QString& problem)
@@ -85,7 +92,17 @@ void SnapshotDriver::onStatus(IDevice device, int status)
         QCoreApplication::exit(1);
         return;
     }
-    const QString expected = deviceTabText(deviceManager->getDeviceInfo(device));
+    // The window makes the page once the reader has answered the page's start reads on a worker; a reader that
+    // answers gets it within moments, one that does not within its heartbeat's loss.
+    if (m_pageWait.isActive())
+        return;
+    m_pageWaited.start();
+    m_pageWait.start();
+}
+
+void SnapshotDriver::afterPageCame()
+{
+    const QString expected = deviceTabText(deviceManager->getDeviceInfo(m_device));
     if (m_window->tabBar()->count() != 1 || m_window->tabBar()->tabText(0) != expected)
         fail(QStringLiteral("the opened reader has no tab \"%1\"").arg(expected));
     if (!m_options.smoke && !m_options.output.isEmpty())

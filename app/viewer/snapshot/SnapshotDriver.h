@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QStringList>
+#include <QElapsedTimer>
 #include <QTimer>
 
 class QelImage;
@@ -38,6 +39,8 @@ private:
     void onStatus(IDevice device, int status);
     void onFrame(IDevice device, QSharedPointer<QelImage> image, GeneralDisplayInfo general,
                  QList<DecodeDisplayInfo> codes);
+    // Once the window has made the opened reader's page (it comes when the page's start reads are answered).
+    void afterPageCame();
     void run();
     void saveCommunicationTab();
     void afterFirstRun();
@@ -60,6 +63,8 @@ private:
     int m_framesWithCodes = 0;
     int m_maxCodesPerFrame = 0;
     QTimer m_deadline;
+    QTimer m_pageWait;
+    QElapsedTimer m_pageWaited;
     QStringList m_failures;
     int m_startLanguage = 0;
     int m_pictureDue = -1; // the picture that the next frame with codes gives

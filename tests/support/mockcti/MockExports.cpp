@@ -783,6 +783,22 @@ GC_ERROR GenTL::IFGetDeviceInfo(IF_HANDLE handle, const char* id, DEVICE_INFO_CM
     return result(s, call, code);
 }
 
+namespace {
+
+// A GigE Vision device's control channel privilege register shows the access its host took, as a producer's open
+// leaves it and the consumer's end-of-open check reads it back.
+constexpr uint64_t kControlPrivilegeAddress = 0x0A00;
+
+void setControlPrivilege(Device& d, uint32_t bits)
+{
+    if (d.remote.memory.size() < kControlPrivilegeAddress + 4)
+        return;
+    for (int i = 0; i < 4; ++i)
+        d.remote.memory[kControlPrivilegeAddress + i] = static_cast<uint8_t>(bits >> (24 - 8 * i));
+}
+
+} // namespace
+
 GC_ERROR GenTL::IFOpenDevice(IF_HANDLE handle, const char* id, DEVICE_ACCESS_FLAGS flags, DEV_HANDLE* device)
 {
     Lock lock;
@@ -800,6 +816,7 @@ GC_ERROR GenTL::IFOpenDevice(IF_HANDLE handle, const char* id, DEVICE_ACCESS_FLA
         return result(s, call, GC_ERR_RESOURCE_IN_USE);
     d->open = true;
     d->openFlags = flags;
+    setControlPrivilege(*d, flags == DEVICE_ACCESS_EXCLUSIVE ? 1u : flags == DEVICE_ACCESS_CONTROL ? 2u : 0u);
     *device = d;
     return result(s, call, GC_ERR_SUCCESS);
 }
@@ -894,6 +911,7 @@ GC_ERROR GenTL::DevClose(DEV_HANDLE handle)
     if (!d)
         return result(s, "DevClose(unknown)", GC_ERR_INVALID_HANDLE);
     closeDevice(lock, s, *d);
+    setControlPrivilege(*d, 0);
     return result(s, "DevClose(" + d->id + ")", GC_ERR_SUCCESS);
 }
 
