@@ -260,13 +260,48 @@ bool isImageType(uint16_t type)
     return type == GVSP_PAYLOAD_IMAGE || type == GVSP_PAYLOAD_IMAGE_CHUNK;
 }
 
+// Nothing a consumer could use: no leader ever described the block, or its leader announced an image without pixels.
+// Anyone who sends from the camera's address can open such a block.
+bool unusableBlock(const image_buffer& e)
+{
+    return e.LeaderCount == 0 || (isImageType(e.info.PayloadType) && (e.info.SizeX == 0 || e.info.SizeY == 0));
+}
+
+// An open frame leaves its place (next, current or waiting) and is pushed alone; the frames behind it move up.
+void pushOpenFrame(grab_parameter& grab, image_buffer* frame)
+{
+    if (frame == grab.NextFrame) {
+        grab.NextFrame = nullptr;
+    } else if (frame == grab.CurrentFrame) {
+        grab.CurrentFrame = grab.NextFrame;
+        grab.NextFrame = nullptr;
+    } else {
+        image_buffer* before = nullptr;
+        for (image_buffer* f = grab.WaitingFirst; f && f != frame; f = f->WaitingNext)
+            before = f;
+        (before ? before->WaitingNext : grab.WaitingFirst) = frame->WaitingNext;
+        if (grab.WaitingLast == frame)
+            grab.WaitingLast = before;
+        frame->Waiting = 0;
+        frame->WaitingNext = nullptr;
+    }
+    GEVPushImage(grab, frame);
+    flushFrames(grab);
+}
+
 // A packet-unavailable status from the device: the block is given up and delivered as it stands, and with it every
-// older open frame (the device keeps no older packets than these).
+// older open frame (the device keeps no older packets than these). A block that no leader described says nothing
+// of the older ones: the device may never have sent it (its answer to a request for stray packets that came from its
+// address for a coming block id), so it is lost alone and the frames under way keep waiting for their packets.
 void giveUpBlock(grab_parameter& grab, uint64_t blockId)
 {
     image_buffer* frame = findFrame(grab, blockId);
     if (!frame)
         return;
+    if (unusableBlock(*frame)) {
+        pushOpenFrame(grab, frame);
+        return;
+    }
     for (image_buffer* f = grab.WaitingFirst; f; f = f->WaitingNext) {
         f->Finished = 1;
         if (f == frame)
@@ -361,12 +396,36 @@ void takeLeader(grab_parameter& grab, image_buffer& frame, const GvspLeader& lea
     info.PayloadType = leader.payloadType;
 }
 
+// An unusable block is lost. When it is the block the stream expects next it counts as a lost frame of the sequence,
+// as a missing block does, so the next frame does not count it again; any other such block (one far off the
+// sequence, most likely a stray one) only counts as a lost frame.
+void countUnusableBlock(grab_parameter& grab, uint64_t blockId)
+{
+    ++grab.LostFrames;
+    if (grab.ExpectedNextBlockId != 0 && blockId == grab.ExpectedNextBlockId) {
+        ++grab.FramesCounted;
+        grab.LostPackets += grab.PacketsPerFrame;
+        const uint64_t next = (blockId + 1) & grab.BlockIdMask;
+        grab.ExpectedNextBlockId = next == 0 ? 1 : next;
+    }
+}
+
 void handleLeader(grab_parameter& grab, const GvspHeader& header, uint64_t blockId, const uint8_t* payload,
                   size_t length, int64_t now)
 {
     GvspLeader leader;
     if (!ParseGvspLeader(payload, length, leader))
         return;
+    // A leader of an image without pixels starts a block that would only be dropped when it leaves. Given an entry,
+    // such leaders for coming block ids (anyone who sends from the camera's address can send them, in bursts) would
+    // end the frame under way, hold entries while they wait for packets that never come, and take the last free
+    // one, which gives up the oldest waiting frame: the camera's frame under way, delivered incomplete. Such a block
+    // is lost at once and touches nothing open.
+    if (blockId != 0 && isImageType(leader.payloadType) && grab.NoExpectation &&
+        (leader.sizeX == 0 || leader.sizeY == 0) && !findFrame(grab, blockId)) {
+        countUnusableBlock(grab, blockId);
+        return;
+    }
     grab.CurrentLeaderBlockId = blockId;
     if (blockId == 0)
         return;
@@ -728,13 +787,6 @@ int GEVAssemblePacket(int cameraIndex, cancam_param* cam, const uint8_t* packet,
 
 namespace {
 
-// Nothing a consumer could use: no leader ever described the block, or its leader announced an image without pixels.
-// Anyone who sends from the camera's address can open such a block.
-bool unusableBlock(const image_buffer& e)
-{
-    return e.LeaderCount == 0 || (isImageType(e.info.PayloadType) && (e.info.SizeX == 0 || e.info.SizeY == 0));
-}
-
 void resetForNextBlock(const grab_parameter& grab, image_buffer& e)
 {
     e.LeaderSeen = e.Finished = e.ResendIssued = e.NoSlot = 0;
@@ -744,19 +796,10 @@ void resetForNextBlock(const grab_parameter& grab, image_buffer& e)
     clearPacketState(grab, e);
 }
 
-// An unusable block is lost: its entry goes back to the free list. When it is the block the stream expects next it
-// counts as a lost frame of the sequence, as a missing block does, so the next frame does not count it again; any
-// other such block (one far off the sequence, most likely a stray one) only counts as a lost frame.
+// An unusable block is lost: its entry goes back to the free list.
 void dropUnusable(grab_parameter& grab, image_buffer* e)
 {
-    const uint64_t blockId = e->info.BlockId;
-    ++grab.LostFrames;
-    if (grab.ExpectedNextBlockId != 0 && blockId == grab.ExpectedNextBlockId) {
-        ++grab.FramesCounted;
-        grab.LostPackets += grab.PacketsPerFrame;
-        const uint64_t next = (blockId + 1) & grab.BlockIdMask;
-        grab.ExpectedNextBlockId = next == 0 ? 1 : next;
-    }
+    countUnusableBlock(grab, e->info.BlockId);
     resetForNextBlock(grab, *e);
     e->Where = SLOT_FREE;
     ImageListPushFront(grab.FreeList, e);

@@ -449,6 +449,62 @@ const SequenceCase kCases[] = {
      nullptr,
      8,
      GVSP_RESEND_GIVE_UP_MS},
+    // Leaders of empty images for coming block ids, from anyone who sends from the camera's address, while the
+    // camera's frame is under way: more of them than the ring has slots. The frame under way, and the camera's
+    // frames with those ids when they come, arrive whole; each stray leader is one lost frame, and nobody is asked
+    // to send anything again.
+    {"EmptyLeadersForComingBlocksMidFrame",
+     true,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, kBig);
+         s += D(b, kBig, 1);
+         s += D(b, kBig, 2);
+         for (uint64_t block = kBig + 3; block <= kBig + 40; ++block)
+             s += b.leader(block, GVSP_PAYLOAD_IMAGE, 0, 0);
+         s += D(b, kBig, 3);
+         s += D(b, kBig, 4);
+         s += T(b, kBig);
+         for (uint64_t block = kBig + 1; block <= kBig + 4; ++block)
+             s += frame(b, block);
+         return s.packets;
+     },
+     {{kBig, 0, 0, true}, {kBig + 1, 0, 0, true}, {kBig + 2, 0, 0, true}, {kBig + 3, 0, 0, true},
+      {kBig + 4, 0, 0, true}},
+     38,
+     {},
+     [](const std::vector<DeliveredFrame>&, const AssemblyHarness& h) {
+         EXPECT_TRUE(h.sink.requests.empty()) << h.sink.requests.size() << " resend requests";
+         EXPECT_EQ(h.grab.FramesCounted, 5u);
+     },
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
+    // A stray data packet for a coming block id while the camera's frame is under way, and the camera's answer to
+    // the request for that block's leader: it has no such block. The stray block is lost alone; the frame under way
+    // still waits for its packets and arrives whole.
+    {"StrayDataMidFrameAndTheCamerasAnswer",
+     true,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, kBig);
+         s += D(b, kBig, 1);
+         s += D(b, kBig, 2);
+         s += D(b, kBig + 3, 1);
+         s += b.errorPacket(kBig + 3, 0, 0x800C);
+         s += D(b, kBig, 3);
+         s += D(b, kBig, 4);
+         s += T(b, kBig);
+         for (uint64_t block = kBig + 1; block <= kBig + 4; ++block)
+             s += frame(b, block);
+         return s.packets;
+     },
+     {{kBig, 0, 0, true}, {kBig + 1, 0, 0, true}, {kBig + 2, 0, 0, true}, {kBig + 3, 0, 0, true},
+      {kBig + 4, 0, 0, true}},
+     1,
+     {},
+     nullptr,
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
     // The camera's own block whose leader was lost (and never came again) is one lost frame of the sequence, counted
     // once.
     {"LeaderLostInSequence",
