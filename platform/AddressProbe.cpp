@@ -198,10 +198,13 @@ bool forgetNeighbour(uint32_t ip, unsigned ifindex, Clock::time_point deadline)
     return static_cast<const nlmsgerr*>(NLMSG_DATA(h))->error == 0;
 }
 
-// The ping socket of an ICMP echo sent to `ip`, or -1 where such sockets are not allowed.
-int sendEcho(uint32_t ip)
+// The ping socket of an ICMP echo sent to `ip`, or -1 where such sockets are not allowed (`allowed` false) or the
+// echo could not be sent.
+int sendEcho(uint32_t ip, bool* allowed = nullptr)
 {
     Fd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
+    if (allowed)
+        *allowed = fd.valid();
     if (!fd.valid())
         return -1;
     icmphdr echo{};
@@ -285,28 +288,16 @@ AddressUse probeOnLink(uint32_t ip, unsigned ifindex, Clock::time_point deadline
 
 AddressUse probeOffLink(uint32_t ip, Clock::time_point deadline)
 {
-    Fd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
+    bool allowed = false;
+    const Fd fd(sendEcho(ip, &allowed));
     if (!fd.valid())
-        return AddressUse::Unknown;
-    icmphdr echo{};
-    echo.type = ICMP_ECHO;
-    echo.un.echo.sequence = htons(1); // the kernel sets the id and the checksum of a ping socket
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = ip;
-    if (::sendto(fd.get(), &echo, sizeof(echo), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)) < 0)
-        return AddressUse::Free;
+        return allowed ? AddressUse::Free : AddressUse::Unknown;
     for (;;) {
         pollfd p{fd.get(), POLLIN, 0};
         const int left = remainingMs(deadline);
         if (left == 0 || ::poll(&p, 1, left) <= 0)
             return AddressUse::Free;
-        icmphdr reply{};
-        sockaddr_in from{};
-        socklen_t fromLength = sizeof(from);
-        const ssize_t n =
-            ::recvfrom(fd.get(), &reply, sizeof(reply), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
-        if (n >= static_cast<ssize_t>(sizeof(reply)) && reply.type == ICMP_ECHOREPLY && from.sin_addr.s_addr == ip)
+        if (echoReplied(fd.get(), ip))
             return AddressUse::InUse;
     }
 }
