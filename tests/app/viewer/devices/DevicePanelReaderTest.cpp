@@ -457,13 +457,21 @@ TEST_F(PanelOverReaders, TheDetailsOfAReaderNoLongerChosenOrOpenAreDropped)
         30s, 10ms))
         << detailValue(QStringLiteral("Device Firmware Version")).toStdString();
 
-    // The reader's row gone (as after an address change): the details follow the row that became current.
-    whileItsReadIsUnderWay([&] { panel->removeDeviceRow(device); });
-    EXPECT_NE(panel->selectedDevice, device);
-    if (panel->selectedDevice) {
-        EXPECT_EQ(detailValue(serial), serialOf(panel->selectedDevice));
+    // The reader's row gone (as after an address change): nothing of it stays chosen or shown. The panel's own
+    // discovery may bring the row back while a slow build waits for the read; the choice then returns with the
+    // reader, and its details are read afresh.
+    Device* chosenOnceGone = device;
+    whileItsReadIsUnderWay([&] {
+        panel->removeDeviceRow(device);
+        chosenOnceGone = panel->selectedDevice;
+    });
+    EXPECT_NE(chosenOnceGone, device);
+    if (panel->selectedDevice != device) {
+        if (panel->selectedDevice) {
+            EXPECT_EQ(detailValue(serial), serialOf(panel->selectedDevice));
+        }
+        EXPECT_NE(detailValue(QStringLiteral("Device Firmware Version")), "V9.9.15");
     }
-    EXPECT_NE(detailValue(QStringLiteral("Device Firmware Version")), "V9.9.15");
     ASSERT_TRUE(refreshUntilShown({"PANEL15", "PANEL17"}));
     ASSERT_EQ(deviceAt(rowOfSerial("PANEL15")), device);
 
