@@ -5,6 +5,7 @@
 #include <lxviewercore/IDeviceManager.h>
 #include <lxviewercore/Singleton.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace qeltest {
@@ -83,6 +84,10 @@ void CoreReaderTest::SetUp()
     if (!inPrivateNetns())
         GTEST_SKIP() << "needs the private network namespace of the test runner";
     m_cwd = std::make_unique<ScopedCwd>(m_work.path());
+    if (const char* before = std::getenv("VYK_OPEN_DEADLINE_MS"))
+        m_openDeadline = before;
+    m_openDeadlineSet = true;
+    ASSERT_EQ(setenv("VYK_OPEN_DEADLINE_MS", kOpenDeadlineMs, 1), 0);
 }
 
 void CoreReaderTest::TearDown()
@@ -91,6 +96,12 @@ void CoreReaderTest::TearDown()
     reader = nullptr;
     device = nullptr;
     m_cwd.reset();
+    if (m_openDeadlineSet) {
+        if (m_openDeadline)
+            setenv("VYK_OPEN_DEADLINE_MS", m_openDeadline->c_str(), 1);
+        else
+            unsetenv("VYK_OPEN_DEADLINE_MS");
+    }
 }
 
 void CoreReaderTest::openReader(const vykreadersim::ReaderConfig& config)

@@ -48,14 +48,16 @@ c.close()
 print('closed', flush=True)
 )";
 
-// Answers 200 times, a millisecond apart, without ever reading what it is sent; then waits 20 s (still not reading)
-// and closes.
+// Answers 200 times, a millisecond apart, without ever reading what it is sent, and keeps little of it: the window's
+// sends back up after a few, however few answers a busy machine makes of the 200 it reads. Then waits five minutes
+// (still not reading; the test ends long before) and closes.
 const std::string kDeafServer = kAcceptOne + R"(
+c.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
 for _ in range(200):
     c.sendall(b'ok')
     time.sleep(0.001)
 print('answered', flush=True)
-time.sleep(20)
+time.sleep(300)
 print('closing', flush=True)
 c.close()
 )";
@@ -223,13 +225,16 @@ TEST_F(HostileProbeTest, APeerThatAnswersButNeverReadsCannotFreezeTheWindow)
 
     // Triggers of the button wait in a bounded queue behind the one the peer does not take; beyond it they are
     // dropped and said so.
+    // A click takes a while in a sanitizer build on a loaded machine; the peer waits far longer.
     int clicks = 0;
-    EXPECT_TRUE(eventually([&] {
-        clickSend();
-        ++clicks;
-        return log().contains("SEND DROPPED: 64 triggers are waiting for the peer to take its data.");
-    })) << clicks
-        << " clicks";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            clickSend();
+            ++clicks;
+            return log().contains("SEND DROPPED: 64 triggers are waiting for the peer to take its data.");
+        },
+        120000))
+        << clicks << " clicks";
     // Closing the channel ends the sends that wait.
     button("pBtn_connect")->click();
     EXPECT_EQ(button("pBtn_connect")->text(), "Connect");

@@ -41,7 +41,7 @@ protected:
         m_sim = std::make_unique<qeltest::ChildProcess>(
             std::vector<std::string>{qeltest::binPath("vykreadersim"), "--interface", address, "--preset", preset,
                                      "--time-scale", "0.05", "--width", "320", "--height", "240"});
-        ASSERT_TRUE(m_sim->waitForOutput("ready", 10s)) << m_sim->output();
+        ASSERT_TRUE(m_sim->waitForOutput("ready", 60s)) << m_sim->output();
         Device* found = qeltest::discoverBySerial(QLatin1String(serial));
         ASSERT_NE(found, nullptr) << serial;
         ASSERT_EQ(manager()->open(found), 0);
@@ -107,7 +107,9 @@ protected:
         QList<int> exposures = {readInt("ExposureTime")};
         for (const char* group : {"Group2", "Group3", "Group4", "Group1"}) {
             EXPECT_EQ(manager()->setParamEnum(device, QStringLiteral("CurrentParamGroup"), QLatin1String(group)), 0);
-            EXPECT_TRUE(qeltest::waitUntil([&] { return readInt("ParamGroupChangeStatus") == 0; }, 30s, 10ms));
+            // Read without an assertion each round: a read that keeps failing is one failure, not thousands.
+            EXPECT_TRUE(
+                qeltest::waitUntil([&] { return CoreReaderTest::readInt("ParamGroupChangeStatus") == 0; }, 30s, 10ms));
             exposures << readInt("ExposureTime");
         }
         EXPECT_EQ(exposures.takeLast(), exposures.first()) << "group 1 kept its values";
@@ -122,7 +124,7 @@ private:
 
 TEST_F(TuneOverReader, BarcodeTuneSavesTheChosenResultsIntoTheChosenGroups)
 {
-    start("barcode", "127.0.0.41", "E24M05000001");
+    ASSERT_NO_FATAL_FAILURE(start("barcode", "127.0.0.41", "E24M05000001"));
     const QList<int> before = exposureByGroup();
     ASSERT_EQ(before, QList<int>({before[0], before[0], before[0], before[0]}));
 
@@ -161,7 +163,7 @@ TEST_F(TuneOverReader, BarcodeTuneSavesTheChosenResultsIntoTheChosenGroups)
 
 TEST_F(TuneOverReader, OcrTuneKeepsOrDropsTheTunedLightAndExposure)
 {
-    start("ocr", "127.0.0.42", "E24O12000001");
+    ASSERT_NO_FATAL_FAILURE(start("ocr", "127.0.0.42", "E24O12000001"));
     const struct {
         const char* what;
         bool save;

@@ -148,7 +148,7 @@ TEST_P(PanelOverHostileDevice, AnswersWhileItConnectsAndTheOpenIsRefusedAtTheDea
     EXPECT_FALSE(deviceManager->isOpen(device));
     EXPECT_FALSE(button->isChecked());
 
-    ASSERT_EQ(unsetenv("VYK_OPEN_DEADLINE_MS"), 0);
+    ASSERT_EQ(setenv("VYK_OPEN_DEADLINE_MS", kOpenDeadlineMs, 1), 0); // the fixture's bound again
     ASSERT_NO_FATAL_FAILURE(StartDevice(QStringLiteral("HGPANEL02"), {}));
     button = RefreshUntilConnectable(QStringLiteral("HGPANEL02"));
     ASSERT_NE(button, nullptr);

@@ -341,7 +341,7 @@ TEST_F(PanelOverReaders, ASlowReaderCanBeCancelledAndIsRefusedAtTheDeadline)
     ticker.stop();
 
     slow.clearAckRules();
-    ASSERT_EQ(unsetenv("VYK_OPEN_DEADLINE_MS"), 0);
+    ASSERT_EQ(setenv("VYK_OPEN_DEADLINE_MS", kOpenDeadlineMs, 1), 0); // the fixture's bound again
     // Busy with its late answers, the reader missed the panel's watch, which showed it unavailable; answering
     // promptly again, it is listed available by the next watch.
     ASSERT_TRUE(qeltest::waitUntil(

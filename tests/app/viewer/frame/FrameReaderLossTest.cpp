@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -270,6 +271,7 @@ TEST_F(MainWindowOverLosses, AReaderThatStopsAnsweringDuringItsOpenGetsNoTab)
 // connection failed, no tab comes, and the reader is free at once.
 TEST_F(MainWindowOverLosses, AReaderThatAnswersItsPrivilegeTooLateGetsNoTabAndIsFreeAtOnce)
 {
+    ASSERT_EQ(unsetenv("VYK_OPEN_DEADLINE_MS"), 0); // the camera stack's own bound, which this test is about
     ASSERT_TRUE(waitFor([&] { return operation() && operation()->isEnabled(); }));
     const uint32_t heartbeat = sim->readRegister(0x0938);
     vykreadersim::AckRule late;

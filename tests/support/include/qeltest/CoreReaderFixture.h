@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qeltest {
@@ -45,8 +46,15 @@ public:
 // stack writes its settings and logs below the working folder) and closes the reader before it leaves the folder.
 // Fixtures that build on it call its SetUp first and return when it skipped or failed, and call its TearDown last,
 // once their own widgets are gone.
+//
+// The opens of these fixtures are bounded by kOpenDeadlineMs rather than the camera stack's own bound, which is not
+// what they test: a sanitizer build on a loaded machine may take longer than that over a sound open (the reader and
+// the core share one slow process). A test of the open's deadline sets or clears VYK_OPEN_DEADLINE_MS itself;
+// TearDown puts back what the environment held before SetUp.
 class CoreReaderTest : public ::testing::Test {
 protected:
+    static constexpr const char* kOpenDeadlineMs = "120000";
+
     explicit CoreReaderTest(const std::string& workName) : m_work(workName) {}
     void SetUp() override;
     void TearDown() override;
@@ -66,6 +74,8 @@ protected:
 private:
     TempDir m_work;
     std::unique_ptr<ScopedCwd> m_cwd;
+    std::optional<std::string> m_openDeadline; // the environment's before SetUp
+    bool m_openDeadlineSet = false;
 };
 
 } // namespace qeltest
