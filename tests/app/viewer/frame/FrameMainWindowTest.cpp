@@ -47,10 +47,9 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
-
-#include <cstring>
 #include <thread>
 
 namespace {
@@ -273,10 +272,20 @@ TEST_F(MainWindowTest, TheDetailsOfALostReaderGoWithItsRow)
     first.unplug();
     ASSERT_TRUE(lxtest::waitUntil([&] { return page(a) == nullptr; }));
     EXPECT_EQ(rowOf(a), -1);
-    EXPECT_EQ(list->currentRow(), -1);
-    EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
-    EXPECT_EQ(panel()->selectedDevice, nullptr);
-    EXPECT_FALSE(details->isVisible());
+    // A discovery that was under way at the loss may still list the reader, with a new Device; then it is that
+    // reader that is chosen again. No other reader is ever chosen in its place.
+    Device* const chosen = panel()->selectedDevice;
+    const auto serialOf = [](Device* device) {
+        const auto& gige = deviceManager->getDeviceInfo(device).transport.gige;
+        return QString::fromLatin1(gige.serialNumber, int(strnlen(gige.serialNumber, sizeof(gige.serialNumber))));
+    };
+    const bool listedAgain = chosen && serialOf(chosen) == first.serial();
+    if (!listedAgain) {
+        EXPECT_EQ(list->currentRow(), -1);
+        EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
+        EXPECT_EQ(chosen, nullptr);
+        EXPECT_FALSE(details->isVisible());
+    }
     EXPECT_FALSE(CommandTool::getInstance()->commonAction->isEnabled());
 
     first.plugIn();
