@@ -280,6 +280,27 @@ protected:
         return QString::fromStdString(file.string());
     }
 
+    // A package of the given version whose upload to the silent reader is cut once its first bytes are there.
+    QString packageCutMidUpload(SilentReader& silent, const std::string& version)
+    {
+        const std::string name = "LxD2_V" + version + ".bin";
+        const QString package = writePackage(name, "# LxViewerBaseServiceUpdate\n"
+                                                   "# platform=rk3566\n"
+                                                   "# binVersion=" +
+                                                       version +
+                                                       "\n"
+                                                       "# deviceType=null\n"
+                                                       "sync\n");
+        watch.cutIp = kSetups[Silent].ip;
+        watch.uploadBegun = [this, name] {
+            std::error_code ec;
+            const auto size = fs::file_size(readers[Silent]->devicePath("/root/updatefile/" + name), ec);
+            return !ec && size > 0;
+        };
+        watch.cut = [&silent] { EXPECT_TRUE(silent.fallSilent()); };
+        return package;
+    }
+
     void tick(int reader) { checkBoxOf(rowOf(*window, kSetups[reader].serial))->setChecked(true); }
     QCheckBox* checkBoxOf(int row) { return table(*window)->cellWidget(row, 0)->findChild<QCheckBox*>(); }
     QString statusOf(int reader)
@@ -473,19 +494,8 @@ TEST_F(UpgradeReadersTest, AReaderFallingSilentMidUploadFailsItsRowWithinTheStep
         return std::make_unique<WatchedClient>(std::make_unique<multiupdate::SshUpgradeClient>(settings), watch,
                                                scratch.path());
     });
-    const QString package = writePackage("LxD2_V2.5.1.bin", "# LxViewerBaseServiceUpdate\n"
-                                                            "# platform=rk3566\n"
-                                                            "# binVersion=2.5.1\n"
-                                                            "# deviceType=null\n"
-                                                            "sync\n");
     SilentReader silent(kSetups[Silent].ip);
-    watch.cutIp = kSetups[Silent].ip;
-    watch.uploadBegun = [&] {
-        std::error_code ec;
-        const auto size = fs::file_size(readers[Silent]->devicePath("/root/updatefile/LxD2_V2.5.1.bin"), ec);
-        return !ec && size > 0;
-    };
-    watch.cut = [&] { EXPECT_TRUE(silent.fallSilent()); };
+    const QString package = packageCutMidUpload(silent, "2.5.1");
     const uint64_t reboots = readers[0]->stats().reboots;
     tick(0);
     tick(Silent);
@@ -512,19 +522,8 @@ TEST_F(UpgradeReadersTest, ClosingTheToolDuringAStalledUploadEndsItsJobsAtOnce)
 {
     if (!SilentReader::usable())
         GTEST_SKIP() << "nft not usable here";
-    const QString package = writePackage("LxD2_V2.5.2.bin", "# LxViewerBaseServiceUpdate\n"
-                                                            "# platform=rk3566\n"
-                                                            "# binVersion=2.5.2\n"
-                                                            "# deviceType=null\n"
-                                                            "sync\n");
     SilentReader silent(kSetups[Silent].ip);
-    watch.cutIp = kSetups[Silent].ip;
-    watch.uploadBegun = [&] {
-        std::error_code ec;
-        const auto size = fs::file_size(readers[Silent]->devicePath("/root/updatefile/LxD2_V2.5.2.bin"), ec);
-        return !ec && size > 0;
-    };
-    watch.cut = [&] { EXPECT_TRUE(silent.fallSilent()); };
+    const QString package = packageCutMidUpload(silent, "2.5.2");
     tick(Silent);
     window->findChild<QLineEdit*>("lineEdit")->setText(package);
     window->findChild<QPushButton*>("pushButton_update")->click();
