@@ -12,9 +12,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qelplatform {
@@ -234,8 +237,32 @@ bool echoReplied(int fd, uint32_t ip)
     }
 }
 
-AddressUse probeOnLink(uint32_t ip, unsigned ifindex, Clock::time_point deadline)
+// One value of the kernel's neighbour parameters of interface `name`, or `fallback` (its own default) where the file
+// cannot be read.
+long neighbourParameter(const std::string& name, const char* parameter, long fallback)
 {
+    std::ifstream in("/proc/sys/net/ipv4/neigh/" + name + "/" + parameter);
+    long value = 0;
+    return in >> value && value >= 0 ? value : fallback;
+}
+
+// How long the kernel takes at most to settle an entry it checks again, from the datagram that set its check off:
+// the delay before the first probe, then one retransmission time for each unicast probe and each after it.
+Clock::duration recheckTime(const std::string& name)
+{
+    const long delaySeconds = neighbourParameter(name, "delay_first_probe_time", 5);
+    const long retransMs = neighbourParameter(name, "retrans_time_ms", 1000);
+    const long probes = neighbourParameter(name, "ucast_solicit", 3) + neighbourParameter(name, "app_solicit", 0) +
+                        neighbourParameter(name, "mcast_resolicit", 0);
+    return std::chrono::seconds(delaySeconds) + std::chrono::milliseconds(retransMs) * probes;
+}
+
+// The longest wait for the kernel's check of an entry; a check set to take longer is not waited for to its end.
+constexpr auto kLongestRecheck = std::chrono::seconds(15);
+
+AddressUse probeOnLink(uint32_t ip, const AdapterInfo& adapter, Clock::time_point deadline)
+{
+    const unsigned ifindex = adapter.index;
     // Subscribed before the nudge, so that no change of the entry is missed.
     Fd events(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
     if (!events.valid())
@@ -246,23 +273,34 @@ AddressUse probeOnLink(uint32_t ip, unsigned ifindex, Clock::time_point deadline
     if (::bind(events.get(), reinterpret_cast<sockaddr*>(&local), sizeof(local)) < 0)
         return AddressUse::Unknown;
 
+    const Clock::time_point nudged = Clock::now();
     nudge(ip);
     std::optional<NeighbourAnswer> answer = currentNeighbour(ip, ifindex, deadline);
     // An entry the kernel is checking again says only that a host answered a while ago (a free address the PC
-    // talked to a moment ago included), and the kernel's own check outlasts any wait here by seconds: the entry
-    // goes, so that the address is resolved afresh. Where that is not allowed, an echo asks the host instead.
+    // talked to a moment ago included), and the kernel's own check outlasts the usual wait here by seconds: the
+    // entry goes, so that the address is resolved afresh.
     if (answer == NeighbourAnswer::Checking && forgetNeighbour(ip, ifindex, deadline)) {
         // The removal's own notice says nothing about the network.
         while (::recv(events.get(), nullptr, 0, MSG_DONTWAIT | MSG_TRUNC) >= 0) {
         }
         answer = NeighbourAnswer::None; // asked afresh, no answer yet
         nudge(ip);
+    } else if (answer == NeighbourAnswer::Checking) {
+        // Where the entry may not be dropped (it takes CAP_NET_ADMIN), the kernel's check that the nudge set off is
+        // the answer: only ARP tells, and a host behind a firewall answers ARP while it drops echo requests. The
+        // usual wait comes after the longest such check.
+        deadline = std::max(deadline, nudged + std::min<Clock::duration>(recheckTime(adapter.name), kLongestRecheck) +
+                                          (deadline - nudged));
     }
+    // Only a reply counts: an echo may show a host long before the kernel's check ends, its silence shows nothing.
     const Fd echo(answer == NeighbourAnswer::Checking ? sendEcho(ip) : -1);
-    while (!answer || *answer == NeighbourAnswer::None || *answer == NeighbourAnswer::Checking) {
+    // Polled once more at the deadline, for an answer that came while this thread was kept from running.
+    for (bool last = false;
+         !last && (!answer || *answer == NeighbourAnswer::None || *answer == NeighbourAnswer::Checking);) {
         pollfd p[2] = {{events.get(), POLLIN, 0}, {echo.get(), POLLIN, 0}};
         const int left = remainingMs(deadline);
-        if (left == 0 || ::poll(p, echo.valid() ? 2 : 1, left) <= 0)
+        last = left == 0;
+        if (::poll(p, echo.valid() ? 2 : 1, left) <= 0)
             break;
         if (echo.valid() && (p[1].revents & POLLIN) && echoReplied(echo.get(), ip))
             return AddressUse::InUse;
@@ -275,10 +313,8 @@ AddressUse probeOnLink(uint32_t ip, unsigned ifindex, Clock::time_point deadline
     }
     switch (answer.value_or(NeighbourAnswer::None)) {
     case NeighbourAnswer::Resolved:
+    case NeighbourAnswer::Checking: // still unconfirmed: nothing says the host has gone
         return AddressUse::InUse;
-    case NeighbourAnswer::Checking:
-        // Still unconfirmed: without an echo that went unanswered, nothing says the host has gone.
-        return echo.valid() ? AddressUse::Free : AddressUse::InUse;
     case NeighbourAnswer::Failed:
     case NeighbourAnswer::None:
         break;
@@ -315,7 +351,7 @@ AddressUse probeAddressUse(uint32_t ip, int timeoutMs)
             return AddressUse::InUse;
     for (const AdapterInfo& a : adapters)
         if (a.up && !a.loopback && a.mask != 0 && (a.ip & a.mask) == (ip & a.mask))
-            return probeOnLink(ip, a.index, deadline);
+            return probeOnLink(ip, a, deadline);
     return probeOffLink(ip, deadline);
 }
 

@@ -1,5 +1,6 @@
-// The conflict probe against a real neighbour: the second end of the veth pair moves into a namespace of its own
-// and answers ARP and ICMP there like another host on the network.
+// The conflict probe against real neighbours: the second end of the veth pair moves into a namespace of its own
+// and answers ARP and ICMP there like another host on the network; the second end of a pair of the test's own
+// answers ARP but drops echo requests, as a PC behind a default firewall does.
 #include <lxviewercore/ICommonUtils.h>
 
 #include <qelplatform/AddressProbe.h>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -69,6 +71,19 @@ protected:
         run("ip netns exec lxpeer ip link set qveth1b up");
         run("ip route add 10.88.0.0/24 via 10.77.1.2");
         ASSERT_TRUE(qeltest::waitForLinkUp("qveth1a"));
+
+        run("ip netns add lxfirewalled");
+        run("ip netns exec lxfirewalled sh -c 'echo 1 > /proc/sys/net/ipv4/icmp_echo_ignore_all'");
+        run("ip link add qvfw0a type veth peer name qvfw0b");
+        run("ip link set qvfw0b netns lxfirewalled");
+        run("ip addr add 10.77.9.1/24 dev qvfw0a");
+        run("ip link set qvfw0a up");
+        run("ip netns exec lxfirewalled ip addr add 10.77.9.2/24 dev qvfw0b");
+        run("ip netns exec lxfirewalled ip link set qvfw0b up");
+        ASSERT_TRUE(qeltest::waitForLinkUp("qvfw0a"));
+        ASSERT_TRUE(qeltest::waitUntil(
+            [] { return output("ip netns exec lxfirewalled cat /sys/class/net/qvfw0b/operstate") == "up"; },
+            std::chrono::seconds(30), std::chrono::milliseconds(10)));
     }
 
     void SetUp() override
@@ -121,37 +136,48 @@ qelplatform::AddressUse probeWithoutNetAdmin(const char* address)
 } // namespace
 
 // An entry the kernel holds from a moment ago and is checking again (stale, or in its delay before the check) is no
-// verdict: the free address is free at the first ask, the neighbour that is there still in use. Without the right
-// to drop the entry, an echo asks; without ping sockets either, nothing says the host has gone.
+// verdict: the free address is free at the first ask, a host that answers ARP still in use, also when it drops echo
+// requests. Without the right to drop the entry an echo may show the host at once, but only the kernel's own check
+// of the entry tells that nobody is there; ping sockets or not.
 TEST_F(AddressConflict, AnEntryTheKernelIsCheckingAgainIsAskedAfresh)
 {
     using qelplatform::AddressUse;
+    enum class Host { Answers, DropsEcho, Gone };
     struct Case {
         const char* address;
+        Host host;
         const char* state;
         bool netAdmin;
         bool pingSockets;
         AddressUse use;
     };
     const Case cases[] = {
-        {"10.77.1.78", "stale", true, false, AddressUse::Free},
-        {"10.77.1.79", "delay", true, false, AddressUse::Free},
-        {"10.77.1.2", "stale", true, false, AddressUse::InUse},
-        {"10.77.1.2", "delay", true, false, AddressUse::InUse},
-        {"10.77.1.80", "stale", false, true, AddressUse::Free},
-        {"10.77.1.2", "stale", false, true, AddressUse::InUse},
-        {"10.77.1.81", "stale", false, false, AddressUse::InUse},
+        {"10.77.1.78", Host::Gone, "stale", true, false, AddressUse::Free},
+        {"10.77.1.79", Host::Gone, "delay", true, false, AddressUse::Free},
+        {"10.77.1.2", Host::Answers, "stale", true, false, AddressUse::InUse},
+        {"10.77.1.2", Host::Answers, "delay", true, false, AddressUse::InUse},
+        {"10.77.9.2", Host::DropsEcho, "stale", true, true, AddressUse::InUse},
+        {"10.77.9.2", Host::DropsEcho, "delay", true, true, AddressUse::InUse},
+        {"10.77.1.80", Host::Gone, "stale", false, true, AddressUse::Free},
+        {"10.77.1.2", Host::Answers, "stale", false, true, AddressUse::InUse},
+        {"10.77.9.2", Host::DropsEcho, "stale", false, true, AddressUse::InUse},
+        {"10.77.9.2", Host::DropsEcho, "delay", false, true, AddressUse::InUse},
+        {"10.77.9.2", Host::DropsEcho, "stale", false, false, AddressUse::InUse},
+        {"10.77.1.81", Host::Gone, "stale", false, false, AddressUse::Free},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " " + c.state + (c.netAdmin ? "" : ", without CAP_NET_ADMIN") +
                      (c.pingSockets ? ", ping sockets" : ""));
         setPingGroups(c.pingSockets ? "0 2147483647" : "1 0");
-        // The neighbour's own MAC for the one that is there, a MAC nobody has for a free address.
-        const std::string mac = std::string(c.address) == "10.77.1.2"
-                                    ? output("ip netns exec lxpeer cat /sys/class/net/qveth1b/address")
-                                    : std::string("02:00:00:00:01:78");
+        // The host's own MAC where there is one, a MAC nobody has for a free address.
+        const char* device = c.host == Host::DropsEcho ? "qvfw0a" : "qveth1a";
+        std::string mac = "02:00:00:00:01:78";
+        if (c.host == Host::Answers)
+            mac = output("ip netns exec lxpeer cat /sys/class/net/qveth1b/address");
+        else if (c.host == Host::DropsEcho)
+            mac = output("ip netns exec lxfirewalled cat /sys/class/net/qvfw0b/address");
         const std::string set =
-            std::string("ip neigh replace ") + c.address + " lladdr " + mac + " nud " + c.state + " dev qveth1a";
+            std::string("ip neigh replace ") + c.address + " lladdr " + mac + " nud " + c.state + " dev " + device;
         run(set.c_str());
         if (c.netAdmin)
             EXPECT_EQ(ICommonUtils::isIpConflict(c.address), c.use == AddressUse::InUse);

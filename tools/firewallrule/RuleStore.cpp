@@ -1,5 +1,7 @@
 #include "RuleStore.h"
 
+#include "JsonGrammar.h"
+
 #include <json/json.h>
 
 #include <cerrno>
@@ -68,43 +70,58 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
+// The member `key` of an object, or none where it is left out. A null is a member of a kind the writer never writes,
+// not one left out.
+const Json::Value* member(const Json::Value& object, const char* key)
+{
+    return object.find(key, key + std::strlen(key));
+}
+
 bool readString(const Json::Value& object, const char* key, std::string& out)
 {
-    const Json::Value& value = object[key];
-    if (value.isNull())
+    const Json::Value* value = member(object, key);
+    if (!value)
         return true;
-    if (!value.isString())
+    if (!value->isString())
         return false;
-    out = value.asString();
+    out = value->asString();
     return true;
 }
 
 bool readBool(const Json::Value& object, const char* key, bool& out)
 {
-    const Json::Value& value = object[key];
-    if (value.isNull())
+    const Json::Value* value = member(object, key);
+    if (!value)
         return true;
-    if (!value.isBool())
+    if (!value->isBool())
         return false;
-    out = value.asBool();
+    out = value->asBool();
     return true;
 }
 
-// A number the field cannot hold is a damaged entry like any other: jsoncpp's conversions throw beyond 64 bits,
-// and a plain narrowing would let a port of 2^32 + 80 pass as port 80.
+// The writer writes numbers as integers: one with a fraction or an exponent (jsoncpp reads "1.7e1" as a whole 17)
+// is none of its. A number the field cannot hold is a damaged entry like any other: jsoncpp's conversions throw
+// beyond 64 bits, and a plain narrowing would let a port of 2^32 + 80 pass as port 80.
 template <class T> bool readInt(const Json::Value& object, const char* key, T& out)
 {
-    const Json::Value& value = object[key];
-    if (value.isNull())
+    const Json::Value* value = member(object, key);
+    if (!value)
         return true;
-    if (!value.isInt64())
+    if ((value->type() != Json::intValue && value->type() != Json::uintValue) || !value->isInt64())
         return false;
-    const Json::Int64 number = value.asInt64();
+    const Json::Int64 number = value->asInt64();
     if (number < static_cast<Json::Int64>(std::numeric_limits<T>::min()) ||
         number > static_cast<Json::Int64>(std::numeric_limits<T>::max()))
         return false;
     out = static_cast<T>(number);
     return true;
+}
+
+// An array of the root, or none; false for anything else.
+bool readArray(const Json::Value& root, const char* key, const Json::Value*& out)
+{
+    out = member(root, key);
+    return !out || out->isArray();
 }
 
 } // namespace
@@ -167,46 +184,15 @@ std::string RuleStore::serialize(const StoreContent& content)
     return Json::writeString(builder, root) + "\n";
 }
 
-namespace {
-
-// Whether the bytes of a store are of the kinds serialize writes: outside strings only JSON's own punctuation,
-// white space, numbers and the three words; inside them no raw control character (the writer escapes them all).
-// jsoncpp's strict mode is not enough on its own: it ends the input at a NUL byte, whatever follows, steps over a
-// byte-order mark, and skips a comment before a member whatever allowComments says.
-bool onlyWrittenBytes(const std::string& text)
-{
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (inString) {
-            if (c < 0x20)
-                return false;
-            if (c == '\\')
-                ++i; // the escaped byte, a quote too; what it may be is the parser's to judge
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-            continue;
-        }
-        const bool ours = c == ' ' || c == '\t' || c == '\n' || c == '\r' || std::strchr("{}[],:-+.", c) ||
-                          (c >= '0' && c <= '9') || std::strchr("truefalsn", c) || c == 'E';
-        if (c == 0 || !ours)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool RuleStore::parse(const std::string& text, StoreContent& content)
 {
-    // Only what serialize writes is taken: one object, no comments, no text after it, no key twice (which of two
-    // rules would count is a guess). jsoncpp throws past its stack limit: a store nested deeper than that is
+    // Only what serialize writes is taken: one object by the JSON grammar, no text after it, no key twice (which of
+    // two rules would count is a guess), each member the writer writes of the kind it writes. jsoncpp's strict mode
+    // alone does not hold a text to the grammar: it ends the input at a NUL byte, steps over a byte-order mark,
+    // skips a comment before a member, takes a trailing comma after a member without a name, and reads "+7", "-",
+    // "01", "080." and "1.e1" as numbers. It throws past its stack limit: a store nested deeper than that is
     // damaged like any other, never the end of the program.
-    if (!onlyWrittenBytes(text))
+    if (!followsJsonGrammar(text, kStackLimit))
         return false;
     Json::CharReaderBuilder builder;
     Json::CharReaderBuilder::strictMode(&builder.settings_);
@@ -221,13 +207,14 @@ bool RuleStore::parse(const std::string& text, StoreContent& content)
         return false;
     }
     StoreContent parsed;
-    const Json::Value& rules = root["rules"];
-    const Json::Value& apps = root["authorizedApplications"];
-    const Json::Value& applied = root["applied"];
-    if ((!rules.isNull() && !rules.isArray()) || (!apps.isNull() && !apps.isArray()) ||
-        (!applied.isNull() && !applied.isArray()))
+    const Json::Value* rules = nullptr;
+    const Json::Value* apps = nullptr;
+    const Json::Value* applied = nullptr;
+    if (!readArray(root, "rules", rules) || !readArray(root, "authorizedApplications", apps) ||
+        !readArray(root, "applied", applied))
         return false;
-    for (const Json::Value& item : rules) {
+    const Json::Value none(Json::arrayValue);
+    for (const Json::Value& item : rules ? *rules : none) {
         FirewallRule rule;
         if (!item.isObject() || !readString(item, "name", rule.name) ||
             !readString(item, "description", rule.description) ||
@@ -237,14 +224,14 @@ bool RuleStore::parse(const std::string& text, StoreContent& content)
             return false;
         parsed.rules.push_back(rule);
     }
-    for (const Json::Value& item : apps) {
+    for (const Json::Value& item : apps ? *apps : none) {
         AuthorizedApplication app;
         if (!item.isObject() || !readString(item, "processImageFileName", app.processImageFileName) ||
             !readString(item, "name", app.name) || !readBool(item, "enabled", app.enabled))
             return false;
         parsed.authorizedApplications.push_back(app);
     }
-    for (const Json::Value& item : applied) {
+    for (const Json::Value& item : applied ? *applied : none) {
         AppliedPort port;
         if (!item.isObject() || !readString(item, "backend", port.backend) || !readString(item, "layer", port.layer) ||
             !readString(item, "zone", port.zone) || !readInt(item, "port", port.port) ||

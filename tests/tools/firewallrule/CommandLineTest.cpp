@@ -207,7 +207,7 @@ TEST_F(CommandLineTest, ABrokenStoreIsNeverReplaced)
     // Numbers a field cannot hold are damage too: beyond 64 bits they once ended the program before it said a
     // word, and a port past 32 bits was read as a port it is not. So is a store nested deeper than the reader
     // follows (it once ended the program on every run), and anything the program never writes: text after the
-    // store, a key given twice, comments, trailing commas.
+    // store, a key given twice, comments, trailing commas, numbers outside the JSON grammar.
     const auto nested = [](const std::string& key, int depth) {
         return "{\"" + key + "\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
     };
@@ -238,6 +238,22 @@ TEST_F(CommandLineTest, ABrokenStoreIsNeverReplaced)
         "{\"rules\":[]} // by hand\n",
         "{\"rules\":[{\"name\":\"Csv\tRule\",\"description\":\"\",\"applicationName\":\"a\",\"action\":1,"
         "\"enabled\":true,\"protocol\":6,\"profiles\":1}]}",
+        // What jsoncpp reads although no JSON text has it: numbers with a sign of their own, without digits, with
+        // leading zeros, with a point or an exponent without digits; a trailing comma after a member without a name;
+        // and forms of the grammar the writer never uses where it writes a field: an integer as a real, a null.
+        "{\"rules\":[{\"profiles\":+7}]}",
+        "{\"rules\":[{\"action\":-}]}",
+        "{\"rules\":[{\"profiles\":01}]}",
+        "{\"applied\":[{\"backend\":\"nft\",\"port\":080.,\"protocol\":6,\"ours\":true}]}",
+        "{\"rules\":[{\"protocol\":1.e1}]}",
+        "{\"rules\":[{\"name\":\"A\"}],\"\":0,}",
+        "{\"rules\":[{\"name\":\"A\",\"action\":-,\"protocol\":+6,\"profiles\":01}],\"applied\":[{\"backend\":\"nft\","
+        "\"port\":080.,\"protocol\":1.7e1,\"ours\":true}]}\n",
+        "{\"rules\":[{\"protocol\":1.7e1}]}",
+        "{\"applied\":[{\"backend\":\"nft\",\"port\":80.0,\"protocol\":6,\"ours\":true}]}",
+        "{\"rules\":[{\"name\":null}]}",
+        "{\"rules\":null}",
+        "{\"rules\":[{\"name\":\"\\udc00\"}]}",
     };
     std::filesystem::create_directories(m_storeFolder);
     for (const std::string& store : stores) {
