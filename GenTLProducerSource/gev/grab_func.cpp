@@ -608,6 +608,13 @@ void handleData(grab_parameter& grab, const GvspHeader& header, uint64_t blockId
     }
 
     image_buffer* frame = findFrame(grab, blockId);
+    // A generic data packet shorter than the packet payload ends its block (below). Before the block's leader came,
+    // nothing says the packet is the camera's: a stray one from its address for a coming block id would cut the
+    // camera's block to its first packets. Such a packet is taken once the leader is there (asked for again when
+    // it is missed); the trailer's packet id tells a short block's end as well.
+    const bool endsBlockEarly = !data.hasOffset && data.size < grab.PacketPayload && packetId < n;
+    if (endsBlockEarly && (!frame || frame->LeaderCount == 0))
+        return;
     if (!frame) {
         if (header.resent || !blockAbove(grab, blockId, grab.CurrentLeaderBlockId) || grab.NextFrame)
             return;

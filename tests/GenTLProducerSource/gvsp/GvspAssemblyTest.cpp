@@ -539,6 +539,30 @@ const SequenceCase kCases[] = {
      },
      8,
      GVSP_RESEND_GIVE_UP_MS},
+    // A stray short data packet (16 bytes, the camera's first ones) for the coming block while the camera's frame is
+    // under way, and no answer to the request it leads to: it does not cut the camera's block to one packet, nor
+    // take the first packet's place. Both frames arrive whole.
+    {"ShortStrayDataForTheComingBlock",
+     true,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, kBig);
+         s += D(b, kBig, 1);
+         Packet stray = D(b, kBig + 1, 1);
+         stray.resize(GVSP_HEADER_EXTENDED + 16);
+         s += stray;
+         s += D(b, kBig, 2);
+         s += D(b, kBig, 3);
+         s += D(b, kBig, 4);
+         s += T(b, kBig);
+         s += frame(b, kBig + 1);
+         return s.packets;
+     },
+     {{kBig, 0, 0, true}, {kBig + 1, 0, 0, true}},
+     0,
+     {},
+     nullptr,
+     8},
     // The camera's own block whose leader was lost (and never came again) is one lost frame of the sequence, counted
     // once.
     {"LeaderLostInSequence",
