@@ -29,7 +29,7 @@ constexpr uint64_t kMaxRing = 128 << 20;
 constexpr uint32_t kFramesInRing = 16; // a reader that is held up for a while catches up without a loss
 constexpr uint32_t kRetireMs = 2;      // a block that is not full reaches the reader after this
 constexpr uint32_t kIpUdpHeader = 28;
-constexpr long kNapNs = 200 * 1000;  // a nap of the reader while the stream flows
+constexpr long kNapNs = 500 * 1000;  // a nap of the reader while the stream flows
 constexpr int kNapsWhileFlowing = 2; // naps without a block before the reader waits in poll
 
 // Passes IPv4/UDP packets from the camera to the stream port that are not fragments, each whole; drops the rest.
