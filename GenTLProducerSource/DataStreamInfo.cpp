@@ -410,11 +410,28 @@ GC_ERROR CDataStream::ParseChunkData(BUFFER_HANDLE hBuffer, size_t* piNumChunks)
     std::lock_guard<std::mutex> lock(m_chunkMutex);
     m_chunks.clear();
     const ChunkWalkResult walk = WalkChunkTrailers(buffer->GetDataOrNull(), written, payload, m_chunks);
+    // The lines of each turn of the walk, in its order: the bytes left before a chunk are its trailer's end.
+    const bool debugger = DebugOutputOn();
     for (const SINGLE_CHUNK_DATA& chunk : m_chunks) {
-        GEV_LOG(m_logger, GEV_LOG_TRACE, "ChunkID: %08X", static_cast<unsigned>(chunk.ChunkID));
-        GEV_LOG(m_logger, GEV_LOG_TRACE, "ChunkLength: %x", static_cast<unsigned>(chunk.ChunkLength));
-        GEV_LOG(m_logger, GEV_LOG_TRACE, "ChunkOffset: %x", static_cast<unsigned>(chunk.ChunkOffset));
+        const auto id = static_cast<unsigned>(chunk.ChunkID);
+        const auto length = static_cast<unsigned>(chunk.ChunkLength);
+        const auto offset = static_cast<unsigned>(chunk.ChunkOffset);
+        if (debugger)
+            DebugOutput("parseChunkdata lRemainingDataSize:%d loop begin", static_cast<int>(offset + length + 8));
+        GEV_LOG(m_logger, GEV_LOG_TRACE, "ChunkID: %08X", id);
+        GEV_LOG(m_logger, GEV_LOG_TRACE, "ChunkLength: %x", length);
+        GEV_LOG(m_logger, GEV_LOG_TRACE, "ChunkOffset: %x", offset);
+        if (debugger) {
+            DebugOutput("ParseChunkData ChunkID: %08X", id);
+            DebugOutput("ParseChunkData ChunkLength: %x", length);
+            DebugOutput("ParseChunkData ChunkOffset: %x", offset);
+            DebugOutput("parseChunkdata lRemainingDataSize(ChunkOffset):%d loop END", static_cast<int>(offset));
+        }
+        GEV_LOG(m_logger, GEV_LOG_TRACE, "RemainingDataSize(ChunkOffset) :% d loop END", static_cast<int>(offset));
     }
+    // The turn that found the fault began as every other.
+    if (debugger && walk.error != ChunkWalkError::None)
+        DebugOutput("parseChunkdata lRemainingDataSize:%d loop begin", static_cast<int>(walk.remaining));
     const char* text = nullptr;
     const char* logText = nullptr;
     bool recorded = false;

@@ -41,6 +41,12 @@ int GetCtiShowLogLevel()
     return g_ctiShowLogLevel;
 }
 
+bool DebugOutputOn()
+{
+    const int level = g_ctiShowLogLevel;
+    return level != 0 && level != 10 && level != -2 && qelplatform::debugOutputEnabled();
+}
+
 void DebugOutput(const char* format, ...)
 {
     const int level = g_ctiShowLogLevel;

@@ -12,6 +12,9 @@ namespace GenTL {
 void SetCtiShowLogLevel(int level);
 int GetCtiShowLogLevel();
 
+// True when DebugOutput's lines reach the debugger (CtiShowLogLevel lets them and the platform's channel is on):
+// lines that cost their formatting in a loop are made only then.
+bool DebugOutputOn();
 // Written unless CtiShowLogLevel is 0, 10 or -2.
 void DebugOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Written unless CtiShowLogLevel is 0 or 10.

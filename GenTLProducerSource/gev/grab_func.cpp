@@ -125,15 +125,25 @@ image_buffer* findFrame(const grab_parameter& grab, uint64_t blockId)
     return match;
 }
 
+// Waiting frames stay in block order, however they came to wait: a block that began without its leader (a stray
+// packet from the camera's address for a coming block id does that) may wait before older blocks of the camera.
 void appendWaiting(grab_parameter& grab, image_buffer* frame)
 {
     frame->Waiting = 1;
-    frame->WaitingNext = nullptr;
-    if (grab.WaitingLast)
-        grab.WaitingLast->WaitingNext = frame;
-    else
-        grab.WaitingFirst = frame;
-    grab.WaitingLast = frame;
+    image_buffer* before = grab.WaitingLast;
+    image_buffer* after = nullptr;
+    if (before && !blockAbove(grab, frame->info.BlockId, before->info.BlockId)) {
+        before = nullptr;
+        after = grab.WaitingFirst;
+        while (after && blockAbove(grab, frame->info.BlockId, after->info.BlockId)) {
+            before = after;
+            after = after->WaitingNext;
+        }
+    }
+    frame->WaitingNext = after;
+    (before ? before->WaitingNext : grab.WaitingFirst) = frame;
+    if (!after)
+        grab.WaitingLast = frame;
 }
 
 image_buffer* popWaiting(grab_parameter& grab)
@@ -420,10 +430,13 @@ void handleLeader(grab_parameter& grab, const GvspHeader& header, uint64_t block
     // such leaders for coming block ids (anyone who sends from the camera's address can send them, in bursts) would
     // end the frame under way, hold entries while they wait for packets that never come, and take the last free
     // one, which gives up the oldest waiting frame: the camera's frame under way, delivered incomplete. Such a block
-    // is lost at once and touches nothing open.
+    // is lost at once and touches nothing open. Nor does such a leader stand for a block already open (data came
+    // first, the camera's own or a stray packet): taken, it would make the block one to drop, and the leader that
+    // describes the block, the camera's, would then be ignored as a repeat. The block keeps waiting for its leader.
     if (blockId != 0 && isImageType(leader.payloadType) && grab.NoExpectation &&
-        (leader.sizeX == 0 || leader.sizeY == 0) && !findFrame(grab, blockId)) {
-        countUnusableBlock(grab, blockId);
+        (leader.sizeX == 0 || leader.sizeY == 0)) {
+        if (!findFrame(grab, blockId))
+            countUnusableBlock(grab, blockId);
         return;
     }
     grab.CurrentLeaderBlockId = blockId;
@@ -595,6 +608,13 @@ void handleData(grab_parameter& grab, const GvspHeader& header, uint64_t blockId
     }
 
     image_buffer* frame = findFrame(grab, blockId);
+    // A generic data packet shorter than the packet payload ends its block (below). Before the block's leader came,
+    // nothing says the packet is the camera's: a stray one from its address for a coming block id would cut the
+    // camera's block to its first packets. Such a packet is taken once the leader is there (asked for again when
+    // it is missed); the trailer's packet id tells a short block's end as well.
+    const bool endsBlockEarly = !data.hasOffset && data.size < grab.PacketPayload && packetId < n;
+    if (endsBlockEarly && (!frame || frame->LeaderCount == 0))
+        return;
     if (!frame) {
         if (header.resent || !blockAbove(grab, blockId, grab.CurrentLeaderBlockId) || grab.NextFrame)
             return;

@@ -16,25 +16,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <new>
 
 namespace {
 
 constexpr uint32_t kMinBlock = 64 << 10;
-constexpr uint32_t kMaxBlock = 256 << 10;
+constexpr uint32_t kMaxBlock = 4 << 20;
+constexpr uint32_t kPacketsPerBlock = 64; // of the largest packet; the kernel hands a block over once it is full
 constexpr uint64_t kMinRing = 8 << 20;
 constexpr uint64_t kMaxRing = 128 << 20;
 constexpr uint32_t kFramesInRing = 16; // a reader that is held up for a while catches up without a loss
-constexpr uint32_t kRetireMs = 2; // a block that is not full reaches the reader after this
+constexpr uint32_t kRetireMs = 2;      // a block that is not full reaches the reader after this
 constexpr uint32_t kIpUdpHeader = 28;
-
-uint32_t powerOfTwoAtLeast(uint64_t value)
-{
-    uint32_t p = 1;
-    while (p < value && p < (1u << 31))
-        p <<= 1;
-    return p;
-}
+constexpr long kNapNs = 500 * 1000;  // a nap of the reader while the stream flows
+constexpr int kNapsWhileFlowing = 2; // naps without a block before the reader waits in poll
 
 // Passes IPv4/UDP packets from the camera to the stream port that are not fragments, each whole; drops the rest.
 // A datagram socket's filter sees the packet from its IPv4 header on.
@@ -98,6 +94,23 @@ public:
             }
             if (blockReady()) {
                 take();
+                m_naps = 0;
+                continue;
+            }
+            // While the stream flows its next block is due within a fraction of a millisecond. Waiting for it in
+            // poll would have the kernel wake this thread for every block it hands over, each wake a call to another
+            // CPU made from the receive path (on loopback, on the sender's time): short naps on a timer of this
+            // thread's own, which only a stop ends early, take what came meanwhile instead. A stream that stays
+            // quiet for a few naps is waited for in poll again.
+            if (m_naps < kNapsWhileFlowing && timeoutMs > 0) {
+                ++m_naps;
+                pollfd wake = {m_wake, POLLIN, 0};
+                const timespec nap = {0, kNapNs};
+                if (::ppoll(&wake, 1, &nap, nullptr) > 0 && (wake.revents & POLLIN)) {
+                    uint64_t count = 0;
+                    [[maybe_unused]] ssize_t r = ::read(m_wake, &count, sizeof count);
+                    return 0;
+                }
                 continue;
             }
             pollfd fds[2] = {{m_fd, POLLIN | POLLERR, 0}, {m_wake, POLLIN, 0}};
@@ -187,6 +200,7 @@ private:
     bool m_holding = false;
     uint32_t m_left = 0;
     uint32_t m_offset = 0;
+    int m_naps = kNapsWhileFlowing; // naps since the last block came; a new ring waits in poll
 };
 
 } // namespace
@@ -201,10 +215,13 @@ PacketRingGeometry PacketRingGeometryFor(uint32_t maxDatagram, uint64_t frameByt
     const uint64_t ringPerFrame = packets * g.frameSize;
     // The kernel hands a block over once it is full or its retire timer fires (a jiffy at least, 4 ms at 250 Hz):
     // a block of a frame or more held every packet, a resent one included, back for about a frame's time, and a
-    // frame waiting for its resend kept its slot that much longer. Blocks of a few dozen packets hand them over
-    // at once while the stream flows.
-    uint32_t block = powerOfTwoAtLeast(static_cast<uint64_t>(g.frameSize) * 8);
-    block = std::min(std::max(block, kMinBlock), kMaxBlock);
+    // frame waiting for its resend kept its slot that much longer. Every hand-over costs the kernel's receive path
+    // (on the sender's side, on loopback) the close of a block, the wake of the reader and the start of the next:
+    // blocks of a few packets, at large packets, held the stream's rate back. Blocks are the largest that hold no
+    // more than a few dozen packets, so a resent packet waits behind no more of them whatever their size.
+    uint32_t block = kMaxBlock;
+    while (block > kMinBlock && block / g.frameSize > kPacketsPerBlock)
+        block >>= 1;
     while (block < g.frameSize * 2u) // only with datagrams beyond what UDP carries
         block <<= 1;
     g.blockSize = block;

@@ -19,10 +19,10 @@ struct PacketRingSetup {
     uint64_t frameBytes = 0;  // bytes of one frame on the wire
 };
 
-// The ring's geometry for a stream: blocks that hold about a frame (a power of two, 64 KiB to 4 MiB, never fewer
-// than eight packets), so that the reader wakes about once a frame, and the kernel hands over a block that is not
-// full after a few milliseconds; enough blocks for about sixteen frames (8 MiB to 128 MiB in all); frames of the
-// largest packet.
+// The ring's geometry for a stream: blocks of a power of two, 64 KiB to 4 MiB, the largest that hold no more than
+// 64 of the stream's largest packets (never fewer than two), so that the kernel hands packets over a few dozen at a
+// time, a block that is not full after a few milliseconds; enough blocks for about sixteen frames (8 MiB to 128 MiB
+// in all); frames of the largest packet.
 struct PacketRingGeometry {
     uint32_t blockSize = 0;
     uint32_t blockCount = 0;

@@ -1,16 +1,24 @@
 #!/bin/sh
 # Streams Mono8 frames from aravis's fake camera (1024 x 1024, AcquisitionFrameRate 1000) and from the virtual reader
-# (highest rate without link pacing, 1024 x 1024 and 2592 x 1944, 1400- and 8000-byte packets on loopback, 1 packet
-# in 100 lost at the highest rate, 5 in 100 lost at 100 frames/s) into gvsp_receive, through the engine's own
-# socket and through the packet ring driver, and into Debian's own receiver arv-camera-test-0.8, in its
+# (highest rate without link pacing, 1024 x 1024 and 2592 x 1944, 1400- and 8000-byte packets on loopback, none or 1
+# packet in 100 lost on the way at the highest rate, 5 in 100 lost at 100 frames/s) into gvsp_receive, through the
+# engine's own socket and through the packet ring driver, and into Debian's own receiver arv-camera-test-0.8, in its
 # ordinary-socket and its packet-socket mode. One row per run, with the 1-minute load average of the machine when
 # the run began (other work on the machine shows in every figure). Run it inside a network namespace, as root (the
 # ring and Debian's packet-socket mode need packet sockets):
 #
-#   tests/support/netns-run.sh -- bench/gvsp_receive/compare.sh build/default/bin [seconds]
+#   tests/support/netns-run.sh -- bench/gvsp_receive/compare.sh build/default/bin [seconds] [NAME=BIN ...]
+#
+# Each NAME=BIN names another build's bin folder (one that holds gvsp_receive, say of an older commit, made with
+# bench/gvsp_receive/build-at.sh): its ring runs right after this build's, in the same rows, labelled with NAME.
+# RING_ONLY=1 leaves out the socket backend, aravis's fake camera and arv-camera-test.
 set -u
-bin=${1:?usage: compare.sh <bin folder> [seconds]}
+bin=${1:?usage: compare.sh <bin folder> [seconds] [NAME=BIN ...]}
 seconds=${2:-5}
+shift
+[ $# -gt 0 ] && shift
+others="$*"
+ring_only=${RING_ONLY:-0}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -18,11 +26,17 @@ load() {
     cut -d' ' -f1 /proc/loadavg
 }
 
-# One gvsp_receive run per backend.
+# One gvsp_receive run per backend, then the ring of each other build.
 ours() {
-    for backend in socket ring; do
+    backends="socket ring"
+    [ "$ring_only" = 1 ] && backends=ring
+    for backend in $backends; do
         printf "load %5s  " "$(load)"
         "$bin/gvsp_receive" --seconds "$seconds" --backend "$backend" --label "gvsp_receive $backend" "$@"
+    done
+    for other in $others; do
+        printf "load %5s  " "$(load)"
+        LD_LIBRARY_PATH="${other#*=}" "${other#*=}/gvsp_receive" --seconds "$seconds" --backend ring --label "gvsp_receive ring ${other%%=*}" "$@"
     done
 }
 
@@ -50,6 +64,7 @@ arv_row() {
 }
 
 theirs() {
+    [ "$ring_only" = 1 ] && return
     arv_row "arv-camera-test socket" "$@" --no-packet-socket
     arv_row "arv-camera-test packet" "$@"
 }
@@ -68,36 +83,34 @@ stop_sender() {
 }
 
 uptime
-echo "--- aravis fake camera, AcquisitionFrameRate 1000, 1024 x 1024 Mono8, 1400-byte packets"
-arv-fake-gv-camera-0.8 -i 127.0.0.1 > "$tmp/camera.log" 2>&1 &
-sender=$!
-sleep 1
-ours --camera 127.0.0.1 --fps 1000 --packet-size 1400
-theirs -f 1000 -w 1024 -h 1024 -i 1400
-stop_sender
+if [ "$ring_only" != 1 ]; then
+    echo "--- aravis fake camera, AcquisitionFrameRate 1000, 1024 x 1024 Mono8, 1400-byte packets"
+    arv-fake-gv-camera-0.8 -i 127.0.0.1 > "$tmp/camera.log" 2>&1 &
+    sender=$!
+    sleep 1
+    ours --camera 127.0.0.1 --fps 1000 --packet-size 1400
+    theirs -f 1000 -w 1024 -h 1024 -i 1400
+    stop_sender
+fi
 
-echo "--- virtual reader, highest rate (no link pacing), 1024 x 1024 Mono8, 1400-byte packets"
-reader 1024 1024 10000 0
-ours --camera 127.0.0.2 --fps 10000 --packet-size 1400
-theirs -f 10000 -i 1400
-stop_sender
-
-echo "--- virtual reader, highest rate, 1 packet in 100 lost on the way (resend), 1024 x 1024 Mono8, 1400-byte packets"
-reader 1024 1024 10000 10
-ours --camera 127.0.0.2 --fps 10000 --packet-size 1400
-theirs -f 10000 -i 1400
-stop_sender
+for image in 1024x1024 2592x1944; do
+    width=${image%x*}
+    height=${image#*x}
+    for size in 1400 8000; do
+        for loss in 0 10; do
+            lost="none lost"
+            [ "$loss" = 10 ] && lost="1 packet in 100 lost on the way (resend)"
+            echo "--- virtual reader, highest rate (no link pacing), $width x $height Mono8, $size-byte packets, $lost"
+            reader "$width" "$height" 10000 "$loss"
+            ours --camera 127.0.0.2 --fps 10000 --packet-size "$size"
+            theirs -f 10000 -i "$size"
+            stop_sender
+        done
+    done
+done
 
 echo "--- virtual reader, 100 frames/s, 5 packets in 100 lost on the way (resend), 1024 x 1024 Mono8, 1400-byte packets"
 reader 1024 1024 100 50
 ours --camera 127.0.0.2 --fps 100 --packet-size 1400
 theirs -f 100 -i 1400
 stop_sender
-
-for size in 1400 8000; do
-    echo "--- virtual reader, highest rate, 2592 x 1944 Mono8, $size-byte packets"
-    reader 2592 1944 10000 0
-    ours --camera 127.0.0.2 --fps 10000 --packet-size "$size"
-    theirs -f 10000 -i "$size"
-    stop_sender
-done

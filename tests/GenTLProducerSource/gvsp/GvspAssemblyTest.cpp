@@ -505,6 +505,64 @@ const SequenceCase kCases[] = {
      nullptr,
      8,
      GVSP_RESEND_GIVE_UP_MS},
+    // For each coming block id a stray data packet, then a stray leader of an empty image for it, while the camera's
+    // frame is under way. The empty leader stands for no block: the frame under way, and the camera's frames with
+    // those ids when they come, arrive whole, their leaders taken; each stray leader for a block that has no open
+    // frame is one lost frame.
+    {"DataThenEmptyLeaderForEachComingBlockMidFrame",
+     true,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, kBig);
+         s += D(b, kBig, 1);
+         s += D(b, kBig, 2);
+         for (uint64_t block = kBig + 3; block <= kBig + 40; ++block) {
+             s += D(b, block, 1);
+             s += b.leader(block, GVSP_PAYLOAD_IMAGE, 0, 0);
+         }
+         s += D(b, kBig, 3);
+         s += D(b, kBig, 4);
+         s += T(b, kBig);
+         for (uint64_t block = kBig + 1; block <= kBig + 4; ++block)
+             s += frame(b, block);
+         return s.packets;
+     },
+     {{kBig, 0, 0, true}, {kBig + 1, 0, 0, true}, {kBig + 2, 0, 0, true}, {kBig + 3, 0, 0, true},
+      {kBig + 4, 0, 0, true}},
+     37,
+     {{kBig + 3, 0, 0, true}},
+     [](const std::vector<DeliveredFrame>& f, const AssemblyHarness&) {
+         for (const DeliveredFrame& frame : f) {
+             EXPECT_EQ(frame.info.SizeX, W);
+             EXPECT_EQ(frame.info.SizeY, H);
+         }
+     },
+     8,
+     GVSP_RESEND_GIVE_UP_MS},
+    // A stray short data packet (16 bytes, the camera's first ones) for the coming block while the camera's frame is
+    // under way, and no answer to the request it leads to: it does not cut the camera's block to one packet, nor
+    // take the first packet's place. Both frames arrive whole.
+    {"ShortStrayDataForTheComingBlock",
+     true,
+     [](const GvspBuilder& b) {
+         Seq s;
+         s += L(b, kBig);
+         s += D(b, kBig, 1);
+         Packet stray = D(b, kBig + 1, 1);
+         stray.resize(GVSP_HEADER_EXTENDED + 16);
+         s += stray;
+         s += D(b, kBig, 2);
+         s += D(b, kBig, 3);
+         s += D(b, kBig, 4);
+         s += T(b, kBig);
+         s += frame(b, kBig + 1);
+         return s.packets;
+     },
+     {{kBig, 0, 0, true}, {kBig + 1, 0, 0, true}},
+     0,
+     {},
+     nullptr,
+     8},
     // The camera's own block whose leader was lost (and never came again) is one lost frame of the sequence, counted
     // once.
     {"LeaderLostInSequence",

@@ -6,7 +6,9 @@
 #include "DeviceFixture.h"
 
 #include "EventNewBuffer.h"
+#include "ProducerDebug.h"
 
+#include <qelplatform/DebugOutput.h>
 #include <qeltest/ChildProcess.h>
 
 #include <future>
@@ -246,6 +248,65 @@ TEST_P(StreamAcquisitionTest, ChunkFramesCarryTheirChunkData)
     count = 77;
     EXPECT_EQ(stream->ParseChunkData(buffer, &count), GC_ERR_PARSING_CHUNK_DATA);
     EXPECT_EQ(count, 77u);
+}
+
+// The walk writes its debugger lines turn by turn, the chunk nearest the end first, and the turn that meets a fault
+// begins as the others; with the debugger channel off it writes none.
+TEST_P(StreamAcquisitionTest, TheChunkWalkWritesTheLinesOfEachTurn)
+{
+    AnnounceAndQueue(1, 64);
+    stream->DSStartAcquisition(ACQ_START_FLAGS_DEFAULT, GENTL_INFINITE);
+    struct Case {
+        uint32_t payload;
+        std::vector<uint8_t> bytes;
+        const char* lines;
+    };
+    const Case cases[] = {
+        // An 8-byte chunk (ID 0xA) at 0, a 4-byte one (ID 0xB) at 16.
+        {28,
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0x0B, 0, 0, 0, 4},
+         "GEVCti->cti:parseChunkdata lRemainingDataSize:28 sizeof(ChunkHeader):8\n"
+         "GEVCti->parseChunkdata lRemainingDataSize:28 loop begin\n"
+         "GEVCti->ParseChunkData ChunkID: 0000000B\n"
+         "GEVCti->ParseChunkData ChunkLength: 4\n"
+         "GEVCti->ParseChunkData ChunkOffset: 10\n"
+         "GEVCti->parseChunkdata lRemainingDataSize(ChunkOffset):16 loop END\n"
+         "GEVCti->parseChunkdata lRemainingDataSize:16 loop begin\n"
+         "GEVCti->ParseChunkData ChunkID: 0000000A\n"
+         "GEVCti->ParseChunkData ChunkLength: 8\n"
+         "GEVCti->ParseChunkData ChunkOffset: 0\n"
+         "GEVCti->parseChunkdata lRemainingDataSize(ChunkOffset):0 loop END\n"},
+        {5,
+         {0, 0, 0, 0, 0},
+         "GEVCti->cti:parseChunkdata lRemainingDataSize:5 sizeof(ChunkHeader):8\n"
+         "GEVCti->parseChunkdata lRemainingDataSize:5 loop begin\n"
+         "GEVCti->parseChunkdata GetBufferChunkData 2: invalid chunk data layout discovered (Remaining data < chunk "
+         "header)\n"},
+    };
+    uint64_t block = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payload);
+        FakeFrame chunked = MakeFrame(block++, c.payload);
+        chunked.info.PayloadType = 0x4001;
+        chunked.info.ChunkDataPayloadLength = c.payload;
+        chunked.payload = c.bytes;
+        engine.PushFrame(chunked);
+        BUFFER_HANDLE buffer = WaitBuffer(5000);
+        ASSERT_NE(buffer, nullptr);
+        for (int level : {1, 0}) {
+            const int before = GetCtiShowLogLevel();
+            SetCtiShowLogLevel(level);
+            qelplatform::setDebugOutputEnabled(true);
+            ::testing::internal::CaptureStderr();
+            size_t count = 0;
+            stream->ParseChunkData(buffer, &count);
+            const std::string lines = ::testing::internal::GetCapturedStderr();
+            qelplatform::setDebugOutputEnabled(false);
+            SetCtiShowLogLevel(before);
+            EXPECT_EQ(lines, level ? c.lines : "") << "CtiShowLogLevel " << level;
+        }
+        stream->DSQueueBuffer(buffer);
+    }
 }
 
 TEST_P(StreamAcquisitionTest, BuffersLargerThanThePayloadAreHandedOut)
