@@ -102,14 +102,17 @@ void QelQsshPrivate::workerLoop()
 void QelQsshPrivate::runRequest(QsshRequest& request)
 {
     switch (request.kind) {
-    case QsshRequest::Connect:
-        for (int attempt = 0; attempt < 2 && running && !request.result; ++attempt) {
+    case QsshRequest::Connect: {
+        // The caller's time-out bounds the whole connect: a second try gets only what the first one left.
+        const QDeadlineTimer deadline(request.timeoutMs > 0 ? qint64(request.timeoutMs) : qint64(-1));
+        for (int attempt = 0; attempt < 2 && running && !request.result && !deadline.hasExpired(); ++attempt) {
             connectError = QelQssh::ConnectError::Network;
-            request.result = connectOnce(request);
+            request.result = connectOnce(request, deadline);
         }
         if (request.result)
             connectError = QelQssh::ConnectError::None;
         break;
+    }
     case QsshRequest::Upload:
         // A second try is for an upload the reader refused; one it stopped answering has already had its time.
         for (int attempt = 0; attempt < 2 && running && !request.result && !request.stalled; ++attempt) {
@@ -279,6 +282,7 @@ void QelQsshPrivate::closeSession()
         libssh2_channel_close(c);
         libssh2_channel_free(c);
     }
+    leftChannels.clear(); // the session's free takes them
     if (LIBSSH2_SESSION* s = session.exchange(nullptr)) {
         libssh2_session_disconnect(s, "closed");
         libssh2_session_free(s);
@@ -360,7 +364,18 @@ bool QelQssh::forgetHostKey(const QString& ip, int port)
 
 // ---- connecting (worker) -------------------------------------------------------------------------------------
 
-bool QelQsshPrivate::openTcp(const QString& ip, int port, int timeoutMs)
+bool QelQsshPrivate::boundBy(const QDeadlineTimer& deadline)
+{
+    LIBSSH2_SESSION* s = session;
+    if (!s || deadline.hasExpired())
+        return false;
+    libssh2_session_set_blocking(s, 1);
+    // 0 would be no time-out at all: what is left is at least a millisecond.
+    libssh2_session_set_timeout(s, deadline.isForever() ? 0 : std::max<qint64>(1, deadline.remainingTime()));
+    return true;
+}
+
+bool QelQsshPrivate::openTcp(const QString& ip, int port, const QDeadlineTimer& deadline)
 {
     {
         std::lock_guard<std::mutex> lock(socketLock);
@@ -394,13 +409,13 @@ bool QelQsshPrivate::openTcp(const QString& ip, int port, int timeoutMs)
     }
     // The caller's time-out bounds the connect: a reader that is off must not hold the worker for minutes.
     const int flags = fcntl(sock, F_GETFL);
-    if (timeoutMs > 0)
+    if (!deadline.isForever())
         fcntl(sock, F_SETFL, flags | O_NONBLOCK);
     int result = ::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     if (result != 0 && errno == EINPROGRESS) {
         pollfd pfd{sock, POLLOUT, 0};
         int error = ETIMEDOUT;
-        if (poll(&pfd, 1, timeoutMs) == 1) {
+        if (poll(&pfd, 1, static_cast<int>(std::max<qint64>(0, deadline.remainingTime()))) == 1) {
             socklen_t len = sizeof error;
             getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &len);
         }
@@ -414,13 +429,13 @@ bool QelQsshPrivate::openTcp(const QString& ip, int port, int timeoutMs)
     return true;
 }
 
-bool QelQsshPrivate::connectOnce(const QsshRequest& request)
+bool QelQsshPrivate::connectOnce(const QsshRequest& request, const QDeadlineTimer& deadline)
 {
     auto fail = [this] {
         closeSession();
         return false;
     };
-    if (!openTcp(request.ip, request.port, request.timeoutMs))
+    if (!openTcp(request.ip, request.port, deadline))
         return fail();
 
     LIBSSH2_SESSION* s = libssh2_session_init_ex(nullptr, nullptr, nullptr, nullptr);
@@ -429,9 +444,8 @@ bool QelQsshPrivate::connectOnce(const QsshRequest& request)
         return fail();
     }
     session = s;
-    libssh2_session_set_blocking(s, 1);
-    libssh2_session_set_timeout(s, request.timeoutMs > 0 ? request.timeoutMs : 0);
-    if (libssh2_session_handshake(s, sock) != 0) {
+    // Each blocking step below waits at most for what is left of the connect's time.
+    if (!boundBy(deadline) || libssh2_session_handshake(s, sock) != 0) {
         qDebug() << "[QelQssh]ssh session handshake fail.";
         return fail();
     }
@@ -462,29 +476,30 @@ bool QelQsshPrivate::connectOnce(const QsshRequest& request)
         return fail();
     }
 
-    if (!login(s, request)) {
+    if (!login(s, request, deadline)) {
         connectError = QelQssh::ConnectError::Login;
         return fail();
     }
 
     LIBSSH2_CHANNEL* channel =
-        libssh2_channel_open_ex(s, "session", sizeof "session" - 1, 0x200000, 0x8000, nullptr, 0);
+        boundBy(deadline) ? libssh2_channel_open_ex(s, "session", sizeof "session" - 1, 0x200000, 0x8000, nullptr, 0)
+                          : nullptr;
     if (!channel) {
         qDebug() << "[QelQssh]ssh channel open fail.";
         return fail();
     }
     shell = channel;
-    LIBSSH2_SFTP* sftpSession = libssh2_sftp_init(s);
+    LIBSSH2_SFTP* sftpSession = boundBy(deadline) ? libssh2_sftp_init(s) : nullptr;
     if (!sftpSession) {
         qDebug() << "[QelQssh]ssh sftp init fail.";
         return fail();
     }
     sftp = sftpSession;
-    if (libssh2_channel_request_pty_ex(channel, "vanilla", 7, nullptr, 0, 80, 24, 0, 0) != 0) {
+    if (!boundBy(deadline) || libssh2_channel_request_pty_ex(channel, "vanilla", 7, nullptr, 0, 80, 24, 0, 0) != 0) {
         qDebug() << "[QelQssh]ssh channel request pty fail.";
         return fail();
     }
-    if (libssh2_channel_shell(channel) != 0) {
+    if (!boundBy(deadline) || libssh2_channel_shell(channel) != 0) {
         qDebug() << "[QelQssh]ssh channel request shell fail.";
         return fail();
     }
@@ -500,17 +515,17 @@ bool QelQsshPrivate::connectOnce(const QsshRequest& request)
 
 // ---- login (worker) --------------------------------------------------------------------------------------------
 
-bool QelQsshPrivate::login(LIBSSH2_SESSION* s, const QsshRequest& request)
+bool QelQsshPrivate::login(LIBSSH2_SESSION* s, const QsshRequest& request, const QDeadlineTimer& deadline)
 {
     const QByteArray user = request.user.toUtf8();
     const auto userLength = static_cast<unsigned>(user.size());
     if (!agentSocket.isEmpty()) {
-        if (loginWithAgent(s, user))
+        if (loginWithAgent(s, user, deadline))
             return true;
         qDebug().noquote() << "[QelQssh]ssh agent login refused for" << request.user << "(agent" << agentSocket
                            << ")";
     }
-    if (!keyFile.isEmpty()) {
+    if (!keyFile.isEmpty() && boundBy(deadline)) {
         const QByteArray key = QFile::encodeName(keyFile);
         QByteArray passphrase = keyPassphrase.toUtf8();
         const int result = libssh2_userauth_publickey_fromfile_ex(s, user.constData(), userLength, nullptr,
@@ -523,7 +538,7 @@ bool QelQsshPrivate::login(LIBSSH2_SESSION* s, const QsshRequest& request)
                            << (result == LIBSSH2_ERROR_FILE ? "(not readable, or wrong passphrase)"
                                                             : "(not accepted by the server)");
     }
-    if (!request.password.isEmpty()) {
+    if (!request.password.isEmpty() && boundBy(deadline)) {
         QByteArray password = request.password.toUtf8();
         const int result = libssh2_userauth_password_ex(s, user.constData(), userLength, password.constData(),
                                                         static_cast<unsigned>(password.size()), nullptr);
@@ -535,7 +550,7 @@ bool QelQsshPrivate::login(LIBSSH2_SESSION* s, const QsshRequest& request)
     return false;
 }
 
-bool QelQsshPrivate::loginWithAgent(LIBSSH2_SESSION* s, const QByteArray& user)
+bool QelQsshPrivate::loginWithAgent(LIBSSH2_SESSION* s, const QByteArray& user, const QDeadlineTimer& deadline)
 {
     LIBSSH2_AGENT* agent = libssh2_agent_init(s);
     if (!agent)
@@ -548,7 +563,7 @@ bool QelQsshPrivate::loginWithAgent(LIBSSH2_SESSION* s, const QByteArray& user)
     } else if (libssh2_agent_list_identities(agent) == 0) {
         libssh2_agent_publickey* identity = nullptr;
         libssh2_agent_publickey* previous = nullptr;
-        while (!ok && libssh2_agent_get_identity(agent, &identity, previous) == 0) {
+        while (!ok && libssh2_agent_get_identity(agent, &identity, previous) == 0 && boundBy(deadline)) {
             ok = libssh2_agent_userauth(agent, user.constData(), identity) == 0;
             previous = identity;
         }

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 // Holds the session mutex for a shell operation on the calling thread.
@@ -24,8 +26,6 @@ private:
     QelQsshPrivate* m_d;
     bool m_locked;
 };
-
-constexpr int kChannelCloseGraceMs = 1000;
 
 } // namespace
 
@@ -233,6 +233,7 @@ int QelQssh::execute(const QByteArray& command, int timeoutMs)
     const QDeadlineTimer deadline(std::max(0, timeoutMs));
     LIBSSH2_SESSION* s = d->session;
     d->setBlocking(false);
+    d->freeLeftChannels();
     LIBSSH2_CHANNEL* channel = nullptr;
     for (;;) {
         channel = libssh2_channel_open_ex(s, "session", sizeof "session" - 1, 0x200000, 0x8000, nullptr, 0);
@@ -276,13 +277,24 @@ int QelQssh::execute(const QByteArray& command, int timeoutMs)
     const int status = closed == 0 ? libssh2_channel_get_exit_status(channel) : -1;
     if (closed != 0)
         qDebug() << "[QelQssh]command did not end in time or its connection failed.";
-    // A channel left behind (time-out, failure) is closed within a short grace; the result is already known.
-    d->setBlocking(true, kChannelCloseGraceMs);
-    if (closed != 0)
-        libssh2_channel_close(channel);
-    libssh2_channel_free(channel);
-    d->setBlocking(false);
+    // The bound holds for the close too: a channel left behind (time-out, failure) is sent its close now, and
+    // freed once the reader has answered it.
+    d->freeChannel(channel);
     return status;
+}
+
+void QelQsshPrivate::freeChannel(LIBSSH2_CHANNEL* channel)
+{
+    if (libssh2_channel_free(channel) == LIBSSH2_ERROR_EAGAIN)
+        leftChannels.push_back(channel);
+}
+
+void QelQsshPrivate::freeLeftChannels()
+{
+    leftChannels.erase(
+        std::remove_if(leftChannels.begin(), leftChannels.end(),
+                       [](LIBSSH2_CHANNEL* c) { return libssh2_channel_free(c) != LIBSSH2_ERROR_EAGAIN; }),
+        leftChannels.end());
 }
 
 void QelQssh::shell_getFilesName(const QString& dir, QStringList& names, int waitMs)

@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoopLocker>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -92,14 +93,9 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    // Every queued and running job ends before anything it reports to goes; a reader that stopped answering is
-    // not waited for.
-    {
-        std::lock_guard<std::mutex> lock(m_jobClientsMutex);
-        m_jobsCancelled = true;
-        for (IUpgradeClient* client : m_jobClients)
-            client->cancel();
-    }
+    // Every queued and running job runs to its end before anything it reports to goes: a reader cut in the middle
+    // of a step could be left half updated. Each step has its own time-out, so a reader that stopped answering
+    // holds this only for that long.
     threadPool.reset();
     progressTimer->stop();
     m_readerPassword.fill(QChar(u'\0'));
@@ -182,6 +178,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     writeSettings(settingsFilePath(), ui->comboBox_2->currentIndex(), ui->comboBox->currentIndex());
+    // The window goes now; jobs queued or at work keep the program running until the last of them has ended.
+    m_closing = true;
     event->accept();
 }
 

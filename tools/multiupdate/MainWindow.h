@@ -20,6 +20,7 @@
 class IPConfig;
 class ThreadPool;
 class QCheckBox;
+class QEventLoopLocker;
 class QLabel;
 class QPushButton;
 class QTableWidgetItem;
@@ -146,6 +147,7 @@ private:
     void continueUpdate();
     void refreshCameraMarks();
     void queueCheckedRows();
+    void jobEnded();
     bool askReaderPassword();
     void finishScan();
     void fillDeviceRow(int row, const multiupdate::DeviceRecord& record, QList<QCheckBox*>& rowBoxes);
@@ -212,11 +214,13 @@ private:
     bool m_havePassword = false;
     bool m_refreshReturned = false;
     UpgradeClientFactory m_clientFactory;
-    // The clients of the jobs at work: the window's end cancels them, so that no reader that stopped answering
-    // holds the process; jobs that had not begun by then do not begin.
-    std::mutex m_jobClientsMutex;
-    QList<multiupdate::IUpgradeClient*> m_jobClients;
-    bool m_jobsCancelled = false;
+    // Jobs queued or at work (GUI thread). While there are any, the program's event loop keeps running: a confirmed
+    // close hides the window, the jobs run to their ends (each step within its own time-out) and the program ends
+    // after the last of them.
+    int m_jobsAtWork = 0;
+    std::unique_ptr<QEventLoopLocker> m_jobsKeepTheProgram;
+    // The user confirmed the close: no more jobs are queued.
+    bool m_closing = false;
     std::shared_ptr<multiupdate::UpgradeClock> m_upgradeClock;
     PasswordPrompt m_passwordPrompt;
 };

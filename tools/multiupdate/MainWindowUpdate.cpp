@@ -14,6 +14,7 @@
 #include <lxviewercore/IDeviceManager.h>
 
 #include <QCheckBox>
+#include <QEventLoopLocker>
 #include <QFileInfo>
 #include <QHash>
 #include <QInputDialog>
@@ -201,7 +202,9 @@ void MainWindow::continueUpdate()
     m_upDateDeviceStatus = false;
     setNetworkBusy(Busy::None);
     refreshCameraMarks();
-    queueCheckedRows();
+    // A close confirmed during the camera refresh: the user wants the tool gone, not a new run.
+    if (!m_closing)
+        queueCheckedRows();
     emit updateClickHandled();
 }
 
@@ -311,6 +314,8 @@ void MainWindow::queueCheckedRows()
             }
             jobsRunning = true;
             ui->comboBox_2->setEnabled(false);
+            if (m_jobsAtWork++ == 0)
+                m_jobsKeepTheProgram = std::make_unique<QEventLoopLocker>();
             threadPool->enqueue(&MainWindow::Upgrade1, this, m_packagePath, ip, adapterIp, deviceType, row);
             ++queued;
         }
@@ -323,18 +328,22 @@ void MainWindow::queueCheckedRows()
 
 void MainWindow::Upgrade1(QString binFile, QString deviceIp, QString adapterIp, QString deviceType, int row)
 {
-    std::unique_ptr<IUpgradeClient> client = m_clientFactory(m_readerPassword);
     {
-        std::lock_guard<std::mutex> lock(m_jobClientsMutex);
-        if (m_jobsCancelled)
-            return;
-        m_jobClients.append(client.get());
+        std::unique_ptr<IUpgradeClient> client = m_clientFactory(m_readerPassword);
+        UpgradeJob job(RowStatusAccess{statusMutex, statusList}, *client, *m_upgradeClock,
+                       UpgradeJobArgs{binFile, deviceIp, adapterIp, deviceType, row});
+        job.run();
     }
-    UpgradeJob job(RowStatusAccess{statusMutex, statusList}, *client, *m_upgradeClock,
-                   UpgradeJobArgs{binFile, deviceIp, adapterIp, deviceType, row});
-    job.run();
-    std::lock_guard<std::mutex> lock(m_jobClientsMutex);
-    m_jobClients.removeOne(client.get());
+    // Told once the client is gone. The window outlives every job (its end drains the pool first), so the call
+    // is delivered, or dropped with the window at its end.
+    QMetaObject::invokeMethod(
+        this, [this] { jobEnded(); }, Qt::QueuedConnection);
+}
+
+void MainWindow::jobEnded()
+{
+    if (--m_jobsAtWork == 0)
+        m_jobsKeepTheProgram.reset(); // after a confirmed close, the program ends here
 }
 
 void MainWindow::on_updateProgress()

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // One piece of work for the worker thread, handed over with its arguments and taken back with its result.
 struct QsshRequest {
@@ -79,11 +80,13 @@ public:
     void unlockSession();
 
     // Connecting (worker).
-    bool connectOnce(const QsshRequest& request);
-    bool login(LIBSSH2_SESSION* s, const QsshRequest& request);
-    bool loginWithAgent(LIBSSH2_SESSION* s, const QByteArray& user);
+    bool connectOnce(const QsshRequest& request, const QDeadlineTimer& deadline);
+    bool login(LIBSSH2_SESSION* s, const QsshRequest& request, const QDeadlineTimer& deadline);
+    bool loginWithAgent(LIBSSH2_SESSION* s, const QByteArray& user, const QDeadlineTimer& deadline);
     void reportProgress(qint64 done, qint64 total);
-    bool openTcp(const QString& ip, int port, int timeoutMs);
+    bool openTcp(const QString& ip, int port, const QDeadlineTimer& deadline);
+    // Blocking mode for the next libssh2 call, bounded by what is left until `deadline`; false once it passed.
+    bool boundBy(const QDeadlineTimer& deadline);
 
     // Socket helpers.
     void setBlocking(bool blocking, int timeoutMs = 0);
@@ -93,6 +96,9 @@ public:
     // socket is ready in the directions the session is blocked on. False, without waiting, once `deadline` passed.
     bool awaitSession(const QDeadlineTimer& deadline);
     LIBSSH2_CHANNEL* openSessionChannel(); // up to four attempts
+    // Non-blocking: a channel whose close the reader has not answered yet is kept and freed by a later call.
+    void freeChannel(LIBSSH2_CHANNEL* channel);
+    void freeLeftChannels();
     bool writeAll(LIBSSH2_CHANNEL* channel, const QByteArray& data, int maxFailures);
     // Before the shell's first use: what it printed since it started, and until one second after, is its login
     // banner and first prompt, read and dropped so that no answer holds them. The session mutex is held.
@@ -135,6 +141,9 @@ public:
     std::atomic<LIBSSH2_SESSION*> session{nullptr};
     std::atomic<LIBSSH2_CHANNEL*> shell{nullptr};
     std::atomic<LIBSSH2_SFTP*> sftp{nullptr};
+    // Command channels sent their close but not yet answered (under the session mutex); the session frees any
+    // left when it goes.
+    std::vector<LIBSSH2_CHANNEL*> leftChannels;
     // Written on the worker under socketLock; a cancel reads it under that lock.
     int sock = -1;
     std::mutex socketLock;

@@ -6,18 +6,26 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
-#include <unistd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -73,7 +81,106 @@ private:
     std::vector<pid_t> m_stopped;
 };
 
+// A peer on loopback that takes every connection, says `greeting` (perhaps nothing) and then not another word
+// until it goes: a reader that hangs before its banner or in the middle of the key exchange.
+class StallingPeer {
+public:
+    explicit StallingPeer(std::string greeting) : m_greeting(std::move(greeting))
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(m_listener, 8) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &length) != 0 ||
+            ::pipe2(m_wake, O_CLOEXEC) != 0)
+            return;
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~StallingPeer()
+    {
+        if (m_thread.joinable()) {
+            (void)!::write(m_wake[1], "x", 1);
+            m_thread.join();
+        }
+        for (int fd : m_taken)
+            ::close(fd);
+        for (int fd : {m_listener, m_wake[0], m_wake[1]}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    int port() const { return m_port; }
+    int taken() const { return m_count; }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            pollfd fds[2] = {{m_listener, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0)
+                continue;
+            if (fds[1].revents)
+                return;
+            const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            if (!m_greeting.empty())
+                (void)!::send(fd, m_greeting.data(), m_greeting.size(), MSG_NOSIGNAL);
+            m_taken.push_back(fd);
+            ++m_count;
+        }
+    }
+
+    std::string m_greeting;
+    int m_listener = -1;
+    int m_wake[2] = {-1, -1};
+    int m_port = 0;
+    std::vector<int> m_taken; // the serving thread's
+    std::atomic<int> m_count{0};
+    std::thread m_thread;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 } // namespace
+
+// A reader that takes the connection and then hangs: the connect fails within its bound, its second try (if any)
+// out of the same time. The wait is the bound itself, not work, so half as much again holds on a loaded machine;
+// a second whole try does not fit in it.
+TEST(QsshConnectBound, AReaderHangingBeforeOrInTheKeyExchangeFailsWithinTheBound)
+{
+    const std::string banner = "SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n";
+    struct Case {
+        const char* name;
+        std::string greeting;
+    };
+    const Case cases[] = {
+        {"no banner", ""},
+        {"its banner, then nothing", banner},
+        {"its banner and the start of its key exchange packet", banner + std::string("\0\0\1\x2c\x08\x14", 6)},
+    };
+    constexpr int kBoundMs = 4000;
+    qeltest::TempDir home("qssh-stall");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StallingPeer peer(c.greeting);
+        ASSERT_GT(peer.port(), 0);
+        QelQssh client;
+        client.setKnownHostsFile(QString::fromStdString((home / "known_hosts").string()));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(client.sshConnect("127.0.0.1", peer.port(), "root", "any", kBoundMs));
+        EXPECT_LT(secondsSince(start), 1.5 * kBoundMs / 1000) << "seconds for a bound of " << kBoundMs << " ms";
+        EXPECT_GE(peer.taken(), 1);
+        EXPECT_FALSE(client.sshIsConnect());
+    }
+}
 
 TEST_F(QsshTest, WrongPasswordFailsAfterTwoTriesAndIsNeverLogged)
 {
@@ -299,4 +406,50 @@ TEST_F(QsshTest, ExecuteWaitsForTheCommandAndGivesItsExitStatus)
     EXPECT_EQ(client->execute("kill -9 -1", 600000), -1) << "the connection is cut";
     client->sshDisConnect();
     EXPECT_EQ(client->execute("true", 1000), -1) << "no session";
+}
+
+// A command that outlasts its bound, on a reader that answers and on one that falls silent while it runs: execute
+// answers -1 within the bound, the close of the command's channel included, and the session serves the next
+// command. Half the bound again holds on a loaded machine (the wait is the bound); a second's grace for the close
+// on top of a two-second bound does not fit.
+TEST_F(QsshTest, ACommandOutlastingItsBoundEndsWithinIt)
+{
+    auto client = connectedClient();
+    ASSERT_TRUE(client);
+    struct Case {
+        const char* name;
+        bool silent;
+    };
+    const Case cases[] = {{"the reader answers", false}, {"the reader falls silent", true}};
+    constexpr int kBoundMs = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string begun = std::string("/userdata/begun-") + (c.silent ? "silent" : "answering");
+        std::mutex mutex;
+        std::unique_ptr<StoppedSshd> held;
+        std::thread silencer;
+        if (c.silent) {
+            silencer = std::thread([&] {
+                if (!qeltest::waitUntil([&] { return std::filesystem::exists(s_sshd->devicePath(begun)); }, 60s))
+                    return;
+                std::lock_guard<std::mutex> lock(mutex);
+                held = std::make_unique<StoppedSshd>();
+            });
+        }
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(client->execute(QByteArray::fromStdString("touch " + begun + "; sleep 8"), kBoundMs), -1);
+        const double seconds = secondsSince(start);
+        if (silencer.joinable())
+            silencer.join();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (c.silent) {
+                ASSERT_TRUE(held);
+                EXPECT_GE(held->count(), 1u);
+            }
+            held.reset();
+        }
+        EXPECT_LT(seconds, 1.5 * kBoundMs / 1000) << "seconds for a bound of " << kBoundMs << " ms";
+        EXPECT_EQ(client->execute("exit 4", 20000), 4);
+    }
 }

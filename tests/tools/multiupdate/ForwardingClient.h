@@ -23,7 +23,6 @@ public:
     int startUpgradeRV1106() override { return m_client->startUpgradeRV1106(); }
     int startUpgradeRK3566() override { return m_client->startUpgradeRK3566(); }
     int close() override { return m_client->close(); }
-    void cancel() override { m_client->cancel(); }
 
 private:
     std::unique_ptr<multiupdate::IUpgradeClient> m_client;

@@ -2,11 +2,13 @@
 // far end (qveth1b) with its own device sshd: Scan, tick the readers, Update with a package. Eight readers take an
 // application package six at a time and return from their reboot with its version; readers that must fail do so
 // with their own text (a foreign platform, a wrong password, a changed host key, an upload cut by the reader going
-// away, a failing MCU update of a system package). Every job goes through the window's own SSH client, watched by a
-// thin wrapper that counts the jobs at work and can cut one upload.
+// away, a failing MCU update of a system package). Closing the tool during a run lets every job run to its end
+// before the program ends. Every job goes through the window's own SSH client, watched by a thin wrapper that counts
+// the jobs at work and can cut one upload.
 #include "UpdateTestSupport.h"
 
 #include "ForwardingClient.h"
+#include "ModalAnswer.h"
 #include "upgrade/SshUpgradeClient.h"
 
 #include "qeltest/ChildProcess.h"
@@ -21,11 +23,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <fcntl.h>
 #include <poll.h>
@@ -42,6 +46,9 @@ namespace {
 const char* const kPassword = "reader-root-8472";
 const char* const kNewVersion = "V2.5.0.20260101";
 const char* const kUpgradeLog = "/root/LxResources/upgradeInfo/upgradeLog.txt";
+// A package that holds its run on the reader: it leaves the mark, then waits for the gate before it installs.
+const char* const kRunningMark = "/root/package-running";
+const char* const kRunGate = "/root/package-may-end";
 constexpr int kReaders = 8;
 
 void run(const std::string& command)
@@ -62,6 +69,8 @@ struct RunWatch {
     std::function<void()> cut;         // makes that reader go away
     bool wasCut = false;
     std::chrono::steady_clock::time_point cutAt, cutUploadReturned;
+    int endedWhenTheProgramEnded = -1;
+    std::chrono::steady_clock::time_point programEnded;
 
     void starting(const QString& ip)
     {
@@ -327,6 +336,45 @@ protected:
             << "every job ends";
     }
 
+    // Once `ready` holds, the user closes the tool and confirms; the program's own event loop runs (as it does
+    // after the window went) until the program ends, and `afterTheClose` runs in it once the window has gone.
+    // Then the window is destroyed, as the end of the program destroys it. False when the loop had to be ended
+    // from outside (it did not end within minutes).
+    bool closeAndRunTheProgram(std::function<bool()> ready, std::function<void()> afterTheClose)
+    {
+        enum { Working, Closed, AfterTheClose } phase = Working;
+        bool endedFromOutside = false;
+        QTimer step;
+        step.setInterval(20);
+        QObject::connect(&step, &QTimer::timeout, [&] {
+            if (phase == Working && ready()) {
+                phase = Closed;
+                tooltest::answerNextModal(std::make_shared<tooltest::SeenBox>(), tooltest::clickButton("OK"));
+                window->close();
+            } else if (phase == Closed && !window->isVisible()) {
+                phase = AfterTheClose;
+                afterTheClose();
+            }
+        });
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&] {
+            endedFromOutside = true;
+            QCoreApplication::quit();
+        });
+        step.start();
+        limit.start(400000);
+        QCoreApplication::exec();
+        {
+            std::lock_guard<std::mutex> lock(watch.mutex);
+            watch.endedWhenTheProgramEnded = watch.ended;
+            watch.programEnded = std::chrono::steady_clock::now();
+        }
+        step.stop();
+        window.reset();
+        return !endedFromOutside;
+    }
+
     std::string deviceFile(int reader, const std::string& path)
     {
         const fs::path file = readers[reader]->devicePath(path);
@@ -516,32 +564,94 @@ TEST_F(UpgradeReadersTest, AReaderFallingSilentMidUploadFailsItsRowWithinTheStep
     EXPECT_TRUE(window->findChild<QWidget*>("comboBox_2")->isEnabled());
 }
 
-// Closing the tool while a reader keeps an upload waiting (the product's own client and time-outs) does not wait
-// for that reader: the window's end cancels the job's client and the jobs end at once.
-TEST_F(UpgradeReadersTest, ClosingTheToolDuringAStalledUploadEndsItsJobsAtOnce)
+// The tool closed (× → OK) while six readers run the package and a seventh waits for a worker: the window goes at
+// once, but the program's loop runs on until every job has ended, each reader's run completes, the waiting
+// reader is updated too, and only then does the program end.
+TEST_F(UpgradeReadersTest, ClosingTheToolDuringAPackageRunLetsEveryJobRunToItsEnd)
+{
+    constexpr int kJobs = 7;
+    const QString package =
+        writePackage("LxD2_V2.6.0.bin", std::string("# LxViewerBaseServiceUpdate\n"
+                                                    "# platform=rk3566\n"
+                                                    "# binVersion=2.6.0\n"
+                                                    "# deviceType=null\n"
+                                                    "touch ") +
+                                            kRunningMark + "\nwhile [ ! -e " + kRunGate + " ]; do sleep 0.1; done\n");
+    std::vector<uint64_t> reboots;
+    for (int i = 0; i < kJobs; ++i) {
+        fs::remove(readers[i]->devicePath(kRunningMark));
+        fs::remove(readers[i]->devicePath(kRunGate));
+        reboots.push_back(readers[i]->stats().reboots);
+        tick(i);
+    }
+    const auto openGates = [&] {
+        for (int i = 0; i < kJobs; ++i)
+            qeltest::writeFile(readers[i]->devicePath(kRunGate), "");
+    };
+    const auto running = [&] {
+        int n = 0;
+        for (int i = 0; i < kJobs; ++i)
+            n += fs::exists(readers[i]->devicePath(kRunningMark)) ? 1 : 0;
+        return n;
+    };
+    window->findChild<QLineEdit*>("lineEdit")->setText(package);
+    window->findChild<QPushButton*>("pushButton_update")->click();
+
+    bool gatesOpenAfterTheClose = false;
+    const bool ended = closeAndRunTheProgram([&] { return running() == 6; },
+                                             [&] {
+                                                 gatesOpenAfterTheClose = true;
+                                                 openGates();
+                                             });
+    openGates(); // whatever happened, no reader keeps waiting
+    EXPECT_TRUE(ended) << "the program ends by itself";
+    EXPECT_TRUE(gatesOpenAfterTheClose) << "the program was still running once the window had gone";
+    {
+        std::lock_guard<std::mutex> lock(watch.mutex);
+        EXPECT_EQ(watch.started, kJobs) << "the waiting reader's job ran too";
+        EXPECT_EQ(watch.endedWhenTheProgramEnded, kJobs) << "the program ended after the last job";
+    }
+    for (int i = 0; i < kJobs; ++i) {
+        SCOPED_TRACE(kSetups[i].serial);
+        const std::string log = deviceFile(i, kUpgradeLog);
+        ASSERT_NE(log.find("BinFile:LxD2_V2.6.0.bin  [OK]\n"), std::string::npos) << log;
+        EXPECT_TRUE(backFromReboot(i, reboots[i] + 1));
+    }
+}
+
+// Closing the tool while a reader keeps an upload waiting: the program waits for that reader only as long as the
+// upload's step allows (a short one of the client's settings here), not until the kernel gives the connection up.
+TEST_F(UpgradeReadersTest, ClosingTheToolDuringAStalledUploadEndsOnceItsStepHasRunOut)
 {
     if (!SilentReader::usable())
         GTEST_SKIP() << "nft not usable here";
+    constexpr int kStepMs = 8000;
+    window->setUpgradeClientFactory([this](const QString& password) {
+        multiupdate::SshUpgradeClient::Settings settings;
+        settings.password = password;
+        settings.commandTimeoutMs = kStepMs;
+        return std::make_unique<WatchedClient>(std::make_unique<multiupdate::SshUpgradeClient>(settings), watch,
+                                               scratch.path());
+    });
     SilentReader silent(kSetups[Silent].ip);
     const QString package = packageCutMidUpload(silent, "2.5.2");
     tick(Silent);
     window->findChild<QLineEdit*>("lineEdit")->setText(package);
     window->findChild<QPushButton*>("pushButton_update")->click();
-    ASSERT_TRUE(QTest::qWaitFor(
+
+    const bool ended = closeAndRunTheProgram(
         [&] {
             std::lock_guard<std::mutex> lock(watch.mutex);
             return watch.wasCut;
         },
-        120000))
-        << "the upload began";
-    EXPECT_TRUE(window->updateRunning());
-
-    const auto closing = std::chrono::steady_clock::now();
-    window.reset();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count(), 20.0)
-        << "seconds to take the window down";
+        [] {});
+    EXPECT_TRUE(ended) << "the program ends by itself";
     std::lock_guard<std::mutex> lock(watch.mutex);
-    EXPECT_EQ(watch.ended, watch.started) << "every job has ended";
+    ASSERT_TRUE(watch.wasCut);
+    EXPECT_EQ(watch.endedWhenTheProgramEnded, watch.started) << "every job had ended";
+    // One step of the client (libssh2 counts in whole seconds), then the job's other calls fail at once.
+    EXPECT_LT(std::chrono::duration<double>(watch.programEnded - watch.cutAt).count(), kStepMs / 1000.0 + 20.0)
+        << "seconds from the reader's silence to the program's end";
 }
 
 } // namespace

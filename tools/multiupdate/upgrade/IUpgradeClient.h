@@ -24,8 +24,6 @@ public:
     virtual int startUpgradeRK3566() = 0;
     // Ends the channel; survives a channel the reader has already cut.
     virtual int close() = 0;
-    // From another thread, when the tool is closing: the call under way and every later one fail at once.
-    virtual void cancel() {}
 };
 
 } // namespace multiupdate

@@ -71,11 +71,6 @@ int SshUpgradeClient::startUpgradeRK3566()
     return m_ssh->execute(kRk3566UpgradeCommand, m_settings.runTimeoutMs);
 }
 
-void SshUpgradeClient::cancel()
-{
-    m_ssh->cancel();
-}
-
 int SshUpgradeClient::close()
 {
     // The teardown is bounded: a session that a reboot cut closes as well.

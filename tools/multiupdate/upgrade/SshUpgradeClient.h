@@ -35,7 +35,6 @@ public:
     int startUpgradeRV1106() override;
     int startUpgradeRK3566() override;
     int close() override;
-    void cancel() override;
 
 private:
     Settings m_settings;
