@@ -480,7 +480,7 @@ void MainWindow::updateClientTable()
             why = translated(kPathRefused).arg(shownFolder(target), target.base, m_fallbackFolder);
             target = csvhost::fallbackTarget(target, m_fallbackFolder);
         }
-        auto* path = new QStandardItem(target.filePath);
+        auto* path = new QStandardItem(shownFile(target));
         if (!why.isEmpty()) {
             path->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
             path->setToolTip(why);
@@ -832,17 +832,22 @@ QString MainWindow::refusalText(const csvhost::CsvTarget& target, const QString&
     if (target.tooDeep) {
         // In one step: a "%1" in the reader's folder is its text, not a place for the numbers that follow.
         return translated(kPathTooDeep)
-            .arg(lxtool::peerText(folder), QString::number(csvhost::kMaxFolderDepth),
+            .arg(lxtool::peerPath(folder), QString::number(csvhost::kMaxFolderDepth),
                  QString::number(csvhost::kMaxFolderBytes), target.base);
     }
     if (target.refused)
-        return translated(kPathRefused).arg(lxtool::peerText(folder), m_csvRoot, target.base);
+        return translated(kPathRefused).arg(lxtool::peerPath(folder), m_csvRoot, target.base);
     return {};
 }
 
 QString MainWindow::shownFolder(const csvhost::CsvTarget& target)
 {
-    return target.folder.isEmpty() ? target.base : target.base + '/' + target.folder.join('/');
+    return target.folder.isEmpty() ? target.base : target.base + '/' + lxtool::peerPath(target.folder.join('/'));
+}
+
+QString MainWindow::shownFile(const csvhost::CsvTarget& target)
+{
+    return target.base + '/' + lxtool::peerPath((target.folder + QStringList(target.fileName)).join('/'));
 }
 
 void MainWindow::onFolderRefused(QString line)

@@ -140,7 +140,10 @@ private:
     bool mayMakeBase(const QString& base) const;
     // Under clientMutex: why the folder a reader asked for is not used (empty: it is).
     QString refusalText(const csvhost::CsvTarget& target, const QString& folder) const;
+    // The folder (or the file) of a target as a line or the client table shows it: the base, the user's, whole; the
+    // levels and the name below it, the reader's, through the cutter.
     static QString shownFolder(const csvhost::CsvTarget& target);
+    static QString shownFile(const csvhost::CsvTarget& target);
     static QString logLine(const QString& message);
     static QString logLine(const QString& message, const QString& serialNumber);
 
