@@ -22,11 +22,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextCursor>
 #include <QTime>
 #include <QTimer>
 #include <QTranslator>
@@ -122,6 +120,11 @@ MainWindow::MainWindow(QWidget* parent)
 {
     ui->setupUi(this);
     lxtool::boundLogView(ui->textBrowser);
+    logFeed = std::make_unique<lxtool::LogViewFeed>(ui->textBrowser);
+    tableTimer = new QTimer(this);
+    tableTimer->setSingleShot(true);
+    tableTimer->setInterval(lxtool::kLogViewBatchMs);
+    connect(tableTimer, &QTimer::timeout, this, &MainWindow::updateClientTable);
     lxtool::writeLog("[MainWindow]:MainWindow start ... ");
     initAdapterList();
 
@@ -157,7 +160,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(this, &MainWindow::parseDeviceInformation, this, &MainWindow::onParseDeviceInformation,
             Qt::QueuedConnection);
     connect(this, &MainWindow::apppendTextBrowser, this, &MainWindow::onApppendTextBrowser, Qt::QueuedConnection);
-    connect(this, &MainWindow::clientsChanged, this, &MainWindow::updateClientTable, Qt::QueuedConnection);
+    connect(this, &MainWindow::clientsChanged, this, &MainWindow::scheduleClientTable, Qt::QueuedConnection);
     connect(this, &MainWindow::folderRefused, this, &MainWindow::onFolderRefused, Qt::QueuedConnection);
     fillHeaderNames();
     idleTimer = new QTimer(this);
@@ -293,7 +296,7 @@ void MainWindow::setClientTableHeadings()
 
 void MainWindow::on_pushButton_2_clicked()
 {
-    ui->textBrowser->clear();
+    logFeed->clear();
 }
 
 QString MainWindow::logLine(const QString& message)
@@ -308,14 +311,27 @@ QString MainWindow::logLine(const QString& message, const QString& serialNumber)
 
 void MainWindow::onApppendTextBrowser(QString line)
 {
-    // Serial numbers and paths come from the readers: shown as text, never as markup.
-    QTextCursor cursor(ui->textBrowser->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!ui->textBrowser->document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(line);
-    QScrollBar* bar = ui->textBrowser->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    logFeed->append(line);
+}
+
+void MainWindow::showWaitingLines()
+{
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // the lines queued from the network threads
+    logFeed->flush();
+    if (tableTimer->isActive())
+        updateClientTable();
+}
+
+void MainWindow::showLineNow(const QString& line)
+{
+    logFeed->append(line);
+    logFeed->flush();
+}
+
+void MainWindow::scheduleClientTable()
+{
+    if (!tableTimer->isActive())
+        tableTimer->start();
 }
 
 // --- Server control and settings ---------------------------------------------------------------------------------
@@ -344,7 +360,7 @@ void MainWindow::on_pushButton_clicked()
     if (isRunning()) {
         stopServer();
         showState(false);
-        onApppendTextBrowser(logLine(translated(kShutDown)));
+        showLineNow(logLine(translated(kShutDown)));
     } else if (!startServer()) {
         return; // the port is in use: the message box said so, and that is all
     }
@@ -391,7 +407,7 @@ bool MainWindow::startServer()
     }
     showState(true);
     idleTimer->start();
-    onApppendTextBrowser(logLine(translated(kCreated)));
+    showLineNow(logLine(translated(kCreated)));
     return true;
 }
 
@@ -468,6 +484,7 @@ void MainWindow::on_auto_checkBox_clicked(bool checked)
 
 void MainWindow::updateClientTable()
 {
+    tableTimer->stop(); // what it was to show is shown
     std::lock_guard<std::recursive_mutex> lock(clientMutex);
     clientModel->removeRows(0, clientModel->rowCount());
     const QDate today = m_clock();
@@ -857,13 +874,13 @@ void MainWindow::onFolderRefused(QString line)
     // the client table marks the reader's file.
     statusBar()->showMessage(line);
     statusBar()->setToolTip(line); // whole, where the bar cuts it
-    updateClientTable();
+    scheduleClientTable();
 }
 
 void MainWindow::onParseDeviceInformation(int, QString data)
 {
     onApppendTextBrowser(logLine(translated(kNewClient), data));
-    updateClientTable();
+    scheduleClientTable();
 }
 
 void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const CsvClientConfig& record,

@@ -513,6 +513,40 @@ TEST_F(MainWindowTest, AFolderOfAReaderShowsWithoutItsSeparatorsAndFormatControl
     }
 }
 
+// Lines that come faster than the view could lay itself out for each (a reader that connects hundreds of times a
+// second brings two with each connection) show in batches: the view holds every one, in their order, and is edited
+// once for the burst; the client table, asked to show each change, is rebuilt once for it too.
+TEST_F(MainWindowTest, ABurstOfLinesAndTableChangesIsShownWholeInOneBatch)
+{
+    open();
+    startServer();
+    FakeReader reader;
+    ASSERT_TRUE(reader.send(kExampleInfo));
+    ASSERT_TRUE(waitForLog("There are new client connections.(alpha)"));
+    ASSERT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; }));
+    QTextDocument* view = w<QTextBrowser>("textBrowser")->document();
+    const int before = view->blockCount();
+    int edits = 0, rebuilds = 0;
+    QObject::connect(view, &QTextDocument::contentsChanged, [&] { ++edits; });
+    QObject::connect(clientTable(), &QAbstractItemModel::rowsInserted, [&] { ++rebuilds; });
+    const int lines = 5000;
+    std::thread network([&] { // what the network threads do with each connection
+        for (int i = 1; i <= lines; ++i) {
+            emit window->apppendTextBrowser(QStringLiteral("line %1").arg(i));
+            emit window->clientsChanged();
+        }
+    });
+    network.join(); // all of it is queued for the window's thread, which shows it in the waits below
+    ASSERT_TRUE(waitFor([&] { return view->lastBlock().text() == QStringLiteral("line %1").arg(lines); }, 120000));
+    ASSERT_TRUE(waitFor([&] { return rebuilds > 0; }));
+    ASSERT_EQ(view->blockCount(), before + lines);
+    for (int i = 1; i <= lines; ++i)
+        ASSERT_EQ(view->findBlockByNumber(before + i - 1).text(), QStringLiteral("line %1").arg(i));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(cell(0, 1), "alpha");
+}
+
 } // namespace
 
 // A peer that makes the tool log as fast as it can does not grow the view without end: the view keeps the newest
