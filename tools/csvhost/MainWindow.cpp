@@ -697,6 +697,10 @@ CsvClientConfig MainWindow::recordOf(int clientId) const
 
 void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const char* data, int len)
 {
+    // Lines for the debugger's eye only: what a reader sent goes into them cut, and nothing of them is made unless
+    // the debug output is on.
+    const bool debug = qelplatform::debugOutputEnabled();
+    const QByteArray received = debug ? lxtool::peerText(QString::fromUtf8(data, len)).toUtf8() : QByteArray();
     std::vector<csvhost::CsvElement> elements;
     bool overflow = false;
     bool resultBegan = false; // a csvData element now waits for its end
@@ -708,6 +712,12 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
         if (server != tcpServer)
             return;
+        if (debug) {
+            qelplatform::debugOutputF("[MainWindow]:OnClientRecv client connect info : %p %d %d %d",
+                                      static_cast<void*>(server), clientId, int(clientIds.size()),
+                                      int(clientIps.size()));
+            qelplatform::debugOutputF("[MainWindow]:OnClientRecv data: %s", received.constData());
+        }
         const auto stream = clientStreams.find(clientId);
         if (stream == clientStreams.end())
             return; // refused, closed, or forgotten by a stop
@@ -730,13 +740,24 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
             client.completedWhileOwing = true;
         }
     }
+    auto saySaving = [&](const QList<CsvRecord>& written, bool began) {
+        if (debug && (!written.isEmpty() || began)) {
+            qelplatform::OutputDebugString("csvData");
+            qelplatform::debugOutputF("[MainWindow]:OnClientRecv csvData %s", received.constData());
+        }
+    };
     // Elements in stream order: a csvInfo registers before the rows that follow it are written.
     QList<CsvRecord> rows;
     int unreadable = 0;
     for (const csvhost::CsvElement& element : elements) {
         if (element.kind == csvhost::CsvElement::Kind::Info) {
+            saySaving(rows, false);
             onSaveCsv(server, clientId, reader, rows);
             rows.clear();
+            if (debug) {
+                qelplatform::debugOutputF("[MainWindow]:OnClientRecv csvInfo %s",
+                                          lxtool::peerText(element.text).toUtf8().constData());
+            }
             reader = registerClient(server, clientId, element.text);
             continue;
         }
@@ -747,6 +768,7 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
         else
             ++unreadable;
     }
+    saySaving(rows, resultBegan);
     onSaveCsv(server, clientId, reader, rows, resultBegan);
     QString serialNumber;
     if (unreadable > 0 || overflow) {
