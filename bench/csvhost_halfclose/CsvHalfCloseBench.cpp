@@ -57,6 +57,11 @@ std::string row(int reader, long n)
 bool oneConnection(int port, const std::string& source, const std::string& bytes)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    // The port is chosen at the connect, which may take one whose last connection waits out its TIME_WAIT: bound
+    // first, tens of thousands of such connections make every bind search and the readers' pace, not the tool's,
+    // set the figures.
+    const int on = 1;
+    setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
     sockaddr_in from{};
     from.sin_family = AF_INET;
     inet_pton(AF_INET, source.c_str(), &from.sin_addr);
