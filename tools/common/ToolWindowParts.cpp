@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTextCursor>
@@ -88,6 +89,64 @@ void boundLogView(QTextEdit* view)
         oldest.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, blocks - kLogViewLines + kLogViewTrim);
         oldest.removeSelectedText();
     });
+}
+
+LogViewFeed::LogViewFeed(QTextEdit* view, int batchMs) : m_view(view)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(batchMs);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { flush(); });
+}
+
+void LogViewFeed::append(const QString& line)
+{
+    // Lines past the bound would leave the view as soon as they came: a GUI thread held up for long does not hold
+    // more than a view's worth.
+    if (m_waiting.size() >= kLogViewLines)
+        m_waiting.removeFirst();
+    m_waiting.append(line);
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void LogViewFeed::flush()
+{
+    m_timer.stop();
+    if (m_waiting.isEmpty())
+        return;
+    QTextDocument* document = m_view->document();
+    // The oldest lines leave first, in an edit of their own: an edit at the top moves the lines below it, one that
+    // spans the whole view (the top and the end at once) would lay every line out anew.
+    const int blocks = document->blockCount();
+    if (blocks + m_waiting.size() > kLogViewLines) {
+        QTextCursor oldest(document);
+        const int leaving = blocks + m_waiting.size() - kLogViewLines + kLogViewTrim;
+        if (leaving >= blocks)
+            oldest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        else
+            oldest.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, leaving);
+        oldest.removeSelectedText();
+    }
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    for (const QString& line : qAsConst(m_waiting)) {
+        if (!document->isEmpty())
+            cursor.insertBlock();
+        // Text, never markup: the lines carry what peers sent.
+        cursor.insertText(line);
+    }
+    cursor.endEditBlock();
+    m_waiting.clear();
+    QScrollBar* bar = m_view->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void LogViewFeed::clear()
+{
+    m_timer.stop();
+    m_waiting.clear();
+    m_view->clear();
 }
 
 CloseChoice askCloseQuestion(QWidget* parent, const QIcon& windowIcon, const CloseQuestionTexts& texts)

@@ -22,11 +22,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextCursor>
 #include <QTime>
 #include <QTimer>
 #include <QTranslator>
@@ -122,6 +120,11 @@ MainWindow::MainWindow(QWidget* parent)
 {
     ui->setupUi(this);
     lxtool::boundLogView(ui->textBrowser);
+    logFeed = std::make_unique<lxtool::LogViewFeed>(ui->textBrowser);
+    tableTimer = new QTimer(this);
+    tableTimer->setSingleShot(true);
+    tableTimer->setInterval(lxtool::kLogViewBatchMs);
+    connect(tableTimer, &QTimer::timeout, this, &MainWindow::updateClientTable);
     lxtool::writeLog("[MainWindow]:MainWindow start ... ");
     initAdapterList();
 
@@ -157,7 +160,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(this, &MainWindow::parseDeviceInformation, this, &MainWindow::onParseDeviceInformation,
             Qt::QueuedConnection);
     connect(this, &MainWindow::apppendTextBrowser, this, &MainWindow::onApppendTextBrowser, Qt::QueuedConnection);
-    connect(this, &MainWindow::clientsChanged, this, &MainWindow::updateClientTable, Qt::QueuedConnection);
+    connect(this, &MainWindow::clientsChanged, this, &MainWindow::scheduleClientTable, Qt::QueuedConnection);
     connect(this, &MainWindow::folderRefused, this, &MainWindow::onFolderRefused, Qt::QueuedConnection);
     fillHeaderNames();
     idleTimer = new QTimer(this);
@@ -293,7 +296,7 @@ void MainWindow::setClientTableHeadings()
 
 void MainWindow::on_pushButton_2_clicked()
 {
-    ui->textBrowser->clear();
+    logFeed->clear();
 }
 
 QString MainWindow::logLine(const QString& message)
@@ -308,14 +311,27 @@ QString MainWindow::logLine(const QString& message, const QString& serialNumber)
 
 void MainWindow::onApppendTextBrowser(QString line)
 {
-    // Serial numbers and paths come from the readers: shown as text, never as markup.
-    QTextCursor cursor(ui->textBrowser->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!ui->textBrowser->document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(line);
-    QScrollBar* bar = ui->textBrowser->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    logFeed->append(line);
+}
+
+void MainWindow::showWaitingLines()
+{
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // the lines queued from the network threads
+    logFeed->flush();
+    if (tableTimer->isActive())
+        updateClientTable();
+}
+
+void MainWindow::showLineNow(const QString& line)
+{
+    logFeed->append(line);
+    logFeed->flush();
+}
+
+void MainWindow::scheduleClientTable()
+{
+    if (!tableTimer->isActive())
+        tableTimer->start();
 }
 
 // --- Server control and settings ---------------------------------------------------------------------------------
@@ -344,7 +360,7 @@ void MainWindow::on_pushButton_clicked()
     if (isRunning()) {
         stopServer();
         showState(false);
-        onApppendTextBrowser(logLine(translated(kShutDown)));
+        showLineNow(logLine(translated(kShutDown)));
     } else if (!startServer()) {
         return; // the port is in use: the message box said so, and that is all
     }
@@ -391,7 +407,7 @@ bool MainWindow::startServer()
     }
     showState(true);
     idleTimer->start();
-    onApppendTextBrowser(logLine(translated(kCreated)));
+    showLineNow(logLine(translated(kCreated)));
     return true;
 }
 
@@ -468,6 +484,7 @@ void MainWindow::on_auto_checkBox_clicked(bool checked)
 
 void MainWindow::updateClientTable()
 {
+    tableTimer->stop(); // what it was to show is shown
     std::lock_guard<std::recursive_mutex> lock(clientMutex);
     clientModel->removeRows(0, clientModel->rowCount());
     const QDate today = m_clock();
@@ -480,7 +497,7 @@ void MainWindow::updateClientTable()
             why = translated(kPathRefused).arg(shownFolder(target), target.base, m_fallbackFolder);
             target = csvhost::fallbackTarget(target, m_fallbackFolder);
         }
-        auto* path = new QStandardItem(target.filePath);
+        auto* path = new QStandardItem(shownFile(target));
         if (!why.isEmpty()) {
             path->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
             path->setToolTip(why);
@@ -680,6 +697,10 @@ CsvClientConfig MainWindow::recordOf(int clientId) const
 
 void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const char* data, int len)
 {
+    // Lines for the debugger's eye only: what a reader sent goes into them cut, and nothing of them is made unless
+    // the debug output is on.
+    const bool debug = qelplatform::debugOutputEnabled();
+    const QByteArray received = debug ? lxtool::peerText(QString::fromUtf8(data, len)).toUtf8() : QByteArray();
     std::vector<csvhost::CsvElement> elements;
     bool overflow = false;
     bool resultBegan = false; // a csvData element now waits for its end
@@ -691,6 +712,12 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
         if (server != tcpServer)
             return;
+        if (debug) {
+            qelplatform::debugOutputF("[MainWindow]:OnClientRecv client connect info : %p %d %d %d",
+                                      static_cast<void*>(server), clientId, int(clientIds.size()),
+                                      int(clientIps.size()));
+            qelplatform::debugOutputF("[MainWindow]:OnClientRecv data: %s", received.constData());
+        }
         const auto stream = clientStreams.find(clientId);
         if (stream == clientStreams.end())
             return; // refused, closed, or forgotten by a stop
@@ -713,13 +740,24 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
             client.completedWhileOwing = true;
         }
     }
+    auto saySaving = [&](const QList<CsvRecord>& written, bool began) {
+        if (debug && (!written.isEmpty() || began)) {
+            qelplatform::OutputDebugString("csvData");
+            qelplatform::debugOutputF("[MainWindow]:OnClientRecv csvData %s", received.constData());
+        }
+    };
     // Elements in stream order: a csvInfo registers before the rows that follow it are written.
     QList<CsvRecord> rows;
     int unreadable = 0;
     for (const csvhost::CsvElement& element : elements) {
         if (element.kind == csvhost::CsvElement::Kind::Info) {
+            saySaving(rows, false);
             onSaveCsv(server, clientId, reader, rows);
             rows.clear();
+            if (debug) {
+                qelplatform::debugOutputF("[MainWindow]:OnClientRecv csvInfo %s",
+                                          lxtool::peerText(element.text).toUtf8().constData());
+            }
             reader = registerClient(server, clientId, element.text);
             continue;
         }
@@ -730,6 +768,7 @@ void MainWindow::OnClientRecv(QelBase::QelTcpServer* server, int clientId, const
         else
             ++unreadable;
     }
+    saySaving(rows, resultBegan);
     onSaveCsv(server, clientId, reader, rows, resultBegan);
     QString serialNumber;
     if (unreadable > 0 || overflow) {
@@ -832,17 +871,22 @@ QString MainWindow::refusalText(const csvhost::CsvTarget& target, const QString&
     if (target.tooDeep) {
         // In one step: a "%1" in the reader's folder is its text, not a place for the numbers that follow.
         return translated(kPathTooDeep)
-            .arg(lxtool::peerText(folder), QString::number(csvhost::kMaxFolderDepth),
+            .arg(lxtool::peerPath(folder), QString::number(csvhost::kMaxFolderDepth),
                  QString::number(csvhost::kMaxFolderBytes), target.base);
     }
     if (target.refused)
-        return translated(kPathRefused).arg(lxtool::peerText(folder), m_csvRoot, target.base);
+        return translated(kPathRefused).arg(lxtool::peerPath(folder), m_csvRoot, target.base);
     return {};
 }
 
 QString MainWindow::shownFolder(const csvhost::CsvTarget& target)
 {
-    return target.folder.isEmpty() ? target.base : target.base + '/' + target.folder.join('/');
+    return target.folder.isEmpty() ? target.base : target.base + '/' + lxtool::peerPath(target.folder.join('/'));
+}
+
+QString MainWindow::shownFile(const csvhost::CsvTarget& target)
+{
+    return target.base + '/' + lxtool::peerPath((target.folder + QStringList(target.fileName)).join('/'));
 }
 
 void MainWindow::onFolderRefused(QString line)
@@ -852,13 +896,13 @@ void MainWindow::onFolderRefused(QString line)
     // the client table marks the reader's file.
     statusBar()->showMessage(line);
     statusBar()->setToolTip(line); // whole, where the bar cuts it
-    updateClientTable();
+    scheduleClientTable();
 }
 
 void MainWindow::onParseDeviceInformation(int, QString data)
 {
     onApppendTextBrowser(logLine(translated(kNewClient), data));
-    updateClientTable();
+    scheduleClientTable();
 }
 
 void MainWindow::onSaveCsv(QelBase::QelTcpServer* server, int clientId, const CsvClientConfig& record,

@@ -17,6 +17,7 @@
 #include <functional>
 #include <set>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ namespace Ui {
 class MainWindow;
 }
 
+namespace lxtool {
+class LogViewFeed;
+}
+
 // The window of Csv Host Tool: a TCP server that collects the records readers push and appends them to one CSV file
 // per reader, the table of registered readers, the log view, the tray icon and the language.
 //
@@ -38,7 +43,8 @@ class MainWindow;
 // own stream of undecoded bytes; a csvInfo registers its reader on that thread before any later csvData of it is
 // written, so rows always meet their reader's record. Widgets are reached only by queued signals. The registry is
 // held under clientMutex only for moments: files are written outside it, so a slow disk or a deep folder of one
-// reader never holds up the others, the window or a stop.
+// reader never holds up the others, the window or a stop. The log view and the client table take what the
+// connections bring in batches, so that the window answers however fast readers come and go.
 class MainWindow : public QMainWindow,
                    public QelBase::IQelTcpServerListener,
                    public QelBase::IQelTcpServerRefusalListener {
@@ -65,6 +71,9 @@ public:
     bool isRunning();
     QList<CsvClientConfig> registeredClients();
     int connectedClients();
+    // Shows at once the log lines that wait for the view's next batch, and the client table as it stands: for tests
+    // and screenshots, which look at the window as the lines that came so far make it.
+    void showWaitingLines();
 
     // IQelTcpServerListener, on the server's threads.
     void OnClientConnect(QelBase::QelTcpServer* server, int clientId, const char* ip, int port) override;
@@ -104,6 +113,10 @@ protected:
 private:
     void initAdapterList();
     void updateClientTable();
+    // The client table is rebuilt with the next batch of the log view's lines, once however often it is asked.
+    void scheduleClientTable();
+    // A line of the user's own doing (a start, a stop): shown at once, after those waiting.
+    void showLineNow(const QString& line);
     bool checkPortAvailability(const std::string& host, std::string port);
     void autoStartRead();
     void fillHeaderNames();
@@ -140,11 +153,16 @@ private:
     bool mayMakeBase(const QString& base) const;
     // Under clientMutex: why the folder a reader asked for is not used (empty: it is).
     QString refusalText(const csvhost::CsvTarget& target, const QString& folder) const;
+    // The folder (or the file) of a target as a line or the client table shows it: the base, the user's, whole; the
+    // levels and the name below it, the reader's, through the cutter.
     static QString shownFolder(const csvhost::CsvTarget& target);
+    static QString shownFile(const csvhost::CsvTarget& target);
     static QString logLine(const QString& message);
     static QString logLine(const QString& message, const QString& serialNumber);
 
     Ui::MainWindow* ui;
+    std::unique_ptr<lxtool::LogViewFeed> logFeed;
+    QTimer* tableTimer = nullptr;
     QStandardItemModel* clientModel = nullptr;
     QList<CsvClientConfig> clientConfigs;
     // Recursive: a holder may take it again (the close handler forgets a client under it). A standard mutex, so

@@ -168,12 +168,12 @@ public:
 
 private:
     // A path as a log line shows it: the folder above the served one whole (the user's), the names below it (the
-    // readers') cut.
+    // readers') cut, keeping the file's name.
     QString shown(const QString& path) const
     {
         if (path.startsWith(m_shownWhole))
-            return m_shownWhole + lxtool::peerText(path.mid(m_shownWhole.size()));
-        return lxtool::peerText(path);
+            return m_shownWhole + lxtool::peerPath(path.mid(m_shownWhole.size()));
+        return lxtool::peerPath(path);
     }
 
     const ClearingRequest& m_request;

@@ -345,9 +345,9 @@ TEST_F(CsvPushTest, AFolderOfThousandsOfLevelsIsRefusedWhileOtherReadersAreServe
     for (int n = 0; n < 20; ++n)
         hostileRows += rowLine(0, n);
     EXPECT_TRUE(waitForFile(ownFolder("deep.csv"), hostileRows));
-    // The folder as the line shows it: its first characters, and how many more there were.
-    const QString shownDeep = QString::fromStdString(deep.substr(0, 256)) +
-                              QString::fromUtf8(" \u2026 (%1 more characters)").arg(deep.size() - 256);
+    // The folder as the line shows it: its first characters, how many more there were, and its last part.
+    const QString shownDeep = QString::fromStdString(deep.substr(0, 253)) +
+                              QString::fromUtf8(" \u2026 (%1 more characters) \u2026 /d/").arg(deep.size() - 256);
     EXPECT_TRUE(
         waitForLog(QString("The CSV folder \"%1\" has more than 8 levels or 255 bytes; the rows go to %2.(DEEP)")
                        .arg(shownDeep, QString::fromStdString(ownFolder().string()))));

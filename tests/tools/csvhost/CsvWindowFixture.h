@@ -39,7 +39,12 @@ protected:
         ASSERT_TRUE(window->isRunning());
     }
 
-    QString logView() { return w<QTextBrowser>("textBrowser")->toPlainText(); }
+    // The log view with the lines that came so far: those waiting for its next batch shown first.
+    QString logView()
+    {
+        window->showWaitingLines();
+        return w<QTextBrowser>("textBrowser")->toPlainText();
+    }
     QAbstractItemModel* clientTable() { return w<QTreeView>("treeView")->model(); }
     QString cell(int row, int column) { return clientTable()->index(row, column).data().toString(); }
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -436,11 +437,13 @@ TEST_F(MainWindowTest, AReadersLongTextsAreCutInItsLogLinesAndItsRow)
     std::string folder;
     for (int i = 0; i < 3000; ++i)
         folder += "level/";
-    // The first 256 characters, the line break shown as U+FFFD, and how many more there were.
+    // The first 256 characters, the line break shown as U+FFFD, and how many more there were; of the folder, a
+    // path, its start and its last part.
     const QString shownSerial = QString::fromUtf8("SN\uFFFDfake line") + QString(244, 'S') +
                                 QString::fromUtf8(" \u2026 (%1 more characters)").arg(serial.size() - 256);
-    const QString shownFolder = QString::fromStdString(folder.substr(0, 256)) +
-                                QString::fromUtf8(" \u2026 (%1 more characters)").arg(folder.size() - 256);
+    const QString shownFolder =
+        QString::fromStdString(folder.substr(0, 249)) +
+        QString::fromUtf8(" \u2026 (%1 more characters) \u2026 /level/").arg(folder.size() - 256);
     {
         FakeReader reader;
         ASSERT_TRUE(reader.send(csvInfo(serial, folder, "long")));
@@ -455,6 +458,93 @@ TEST_F(MainWindowTest, AReadersLongTextsAreCutInItsLogLinesAndItsRow)
         EXPECT_FALSE(line.text().startsWith("fake line"));
     }
     EXPECT_EQ(view->blockCount(), 4) << "created, new client, folder, disconnects";
+}
+
+// With the CSV root gone while the tool runs, the folder a reader asked for shows in the refusal line, the status bar
+// and the client table's tool tip through the cutter: its separators and format controls as U+FFFD, so that it can
+// neither make a log line of its own, nor break one, nor reverse how the rest of it reads.
+TEST_F(MainWindowTest, AFolderOfAReaderShowsWithoutItsSeparatorsAndFormatControlsWhenTheRootIsGone)
+{
+    const fs::path root = world / "data" / "csv";
+    fs::create_directories(root);
+    fs::create_directories(config(""));
+    qeltest::writeFile(config("CsvConfig.ini"), "Auto=false\nIP=\nCsvRoot=" + root.string() + "\n");
+    open();
+    startServer();
+    fs::remove_all(root);
+    const std::string forged = "[12:00:00]Client disconnects.(FAKE-READER)";
+    const struct {
+        const char* name;
+        std::string mark;
+    } cases[] = {{"paragraph separator", "\u2029"},
+                 {"line separator", "\u2028"},
+                 {"right-to-left override", "\u202E"},
+                 {"zero-width space", "\u200B"},
+                 {"byte order mark", "\uFEFF"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string serial = "G" + std::to_string(++n);
+        FakeReader reader;
+        ASSERT_TRUE(reader.send(csvInfo(serial, "sub" + c.mark + forged, serial) + kRow));
+        EXPECT_TRUE(waitForFile(ownFolder(serial + ".csv"), "\"CodeString\",\r\n\"x\",\r\n"));
+        const QString reason = QString("The CSV folder \"%1/sub\uFFFD%2\" lies outside %1; the rows go to %3.")
+                                   .arg(QString::fromStdString(root.string()), QString::fromStdString(forged),
+                                        QString::fromStdString(ownFolder().string()));
+        const QString line = reason + "(" + QString::fromStdString(serial) + ")";
+        EXPECT_TRUE(waitForLog(line)) << logView().toStdString();
+        EXPECT_TRUE(window->statusBar()->toolTip().endsWith("]" + line))
+            << window->statusBar()->toolTip().toStdString();
+        QString tip;
+        EXPECT_TRUE(waitFor([&] {
+            for (int row = 0; row < clientTable()->rowCount(); ++row) {
+                if (cell(row, 1) == QString::fromStdString(serial))
+                    tip = clientTable()->index(row, 2).data(Qt::ToolTipRole).toString();
+            }
+            return tip == reason;
+        })) << tip.toStdString();
+    }
+    QTextDocument* view = w<QTextBrowser>("textBrowser")->document();
+    for (QTextBlock line = view->begin(); line.isValid(); line = line.next()) {
+        SCOPED_TRACE(line.text().toStdString());
+        EXPECT_FALSE(line.text().startsWith(QString::fromStdString(forged))) << "a line of the reader's own";
+        for (const QChar mark : {QChar(0x2028), QChar(0x202E), QChar(0x200B), QChar(0xFEFF)})
+            EXPECT_FALSE(line.text().contains(mark)) << mark.unicode();
+    }
+}
+
+// Lines that come faster than the view could lay itself out for each (a reader that connects hundreds of times a
+// second brings two with each connection) show in batches: the view holds every one, in their order, and is edited
+// once for the burst; the client table, asked to show each change, is rebuilt once for it too.
+TEST_F(MainWindowTest, ABurstOfLinesAndTableChangesIsShownWholeInOneBatch)
+{
+    open();
+    startServer();
+    FakeReader reader;
+    ASSERT_TRUE(reader.send(kExampleInfo));
+    ASSERT_TRUE(waitForLog("There are new client connections.(alpha)"));
+    ASSERT_TRUE(waitFor([&] { return clientTable()->rowCount() == 1; }));
+    QTextDocument* view = w<QTextBrowser>("textBrowser")->document();
+    const int before = view->blockCount();
+    int edits = 0, rebuilds = 0;
+    QObject::connect(view, &QTextDocument::contentsChanged, [&] { ++edits; });
+    QObject::connect(clientTable(), &QAbstractItemModel::rowsInserted, [&] { ++rebuilds; });
+    const int lines = 5000;
+    std::thread network([&] { // what the network threads do with each connection
+        for (int i = 1; i <= lines; ++i) {
+            emit window->apppendTextBrowser(QStringLiteral("line %1").arg(i));
+            emit window->clientsChanged();
+        }
+    });
+    network.join(); // all of it is queued for the window's thread, which shows it in the waits below
+    ASSERT_TRUE(waitFor([&] { return view->lastBlock().text() == QStringLiteral("line %1").arg(lines); }, 120000));
+    ASSERT_TRUE(waitFor([&] { return rebuilds > 0; }));
+    ASSERT_EQ(view->blockCount(), before + lines);
+    for (int i = 1; i <= lines; ++i)
+        ASSERT_EQ(view->findBlockByNumber(before + i - 1).text(), QStringLiteral("line %1").arg(i));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(cell(0, 1), "alpha");
 }
 
 } // namespace

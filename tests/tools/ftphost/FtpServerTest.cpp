@@ -1251,6 +1251,10 @@ TEST_F(FtpServerTest, WhatAPeerNamesAddsLittleToALogLine)
                 << "cut, and said so";
             EXPECT_EQ(line->find("\x1b"), std::string::npos) << "no control character of the peer's";
             EXPECT_NE(line->find("/\xEF\xBF\xBD[2J"), std::string::npos) << "it shows as U+FFFD";
+            // The renamed and the deleted file carry the rename's "x".
+            const std::string shownName =
+                "/\xEF\xBF\xBD[2J" + name.substr(4) + (std::string(step) == "stored " ? "" : "x");
+            EXPECT_NE(line->find(shownName), std::string::npos) << "the file's name whole";
         }
     }
 }

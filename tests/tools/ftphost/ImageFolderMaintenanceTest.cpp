@@ -120,6 +120,7 @@ TEST_F(ClearingTest, WhatAReaderNamedAddsLittleToALogLine)
             ++deletions;
             EXPECT_TRUE(line.contains(path("images") + "/")) << "the user's folder whole";
             EXPECT_TRUE(line.contains(QString::fromUtf8(" \u2026 ("))) << "cut, and said so";
+            EXPECT_TRUE(line.endsWith(QString(100, 'n') + ".jpg")) << "the file's name kept";
             EXPECT_LE(line.size(), path("").size() + 100 + lxtool::kPeerTextChars + 30);
         }
         EXPECT_EQ(deletions, report.deletedFiles.size());

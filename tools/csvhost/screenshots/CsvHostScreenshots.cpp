@@ -92,6 +92,7 @@ void qel::renderScreenshots()
         // A folder outside the root: marked in the table and said in the status bar.
         const int second = pushReader(port, "E0A1B2C3D402", "../../line2", "lineB");
         waitForRows(window, 2);
+        window.showWaitingLines();
         qel::saveScreenshot(window, QString("CsvHostTool_MainWindow_readers") + (language[0] == '1' ? "_zh" : ""));
         window.findChild<QPushButton*>("pushButton_close")->click();
         close(first);

@@ -241,7 +241,7 @@ void FtpSession::finishTransfer()
         m_temporaryName.clear();
     }
     if (m_transfer == TransferKind::Store || m_transfer == TransferKind::Append)
-        log("stored " + peerText(m_transferPath) + " (" + std::to_string(m_transferred) + " bytes)");
+        log("stored " + peerPath(m_transferPath) + " (" + std::to_string(m_transferred) + " bytes)");
     resetTransfer();
     reply(result);
     if (m_shuttingDown) {
@@ -259,7 +259,7 @@ void FtpSession::failTransfer(const char* text)
         ::unlinkat(m_fileFolder, m_temporaryName.c_str(), 0);
     m_temporaryName.clear();
     if (m_transfer != TransferKind::None)
-        log("transfer of " + peerText(m_transferPath) + " failed: " + text);
+        log("transfer of " + peerPath(m_transferPath) + " failed: " + text);
     resetTransfer();
     reply(text);
     if (m_shuttingDown && !m_closeAfterReplies) {

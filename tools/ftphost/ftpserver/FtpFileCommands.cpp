@@ -259,7 +259,7 @@ void FtpSession::removeEntry(const std::string& argument, bool isFolder)
         reply(failureReply(rc));
         return;
     }
-    log(std::string(isFolder ? "removed folder " : "deleted ") + peerText(*path));
+    log(std::string(isFolder ? "removed folder " : "deleted ") + peerPath(*path));
     reply(isFolder ? "250 Folder removed." : "250 File deleted.");
 }
 
@@ -303,7 +303,7 @@ void FtpSession::renameTo(const std::string& argument)
         reply(rc == EINVAL ? "553 File name not allowed." : failureReply(rc));
         return;
     }
-    log("renamed " + peerText(*source) + " to " + peerText(*path));
+    log("renamed " + peerPath(*source) + " to " + peerPath(*path));
     reply("250 Renamed.");
 }
 

@@ -208,7 +208,7 @@ void FtpSession::abort(const char* text)
     if (m_control < 0)
         return;
     if (m_transfer != TransferKind::None) {
-        log("transfer of " + peerText(m_transferPath) + " aborted");
+        log("transfer of " + peerPath(m_transferPath) + " aborted");
         closeControl(); // drops the partial upload
         return;
     }

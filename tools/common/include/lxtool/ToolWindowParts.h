@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <functional>
 
@@ -49,6 +50,30 @@ constexpr int kLogViewTrim = 1000;
 // Bounds the log view `view` (a line a paragraph) to kLogViewLines lines; the view keeps no undo steps either,
 // which would hold every line it ever showed. Clearing the view keeps the bound.
 void boundLogView(QTextEdit* view);
+
+// How long a line given to a LogViewFeed waits at most before it shows.
+constexpr int kLogViewBatchMs = 100;
+
+// Gives a log view bound by boundLogView its lines in batches. Every line shown on its own lays the view out and
+// scrolls it again, so a tool whose peers connect hundreds of times a second would spend its GUI thread on little
+// else and stop answering. The lines given wait at most `batchMs`, then show in one edit of the view: each a
+// paragraph of its own, in their order, the oldest leaving as the bound says, and one scroll to the end. GUI thread
+// only.
+class LogViewFeed {
+public:
+    explicit LogViewFeed(QTextEdit* view, int batchMs = kLogViewBatchMs);
+    void append(const QString& line);
+    // Shows the waiting lines now.
+    void flush();
+    // Empties the view; the lines still waiting go with it.
+    void clear();
+    int waiting() const { return m_waiting.size(); }
+
+private:
+    QTextEdit* m_view;
+    QStringList m_waiting;
+    QTimer m_timer;
+};
 
 // The close question: "Minimize" (yes role), "Confirm" (accept role), "Cancel" (no role), in that order; Escape
 // and the box's own close button count as "Cancel". Texts come translated from the caller.
