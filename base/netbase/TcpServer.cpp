@@ -397,6 +397,11 @@ bool CTcpServer::Close()
     return wasListening;
 }
 
+short CTcpServer::EndOfPeer() const
+{
+    return m_halfClosedHoldPlaces.load() ? (POLLHUP | POLLERR) : (POLLRDHUP | POLLHUP | POLLERR);
+}
+
 std::set<int> CTcpServer::EndedPeers(const std::string* ip)
 {
     std::vector<pollfd> sockets;
@@ -412,8 +417,9 @@ std::set<int> CTcpServer::EndedPeers(const std::string* ip)
     // shows once its socket holds it, behind the bytes not yet read.
     if (sockets.empty() || ::poll(sockets.data(), sockets.size(), 0) <= 0)
         return ended;
+    const short end = EndOfPeer();
     for (size_t i = 0; i < sockets.size(); ++i) {
-        if (sockets[i].revents & (POLLRDHUP | POLLHUP | POLLERR))
+        if (sockets[i].revents & end)
             ended.insert(ids[i]);
     }
     return ended;
@@ -633,6 +639,11 @@ void QelTcpServer::GetConnectionLimits(int& total, int& perAddress)
 void QelTcpServer::SetRefusalListener(IQelTcpServerRefusalListener* listener)
 {
     m_imp->m_refusalListener.store(listener);
+}
+
+void QelTcpServer::SetHalfClosedPeersHoldPlaces(bool hold)
+{
+    m_imp->m_server->SetHalfClosedPeersHoldPlaces(hold);
 }
 
 } // namespace QelBase

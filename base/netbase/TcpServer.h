@@ -74,6 +74,7 @@ public:
     bool IsListening() { return m_handle.get() >= 0; }
     void SetConnectionLimits(int total, int perAddress);
     void GetConnectionLimits(int& total, int& perAddress);
+    void SetHalfClosedPeersHoldPlaces(bool hold) { m_halfClosedHoldPlaces.store(hold); }
 
     int GetSocket() override { return m_handle.get(); }
     void OnReadable() override;
@@ -99,6 +100,9 @@ private:
     // Under m_tableMutex: the connections in the table (from `ip` alone, when given) whose peers have ended them
     // (closed them, shut their sending side, or reset them), whether or not their threads have got to the end.
     std::set<int> EndedPeers(const std::string* ip);
+    // The poll events that tell that a peer has ended its connection: its close or the shutdown of its sending side,
+    // its reset or a lost link; only the last two where half-closed peers hold their places.
+    short EndOfPeer() const;
     // Closes a connection refused before it was reported, logs it (at most once a second, with the count of
     // those refused meanwhile) and tells the listener.
     void Refuse(int fd, const std::string& ip, int port, int reason);
@@ -122,6 +126,7 @@ private:
     int m_maxConnections; // under m_tableMutex, as the next one
     int m_maxPerAddress;
     std::atomic<int> m_nextId{1};
+    std::atomic<bool> m_halfClosedHoldPlaces{false};
     std::mutex m_refusalMutex;
     std::chrono::steady_clock::time_point m_lastRefusalLog{};
     int m_refusedUnlogged = 0;

@@ -142,6 +142,22 @@ public:
 
 constexpr int kPort = 40100;
 
+// Whether the server's side has taken every byte sent on `fd` so far (it lies in the server's socket, read or not),
+// and the end of sending once it was shut.
+bool allTakenOn(int fd)
+{
+    int unacknowledged = 0;
+    return fd >= 0 && ::ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+}
+
+// Ends the connection with a reset (SO_LINGER 0), as a reader may.
+void resetAndClose(int fd)
+{
+    linger now{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    ::close(fd);
+}
+
 // A blocking IPv4 peer from a chosen loopback address: what the server does with it, seen from outside.
 class RawPeer {
 public:
@@ -174,11 +190,27 @@ public:
     {
         return m_fd >= 0 && ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
     }
-    // Whether the server's side has taken every byte sent so far (it lies in the server's socket, read or not).
-    bool allTaken() const
+    bool allTaken() const { return allTakenOn(m_fd); }
+    // Says it will send nothing more, and still listens.
+    bool shutdownSending() { return m_fd >= 0 && ::shutdown(m_fd, SHUT_WR) == 0; }
+    void abort()
     {
-        int unacknowledged = 0;
-        return m_fd >= 0 && ::ioctl(m_fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+        if (m_fd >= 0)
+            resetAndClose(m_fd);
+        m_fd = -1;
+    }
+    // What the server sends, up to `count` bytes (within 10 s).
+    std::string receive(size_t count)
+    {
+        std::string got;
+        char buffer[256];
+        while (got.size() < count && readable(10s)) {
+            const ssize_t n = ::recv(m_fd, buffer, std::min(sizeof buffer, count - got.size()), 0);
+            if (n <= 0)
+                break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got;
     }
     // Sends `text` and reads as many bytes back: true when they are the same (an echo server served it).
     bool echoes(const std::string& text)
@@ -896,6 +928,56 @@ TEST_F(TcpTest, AFloodOfConnectsWaitsInTheBacklogWhileTheServerIsBusy)
     // Once the server goes on, it takes every waiting connection.
     EXPECT_TRUE(qeltest::waitUntil([&] { return server.GetClients().size() == 66; }, 20s, 10ms))
         << server.GetClients().size();
+}
+
+// A peer that has said all it will say shuts its sending side and waits for answers; its thread is still busy with
+// what it sent when a newcomer meets the bound. A server that only receives takes the peer's end for its close: the
+// newcomer gets the place, and nothing more reaches the peer. A server that sends to its peers leaves the peer its
+// place: the newcomer is refused, and what is sent reaches the peer. Either way the connection ends once its thread
+// has read what the peer sent and its end.
+TEST_F(TcpTest, APeerThatShutItsSendingSideKeepsItsPlaceAtAServerThatSendsToItsPeers)
+{
+    const struct {
+        const char* name;
+        bool holds;
+    } cases[] = {{"a server that only receives", false}, {"a server that sends to its peers", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gate gate;
+        ServerListener serverEvents;
+        serverEvents.onRecv = [&](QelTcpServer*, int, const std::string& text) {
+            if (text == "question")
+                gate.wait();
+        };
+        RefusalRecorder refusals;
+        QelTcpServer server(&serverEvents, true);
+        server.SetConnectionLimits(1, 1);
+        server.SetHalfClosedPeersHoldPlaces(c.holds);
+        server.SetRefusalListener(&refusals);
+        ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+        RawPeer peer;
+        ASSERT_TRUE(peer.send("question"));
+        ASSERT_TRUE(gate.waiting());
+        ASSERT_TRUE(peer.shutdownSending());
+        ASSERT_TRUE(qeltest::waitUntil([&] { return peer.allTaken(); }, 10s));
+
+        RawPeer newcomer;
+        if (c.holds) {
+            EXPECT_TRUE(refusals.events.waitFor("refused 127.0.0.1 1"));
+            EXPECT_TRUE(newcomer.closedByServer());
+            EXPECT_EQ(server.GetOpenClients(), std::set<int>{1});
+            EXPECT_EQ(server.Send(1, "answer", 6), 6);
+            EXPECT_EQ(peer.receive(6), "answer");
+        } else {
+            EXPECT_TRUE(serverEvents.events.waitFor("connect 2 127.0.0.1"));
+            EXPECT_EQ(server.Send(1, "answer", 6), -2);
+            EXPECT_TRUE(peer.closedByServer());
+        }
+        gate.open();
+        ASSERT_TRUE(serverEvents.events.waitFor("close 1"));
+        EXPECT_EQ(serverEvents.receivedFrom(1), "question");
+        EXPECT_EQ(serverEvents.events.countLocked("close 1"), 1);
+    }
 }
 
 } // namespace
