@@ -103,6 +103,14 @@ private:
     // The poll events that tell that a peer has ended its connection: its close or the shutdown of its sending side,
     // its reset or a lost link; only the last two where half-closed peers hold their places.
     short EndOfPeer() const;
+    // More connections wait in the listening socket's queue than the bounds let in at once, or than half of what
+    // the queue holds.
+    bool Crowded(int listening);
+    // A connection just taken from the queue whose peer has ended its sending, or the connection, without sending
+    // anything.
+    static bool GoneWithoutAWord(int fd);
+    // Logs the connections closed unreported at a crowded queue, at most once a second with the count meanwhile.
+    void LogDropped(int count);
     // Closes a connection refused before it was reported, logs it (at most once a second, with the count of
     // those refused meanwhile) and tells the listener.
     void Refuse(int fd, const std::string& ip, int port, int reason);
@@ -127,9 +135,11 @@ private:
     int m_maxPerAddress;
     std::atomic<int> m_nextId{1};
     std::atomic<bool> m_halfClosedHoldPlaces{false};
-    std::mutex m_refusalMutex;
+    std::mutex m_refusalMutex; // also for the log of connections dropped at a crowded queue
     std::chrono::steady_clock::time_point m_lastRefusalLog{};
     int m_refusedUnlogged = 0;
+    std::chrono::steady_clock::time_point m_lastDropLog{};
+    int m_droppedUnlogged = 0;
 };
 
 } // namespace QelBase

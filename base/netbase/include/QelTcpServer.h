@@ -47,6 +47,12 @@ public:
 // refused, such connections leave the table, and their threads deliver what they sent and report their closes as
 // ever (a peer that reconnects at once is not kept out by its own closed connections). A server that sends to its
 // peers may let those that shut only their sending side keep their places (SetHalfClosedPeersHoldPlaces).
+//
+// Connections wait in the system's queue until the listening socket's thread takes them, each in turn reported and
+// given its thread. While more of them wait than the bounds let in at once (a flood of connects that close at once),
+// those whose peers have already gone without sending a byte are closed without any listener call and counted in
+// the log: they carry nothing, and taking them fast keeps the queue from dropping the handshakes, and so the bytes,
+// of the readers behind them.
 class QEL_EXPORT QelTcpServer {
 public:
     static constexpr int kDefaultMaxConnections = 512;

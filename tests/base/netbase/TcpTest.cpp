@@ -726,8 +726,9 @@ TEST_F(TcpTest, ConnectionsAreBoundedInAllAndPerAddress)
     EXPECT_TRUE(third.echoes("third"));
 }
 
-// A peer that closes its connections and connects again at once finds them gone, however busy their threads are:
-// they hold no place, and what they sent is still delivered before their closes.
+// A peer that closes or resets its connections and connects again at once finds them gone, however busy their
+// threads are: they hold no place, and what they sent is still delivered before their closes (the system gives the
+// bytes a reset connection holds before it tells of the reset).
 TEST_F(TcpTest, ConnectionsWhosePeersEndedThemHoldNoPlaceWhileTheirThreadsAreBusy)
 {
     struct Case {
@@ -736,10 +737,12 @@ TEST_F(TcpTest, ConnectionsWhosePeersEndedThemHoldNoPlaceWhileTheirThreadsAreBus
         const char* newcomer;
         int endedBefore; // of the two connections from 127.0.0.2 before the newcomer
         bool secondFits; // a second newcomer from its address
+        bool reset;      // the peers end their connections with a reset, not a close
     } cases[] = {
-        {"per address", 8, 2, "127.0.0.2", 2, true},
-        {"in all", 2, 8, "127.0.0.3", 2, true},
-        {"in all, one still open", 2, 8, "127.0.0.3", 1, false},
+        {"per address", 8, 2, "127.0.0.2", 2, true, false},
+        {"per address, reset", 8, 2, "127.0.0.2", 2, true, true},
+        {"in all", 2, 8, "127.0.0.3", 2, true, false},
+        {"in all, one still open", 2, 8, "127.0.0.3", 1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -766,8 +769,12 @@ TEST_F(TcpTest, ConnectionsWhosePeersEndedThemHoldNoPlaceWhileTheirThreadsAreBus
             peers.push_back(std::move(peer));
         }
         ASSERT_TRUE(gate.waiting());
-        for (int i = 0; i < c.endedBefore; ++i)
-            peers[i].reset();
+        for (int i = 0; i < c.endedBefore; ++i) {
+            if (c.reset)
+                peers[i]->abort();
+            else
+                peers[i].reset();
+        }
         EXPECT_TRUE(
             qeltest::waitUntil([&] { return server.GetOpenClients().size() == size_t(2 - c.endedBefore); }, 10s));
         EXPECT_EQ(server.GetClients().size(), 2u) << "their threads have not got to their ends";
@@ -852,6 +859,7 @@ public:
     PendingConnect& operator=(const PendingConnect&) = delete;
 
     bool started() const { return m_started; }
+    int handle() const { return m_fd; }
     // Connected within `limit`; `retransmits` then holds the segments the handshake sent again.
     bool established(std::chrono::milliseconds limit, uint32_t& retransmits)
     {
@@ -928,6 +936,68 @@ TEST_F(TcpTest, AFloodOfConnectsWaitsInTheBacklogWhileTheServerIsBusy)
     // Once the server goes on, it takes every waiting connection.
     EXPECT_TRUE(qeltest::waitUntil([&] { return server.GetClients().size() == 66; }, 20s, 10ms))
         << server.GetClients().size();
+}
+
+// A flood of connects that close at once, many times the bounds, while the server's accepting thread is held up
+// (here: inside its first connect report), then a reader that connects, sends its row and resets its connection:
+// the queue has room for the reader's handshake behind the flood, and once the server goes on, the reader's bytes
+// are delivered and its close reported. A full queue would have dropped the reader's SYN, or, had the handshake
+// just made it, its last ACK and the row behind it. The flood's connections carry nothing: while more of them wait
+// than the bounds let in, they are let go without a report.
+TEST_F(TcpTest, AReaderBehindAFloodOfConnectsThatCloseAtOnceIsTakenWithWhatItSent)
+{
+    constexpr int kBound = 8;
+    constexpr int kFlood = 25 * kBound;
+    Gate gate;
+    ServerListener serverEvents;
+    serverEvents.onConnect = [&](QelTcpServer*, int id) {
+        if (id == 1)
+            gate.wait();
+    };
+    QelTcpServer server(&serverEvents, true);
+    server.SetConnectionLimits(kBound, kBound);
+    ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+    RawPeer first;
+    ASSERT_TRUE(gate.waiting());
+    // Each closes once the server's side has its end, so that it waits in the queue as a connection already over.
+    int flooded = 0;
+    for (; flooded < kFlood; ++flooded) {
+        PendingConnect connect;
+        uint32_t ignored = 0;
+        if (!connect.established(10s, ignored) || ::shutdown(connect.handle(), SHUT_WR) != 0 ||
+            !qeltest::waitUntil([&] { return allTakenOn(connect.handle()); }, 10s, 1ms))
+            break;
+    }
+    PendingConnect reader;
+    uint32_t retransmits = ~0u;
+    const bool readerIn = flooded == kFlood && reader.established(10s, retransmits) &&
+                          ::send(reader.handle(), "row", 3, MSG_NOSIGNAL) == 3 &&
+                          qeltest::waitUntil([&] { return allTakenOn(reader.handle()); }, 10s);
+    resetAndClose(reader.handle());
+    gate.open();
+    ASSERT_EQ(flooded, kFlood) << "the queue had no room for the flood's next connection";
+    ASSERT_TRUE(readerIn);
+    EXPECT_EQ(retransmits, 0u) << "the reader's SYN was dropped and sent again";
+
+    int readerId = 0;
+    ASSERT_TRUE(qeltest::waitUntil(
+        [&] {
+            std::lock_guard<std::mutex> lock(serverEvents.mutex);
+            for (const auto& [id, text] : serverEvents.received) {
+                if (!text.empty())
+                    readerId = id;
+            }
+            return readerId != 0;
+        },
+        20s));
+    ASSERT_TRUE(serverEvents.events.waitFor("close " + std::to_string(readerId)));
+    EXPECT_EQ(serverEvents.receivedFrom(readerId), "row");
+    EXPECT_EQ(serverEvents.events.countLocked("close " + std::to_string(readerId)), 1);
+    int reported = 0;
+    for (const std::string& event : serverEvents.events.all())
+        reported += event.rfind("connect ", 0) == 0;
+    EXPECT_LE(reported, 2 + kBound) << "the first, the reader, and at most the flood's last that found few waiting";
+    EXPECT_TRUE(qeltest::waitUntil([&] { return server.GetClients() == std::set<int>{1}; }, 20s));
 }
 
 // A peer that has said all it will say shuts its sending side and waits for answers; its thread is still busy with
