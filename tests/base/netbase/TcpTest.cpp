@@ -860,6 +860,12 @@ public:
 
     bool started() const { return m_started; }
     int handle() const { return m_fd; }
+    void abort()
+    {
+        if (m_fd >= 0)
+            resetAndClose(m_fd);
+        m_fd = -1;
+    }
     // Connected within `limit`; `retransmits` then holds the segments the handshake sent again.
     bool established(std::chrono::milliseconds limit, uint32_t& retransmits)
     {
@@ -973,7 +979,7 @@ TEST_F(TcpTest, AReaderBehindAFloodOfConnectsThatCloseAtOnceIsTakenWithWhatItSen
     const bool readerIn = flooded == kFlood && reader.established(10s, retransmits) &&
                           ::send(reader.handle(), "row", 3, MSG_NOSIGNAL) == 3 &&
                           qeltest::waitUntil([&] { return allTakenOn(reader.handle()); }, 10s);
-    resetAndClose(reader.handle());
+    reader.abort();
     gate.open();
     ASSERT_EQ(flooded, kFlood) << "the queue had no room for the flood's next connection";
     ASSERT_TRUE(readerIn);
