@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <limits>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -106,11 +109,14 @@ void CTcpServer::SetConnectionLimits(int total, int perAddress)
 
 int CTcpServer::ListenBacklog()
 {
-    // Every connection the bounds let in may arrive at once (a flood of connects, or readers reconnecting together)
-    // before the thread that accepts gets to them: a backlog short of that drops the SYNs past it, and each such
-    // connect waits for its SYN to be sent again, a second or more later. The kernel caps it at somaxconn.
+    // Every connection the bounds let in may arrive at once (readers reconnecting together) before the thread that
+    // accepts gets to them, and a flood of connects that close at once waits there beside them, though its
+    // connections hold no place. A full queue drops the SYNs past it, and each such connect waits for its SYN to be
+    // sent again, a second or more later; worse, a handshake that completes just as the queue fills loses its last
+    // ACK and the data behind it, and a peer that resets at once after sending (as readers do) never had its bytes
+    // taken. So the queue is as long as the kernel lets it be (somaxconn), the bounds' worth at the least.
     std::lock_guard<std::mutex> table(m_tableMutex);
-    return m_maxConnections;
+    return std::max(m_maxConnections, SOMAXCONN);
 }
 
 void CTcpServer::GetConnectionLimits(int& total, int& perAddress)
@@ -199,6 +205,8 @@ int CTcpServer::Create(int port, const char* ip, bool freePort)
         ::close(fd);
         return -3;
     }
+    // A pass takes connections from the queue until it is empty (OnReadable): accept must not wait for the next.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     if (::listen(fd, ListenBacklog()) != 0) {
         ::close(fd);
         return -4;
@@ -219,20 +227,34 @@ int CTcpServer::Create(int port, const char* ip, bool freePort)
 
 void CTcpServer::OnReadable()
 {
+    // At most this many connections are closed unreported in one pass, so that a listening socket that shares its
+    // thread does not keep the others waiting for long.
+    constexpr int kMaxDroppedPerPass = 256;
     CServerClient* client = nullptr;
     std::string ip;
     int port = 0;
     int id = 0;
     int refused = -1;
     int refusal = 0;
+    int dropped = 0;
     {
         auto use = m_handle.useLock();
         const int fd = m_handle.get();
         if (fd < 0)
             return;
         sockaddr_in peer{};
-        socklen_t len = sizeof peer;
-        int accepted = ::accept4(fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+        int accepted = -1;
+        // A flood of connects that close at once comes faster than connections are reported and given threads,
+        // and fills the queue, where a reader's handshake then loses the bytes it sent. While the queue is crowded,
+        // those whose peers have already gone without a word carry nothing to report and are let go at once.
+        for (;;) {
+            socklen_t len = sizeof peer;
+            accepted = ::accept4(fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+            if (accepted < 0 || dropped >= kMaxDroppedPerPass || !Crowded(fd) || !GoneWithoutAWord(accepted))
+                break;
+            ::close(accepted);
+            ++dropped;
+        }
         if (accepted >= 0) {
             AddressText(&peer, ip, port);
             std::lock_guard<std::mutex> table(m_tableMutex);
@@ -251,6 +273,8 @@ void CTcpServer::OnReadable()
             }
         }
     }
+    if (dropped > 0)
+        LogDropped(dropped);
     if (refusal != 0) {
         Refuse(refused, ip, port, refusal);
         return;
@@ -397,6 +421,58 @@ bool CTcpServer::Close()
     return wasListening;
 }
 
+short CTcpServer::EndOfPeer() const
+{
+    return m_halfClosedHoldPlaces.load() ? (POLLHUP | POLLERR) : (POLLRDHUP | POLLHUP | POLLERR);
+}
+
+bool CTcpServer::Crowded(int listening)
+{
+    // Of a listening socket the system tells how many connections wait to be taken and how many it may hold.
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(listening, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_unacked == 0)
+        return false;
+    const int waiting = static_cast<int>(info.tcpi_unacked);
+    std::lock_guard<std::mutex> table(m_tableMutex);
+    return waiting >= std::min(m_maxConnections, static_cast<int>(info.tcpi_sacked / 2));
+}
+
+bool CTcpServer::GoneWithoutAWord(int fd)
+{
+    // The end of what a peer sent lies behind its bytes: once the end shows and nothing is there to read, nothing
+    // more can come, and the connection's thread would end it at its first read (a peer that only shut its
+    // sending side too).
+    pollfd p{fd, POLLRDHUP, 0};
+    int unread = 0;
+    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 &&
+           ::ioctl(fd, FIONREAD, &unread) == 0 && unread == 0;
+}
+
+void CTcpServer::LogDropped(int count)
+{
+    int total = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_refusalMutex);
+        m_droppedUnlogged += count;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastDropLog < std::chrono::seconds(1))
+            return;
+        total = m_droppedUnlogged;
+        m_droppedUnlogged = 0;
+        m_lastDropLog = now;
+    }
+    int serverPort = 0;
+    {
+        std::lock_guard<std::mutex> info(m_infoMutex);
+        serverPort = m_port;
+    }
+    QelLog::GetInstance()->warn("QelNetBase, CTcpServer, port %d: %d connections whose peers had gone without "
+                                "sending anything were closed unreported while the queue of connections waiting to "
+                                "be taken was crowded",
+                                serverPort, total);
+}
+
 std::set<int> CTcpServer::EndedPeers(const std::string* ip)
 {
     std::vector<pollfd> sockets;
@@ -412,8 +488,9 @@ std::set<int> CTcpServer::EndedPeers(const std::string* ip)
     // shows once its socket holds it, behind the bytes not yet read.
     if (sockets.empty() || ::poll(sockets.data(), sockets.size(), 0) <= 0)
         return ended;
+    const short end = EndOfPeer();
     for (size_t i = 0; i < sockets.size(); ++i) {
-        if (sockets[i].revents & (POLLRDHUP | POLLHUP | POLLERR))
+        if (sockets[i].revents & end)
             ended.insert(ids[i]);
     }
     return ended;
@@ -633,6 +710,11 @@ void QelTcpServer::GetConnectionLimits(int& total, int& perAddress)
 void QelTcpServer::SetRefusalListener(IQelTcpServerRefusalListener* listener)
 {
     m_imp->m_refusalListener.store(listener);
+}
+
+void QelTcpServer::SetHalfClosedPeersHoldPlaces(bool hold)
+{
+    m_imp->m_server->SetHalfClosedPeersHoldPlaces(hold);
 }
 
 } // namespace QelBase

@@ -74,6 +74,7 @@ public:
     bool IsListening() { return m_handle.get() >= 0; }
     void SetConnectionLimits(int total, int perAddress);
     void GetConnectionLimits(int& total, int& perAddress);
+    void SetHalfClosedPeersHoldPlaces(bool hold) { m_halfClosedHoldPlaces.store(hold); }
 
     int GetSocket() override { return m_handle.get(); }
     void OnReadable() override;
@@ -99,6 +100,17 @@ private:
     // Under m_tableMutex: the connections in the table (from `ip` alone, when given) whose peers have ended them
     // (closed them, shut their sending side, or reset them), whether or not their threads have got to the end.
     std::set<int> EndedPeers(const std::string* ip);
+    // The poll events that tell that a peer has ended its connection: its close or the shutdown of its sending side,
+    // its reset or a lost link; only the last two where half-closed peers hold their places.
+    short EndOfPeer() const;
+    // More connections wait in the listening socket's queue than the bounds let in at once, or than half of what
+    // the queue holds.
+    bool Crowded(int listening);
+    // A connection just taken from the queue whose peer has ended its sending, or the connection, without sending
+    // anything.
+    static bool GoneWithoutAWord(int fd);
+    // Logs the connections closed unreported at a crowded queue, at most once a second with the count meanwhile.
+    void LogDropped(int count);
     // Closes a connection refused before it was reported, logs it (at most once a second, with the count of
     // those refused meanwhile) and tells the listener.
     void Refuse(int fd, const std::string& ip, int port, int reason);
@@ -122,9 +134,12 @@ private:
     int m_maxConnections; // under m_tableMutex, as the next one
     int m_maxPerAddress;
     std::atomic<int> m_nextId{1};
-    std::mutex m_refusalMutex;
+    std::atomic<bool> m_halfClosedHoldPlaces{false};
+    std::mutex m_refusalMutex; // also for the log of connections dropped at a crowded queue
     std::chrono::steady_clock::time_point m_lastRefusalLog{};
     int m_refusedUnlogged = 0;
+    std::chrono::steady_clock::time_point m_lastDropLog{};
+    int m_droppedUnlogged = 0;
 };
 
 } // namespace QelBase

@@ -1,5 +1,7 @@
 // Round trips on loopback through the socket engine, beside the same exchange on plain sockets with a poll loop:
-// what the engine's dispatch (task thread, 10 ms pass, handler call) costs per message.
+// what the engine's dispatch (task thread, 10 ms pass, handler call) costs per message. And connections that each
+// bring one row and end (closed or reset), as Csv Host Tool's readers make them: what taking, reporting and serving
+// a connection costs.
 #include "QelTcpServer.h"
 #include "QelUdp.h"
 
@@ -9,6 +11,8 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -122,6 +126,67 @@ void BM_TcpEchoEngine(benchmark::State& state)
     close(fd);
 }
 BENCHMARK(BM_TcpEchoEngine)->Arg(64)->Arg(4096)->ArgName("bytes")->UseRealTime();
+
+// Counts the rows and closes the server reports.
+struct RowCounter : IQelTcpServerListener {
+    void OnClientConnect(QelTcpServer*, int, const char*, int) override {}
+    void OnClientClose(QelTcpServer*, int, const char*, int) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++closes;
+        changed.notify_all();
+    }
+    void OnClientRecv(QelTcpServer*, int, const char*, int) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++rows;
+        changed.notify_all();
+    }
+    bool waitFor(long long wantedRows, long long wantedCloses)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10),
+                                [&] { return rows >= wantedRows && closes >= wantedCloses; });
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    long long rows = 0;
+    long long closes = 0;
+};
+
+// One connection per row: connect, send the row, end the connection (state.range(0): 1 reset, 0 close), and wait
+// until the server has delivered the row and reported the close.
+void BM_TcpConnectionPerRow(benchmark::State& state)
+{
+    RowCounter counter;
+    QelTcpServer server(&counter, state.range(1) != 0);
+    int port = 48000;
+    while (server.Create(port, "127.0.0.1", false) != 0 && port < 48100)
+        ++port;
+    const char row[] = "<csvData Version='1'><KeyName/><SendText/></csvData>\n";
+    long long done = 0;
+    for (auto _ : state) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (qelplatform::connectWithTimeout(fd, htonl(INADDR_LOOPBACK), static_cast<uint16_t>(port), 2000) != 0 ||
+            send(fd, row, sizeof row - 1, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof row - 1)) {
+            state.SkipWithError("connect");
+            close(fd);
+            break;
+        }
+        if (state.range(0) != 0) {
+            linger now{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        }
+        close(fd);
+        ++done;
+        if (!counter.waitFor(done, done)) {
+            state.SkipWithError("not served");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TcpConnectionPerRow)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"reset", "ownThread"})->UseRealTime();
 
 } // namespace
 

@@ -317,6 +317,8 @@ void MainWindow::TcpServerCommunication()
     // A reader or two connect here: a few places, so that no peer can take every thread of the program.
     // One place more than the window keeps: the newest connection is taken, then another gives way to it.
     server->SetConnectionLimits(kMaxServerPeers + 1, kMaxServerPeersPerAddress);
+    // Triggers go to the peers: one that has shut its sending side may still wait for them, and keeps its place.
+    server->SetHalfClosedPeersHoldPlaces(true);
     server->SetRefusalListener(this);
     // Listens on exactly the address chosen ("0.0.0.0": every address).
     const int result = server->Create(port, address.constData(), false);

@@ -45,7 +45,14 @@ public:
 // reported connected, the listener then hears of its close too. A connection whose peer has ended it (closed it,
 // or shut its sending side) holds no place, whether or not its thread has got to the end yet: before a newcomer is
 // refused, such connections leave the table, and their threads deliver what they sent and report their closes as
-// ever (a peer that reconnects at once is not kept out by its own closed connections).
+// ever (a peer that reconnects at once is not kept out by its own closed connections). A server that sends to its
+// peers may let those that shut only their sending side keep their places (SetHalfClosedPeersHoldPlaces).
+//
+// Connections wait in the system's queue until the listening socket's thread takes them, each in turn reported and
+// given its thread. While more of them wait than the bounds let in at once (a flood of connects that close at once),
+// those whose peers have already gone without sending a byte are closed without any listener call and counted in
+// the log: they carry nothing, and taking them fast keeps the queue from dropping the handshakes, and so the bytes,
+// of the readers behind them.
 class QEL_EXPORT QelTcpServer {
 public:
     static constexpr int kDefaultMaxConnections = 512;
@@ -66,10 +73,17 @@ public:
     void SetConnectionLimits(int total, int perAddress);
     void GetConnectionLimits(int& total, int& perAddress);
     void SetRefusalListener(IQelTcpServerRefusalListener* listener);
+    // For a server that sends to its peers: a peer that shut only its sending side may still listen, so a newcomer
+    // at a bound does not take its place, and what is sent to it still reaches it, until its thread has read all it
+    // sent and its end, and ends the connection as ever (a peer that closed altogether looks the same until then).
+    // Only a peer that reset its connection, or a link that failed, gives its place up at once. Off until set: the
+    // shutdown of a peer's sending side counts as its close.
+    void SetHalfClosedPeersHoldPlaces(bool hold);
     std::set<int> GetClients();
     // The connections that hold places: those of GetClients whose peers have not ended them (closed them, shut
-    // their sending side, or reset them). Of any other connection the close is on the way, behind what its socket
-    // still holds, however long its thread takes to get there.
+    // their sending side, or reset them; where half-closed peers hold their places, only reset them). Of any other
+    // connection the close is on the way, behind what its socket still holds, however long its thread takes to get
+    // there.
     std::set<int> GetOpenClients();
     // Stops listening and closes every connection without listener calls; true when it was listening.
     bool Close();

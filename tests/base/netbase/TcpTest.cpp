@@ -142,6 +142,22 @@ public:
 
 constexpr int kPort = 40100;
 
+// Whether the server's side has taken every byte sent on `fd` so far (it lies in the server's socket, read or not),
+// and the end of sending once it was shut.
+bool allTakenOn(int fd)
+{
+    int unacknowledged = 0;
+    return fd >= 0 && ::ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+}
+
+// Ends the connection with a reset (SO_LINGER 0), as a reader may.
+void resetAndClose(int fd)
+{
+    linger now{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    ::close(fd);
+}
+
 // A blocking IPv4 peer from a chosen loopback address: what the server does with it, seen from outside.
 class RawPeer {
 public:
@@ -174,11 +190,27 @@ public:
     {
         return m_fd >= 0 && ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
     }
-    // Whether the server's side has taken every byte sent so far (it lies in the server's socket, read or not).
-    bool allTaken() const
+    bool allTaken() const { return allTakenOn(m_fd); }
+    // Says it will send nothing more, and still listens.
+    bool shutdownSending() { return m_fd >= 0 && ::shutdown(m_fd, SHUT_WR) == 0; }
+    void abort()
     {
-        int unacknowledged = 0;
-        return m_fd >= 0 && ::ioctl(m_fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+        if (m_fd >= 0)
+            resetAndClose(m_fd);
+        m_fd = -1;
+    }
+    // What the server sends, up to `count` bytes (within 10 s).
+    std::string receive(size_t count)
+    {
+        std::string got;
+        char buffer[256];
+        while (got.size() < count && readable(10s)) {
+            const ssize_t n = ::recv(m_fd, buffer, std::min(sizeof buffer, count - got.size()), 0);
+            if (n <= 0)
+                break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got;
     }
     // Sends `text` and reads as many bytes back: true when they are the same (an echo server served it).
     bool echoes(const std::string& text)
@@ -694,8 +726,9 @@ TEST_F(TcpTest, ConnectionsAreBoundedInAllAndPerAddress)
     EXPECT_TRUE(third.echoes("third"));
 }
 
-// A peer that closes its connections and connects again at once finds them gone, however busy their threads are:
-// they hold no place, and what they sent is still delivered before their closes.
+// A peer that closes or resets its connections and connects again at once finds them gone, however busy their
+// threads are: they hold no place, and what they sent is still delivered before their closes (the system gives the
+// bytes a reset connection holds before it tells of the reset).
 TEST_F(TcpTest, ConnectionsWhosePeersEndedThemHoldNoPlaceWhileTheirThreadsAreBusy)
 {
     struct Case {
@@ -704,10 +737,12 @@ TEST_F(TcpTest, ConnectionsWhosePeersEndedThemHoldNoPlaceWhileTheirThreadsAreBus
         const char* newcomer;
         int endedBefore; // of the two connections from 127.0.0.2 before the newcomer
         bool secondFits; // a second newcomer from its address
+        bool reset;      // the peers end their connections with a reset, not a close
     } cases[] = {
-        {"per address", 8, 2, "127.0.0.2", 2, true},
-        {"in all", 2, 8, "127.0.0.3", 2, true},
-        {"in all, one still open", 2, 8, "127.0.0.3", 1, false},
+        {"per address", 8, 2, "127.0.0.2", 2, true, false},
+        {"per address, reset", 8, 2, "127.0.0.2", 2, true, true},
+        {"in all", 2, 8, "127.0.0.3", 2, true, false},
+        {"in all, one still open", 2, 8, "127.0.0.3", 1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -734,8 +769,12 @@ TEST_F(TcpTest, ConnectionsWhosePeersEndedThemHoldNoPlaceWhileTheirThreadsAreBus
             peers.push_back(std::move(peer));
         }
         ASSERT_TRUE(gate.waiting());
-        for (int i = 0; i < c.endedBefore; ++i)
-            peers[i].reset();
+        for (int i = 0; i < c.endedBefore; ++i) {
+            if (c.reset)
+                peers[i]->abort();
+            else
+                peers[i].reset();
+        }
         EXPECT_TRUE(
             qeltest::waitUntil([&] { return server.GetOpenClients().size() == size_t(2 - c.endedBefore); }, 10s));
         EXPECT_EQ(server.GetClients().size(), 2u) << "their threads have not got to their ends";
@@ -820,6 +859,13 @@ public:
     PendingConnect& operator=(const PendingConnect&) = delete;
 
     bool started() const { return m_started; }
+    int handle() const { return m_fd; }
+    void abort()
+    {
+        if (m_fd >= 0)
+            resetAndClose(m_fd);
+        m_fd = -1;
+    }
     // Connected within `limit`; `retransmits` then holds the segments the handshake sent again.
     bool established(std::chrono::milliseconds limit, uint32_t& retransmits)
     {
@@ -896,6 +942,118 @@ TEST_F(TcpTest, AFloodOfConnectsWaitsInTheBacklogWhileTheServerIsBusy)
     // Once the server goes on, it takes every waiting connection.
     EXPECT_TRUE(qeltest::waitUntil([&] { return server.GetClients().size() == 66; }, 20s, 10ms))
         << server.GetClients().size();
+}
+
+// A flood of connects that close at once, many times the bounds, while the server's accepting thread is held up
+// (here: inside its first connect report), then a reader that connects, sends its row and resets its connection:
+// the queue has room for the reader's handshake behind the flood, and once the server goes on, the reader's bytes
+// are delivered and its close reported. A full queue would have dropped the reader's SYN, or, had the handshake
+// just made it, its last ACK and the row behind it. The flood's connections carry nothing: while more of them wait
+// than the bounds let in, they are let go without a report.
+TEST_F(TcpTest, AReaderBehindAFloodOfConnectsThatCloseAtOnceIsTakenWithWhatItSent)
+{
+    constexpr int kBound = 8;
+    constexpr int kFlood = 25 * kBound;
+    Gate gate;
+    ServerListener serverEvents;
+    serverEvents.onConnect = [&](QelTcpServer*, int id) {
+        if (id == 1)
+            gate.wait();
+    };
+    QelTcpServer server(&serverEvents, true);
+    server.SetConnectionLimits(kBound, kBound);
+    ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+    RawPeer first;
+    ASSERT_TRUE(gate.waiting());
+    // Each closes once the server's side has its end, so that it waits in the queue as a connection already over.
+    int flooded = 0;
+    for (; flooded < kFlood; ++flooded) {
+        PendingConnect connect;
+        uint32_t ignored = 0;
+        if (!connect.established(10s, ignored) || ::shutdown(connect.handle(), SHUT_WR) != 0 ||
+            !qeltest::waitUntil([&] { return allTakenOn(connect.handle()); }, 10s, 1ms))
+            break;
+    }
+    PendingConnect reader;
+    uint32_t retransmits = ~0u;
+    const bool readerIn = flooded == kFlood && reader.established(10s, retransmits) &&
+                          ::send(reader.handle(), "row", 3, MSG_NOSIGNAL) == 3 &&
+                          qeltest::waitUntil([&] { return allTakenOn(reader.handle()); }, 10s);
+    reader.abort();
+    gate.open();
+    ASSERT_EQ(flooded, kFlood) << "the queue had no room for the flood's next connection";
+    ASSERT_TRUE(readerIn);
+    EXPECT_EQ(retransmits, 0u) << "the reader's SYN was dropped and sent again";
+
+    int readerId = 0;
+    ASSERT_TRUE(qeltest::waitUntil(
+        [&] {
+            std::lock_guard<std::mutex> lock(serverEvents.mutex);
+            for (const auto& [id, text] : serverEvents.received) {
+                if (!text.empty())
+                    readerId = id;
+            }
+            return readerId != 0;
+        },
+        20s));
+    ASSERT_TRUE(serverEvents.events.waitFor("close " + std::to_string(readerId)));
+    EXPECT_EQ(serverEvents.receivedFrom(readerId), "row");
+    EXPECT_EQ(serverEvents.events.countLocked("close " + std::to_string(readerId)), 1);
+    int reported = 0;
+    for (const std::string& event : serverEvents.events.all())
+        reported += event.rfind("connect ", 0) == 0;
+    EXPECT_LE(reported, 2 + kBound) << "the first, the reader, and at most the flood's last that found few waiting";
+    EXPECT_TRUE(qeltest::waitUntil([&] { return server.GetClients() == std::set<int>{1}; }, 20s));
+}
+
+// A peer that has said all it will say shuts its sending side and waits for answers; its thread is still busy with
+// what it sent when a newcomer meets the bound. A server that only receives takes the peer's end for its close: the
+// newcomer gets the place, and nothing more reaches the peer. A server that sends to its peers leaves the peer its
+// place: the newcomer is refused, and what is sent reaches the peer. Either way the connection ends once its thread
+// has read what the peer sent and its end.
+TEST_F(TcpTest, APeerThatShutItsSendingSideKeepsItsPlaceAtAServerThatSendsToItsPeers)
+{
+    const struct {
+        const char* name;
+        bool holds;
+    } cases[] = {{"a server that only receives", false}, {"a server that sends to its peers", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gate gate;
+        ServerListener serverEvents;
+        serverEvents.onRecv = [&](QelTcpServer*, int, const std::string& text) {
+            if (text == "question")
+                gate.wait();
+        };
+        RefusalRecorder refusals;
+        QelTcpServer server(&serverEvents, true);
+        server.SetConnectionLimits(1, 1);
+        server.SetHalfClosedPeersHoldPlaces(c.holds);
+        server.SetRefusalListener(&refusals);
+        ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+        RawPeer peer;
+        ASSERT_TRUE(peer.send("question"));
+        ASSERT_TRUE(gate.waiting());
+        ASSERT_TRUE(peer.shutdownSending());
+        ASSERT_TRUE(qeltest::waitUntil([&] { return peer.allTaken(); }, 10s));
+
+        RawPeer newcomer;
+        if (c.holds) {
+            EXPECT_TRUE(refusals.events.waitFor("refused 127.0.0.1 1"));
+            EXPECT_TRUE(newcomer.closedByServer());
+            EXPECT_EQ(server.GetOpenClients(), std::set<int>{1});
+            EXPECT_EQ(server.Send(1, "answer", 6), 6);
+            EXPECT_EQ(peer.receive(6), "answer");
+        } else {
+            EXPECT_TRUE(serverEvents.events.waitFor("connect 2 127.0.0.1"));
+            EXPECT_EQ(server.Send(1, "answer", 6), -2);
+            EXPECT_TRUE(peer.closedByServer());
+        }
+        gate.open();
+        ASSERT_TRUE(serverEvents.events.waitFor("close 1"));
+        EXPECT_EQ(serverEvents.receivedFrom(1), "question");
+        EXPECT_EQ(serverEvents.events.countLocked("close 1"), 1);
+    }
 }
 
 } // namespace
