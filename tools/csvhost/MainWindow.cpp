@@ -513,6 +513,8 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
     QString refusal;
     QString gaveWay;
     int leaving = 0;
+    // Judged before the registry is taken: the other connects of a crowd need not wait for it.
+    const bool local = csvhost::isLocalPeer(ip);
     {
         std::lock_guard<std::recursive_mutex> lock(clientMutex);
         if (server != tcpServer)
@@ -535,7 +537,7 @@ void MainWindow::OnClientConnect(QelBase::QelTcpServer* server, int clientId, co
             share = csvhost::placesPerAddress(taken);
             held = placesHeld(open, address);
         }
-        if (!csvhost::isLocalPeer(ip, qelplatform::listAdapters())) {
+        if (!local) {
             refusal = translated(kNotLocal).arg(address);
         } else if (!clientIds.contains(clientId)) {
             if (held >= share) {

@@ -20,6 +20,14 @@ bool isLocalPeer(const char* ip, const std::vector<qelplatform::AdapterInfo>& ad
     return false;
 }
 
+bool isLocalPeer(const char* ip)
+{
+    uint32_t peer = 0;
+    if (!ip || !qelplatform::parseIpv4(ip, peer))
+        return false;
+    return (ntohl(peer) >> 24) == 127 || isLocalPeer(ip, qelplatform::listAdapters());
+}
+
 int placesPerAddress(int taken)
 {
     return taken >= kNearlyFull ? kMaxClientsPerAddressNearlyFull : kMaxClientsPerAddress;

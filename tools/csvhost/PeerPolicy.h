@@ -11,6 +11,10 @@ namespace csvhost {
 // Readers push from the PC's own networks: the loopback range or the subnet of one of its adapters.
 bool isLocalPeer(const char* ip, const std::vector<qelplatform::AdapterInfo>& adapters);
 
+// The same, listing the adapters only for a peer outside the loopback range: the list costs more than the rest of a
+// connect, and a crowd that connects at once waits in the kernel's queue behind it.
+bool isLocalPeer(const char* ip);
+
 // Connections served at once, in all and from one address; each has a thread of its own. A connection that comes
 // while all kMaxClients places are taken gets the place of one that waits for nothing (see givingWay); the server
 // itself lets kMaxClientsPerAddress more in than that, so a few newcomers at once are heard before they are turned
