@@ -18,10 +18,14 @@ namespace {
 // connections from each address, each introduced with the idle csvInfo and then silent, and prints "ready". On a
 // line of input, readers from 127.0.0.5 to 127.0.0.7 each make one connection per row, one after another: it sends
 // the csvInfo and the row, resets the connection and the next connects at once (a row whose connection fails before
-// it is sent whole is sent again). Meanwhile 127.0.1.1 to 127.0.1.4 connect and close as fast as they can. Prints
+// it is sent whole is sent again). A reader resets only once the server's side has taken its bytes (nothing left
+// unacknowledged in its send queue): a reset throws away what it has not delivered, and when the flood overfills the
+// kernel's queue of connections waiting to be taken, the kernel drops a handshake's last segment and what follows it
+// before the server could see them; a row not taken within a while is sent again on a new connection, as a reader
+// whose connection failed does. Meanwhile 127.0.1.1 to 127.0.1.4 connect and close as fast as they can. Prints
 // "sent" once every reader is through, and holds its idle connections until its input ends.
 const char* const kResettingReaders = R"(
-import socket, struct, sys, threading
+import array, fcntl, socket, struct, sys, termios, threading, time
 port, rows = int(sys.argv[2]), int(sys.argv[3])
 idle_info, reader_info, row = sys.argv[4].encode(), sys.argv[5], sys.argv[6]
 held = []
@@ -48,9 +52,17 @@ def reader(n):
             except OSError:
                 s.close()
                 continue
+            unacked = array.array("i", [1])
+            until = time.monotonic() + 2
+            while time.monotonic() < until:
+                fcntl.ioctl(s, termios.TIOCOUTQ, unacked)
+                if unacked[0] == 0:
+                    break
+                time.sleep(0.001)
             s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             s.close()
-            break
+            if unacked[0] == 0:
+                break
 def flood(n):
     while not done.is_set():
         s = socket.socket()
