@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
 #include <random>
 #include <regex>
 #include <sys/socket.h>
@@ -416,6 +418,72 @@ TEST_F(FtpServerTest, ConnectionsAreCapped)
         << "a place that came free is taken again";
 }
 
+TEST_F(FtpServerTest, ACrowdArrivingAtOnceWaitsToBeJudgedAndSoDoesTheReaderBehindIt)
+{
+    // A crowd of addresses that reconnect together reaches the server while its thread is busy (here: held in the
+    // log line of the connection before them). Every one of their connects, and the reader's after them, must wait
+    // in the kernel's queue until the server judges it: one dropped there is tried again only a second or more
+    // later, and after a few drops past the reader's time-out.
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool held = false, released = false;
+    auto c = config();
+    c.log = [&](const std::string& line) {
+        if (line.find("(127.0.0.9): connected") == std::string::npos)
+            return;
+        std::unique_lock<std::mutex> lock(gateMutex);
+        held = true;
+        gateChanged.notify_all();
+        gateChanged.wait(lock, [&] { return released; });
+    };
+    const auto release = [&] {
+        std::lock_guard<std::mutex> lock(gateMutex);
+        released = true;
+        gateChanged.notify_all();
+    };
+    reopen(c);
+    const uint64_t overflowsBefore = listenOverflows();
+    const int first = connectFrom("127.0.0.9", "127.0.0.1", kPort);
+    ASSERT_GE(first, 0);
+    {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        ASSERT_TRUE(gateChanged.wait_for(lock, 30s, [&] { return held; }));
+    }
+    constexpr int kCrowd = 500;
+    std::vector<int> crowd;
+    for (int n = 0; n < kCrowd; ++n) {
+        const std::string source = "127.0.1" + std::to_string(n / 250) + "." + std::to_string(1 + n % 250);
+        crowd.push_back(startConnect(source, "127.0.0.1", kPort));
+        ASSERT_GE(crowd.back(), 0) << source;
+    }
+    const int reader = startConnect("127.0.0.2", "127.0.0.1", kPort);
+    ASSERT_GE(reader, 0);
+    // Nothing is taken from the queue meanwhile: a connect it has no room for is dropped, and never completes.
+    const bool settled = qeltest::waitUntil(
+        [&] { return connectionState(reader).established || listenOverflows() > overflowsBefore; }, 30s, 10ms);
+    const ConnectState state = connectionState(reader);
+    const uint64_t overflows = listenOverflows() - overflowsBefore;
+    release();
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(overflows, 0u) << "connects dropped for want of room in the queue";
+    EXPECT_TRUE(state.established);
+    EXPECT_EQ(state.retransmits, 0u) << "the reader's connect was sent again";
+
+    // Once the server goes on it judges every one: greeted or refused, none left without an answer.
+    FtpControl readerControl(reader);
+    const FtpReply greeting = readerControl.reply(60s);
+    EXPECT_EQ(greeting.code, 220) << greeting.text;
+    EXPECT_TRUE(readerControl.login(kUser, kPassword));
+    int answered = 0;
+    for (const int fd : crowd) {
+        pollfd p{fd, POLLIN, 0};
+        answered += ::poll(&p, 1, 60000) == 1;
+        close(fd);
+    }
+    EXPECT_EQ(answered, kCrowd);
+    close(first);
+}
+
 TEST_F(FtpServerTest, AmongConnectionsAlikeTheOneSilentLongestGivesWay)
 {
     // Addresses the server has not heard before, one connection each: they rank alike. The one that came first has
@@ -539,14 +607,16 @@ TEST_F(FtpServerTest, ConnectionsThatNeverLogInCannotKeepAReaderOut)
 }
 
 // Hostile peers on many addresses, each holding one connection that never logs in and reconnecting as soon as it
-// is closed or refused (sys.argv: port, first address's last byte, number of addresses, and "silent" or "user": say
-// nothing, or send a user name at once and never the password). Says "holding" once each address has been greeted,
-// "churning" once its connections have been pushed out or refused a thousand times, and how often it reconnected
-// when it is stopped. Connections are opened
-// without blocking, so that one address waiting for the server's full queue does not hold up the others.
+// is closed or refused (sys.argv: port, the first address (dotted, or the last byte of one in 127.0.0.x), number
+// of addresses, and "silent" or "user": say nothing, or send a user name at once and never the password). Says
+// "holding" once each address has been greeted, "churning" once its connections have been pushed out or refused a
+// thousand times, and how often it reconnected when it is stopped. Connections are opened without blocking, so
+// that one address waiting for the server's full queue does not hold up the others.
 const char* const kChurningPeers = R"(
 import selectors, signal, socket, sys
-port, first, count = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+port, first, count = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
+a, b, c, d = (int(x) for x in (first if '.' in first else '127.0.0.' + first).split('.'))
+base = a << 24 | b << 16 | c << 8 | d
 mode = sys.argv[4] if len(sys.argv) > 4 else 'silent'
 selector = selectors.DefaultSelector()
 reconnects = 0
@@ -561,8 +631,8 @@ def hold(source):
     s.setblocking(False)
     s.connect_ex(('127.0.0.1', port))
     selector.register(s, selectors.EVENT_READ, source)
-for host in range(first, first + count):
-    hold('127.0.0.%d' % host)
+for n in range(base, base + count):
+    hold('%d.%d.%d.%d' % (n >> 24, n >> 16 & 255, n >> 8 & 255, n & 255))
 while True:
     for key, _ in selector.select():
         try:
@@ -946,6 +1016,14 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
          31,
          Past::None,
          true},
+        {"a crowd of 2000 addresses sending USER, each reconnecting at once, a reader pausing 0.2 s",
+         {churning("127.0.10.1", 2000, "user")},
+         "churning",
+         false,
+         4096,
+         200ms,
+         10,
+         Past::None},
         {"200 addresses, each every 2.5 s",
          {knocking("127.0.10.1", 200, "2.5")},
          "knocking",
@@ -1036,6 +1114,7 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
         c.lockoutFailures = 3;
         c.log = countFullTable(full, source);
         reopen(c);
+        const uint64_t overflowsBefore = listenOverflows();
         if (attack.past == Past::Known) {
             ASSERT_EQ(uploadAsADevice(root.path(), source, "before.bmp", 0ms), "") << "no peer yet";
         }
@@ -1082,6 +1161,7 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
         if (std::string(attack.running) == "churning" || std::string(attack.running) == "knocking") {
             EXPECT_GT(*full, fullBefore) << "every place was taken while the reader uploaded";
         }
+        EXPECT_EQ(listenOverflows() - overflowsBefore, 0u) << "connections dropped for want of room in the queue";
         for (auto& p : peers)
             p->stop();
     }

@@ -197,6 +197,7 @@ private:
     // Serves at once what the address's connections have waiting (a close above all), as a poll turn would.
     void serveAddress(uint32_t peerIp, std::vector<std::unique_ptr<FtpSession>>& sessions, PeerMemory& peers,
                       SteadyClock::time_point now);
+    int listenBacklog() const;
     static void noteLogin(PeerMemory& peers, const FtpSession& session, bool wasLoggedIn, SteadyClock::time_point at);
     void log(const std::string& text) const
     {
@@ -237,7 +238,7 @@ int FtpServer::Impl::start(FtpServerConfig newConfig)
         return FtpBindFailed;
     }
     socklen_t length = sizeof address;
-    if (::listen(fd, 64) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (::listen(fd, listenBacklog()) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(fd);
         return FtpListenFailed;
     }
@@ -275,6 +276,17 @@ int FtpServer::Impl::stop()
     boundPort = 0;
     log("closed");
     return 0;
+}
+
+int FtpServer::Impl::listenBacklog() const
+{
+    // A crowd of addresses that reconnect together as soon as they are refused or pushed out may have a
+    // connection of each arrive at once, besides one for every place: the kernel's queue must hold them all until
+    // the server has judged each, since a connect it has no room for is dropped and tried again by its peer only a
+    // second or more later, past a reader's time-out after a few such drops. Every address the server tells apart,
+    // then; the kernel caps it at its somaxconn.
+    const size_t wanted = std::max(static_cast<size_t>(config.maxClients), config.rememberedPeers);
+    return static_cast<int>(std::min<size_t>(wanted, 65535));
 }
 
 void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std::unique_ptr<FtpSession>>& sessions,

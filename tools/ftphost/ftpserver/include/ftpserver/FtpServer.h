@@ -36,9 +36,12 @@ struct FtpServerConfig {
     // a try cut short, a churner gone quiet) keeps a reader there out for a few seconds at most.
     int maxLoginsPendingPerPeer = 4;
     // Addresses whose recent connections are remembered for that order, at most (8 or more); beyond it those heard
-    // from least are forgotten. The addresses that logged in are remembered apart (up to 1024), so that peers on
-    // more addresses than this cannot wash a reader's out.
-    size_t rememberedPeers = 4096;
+    // from least are forgotten, and a forgotten one that comes back looks as new as a reader. Room for a whole /16,
+    // so that a crowd of thousands of addresses reconnecting at once stays told apart (about 4 MiB when full). The
+    // addresses that logged in are remembered apart (up to 1024), so that peers on more addresses than this cannot
+    // wash a reader's out. The kernel's queue of connections waiting to be judged is sized to these and the places
+    // (up to the system's bound on it).
+    size_t rememberedPeers = 65536;
     // A reader sends its user name within this of its connection; a connection that has not is idle from then on.
     std::chrono::milliseconds loginStartTime{3000};
     // A connection is in the middle of a prompt login while it has given its user name, has had no password
