@@ -251,12 +251,13 @@ int main(int argc, char** argv)
     config.password = kPassword;
     config.root = (root.path() / "served").string();
     fs::create_directories(config.root);
+    const auto opened = Clock::now();
     config.log = [&](const std::string& line) {
         const bool reader = line.find(" from 127.0.0.1 ") != std::string::npos;
         readerLogins += line.find("(127.0.0.1): logged in") != std::string::npos;
         judged += line.find("): login refused") != std::string::npos;
         if (verbose && (reader || line.find("(127.0.0.1)") != std::string::npos))
-            std::printf("%s\n", line.c_str());
+            std::printf("%.3f %s\n", std::chrono::duration<double>(Clock::now() - opened).count(), line.c_str());
         if (line.find(" gives its place to one from ") != std::string::npos) {
             ++givenWay;
             readerPushedOut += line.find(" from 127.0.0.1 gives") != std::string::npos;

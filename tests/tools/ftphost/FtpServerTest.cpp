@@ -608,21 +608,25 @@ TEST_F(FtpServerTest, ConnectionsThatNeverLogInCannotKeepAReaderOut)
 
 // Hostile peers on many addresses, each holding one connection that never logs in and reconnecting as soon as it
 // is closed or refused (sys.argv: port, the first address (dotted, or the last byte of one in 127.0.0.x), number
-// of addresses, and "silent" or "user": say nothing, or send a user name at once and never the password). Says
-// "holding" once each address has been greeted, "churning" once its connections have been pushed out or refused a
-// thousand times, and how often it reconnected when it is stopped. Connections are opened without blocking, so
+// of addresses, and "silent", "user" or "late": say nothing, or send a user name at once (or after 0.15 to 0.6 s
+// of silence) and never the password; or
+// "guess": send the user name and a wrong password twice at once, again after each refusal, and open the next
+// connection after three refusals). Says "holding" once each address has been greeted, "churning" once its
+// connections have been pushed out or refused a thousand times, and how often it reconnected (and how many
+// passwords it sent) when it is stopped. Connections are opened without blocking, so
 // that one address waiting for the server's full queue does not hold up the others.
 const char* const kChurningPeers = R"(
-import selectors, signal, socket, sys
+import heapq, random, selectors, signal, socket, sys, time
 port, first, count = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
 a, b, c, d = (int(x) for x in (first if '.' in first else '127.0.0.' + first).split('.'))
 base = a << 24 | b << 16 | c << 8 | d
 mode = sys.argv[4] if len(sys.argv) > 4 else 'silent'
 selector = selectors.DefaultSelector()
-reconnects = 0
+reconnects = passwords = 0
 greeted = set()
+refusals = {}
 def stop(*_):
-    print('reconnects %d' % reconnects, flush=True)
+    print('reconnects %d passwords %d' % (reconnects, passwords), flush=True)
     sys.exit(0)
 signal.signal(signal.SIGTERM, stop)
 def hold(source):
@@ -633,19 +637,39 @@ def hold(source):
     selector.register(s, selectors.EVENT_READ, source)
 for n in range(base, base + count):
     hold('%d.%d.%d.%d' % (n >> 24, n >> 16 & 255, n >> 8 & 255, n & 255))
+due = []  # (when, tie-break, connection) of the user names still to send
 while True:
-    for key, _ in selector.select():
+    while due and due[0][0] <= time.monotonic():
+        try:
+            heapq.heappop(due)[2].send(b'USER guest\r\n')
+        except OSError:
+            pass
+    for key, _ in selector.select(max(0.0, due[0][0] - time.monotonic()) if due else None):
         try:
             data = key.fileobj.recv(4096)
         except OSError:
             data = b''
-        if data and not data.startswith(b'421'):
+        if mode == 'guess' and data:
+            refused = sum(1 for line in data.split(b'\r\n') if line.startswith(b'530'))
+            refusals[key.fileobj] = refusals.get(key.fileobj, 0) + refused
+            tries = 2 if data.startswith(b'220') else refused if refusals[key.fileobj] < 3 else 0
+            try:
+                key.fileobj.send(b'USER reader\r\nPASS wrong\r\n' * tries)
+                passwords += tries
+            except OSError:
+                pass
+            if b'421' not in data and refusals[key.fileobj] < 3:
+                continue
+            del refusals[key.fileobj]
+        elif data and not data.startswith(b'421'):
             if data.startswith(b'220') and key.data not in greeted:
                 greeted.add(key.data)
                 if len(greeted) == count:
                     print('holding', flush=True)
             if mode == 'user' and data.startswith(b'220'):
                 key.fileobj.send(b'USER guest\r\n')
+            if mode == 'late' and data.startswith(b'220'):
+                heapq.heappush(due, (time.monotonic() + random.uniform(0.15, 0.6), random.random(), key.fileobj))
             continue  # the greeting or the request for a password: keep the place
         selector.unregister(key.fileobj)
         key.fileobj.close()
@@ -1024,6 +1048,24 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
          200ms,
          10,
          Past::None},
+        {"40 churners sending USER, a reader pausing 0.2 s before each command and retrying at once",
+         {churning("10", 40, "user")},
+         "churning",
+         false,
+         4096,
+         200ms,
+         31,
+         Past::None,
+         true},
+        {"40 churners sending USER after a moment of silence, a reader pausing 0.2 s before each command",
+         {churning("10", 40, "late")},
+         "churning",
+         false,
+         4096,
+         200ms,
+         31,
+         Past::None,
+         true},
         {"200 addresses, each every 2.5 s",
          {knocking("127.0.10.1", 200, "2.5")},
          "knocking",
@@ -1252,6 +1294,9 @@ TEST_F(FtpServerTest, PasswordGuessingFromManyAddressesIsHeldWhileAReaderLogsIn)
     c.loginDelay = 100ms;
     c.loginDelayMax = 800ms;
     c.lockoutFailures = 5;
+    // Every password judged at once: what holds the answers here is the count of failures, not the budget of
+    // tries (another test's).
+    c.passwordTriesPerSecond = 10000;
     reopen(c);
     // Waves of addresses guessing at once, each address once, fewer at a time than the server has places.
     const auto address = [](int n) {
@@ -1284,6 +1329,46 @@ TEST_F(FtpServerTest, PasswordGuessingFromManyAddressesIsHeldWhileAReaderLogsIn)
         ASSERT_EQ(reader.reply().code, 220) << source;
         EXPECT_TRUE(reader.login(kUser, kPassword)) << source;
     }
+}
+
+TEST_F(FtpServerTest, PasswordsAreJudgedAFewASecondHoweverManyAddressesGuessWhileReadersLogIn)
+{
+    // Guessers on a thousand addresses that do not wait for an answer: holding a refusal back costs them nothing
+    // when they open new connections instead, so what bounds their guessing is how many passwords the server
+    // judges. The server's own lines count them: one for each wrong password judged.
+    auto judged = std::make_shared<std::atomic<int>>(0);
+    auto knownWaited = std::make_shared<std::atomic<int>>(0);
+    auto c = config();
+    c.log = [judged, knownWaited](const std::string& line) {
+        *judged += line.find("): login refused") != std::string::npos;
+        *knownWaited += line.find("(127.0.0.2): login waits") != std::string::npos;
+    };
+    reopen(c);
+    const std::string known = "127.0.0.2";
+    ASSERT_EQ(uploadAsADevice(root.path(), known, "before.bmp", 0ms), "") << "no guesser yet";
+
+    const auto start = std::chrono::steady_clock::now();
+    const int judgedBefore = *judged;
+    qeltest::ChildProcess guessers(
+        {"python3", "-u", "-c", kChurningPeers, std::to_string(kPort), "127.0.10.1", "1000", "guess"});
+    ASSERT_TRUE(guessers.waitForOutput("churning", 60s)) << guessers.output();
+    // A reader that logged in before, and a new one on an address of its own that pauses as a device does.
+    const Frames knownFrames = uploadFrames(root.path(), known, "known_", 10, 0ms);
+    const Frames newFrames = uploadFrames(root.path(), "127.0.0.3", "new_", 10, 200ms);
+    guessers.stop();
+    const int wrong = *judged - judgedBefore;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_EQ(knownFrames.stored, 10) << knownFrames.failures;
+    EXPECT_EQ(*knownWaited, 0) << "a reader's address that logged in before waited for its turn";
+    EXPECT_EQ(newFrames.stored, 10) << newFrames.failures;
+    // Every password judged came within the run: at most twice the budget at once, then the budget a second.
+    EXPECT_LE(wrong, 2 * c.passwordTriesPerSecond + c.passwordTriesPerSecond * seconds)
+        << wrong << " wrong passwords judged in " << seconds << " s";
+    std::smatch m;
+    const std::string output = guessers.output();
+    ASSERT_TRUE(std::regex_search(output, m, std::regex("passwords (\\d+)"))) << output;
+    EXPECT_GT(std::stoi(m[1]), 20 * wrong) << "the guessers kept guessing";
 }
 
 TEST_F(FtpServerTest, WhatAPeerNamesAddsLittleToALogLine)

@@ -60,6 +60,11 @@ struct FtpServerConfig {
     std::chrono::milliseconds loginDelayMax{4000};
     int lockoutFailures = 10;
     std::chrono::milliseconds lockoutTime{60000};
+    // Passwords judged a second, at most, from all the addresses together that no login came from within the last
+    // hour (and twice as many at once), however many addresses guess; one beyond it waits, unjudged and without
+    // reading on, for its turn, the connection ranking lowest in churn first. An address that logged in before
+    // (a reader's) never waits.
+    int passwordTriesPerSecond = 4;
     std::chrono::milliseconds closeGrace{2000}; // transfers in flight may finish within this after close()
     size_t transferBufferSize = 256 * 1024;     // per session, taken at its first transfer
     // Event lines (connections, logins, transfers, refusals), called on the server's thread.
