@@ -612,8 +612,9 @@ TEST_F(FtpServerTest, ConnectionsThatNeverLogInCannotKeepAReaderOut)
 // of silence) and never the password; or
 // "guess": send the user name and a wrong password twice at once, again after each refusal, and open the next
 // connection after three refusals). Says "holding" once each address has been greeted, "churning" once its
-// connections have been pushed out or refused a thousand times, and how often it reconnected (and how many
-// passwords it sent) when it is stopped. Connections are opened without blocking, so
+// connections have been pushed out or refused a thousand times, "settled" once it has churned for three seconds as
+// well (long enough for the server to have refused some of them for seconds), and how often it reconnected (and
+// how many passwords it sent) when it is stopped. Connections are opened without blocking, so
 // that one address waiting for the server's full queue does not hold up the others.
 const char* const kChurningPeers = R"(
 import heapq, random, selectors, signal, socket, sys, time
@@ -638,6 +639,7 @@ def hold(source):
 for n in range(base, base + count):
     hold('%d.%d.%d.%d' % (n >> 24, n >> 16 & 255, n >> 8 & 255, n & 255))
 due = []  # (when, tie-break, connection) of the user names still to send
+start, settled = time.monotonic(), False
 while True:
     while due and due[0][0] <= time.monotonic():
         try:
@@ -677,6 +679,9 @@ while True:
         reconnects += 1
         if reconnects == 1000:
             print('churning', flush=True)
+    if reconnects >= 1000 and not settled and time.monotonic() - start > 3:
+        settled = True
+        print('settled', flush=True)
 )";
 
 TEST_F(FtpServerTest, AReaderLogsInWhileManyAddressesChurnConnectionsThatNeverLogIn)
@@ -1050,7 +1055,7 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
          Past::None},
         {"40 churners sending USER, a reader pausing 0.2 s before each command and retrying at once",
          {churning("10", 40, "user")},
-         "churning",
+         "settled",
          false,
          4096,
          200ms,
@@ -1059,7 +1064,7 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
          true},
         {"40 churners sending USER after a moment of silence, a reader pausing 0.2 s before each command",
          {churning("10", 40, "late")},
-         "churning",
+         "settled",
          false,
          4096,
          200ms,
@@ -1200,7 +1205,7 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
             EXPECT_LE(frames.firstStored, 25) << frames.failures;
             EXPECT_EQ(frames.lostAfterIt, 0) << frames.failures;
         }
-        if (std::string(attack.running) == "churning" || std::string(attack.running) == "knocking") {
+        if (std::string(attack.running) != "" && std::string(attack.running) != "locked out") {
             EXPECT_GT(*full, fullBefore) << "every place was taken while the reader uploaded";
         }
         EXPECT_EQ(listenOverflows() - overflowsBefore, 0u) << "connections dropped for want of room in the queue";

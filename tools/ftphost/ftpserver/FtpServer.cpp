@@ -44,21 +44,27 @@ class PeerArrivals {
 public:
     explicit PeerArrivals(size_t capacity) : m_capacity(capacity) {}
 
-    // A connection of the address has been let in.
-    void letIn(uint32_t ip, SteadyClock::time_point now)
+    // A connection of the address has been let in; true when the address knocked again and again while it was
+    // refused before (a churner back from its refusals, its score faded to where a reader's first connection
+    // stands: only this tells them apart). A reader comes back once a frame.
+    bool letIn(uint32_t ip, SteadyClock::time_point now)
     {
         Record& r = m_records[ip];
+        const bool knocked = r.refusals >= kKnocks;
         r.score = decayed(r, now) + 1;
         r.at = r.letInAt = now;
         r.refused = false;
+        r.refusals = 0;
         if (m_records.size() > m_capacity)
             forgetQuiet(now);
+        return knocked;
     }
     // A connection of the address has been refused. An address never let in is remembered too, with nothing to
     // its score: it is no longer new (remembers()).
     void refused(uint32_t ip, SteadyClock::time_point now)
     {
         Record& r = m_records[ip];
+        r.refusals = std::min(r.refusals + 1, kKnocks);
         if (!r.refused) {
             r.refused = true;
             r.fadesFrom = r.letInAt + kCountedRefusals;
@@ -91,7 +97,9 @@ private:
     static constexpr double kHalfLifeSeconds = 10;
     static constexpr double kFadingHalfLifeSeconds = 0.25;
     static constexpr std::chrono::seconds kCountedRefusals{2}; // after the address's last connection let in
+    static constexpr int kKnocks = 1;                          // refusals since its last connection let in
     struct Record {
+        int refusals = 0; // since the last connection let in, up to kKnocks
         double score = 0;
         SteadyClock::time_point at; // of the score
         SteadyClock::time_point letInAt;
@@ -289,7 +297,7 @@ void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std
             continue;
         }
         const bool firstFromItsAddress = !peers.arrivals.remembers(peerIp);
-        peers.arrivals.letIn(peerIp, now);
+        const bool knocked = peers.arrivals.letIn(peerIp, now);
         sockaddr_in local{};
         length = sizeof local;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
@@ -297,6 +305,8 @@ void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std
             std::make_unique<FtpSession>(fd, peerIp, local.sin_addr.s_addr, config, throttle, nextId++, now));
         if (firstFromItsAddress)
             sessions.back()->setFirstFromItsAddress();
+        if (knocked)
+            sessions.back()->setKnockedBeforeItCame();
     }
 }
 
@@ -430,7 +440,11 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
     // waiting places (the newcomer's counted), then the one that reconnects most often, so that many addresses
     // that each hold one place and reconnect as soon as they are closed push out one another (whether or not they
     // start a login), not the reader that connects once and pauses between its commands. Among addresses that rank
-    // the same, the connection whose login has not moved on for longest goes: the one that came first, or that
+    // the same, a connection whose address was refused between its last connection and this one goes first: a
+    // churner refused for seconds has faded to where a reader's first connection stands, and once one of it is let
+    // in again it would push out, one after another, the connections that came before it, the reader's among
+    // them, each coming back after a single refusal. Then the connection whose login has not moved on for longest
+    // goes: the one that came first, or that
     // sent its user name first. A reader logs in within moments of its greeting, so each of its connections keeps
     // its place until every one that came before it has gone, and once it has sent its user name, until every one
     // that has been silent since before then has gone too: an address that ties with the reader's (a churner back
@@ -453,6 +467,8 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
             return a.idle;
         if (addressBefore(a, b) || addressBefore(b, a))
             return addressBefore(a, b);
+        if (a.session->knockedBeforeItCame() != b.session->knockedBeforeItCame())
+            return a.session->knockedBeforeItCame();
         if (a.session->loginMovedAt() != b.session->loginMovedAt())
             return a.session->loginMovedAt() < b.session->loginMovedAt();
         return a.session->connectedAt() < b.session->connectedAt();

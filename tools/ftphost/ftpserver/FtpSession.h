@@ -80,6 +80,9 @@ public:
     bool firstFromItsAddress() const { return m_firstFromItsAddress && m_failedLogins == 0; }
     bool hadAPasswordRefused() const { return m_failedLogins > 0; }
     void setFirstFromItsAddress() { m_firstFromItsAddress = true; }
+    // Its address knocked again and again while it was refused, right before this connection was let in.
+    bool knockedBeforeItCame() const { return m_knockedBeforeItCame; }
+    void setKnockedBeforeItCame() { m_knockedBeforeItCame = true; }
     uint32_t peerIp() const { return m_peerIp; }
     uint64_t id() const { return m_id; }
 
@@ -163,6 +166,7 @@ private:
     std::optional<SteadyClock::time_point> m_firstUserAt;
     bool m_userMatches = false;
     bool m_firstFromItsAddress = false;
+    bool m_knockedBeforeItCame = false;
     std::optional<std::string> m_waitingPassword;
     SteadyClock::time_point m_waitingSince;
     bool m_toldWaiting = false;

@@ -27,9 +27,10 @@ struct FtpServerConfig {
     // the last hour, before those of the addresses that had one (a reader's). Then a connection of the address holding
     // most connections not logged in; among addresses holding as many, of the one that makes connections that do
     // not log in far more often than a reader does (one that reconnects as soon as it is closed, or knocks again
-    // and again), the more often the sooner. Among the connections of addresses that rank the same, the one silent
-    // longest (since its connection, or since its first user name). A
-    // newcomer whose address ranks before the connection that would give way (one that holds no place yet but
+    // and again), the more often the sooner. Among the connections of addresses that rank the same, one whose
+    // address was refused since its connection before it was let in (a churner back from its refusals), then the
+    // one silent longest (since its connection, or since its first user name). A newcomer whose address ranks
+    // before the connection that would give way (one that holds no place yet but
     // comes back far more often, or one no login came from while the waiting ones' addresses logged in) is refused
     // instead. Refusals count as comings back only while the address had a connection let in a moment before; an
     // address refused for longer sees its count fade within seconds, so that what came from it before (a port check,
@@ -62,8 +63,8 @@ struct FtpServerConfig {
     std::chrono::milliseconds lockoutTime{60000};
     // Passwords judged a second, at most, from all the addresses together that no login came from within the last
     // hour (and twice as many at once), however many addresses guess; one beyond it waits, unjudged and without
-    // reading on, for its turn, the connection ranking lowest in churn first. An address that logged in before
-    // (a reader's) never waits.
+    // reading on, for its turn, the connection ranking lowest in churn first, and those next in line keep their
+    // places. An address that logged in before (a reader's) never waits.
     int passwordTriesPerSecond = 4;
     std::chrono::milliseconds closeGrace{2000}; // transfers in flight may finish within this after close()
     size_t transferBufferSize = 256 * 1024;     // per session, taken at its first transfer
