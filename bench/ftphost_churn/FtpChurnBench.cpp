@@ -8,7 +8,10 @@
 // such connection and opening the next as soon as it is closed); silent40 (40 addresses, connections that say
 // nothing); nat-user, nat-silent (40 user churners, and one churner, user or silent, on the reader's own address);
 // nat-hold4 (a peer on the reader's own address holding four connections that send their user name and nothing
-// more, each opened again as soon as it is closed).
+// more, each opened again as soon as it is closed); crowd200, crowd5000 (200 or 5000 addresses, each holding one
+// connection that sends its user name at once, opening the next as soon as it is closed or refused); guess5000
+// (5000 addresses, each sending the user name and a wrong password twice at once and again after each refusal, a
+// new connection after three answers).
 // READER: sim (the virtual reader, every frame of a trigger every 200 ms (a start command on its TCP trigger port)
 // as BMP through its own FTP client, from 127.0.0.1), pause (a control connection spoken by hand from 127.0.0.1, 0.2 s
 // before USER and before PASS, a 64 KiB STOR, QUIT, one a frame every 200 ms) or prompt (the same without the pauses).
@@ -19,6 +22,7 @@
 //   tests/support/netns-run.sh -- build/default/bin/bench_ftphost_churn prompt200 sim
 #include "ftpserver/FtpServer.h"
 
+#include "FtpTestSupport.h"
 #include "qeltest/ChildProcess.h"
 #include "qeltest/TempDir.h"
 
@@ -62,6 +66,9 @@ const std::map<std::string, std::vector<std::string>> kAttacks = {
     {"nat-user", {"127.0.0.10:40:user:0", "127.0.0.1:1:user:0"}},
     {"nat-silent", {"127.0.0.10:40:user:0", "127.0.0.1:1:silent:0"}},
     {"nat-hold4", {"127.0.0.1:1:user:0", "127.0.0.1:1:user:0", "127.0.0.1:1:user:0", "127.0.0.1:1:user:0"}},
+    {"crowd200", {"127.0.10.1:200:user:0"}},
+    {"crowd5000", {"127.0.10.1:5000:user:0"}},
+    {"guess5000", {"127.0.10.1:5000:guess:0"}},
 };
 
 // A control connection spoken by hand, each read bounded.
@@ -236,7 +243,7 @@ int main(int argc, char** argv)
     // FTPCHURN_VERBOSE: the server's lines about the reader's address as they come.
     const bool verbose = std::getenv("FTPCHURN_VERBOSE") != nullptr;
     qeltest::TempDir root("ftpchurn");
-    std::atomic<int> givenWay{0}, refused{0}, readerPushedOut{0}, readerRefused{0}, readerLogins{0};
+    std::atomic<int> givenWay{0}, refused{0}, readerPushedOut{0}, readerRefused{0}, readerLogins{0}, judged{0};
     ftpserver::FtpServerConfig config;
     config.ip = "127.0.0.1";
     config.port = kPort;
@@ -244,11 +251,13 @@ int main(int argc, char** argv)
     config.password = kPassword;
     config.root = (root.path() / "served").string();
     fs::create_directories(config.root);
+    const auto opened = Clock::now();
     config.log = [&](const std::string& line) {
         const bool reader = line.find(" from 127.0.0.1 ") != std::string::npos;
         readerLogins += line.find("(127.0.0.1): logged in") != std::string::npos;
+        judged += line.find("): login refused") != std::string::npos;
         if (verbose && (reader || line.find("(127.0.0.1)") != std::string::npos))
-            std::printf("%s\n", line.c_str());
+            std::printf("%.3f %s\n", std::chrono::duration<double>(Clock::now() - opened).count(), line.c_str());
         if (line.find(" gives its place to one from ") != std::string::npos) {
             ++givenWay;
             readerPushedOut += line.find(" from 127.0.0.1 gives") != std::string::npos;
@@ -299,7 +308,8 @@ int main(int argc, char** argv)
     double firstAt = -1;
     std::string readerLog;
     std::map<std::string, int> failures;
-    const int givenWayBefore = givenWay;
+    const int givenWayBefore = givenWay, judgedBefore = judged;
+    const uint64_t overflowsBefore = ftptest::listenOverflows();
     const auto start = Clock::now();
     if (readerKind == "sim") {
         vykreadersim::ReaderConfig c;
@@ -381,7 +391,9 @@ int main(int argc, char** argv)
         }
     }
     stored = filesBelow(config.root) - (known ? 1 : 0);
-    const int fullTurns = givenWay - givenWayBefore;
+    const double ran = std::chrono::duration<double>(Clock::now() - start).count();
+    const int fullTurns = givenWay - givenWayBefore, wrongPasswords = judged - judgedBefore;
+    const uint64_t overflows = ftptest::listenOverflows() - overflowsBefore;
     std::string peerOutput;
     if (peers) {
         peers->stop();
@@ -401,6 +413,9 @@ int main(int argc, char** argv)
         "  server: %d places given way while the reader ran (the reader's address's %d), %d refusals (the reader's "
         "address's %d), %d logins of the reader's address\n",
         fullTurns, readerPushedOut.load(), refused.load(), readerRefused.load(), readerLogins.load());
+    std::printf("  server: %d wrong passwords judged (%.1f a second)\n", wrongPasswords, wrongPasswords / ran);
+    std::printf("  kernel: %llu connections dropped at a full accept queue\n",
+                static_cast<unsigned long long>(overflows));
     const size_t said = peerOutput.find("connections ");
     if (said != std::string::npos)
         std::printf("  peers: %s", peerOutput.substr(said).c_str());

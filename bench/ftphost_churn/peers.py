@@ -1,7 +1,8 @@
 # Hostile FTP peers on loopback addresses, each connection greeted and then kept without a login.
 #   peers.py PORT GROUP...
-# GROUP is FIRST:COUNT:MODE:INTERVAL: COUNT addresses from the dotted FIRST on, MODE "silent" (says nothing) or
-# "user" (sends a user name at once, never the password). INTERVAL 0: each address holds one connection and opens
+# GROUP is FIRST:COUNT:MODE:INTERVAL: COUNT addresses from the dotted FIRST on, MODE "silent" (says nothing),
+# "user" (sends a user name at once, never the password) or "guess" (sends the user name and a wrong password twice
+# at once, and again after each refusal, and opens a new connection after three answers to them). INTERVAL 0: each address holds one connection and opens
 # the next as soon as it is closed or refused; INTERVAL s: each address opens one connection every s seconds
 # (phases spread), each held until the server closes it. Prints "ready" a second after its start and
 # "connections N" when stopped (SIGTERM).
@@ -11,6 +12,7 @@ port = int(sys.argv[1])
 selector = selectors.DefaultSelector()
 opened = 0
 timers = []
+tries = {}
 
 
 def stop(*_):
@@ -72,7 +74,20 @@ while True:
             data = key.fileobj.recv(4096)
         except OSError:
             data = b''
-        if data and not data.startswith(b'421'):
+        if mode == 'guess' and data:
+            answers = sum(1 for line in data.split(b'\r\n') if line[:3] in (b'530', b'421'))
+            tries[key.fileobj] = tries.get(key.fileobj, 0) + answers
+            try:
+                if data.startswith(b'220'):
+                    key.fileobj.send(b'USER reader\r\nPASS wrong\r\n' * 2)
+                elif answers and tries[key.fileobj] < 3:
+                    key.fileobj.send(b'USER reader\r\nPASS wrong\r\n' * answers)
+            except OSError:
+                pass
+            if tries[key.fileobj] < 3 and b'421' not in data:
+                continue
+            tries.pop(key.fileobj, None)
+        elif data and not data.startswith(b'421'):
             if mode == 'user' and data.startswith(b'220'):
                 try:
                     key.fileobj.send(b'USER x\r\n')

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
 #include <random>
 #include <regex>
 #include <sys/socket.h>
@@ -416,6 +418,72 @@ TEST_F(FtpServerTest, ConnectionsAreCapped)
         << "a place that came free is taken again";
 }
 
+TEST_F(FtpServerTest, ACrowdArrivingAtOnceWaitsToBeJudgedAndSoDoesTheReaderBehindIt)
+{
+    // A crowd of addresses that reconnect together reaches the server while its thread is busy (here: held in the
+    // log line of the connection before them). Every one of their connects, and the reader's after them, must wait
+    // in the kernel's queue until the server judges it: one dropped there is tried again only a second or more
+    // later, and after a few drops past the reader's time-out.
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool held = false, released = false;
+    auto c = config();
+    c.log = [&](const std::string& line) {
+        if (line.find("(127.0.0.9): connected") == std::string::npos)
+            return;
+        std::unique_lock<std::mutex> lock(gateMutex);
+        held = true;
+        gateChanged.notify_all();
+        gateChanged.wait(lock, [&] { return released; });
+    };
+    const auto release = [&] {
+        std::lock_guard<std::mutex> lock(gateMutex);
+        released = true;
+        gateChanged.notify_all();
+    };
+    reopen(c);
+    const uint64_t overflowsBefore = listenOverflows();
+    const int first = connectFrom("127.0.0.9", "127.0.0.1", kPort);
+    ASSERT_GE(first, 0);
+    {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        ASSERT_TRUE(gateChanged.wait_for(lock, 30s, [&] { return held; }));
+    }
+    constexpr int kCrowd = 500;
+    std::vector<int> crowd;
+    for (int n = 0; n < kCrowd; ++n) {
+        const std::string source = "127.0.1" + std::to_string(n / 250) + "." + std::to_string(1 + n % 250);
+        crowd.push_back(startConnect(source, "127.0.0.1", kPort));
+        ASSERT_GE(crowd.back(), 0) << source;
+    }
+    const int reader = startConnect("127.0.0.2", "127.0.0.1", kPort);
+    ASSERT_GE(reader, 0);
+    // Nothing is taken from the queue meanwhile: a connect it has no room for is dropped, and never completes.
+    const bool settled = qeltest::waitUntil(
+        [&] { return connectionState(reader).established || listenOverflows() > overflowsBefore; }, 30s, 10ms);
+    const ConnectState state = connectionState(reader);
+    const uint64_t overflows = listenOverflows() - overflowsBefore;
+    release();
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(overflows, 0u) << "connects dropped for want of room in the queue";
+    EXPECT_TRUE(state.established);
+    EXPECT_EQ(state.retransmits, 0u) << "the reader's connect was sent again";
+
+    // Once the server goes on it judges every one: greeted or refused, none left without an answer.
+    FtpControl readerControl(reader);
+    const FtpReply greeting = readerControl.reply(60s);
+    EXPECT_EQ(greeting.code, 220) << greeting.text;
+    EXPECT_TRUE(readerControl.login(kUser, kPassword));
+    int answered = 0;
+    for (const int fd : crowd) {
+        pollfd p{fd, POLLIN, 0};
+        answered += ::poll(&p, 1, 60000) == 1;
+        close(fd);
+    }
+    EXPECT_EQ(answered, kCrowd);
+    close(first);
+}
+
 TEST_F(FtpServerTest, AmongConnectionsAlikeTheOneSilentLongestGivesWay)
 {
     // Addresses the server has not heard before, one connection each: they rank alike. The one that came first has
@@ -539,20 +607,27 @@ TEST_F(FtpServerTest, ConnectionsThatNeverLogInCannotKeepAReaderOut)
 }
 
 // Hostile peers on many addresses, each holding one connection that never logs in and reconnecting as soon as it
-// is closed or refused (sys.argv: port, first address's last byte, number of addresses, and "silent" or "user": say
-// nothing, or send a user name at once and never the password). Says "holding" once each address has been greeted,
-// "churning" once its connections have been pushed out or refused a thousand times, and how often it reconnected
-// when it is stopped. Connections are opened
-// without blocking, so that one address waiting for the server's full queue does not hold up the others.
+// is closed or refused (sys.argv: port, the first address (dotted, or the last byte of one in 127.0.0.x), number
+// of addresses, and "silent", "user" or "late": say nothing, or send a user name at once (or after 0.15 to 0.6 s
+// of silence) and never the password; or
+// "guess": send the user name and a wrong password twice at once, again after each refusal, and open the next
+// connection after three refusals). Says "holding" once each address has been greeted, "churning" once its
+// connections have been pushed out or refused a thousand times, "settled" once it has churned for three seconds as
+// well (long enough for the server to have refused some of them for seconds), and how often it reconnected (and
+// how many passwords it sent) when it is stopped. Connections are opened without blocking, so
+// that one address waiting for the server's full queue does not hold up the others.
 const char* const kChurningPeers = R"(
-import selectors, signal, socket, sys
-port, first, count = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+import heapq, random, selectors, signal, socket, sys, time
+port, first, count = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
+a, b, c, d = (int(x) for x in (first if '.' in first else '127.0.0.' + first).split('.'))
+base = a << 24 | b << 16 | c << 8 | d
 mode = sys.argv[4] if len(sys.argv) > 4 else 'silent'
 selector = selectors.DefaultSelector()
-reconnects = 0
+reconnects = passwords = 0
 greeted = set()
+refusals = {}
 def stop(*_):
-    print('reconnects %d' % reconnects, flush=True)
+    print('reconnects %d passwords %d' % (reconnects, passwords), flush=True)
     sys.exit(0)
 signal.signal(signal.SIGTERM, stop)
 def hold(source):
@@ -561,21 +636,42 @@ def hold(source):
     s.setblocking(False)
     s.connect_ex(('127.0.0.1', port))
     selector.register(s, selectors.EVENT_READ, source)
-for host in range(first, first + count):
-    hold('127.0.0.%d' % host)
+for n in range(base, base + count):
+    hold('%d.%d.%d.%d' % (n >> 24, n >> 16 & 255, n >> 8 & 255, n & 255))
+due = []  # (when, tie-break, connection) of the user names still to send
+start, settled = time.monotonic(), False
 while True:
-    for key, _ in selector.select():
+    while due and due[0][0] <= time.monotonic():
+        try:
+            heapq.heappop(due)[2].send(b'USER guest\r\n')
+        except OSError:
+            pass
+    for key, _ in selector.select(max(0.0, due[0][0] - time.monotonic()) if due else None):
         try:
             data = key.fileobj.recv(4096)
         except OSError:
             data = b''
-        if data and not data.startswith(b'421'):
+        if mode == 'guess' and data:
+            refused = sum(1 for line in data.split(b'\r\n') if line.startswith(b'530'))
+            refusals[key.fileobj] = refusals.get(key.fileobj, 0) + refused
+            tries = 2 if data.startswith(b'220') else refused if refusals[key.fileobj] < 3 else 0
+            try:
+                key.fileobj.send(b'USER reader\r\nPASS wrong\r\n' * tries)
+                passwords += tries
+            except OSError:
+                pass
+            if b'421' not in data and refusals[key.fileobj] < 3:
+                continue
+            del refusals[key.fileobj]
+        elif data and not data.startswith(b'421'):
             if data.startswith(b'220') and key.data not in greeted:
                 greeted.add(key.data)
                 if len(greeted) == count:
                     print('holding', flush=True)
             if mode == 'user' and data.startswith(b'220'):
                 key.fileobj.send(b'USER guest\r\n')
+            if mode == 'late' and data.startswith(b'220'):
+                heapq.heappush(due, (time.monotonic() + random.uniform(0.15, 0.6), random.random(), key.fileobj))
             continue  # the greeting or the request for a password: keep the place
         selector.unregister(key.fileobj)
         key.fileobj.close()
@@ -583,6 +679,9 @@ while True:
         reconnects += 1
         if reconnects == 1000:
             print('churning', flush=True)
+    if reconnects >= 1000 and not settled and time.monotonic() - start > 3:
+        settled = True
+        print('settled', flush=True)
 )";
 
 TEST_F(FtpServerTest, AReaderLogsInWhileManyAddressesChurnConnectionsThatNeverLogIn)
@@ -946,6 +1045,32 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
          31,
          Past::None,
          true},
+        {"a crowd of 2000 addresses sending USER, each reconnecting at once, a reader pausing 0.2 s",
+         {churning("127.0.10.1", 2000, "user")},
+         "churning",
+         false,
+         4096,
+         200ms,
+         10,
+         Past::None},
+        {"40 churners sending USER, a reader pausing 0.2 s before each command and retrying at once",
+         {churning("10", 40, "user")},
+         "settled",
+         false,
+         4096,
+         200ms,
+         31,
+         Past::None,
+         true},
+        {"40 churners sending USER after a moment of silence, a reader pausing 0.2 s before each command",
+         {churning("10", 40, "late")},
+         "settled",
+         false,
+         4096,
+         200ms,
+         31,
+         Past::None,
+         true},
         {"200 addresses, each every 2.5 s",
          {knocking("127.0.10.1", 200, "2.5")},
          "knocking",
@@ -1036,6 +1161,7 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
         c.lockoutFailures = 3;
         c.log = countFullTable(full, source);
         reopen(c);
+        const uint64_t overflowsBefore = listenOverflows();
         if (attack.past == Past::Known) {
             ASSERT_EQ(uploadAsADevice(root.path(), source, "before.bmp", 0ms), "") << "no peer yet";
         }
@@ -1079,9 +1205,10 @@ TEST_F(FtpServerTest, EveryAttackLeavesAReaderWhoseConnectionsLogInPromptlyItsUp
             EXPECT_LE(frames.firstStored, 25) << frames.failures;
             EXPECT_EQ(frames.lostAfterIt, 0) << frames.failures;
         }
-        if (std::string(attack.running) == "churning" || std::string(attack.running) == "knocking") {
+        if (std::string(attack.running) != "" && std::string(attack.running) != "locked out") {
             EXPECT_GT(*full, fullBefore) << "every place was taken while the reader uploaded";
         }
+        EXPECT_EQ(listenOverflows() - overflowsBefore, 0u) << "connections dropped for want of room in the queue";
         for (auto& p : peers)
             p->stop();
     }
@@ -1172,6 +1299,9 @@ TEST_F(FtpServerTest, PasswordGuessingFromManyAddressesIsHeldWhileAReaderLogsIn)
     c.loginDelay = 100ms;
     c.loginDelayMax = 800ms;
     c.lockoutFailures = 5;
+    // Every password judged at once: what holds the answers here is the count of failures, not the budget of
+    // tries (another test's).
+    c.passwordTriesPerSecond = 10000;
     reopen(c);
     // Waves of addresses guessing at once, each address once, fewer at a time than the server has places.
     const auto address = [](int n) {
@@ -1204,6 +1334,46 @@ TEST_F(FtpServerTest, PasswordGuessingFromManyAddressesIsHeldWhileAReaderLogsIn)
         ASSERT_EQ(reader.reply().code, 220) << source;
         EXPECT_TRUE(reader.login(kUser, kPassword)) << source;
     }
+}
+
+TEST_F(FtpServerTest, PasswordsAreJudgedAFewASecondHoweverManyAddressesGuessWhileReadersLogIn)
+{
+    // Guessers on a thousand addresses that do not wait for an answer: holding a refusal back costs them nothing
+    // when they open new connections instead, so what bounds their guessing is how many passwords the server
+    // judges. The server's own lines count them: one for each wrong password judged.
+    auto judged = std::make_shared<std::atomic<int>>(0);
+    auto knownWaited = std::make_shared<std::atomic<int>>(0);
+    auto c = config();
+    c.log = [judged, knownWaited](const std::string& line) {
+        *judged += line.find("): login refused") != std::string::npos;
+        *knownWaited += line.find("(127.0.0.2): login waits") != std::string::npos;
+    };
+    reopen(c);
+    const std::string known = "127.0.0.2";
+    ASSERT_EQ(uploadAsADevice(root.path(), known, "before.bmp", 0ms), "") << "no guesser yet";
+
+    const auto start = std::chrono::steady_clock::now();
+    const int judgedBefore = *judged;
+    qeltest::ChildProcess guessers(
+        {"python3", "-u", "-c", kChurningPeers, std::to_string(kPort), "127.0.10.1", "1000", "guess"});
+    ASSERT_TRUE(guessers.waitForOutput("churning", 60s)) << guessers.output();
+    // A reader that logged in before, and a new one on an address of its own that pauses as a device does.
+    const Frames knownFrames = uploadFrames(root.path(), known, "known_", 10, 0ms);
+    const Frames newFrames = uploadFrames(root.path(), "127.0.0.3", "new_", 10, 200ms);
+    guessers.stop();
+    const int wrong = *judged - judgedBefore;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_EQ(knownFrames.stored, 10) << knownFrames.failures;
+    EXPECT_EQ(*knownWaited, 0) << "a reader's address that logged in before waited for its turn";
+    EXPECT_EQ(newFrames.stored, 10) << newFrames.failures;
+    // Every password judged came within the run: at most twice the budget at once, then the budget a second.
+    EXPECT_LE(wrong, 2 * c.passwordTriesPerSecond + c.passwordTriesPerSecond * seconds)
+        << wrong << " wrong passwords judged in " << seconds << " s";
+    std::smatch m;
+    const std::string output = guessers.output();
+    ASSERT_TRUE(std::regex_search(output, m, std::regex("passwords (\\d+)"))) << output;
+    EXPECT_GT(std::stoi(m[1]), 20 * wrong) << "the guessers kept guessing";
 }
 
 TEST_F(FtpServerTest, WhatAPeerNamesAddsLittleToALogLine)

@@ -5,8 +5,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,9 +68,11 @@ ProgramResult curl(std::vector<std::string> args)
     return runProgram(args);
 }
 
-int connectFrom(const std::string& sourceIp, const std::string& ip, uint16_t port)
+namespace {
+
+int connectFromWith(const std::string& sourceIp, const std::string& ip, uint16_t port, bool wait)
 {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0);
     if (fd < 0)
         return -1;
     if (!sourceIp.empty()) {
@@ -83,11 +88,35 @@ int connectFrom(const std::string& sourceIp, const std::string& ip, uint16_t por
     peer.sin_family = AF_INET;
     peer.sin_port = htons(port);
     inet_pton(AF_INET, ip.c_str(), &peer.sin_addr);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+    if (connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0 && (wait || errno != EINPROGRESS)) {
         close(fd);
         return -1;
     }
     return fd;
+}
+
+} // namespace
+
+int connectFrom(const std::string& sourceIp, const std::string& ip, uint16_t port)
+{
+    return connectFromWith(sourceIp, ip, port, true);
+}
+
+int startConnect(const std::string& sourceIp, const std::string& ip, uint16_t port)
+{
+    return connectFromWith(sourceIp, ip, port, false);
+}
+
+ConnectState connectionState(int fd)
+{
+    ConnectState state;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0) {
+        state.established = info.tcpi_state == TCP_ESTABLISHED || info.tcpi_state == TCP_CLOSE_WAIT;
+        state.retransmits = info.tcpi_total_retrans;
+    }
+    return state;
 }
 
 uint16_t passivePort(const FtpReply& reply)
@@ -110,6 +139,12 @@ uint16_t passivePort(const FtpReply& reply)
 FtpControl::FtpControl(const std::string& ip, uint16_t port, const std::string& sourceIp)
     : m_fd(connectFrom(sourceIp, ip, port))
 {
+}
+
+FtpControl::FtpControl(int connectedFd) : m_fd(connectedFd)
+{
+    if (m_fd >= 0)
+        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 FtpControl::~FtpControl()
@@ -196,6 +231,23 @@ bool FtpControl::waitForClose(std::chrono::milliseconds limit)
 bool FtpControl::login(const std::string& user, const std::string& password)
 {
     return command("USER " + user).code == 331 && command("PASS " + password).code == 230;
+}
+
+uint64_t listenOverflows()
+{
+    // Two "TcpExt:" lines: the counters' names, then their values in the same order.
+    std::ifstream netstat("/proc/net/netstat");
+    std::string names, values;
+    while (std::getline(netstat, names) && names.rfind("TcpExt:", 0) != 0) {
+    }
+    std::getline(netstat, values);
+    std::istringstream n(names), v(values);
+    std::string name, value;
+    while (n >> name && v >> value) {
+        if (name == "ListenOverflows")
+            return std::stoull(value);
+    }
+    return 0;
 }
 
 } // namespace ftptest

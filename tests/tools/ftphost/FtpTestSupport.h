@@ -33,6 +33,8 @@ class FtpControl {
 public:
     // Connects from `sourceIp` (dotted; empty: any) to ip:port; the greeting is read by greeting().
     FtpControl(const std::string& ip, uint16_t port, const std::string& sourceIp = {});
+    // Takes over a connection (made by startConnect, say); the greeting is read by greeting().
+    explicit FtpControl(int connectedFd);
     ~FtpControl();
     FtpControl(const FtpControl&) = delete;
     FtpControl& operator=(const FtpControl&) = delete;
@@ -56,7 +58,21 @@ private:
 // Opens a TCP connection from `sourceIp` to ip:port; the descriptor, or -1.
 int connectFrom(const std::string& sourceIp, const std::string& ip, uint16_t port);
 
+// Starts a TCP connection from `sourceIp` to ip:port without waiting for it; the descriptor, or -1.
+int startConnect(const std::string& sourceIp, const std::string& ip, uint16_t port);
+// How a connection's handshake stands: done, and how many of its segments were sent again (a SYN dropped by a
+// full accept queue is sent again a second or more later).
+struct ConnectState {
+    bool established = false;
+    uint32_t retransmits = 0;
+};
+ConnectState connectionState(int fd);
+
 // The port of a 227 or 229 reply; 0 when there is none.
 uint16_t passivePort(const FtpReply& reply);
+
+// Connections this network namespace's kernel dropped for want of room in a listener's accept queue, so far
+// (ListenOverflows); each such connect is tried again by its peer a second or more later.
+uint64_t listenOverflows();
 
 } // namespace ftptest

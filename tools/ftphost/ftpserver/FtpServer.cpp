@@ -1,6 +1,7 @@
 #include "ftpserver/FtpServer.h"
 
 #include "FtpSession.h"
+#include "KnownReaders.h"
 
 #include <qelplatform/Adapters.h>
 
@@ -18,6 +19,7 @@
 #include <sys/socket.h>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -42,23 +44,27 @@ class PeerArrivals {
 public:
     explicit PeerArrivals(size_t capacity) : m_capacity(capacity) {}
 
-    // A connection of the address has been let in.
-    void letIn(uint32_t ip, SteadyClock::time_point now)
+    // A connection of the address has been let in; true when the address knocked again and again while it was
+    // refused before (a churner back from its refusals, its score faded to where a reader's first connection
+    // stands: only this tells them apart). A reader comes back once a frame.
+    bool letIn(uint32_t ip, SteadyClock::time_point now)
     {
         Record& r = m_records[ip];
+        const bool knocked = r.refusals >= kKnocks;
         r.score = decayed(r, now) + 1;
         r.at = r.letInAt = now;
         r.refused = false;
+        r.refusals = 0;
         if (m_records.size() > m_capacity)
             forgetQuiet(now);
+        return knocked;
     }
-    // A connection of the address has been refused.
+    // A connection of the address has been refused. An address never let in is remembered too, with nothing to
+    // its score: it is no longer new (remembers()).
     void refused(uint32_t ip, SteadyClock::time_point now)
     {
-        const auto it = m_records.find(ip);
-        if (it == m_records.end())
-            return;
-        Record& r = it->second;
+        Record& r = m_records[ip];
+        r.refusals = std::min(r.refusals + 1, kKnocks);
         if (!r.refused) {
             r.refused = true;
             r.fadesFrom = r.letInAt + kCountedRefusals;
@@ -67,6 +73,8 @@ public:
             r.score = decayed(r, now) + 1;
             r.at = now;
         }
+        if (m_records.size() > m_capacity)
+            forgetQuiet(now);
     }
     // A connection of the address that came at `connectedAt` has logged in.
     void loggedIn(uint32_t ip, SteadyClock::time_point connectedAt, SteadyClock::time_point now)
@@ -82,13 +90,16 @@ public:
     // a newcomer, before it): 0 when none (a reader, whose earlier connections logged in), 1 when about one within
     // the last ten seconds (one that was pushed out or refused and came back), then one more for each doubling.
     int churn(uint32_t ip, SteadyClock::time_point now) const { return level(score(ip, now) - 1); }
+    bool remembers(uint32_t ip) const { return m_records.count(ip) > 0; }
     int newcomerChurn(uint32_t ip, SteadyClock::time_point now) const { return level(score(ip, now)); }
 
 private:
     static constexpr double kHalfLifeSeconds = 10;
     static constexpr double kFadingHalfLifeSeconds = 0.25;
     static constexpr std::chrono::seconds kCountedRefusals{2}; // after the address's last connection let in
+    static constexpr int kKnocks = 1;                          // refusals since its last connection let in
     struct Record {
+        int refusals = 0; // since the last connection let in, up to kKnocks
         double score = 0;
         SteadyClock::time_point at; // of the score
         SteadyClock::time_point letInAt;
@@ -132,36 +143,6 @@ private:
     std::unordered_map<uint32_t, Record> m_records;
 };
 
-// The addresses that logged in of late: only a peer that knows the password gets in here, so that however many
-// addresses churn (more than PeerArrivals remembers, or slowly enough to look like readers), they cannot wash out
-// or dilute what the server knows of its readers. Its memory is bounded; the address whose last login is oldest
-// goes first.
-class KnownReaders {
-public:
-    // A connection of the address has logged in, or a logged-in one has ended.
-    void seen(uint32_t ip, SteadyClock::time_point now)
-    {
-        m_lastSeen[ip] = now;
-        if (m_lastSeen.size() <= kMaxAddresses)
-            return;
-        for (auto it = m_lastSeen.begin(); it != m_lastSeen.end();)
-            it = now - it->second >= kKeptFor ? m_lastSeen.erase(it) : std::next(it);
-        while (m_lastSeen.size() > kMaxAddresses)
-            m_lastSeen.erase(std::min_element(m_lastSeen.begin(), m_lastSeen.end(),
-                                              [](const auto& a, const auto& b) { return a.second < b.second; }));
-    }
-    bool known(uint32_t ip, SteadyClock::time_point now) const
-    {
-        const auto it = m_lastSeen.find(ip);
-        return it != m_lastSeen.end() && now - it->second < kKeptFor;
-    }
-
-private:
-    static constexpr size_t kMaxAddresses = 1024;
-    static constexpr std::chrono::hours kKeptFor{1};
-    std::unordered_map<uint32_t, SteadyClock::time_point> m_lastSeen;
-};
-
 // What the server knows of its peers' addresses, for the order in which connections give way.
 struct PeerMemory {
     explicit PeerMemory(size_t arrivalCapacity) : arrivals(arrivalCapacity) {}
@@ -197,6 +178,13 @@ private:
     // Serves at once what the address's connections have waiting (a close above all), as a poll turn would.
     void serveAddress(uint32_t peerIp, std::vector<std::unique_ptr<FtpSession>>& sessions, PeerMemory& peers,
                       SteadyClock::time_point now);
+    int listenBacklog() const;
+    // The passwords waiting for a try, in the order they get one.
+    static std::vector<FtpSession*> tryOrder(const std::vector<std::unique_ptr<FtpSession>>& sessions,
+                                             const PeerMemory& peers, SteadyClock::time_point now);
+    // Judges the passwords waiting for a try while there are tries; returns when to look again.
+    static SteadyClock::time_point giveTries(std::vector<std::unique_ptr<FtpSession>>& sessions,
+                                             LoginThrottle& throttle, PeerMemory& peers, SteadyClock::time_point now);
     static void noteLogin(PeerMemory& peers, const FtpSession& session, bool wasLoggedIn, SteadyClock::time_point at);
     void log(const std::string& text) const
     {
@@ -217,7 +205,7 @@ int FtpServer::Impl::start(FtpServerConfig newConfig)
         newConfig.loginStartTime.count() <= 0 || newConfig.promptLoginTime.count() <= 0 ||
         newConfig.closeGrace.count() < 0 || newConfig.loginDelay.count() < 0 ||
         newConfig.loginDelayMax < newConfig.loginDelay || newConfig.lockoutFailures < 1 ||
-        newConfig.lockoutTime.count() < 0)
+        newConfig.passwordTriesPerSecond < 1 || newConfig.lockoutTime.count() < 0)
         return FtpInvalidArgument;
     config = std::move(newConfig);
 
@@ -237,7 +225,7 @@ int FtpServer::Impl::start(FtpServerConfig newConfig)
         return FtpBindFailed;
     }
     socklen_t length = sizeof address;
-    if (::listen(fd, 64) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (::listen(fd, listenBacklog()) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(fd);
         return FtpListenFailed;
     }
@@ -277,6 +265,17 @@ int FtpServer::Impl::stop()
     return 0;
 }
 
+int FtpServer::Impl::listenBacklog() const
+{
+    // A crowd of addresses that reconnect together as soon as they are refused or pushed out may have a
+    // connection of each arrive at once, besides one for every place: the kernel's queue must hold them all until
+    // the server has judged each, since a connect it has no room for is dropped and tried again by its peer only a
+    // second or more later, past a reader's time-out after a few such drops. Every address the server tells apart,
+    // then; the kernel caps it at its somaxconn.
+    const size_t wanted = std::max(static_cast<size_t>(config.maxClients), config.rememberedPeers);
+    return static_cast<int>(std::min<size_t>(wanted, 65535));
+}
+
 void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std::unique_ptr<FtpSession>>& sessions,
                                     LoginThrottle& throttle, PeerMemory& peers)
 {
@@ -297,12 +296,17 @@ void FtpServer::Impl::acceptClients(SteadyClock::time_point now, std::vector<std
             ::close(fd);
             continue;
         }
-        peers.arrivals.letIn(peerIp, now);
+        const bool firstFromItsAddress = !peers.arrivals.remembers(peerIp);
+        const bool knocked = peers.arrivals.letIn(peerIp, now);
         sockaddr_in local{};
         length = sizeof local;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
         sessions.push_back(
             std::make_unique<FtpSession>(fd, peerIp, local.sin_addr.s_addr, config, throttle, nextId++, now));
+        if (firstFromItsAddress)
+            sessions.back()->setFirstFromItsAddress();
+        if (knocked)
+            sessions.back()->setKnockedBeforeItCame();
     }
 }
 
@@ -315,6 +319,55 @@ void FtpServer::Impl::noteLogin(PeerMemory& peers, const FtpSession& session, bo
         peers.arrivals.loggedIn(session.peerIp(), session.connectedAt(), at);
         peers.readers.seen(session.peerIp(), at);
     }
+}
+
+std::vector<FtpSession*> FtpServer::Impl::tryOrder(const std::vector<std::unique_ptr<FtpSession>>& sessions,
+                                                   const PeerMemory& peers, SteadyClock::time_point now)
+{
+    // A connection that had a password refused goes after those that had none. Then the one whose address churns
+    // least, then the first from its address, then the one that waited longest: a guesser on many addresses keeps
+    // making connections that never log in, and its waiting passwords then come after a reader's, whose address
+    // has made none (or fewer) of late.
+    struct Waiting {
+        bool refusedBefore;
+        int churn;
+        bool seenBefore;
+        SteadyClock::time_point since;
+        uint64_t id;
+        FtpSession* session;
+    };
+    std::vector<Waiting> waiting;
+    for (const auto& s : sessions) {
+        if (!s->finished() && s->waitingForItsTry())
+            waiting.push_back({s->hadAPasswordRefused(), peers.arrivals.churn(s->peerIp(), now),
+                               !s->firstFromItsAddress(), s->waitingSince(), s->id(), s.get()});
+    }
+    std::sort(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) {
+        return std::tie(a.refusedBefore, a.churn, a.seenBefore, a.since, a.id) <
+               std::tie(b.refusedBefore, b.churn, b.seenBefore, b.since, b.id);
+    });
+    std::vector<FtpSession*> order;
+    for (const Waiting& w : waiting)
+        order.push_back(w.session);
+    return order;
+}
+
+SteadyClock::time_point FtpServer::Impl::giveTries(std::vector<std::unique_ptr<FtpSession>>& sessions,
+                                                   LoginThrottle& throttle, PeerMemory& peers,
+                                                   SteadyClock::time_point now)
+{
+    bool left = false;
+    for (FtpSession* session : tryOrder(sessions, peers, now)) {
+        if (!throttle.takeTry(session->peerIp(), now)) {
+            session->tellItWaits();
+            left = true;
+            continue;
+        }
+        const bool wasLoggedIn = session->loggedIn();
+        session->takeItsTry(now);
+        noteLogin(peers, *session, wasLoggedIn, now);
+    }
+    return left ? throttle.nextTryAt(now) : SteadyClock::time_point::max();
 }
 
 void FtpServer::Impl::serveAddress(uint32_t peerIp, std::vector<std::unique_ptr<FtpSession>>& sessions,
@@ -387,7 +440,11 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
     // waiting places (the newcomer's counted), then the one that reconnects most often, so that many addresses
     // that each hold one place and reconnect as soon as they are closed push out one another (whether or not they
     // start a login), not the reader that connects once and pauses between its commands. Among addresses that rank
-    // the same, the connection whose login has not moved on for longest goes: the one that came first, or that
+    // the same, a connection whose address was refused between its last connection and this one goes first: a
+    // churner refused for seconds has faded to where a reader's first connection stands, and once one of it is let
+    // in again it would push out, one after another, the connections that came before it, the reader's among
+    // them, each coming back after a single refusal. Then the connection whose login has not moved on for longest
+    // goes: the one that came first, or that
     // sent its user name first. A reader logs in within moments of its greeting, so each of its connections keeps
     // its place until every one that came before it has gone, and once it has sent its user name, until every one
     // that has been silent since before then has gone too: an address that ties with the reader's (a churner back
@@ -410,6 +467,8 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
             return a.idle;
         if (addressBefore(a, b) || addressBefore(b, a))
             return addressBefore(a, b);
+        if (a.session->knockedBeforeItCame() != b.session->knockedBeforeItCame())
+            return a.session->knockedBeforeItCame();
         if (a.session->loginMovedAt() != b.session->loginMovedAt())
             return a.session->loginMovedAt() < b.session->loginMovedAt();
         return a.session->connectedAt() < b.session->connectedAt();
@@ -417,9 +476,14 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
     const auto known = [&](uint32_t ip) { return loggedInPeers.count(ip) > 0 || peers.readers.known(ip, now); };
     const Candidate newcomer{nullptr, false, known(peerIp), ++pendingByPeer[peerIp],
                              peers.arrivals.newcomerChurn(peerIp, now)};
+    // The passwords next in line for a try keep their places: they are judged within moments, and a reader's
+    // among them would otherwise lose its turn to the newcomers of a crowd.
+    std::vector<FtpSession*> nextInLine = tryOrder(sessions, peers, now);
+    nextInLine.resize(std::min(nextInLine.size(), static_cast<size_t>(2 * config.passwordTriesPerSecond)));
     Candidate victim;
     for (const auto& s : sessions) {
-        if (s->finished() || s->loggedIn())
+        if (s->finished() || s->loggedIn() ||
+            std::find(nextInLine.begin(), nextInLine.end(), s.get()) != nextInLine.end())
             continue;
         const bool idle = !s->loggingInPromptly(now) && now - s->connectedAt() >= config.loginStartTime;
         const Candidate c{s.get(), idle, known(s->peerIp()), pendingByPeer[s->peerIp()],
@@ -449,8 +513,8 @@ const char* FtpServer::Impl::admit(uint32_t peerIp, std::vector<std::unique_ptr<
 
 void FtpServer::Impl::run()
 {
-    LoginThrottle throttle(config);
     PeerMemory peers(config.rememberedPeers);
+    LoginThrottle throttle(config, peers.readers);
     std::vector<std::unique_ptr<FtpSession>> sessions;
     std::vector<pollfd> fds;
     bool stopping = false;
@@ -484,6 +548,7 @@ void FtpServer::Impl::run()
             next = std::min(next, session->tick(now));
             noteLogin(peers, *session, wasLoggedIn, now);
         }
+        next = std::min(next, giveTries(sessions, throttle, peers, now));
         fds.clear();
         fds.push_back({wake, POLLIN, 0});
         if (listener >= 0)
@@ -515,6 +580,7 @@ void FtpServer::Impl::run()
         }
         if (listener >= 0 && fds[1].revents)
             acceptClients(now, sessions, throttle, peers);
+        giveTries(sessions, throttle, peers, now);
     }
     sessions.clear();
     if (listener >= 0) {

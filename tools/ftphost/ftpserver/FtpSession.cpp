@@ -82,7 +82,7 @@ void FtpSession::addPollFds(std::vector<pollfd>& fds)
     // without reading fills its own socket buffers, not ours.
     short events = 0;
     // A session whose answer is held reads nothing meanwhile.
-    if (m_transfer == TransferKind::None && !m_held && !m_closeAfterReplies && !m_shuttingDown &&
+    if (m_transfer == TransferKind::None && !m_held && !waitingForItsTry() && !m_closeAfterReplies && !m_shuttingDown &&
         m_replies.size() < 4096)
         events |= POLLIN;
     if (!m_replies.empty())
@@ -262,7 +262,8 @@ void FtpSession::readControl()
 
 void FtpSession::processLines()
 {
-    while (m_control >= 0 && !m_broken && !m_held && !m_closeAfterReplies && m_transfer == TransferKind::None) {
+    while (m_control >= 0 && !m_broken && !m_held && !waitingForItsTry() && !m_closeAfterReplies &&
+           m_transfer == TransferKind::None) {
         char* end = static_cast<char*>(std::memchr(m_line.data(), '\n', m_lineLength));
         if (!end)
             break;
@@ -309,8 +310,10 @@ void FtpSession::execute(const FtpCommand& command)
             reply("503 Already logged in.");
         else if (!m_userGiven)
             reply("503 Log in with USER first.");
-        else
+        else if (m_throttle.lockedOut(m_peerIp, m_now) || m_throttle.judgedAtOnce(m_peerIp, m_now))
             login(command.argument);
+        else
+            waitForATry(command.argument);
         return;
     }
     if (!m_loggedIn) {
@@ -318,6 +321,35 @@ void FtpSession::execute(const FtpCommand& command)
         return;
     }
     executeLoggedIn(command);
+}
+
+void FtpSession::waitForATry(const std::string& password)
+{
+    m_waitingPassword = password;
+    m_waitingSince = m_now;
+    m_toldWaiting = false;
+}
+
+void FtpSession::tellItWaits()
+{
+    if (m_toldWaiting)
+        return;
+    m_toldWaiting = true;
+    log("login waits for its turn: passwords from addresses no login came from of late are judged a few a second");
+}
+
+void FtpSession::takeItsTry(SteadyClock::time_point now)
+{
+    if (!m_waitingPassword || m_control < 0)
+        return;
+    m_now = now;
+    const std::string password = std::move(*m_waitingPassword);
+    m_waitingPassword.reset();
+    login(password);
+    closeWhenDone();
+    // Commands that came while the password waited are taken now.
+    if (m_control >= 0)
+        processLines();
 }
 
 void FtpSession::login(const std::string& password)

@@ -67,6 +67,22 @@ public:
     // When the peer last moved its login on: its first user name on this connection, or else its connection. Only
     // the first counts, so that a peer cannot look fresh by sending its user name again and again.
     SteadyClock::time_point loginMovedAt() const { return m_firstUserAt.value_or(m_connectedAt); }
+    // A password from an address no login came from of late waits, unjudged, for a try of the budget such
+    // addresses share (LoginThrottle::takeTry); the connection reads nothing meanwhile. The server hands the tries
+    // out at the end of each turn, in its order, so that whoever reads first does not take them.
+    bool waitingForItsTry() const { return m_waitingPassword.has_value(); }
+    SteadyClock::time_point waitingSince() const { return m_waitingSince; }
+    void takeItsTry(SteadyClock::time_point now);
+    // Logs, once a wait, that the password found no try left.
+    void tellItWaits();
+    // The first connection the server has heard of from its address (none it still remembers came before), and
+    // no password refused on it.
+    bool firstFromItsAddress() const { return m_firstFromItsAddress && m_failedLogins == 0; }
+    bool hadAPasswordRefused() const { return m_failedLogins > 0; }
+    void setFirstFromItsAddress() { m_firstFromItsAddress = true; }
+    // Its address knocked again and again while it was refused, right before this connection was let in.
+    bool knockedBeforeItCame() const { return m_knockedBeforeItCame; }
+    void setKnockedBeforeItCame() { m_knockedBeforeItCame = true; }
     uint32_t peerIp() const { return m_peerIp; }
     uint64_t id() const { return m_id; }
 
@@ -87,6 +103,7 @@ private:
     void closeControl();
 
     // Commands.
+    void waitForATry(const std::string& password);
     void login(const std::string& password);
     std::optional<std::string> pathArgument(const std::string& argument);
     void changeFolder(const std::string& argument);
@@ -148,6 +165,11 @@ private:
     bool m_userGiven = false;
     std::optional<SteadyClock::time_point> m_firstUserAt;
     bool m_userMatches = false;
+    bool m_firstFromItsAddress = false;
+    bool m_knockedBeforeItCame = false;
+    std::optional<std::string> m_waitingPassword;
+    SteadyClock::time_point m_waitingSince;
+    bool m_toldWaiting = false;
     int m_failedLogins = 0;
     std::string m_folder = "/";
     std::unique_ptr<RootFolder> m_root;

@@ -1,5 +1,6 @@
 #include "LoginThrottle.h"
 
+#include "KnownReaders.h"
 #include "ftpserver/FtpServer.h"
 
 #include <algorithm>
@@ -7,8 +8,42 @@
 
 namespace ftpserver {
 
-LoginThrottle::LoginThrottle(const FtpServerConfig& config) : m_config(config)
+LoginThrottle::LoginThrottle(const FtpServerConfig& config, const KnownReaders& readers)
+    : m_tries(2.0 * config.passwordTriesPerSecond), m_config(config), m_readers(readers)
 {
+}
+
+double LoginThrottle::triesLeft(Clock::time_point now) const
+{
+    const double elapsed = std::chrono::duration<double>(now - m_triesAt).count();
+    return std::min(2.0 * m_config.passwordTriesPerSecond,
+                    m_tries + std::max(0.0, elapsed) * m_config.passwordTriesPerSecond);
+}
+
+bool LoginThrottle::judgedAtOnce(uint32_t ip, Clock::time_point now) const
+{
+    return m_readers.known(ip, now);
+}
+
+bool LoginThrottle::takeTry(uint32_t ip, Clock::time_point now)
+{
+    if (judgedAtOnce(ip, now))
+        return true;
+    const double left = triesLeft(now);
+    if (left < 1)
+        return false;
+    m_tries = left - 1;
+    m_triesAt = now;
+    return true;
+}
+
+LoginThrottle::Clock::time_point LoginThrottle::nextTryAt(Clock::time_point now) const
+{
+    const double missing = 1 - triesLeft(now);
+    if (missing <= 0)
+        return now;
+    return now + std::chrono::duration_cast<Clock::duration>(
+                     std::chrono::duration<double>(missing / m_config.passwordTriesPerSecond));
 }
 
 bool LoginThrottle::lockedOut(uint32_t ip, Clock::time_point now) const

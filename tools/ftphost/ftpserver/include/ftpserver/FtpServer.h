@@ -27,18 +27,22 @@ struct FtpServerConfig {
     // the last hour, before those of the addresses that had one (a reader's). Then a connection of the address holding
     // most connections not logged in; among addresses holding as many, of the one that makes connections that do
     // not log in far more often than a reader does (one that reconnects as soon as it is closed, or knocks again
-    // and again), the more often the sooner. Among the connections of addresses that rank the same, the one silent
-    // longest (since its connection, or since its first user name). A
-    // newcomer whose address ranks before the connection that would give way (one that holds no place yet but
+    // and again), the more often the sooner. Among the connections of addresses that rank the same, one whose
+    // address was refused since its connection before it was let in (a churner back from its refusals), then the
+    // one silent longest (since its connection, or since its first user name). A newcomer whose address ranks
+    // before the connection that would give way (one that holds no place yet but
     // comes back far more often, or one no login came from while the waiting ones' addresses logged in) is refused
     // instead. Refusals count as comings back only while the address had a connection let in a moment before; an
     // address refused for longer sees its count fade within seconds, so that what came from it before (a port check,
     // a try cut short, a churner gone quiet) keeps a reader there out for a few seconds at most.
     int maxLoginsPendingPerPeer = 4;
     // Addresses whose recent connections are remembered for that order, at most (8 or more); beyond it those heard
-    // from least are forgotten. The addresses that logged in are remembered apart (up to 1024), so that peers on
-    // more addresses than this cannot wash a reader's out.
-    size_t rememberedPeers = 4096;
+    // from least are forgotten, and a forgotten one that comes back looks as new as a reader. Room for a whole /16,
+    // so that a crowd of thousands of addresses reconnecting at once stays told apart (about 4 MiB when full). The
+    // addresses that logged in are remembered apart (up to 1024), so that peers on more addresses than this cannot
+    // wash a reader's out. The kernel's queue of connections waiting to be judged is sized to these and the places
+    // (up to the system's bound on it).
+    size_t rememberedPeers = 65536;
     // A reader sends its user name within this of its connection; a connection that has not is idle from then on.
     std::chrono::milliseconds loginStartTime{3000};
     // A connection is in the middle of a prompt login while it has given its user name, has had no password
@@ -57,6 +61,11 @@ struct FtpServerConfig {
     std::chrono::milliseconds loginDelayMax{4000};
     int lockoutFailures = 10;
     std::chrono::milliseconds lockoutTime{60000};
+    // Passwords judged a second, at most, from all the addresses together that no login came from within the last
+    // hour (and twice as many at once), however many addresses guess; one beyond it waits, unjudged and without
+    // reading on, for its turn, the connection ranking lowest in churn first, and those next in line keep their
+    // places. An address that logged in before (a reader's) never waits.
+    int passwordTriesPerSecond = 4;
     std::chrono::milliseconds closeGrace{2000}; // transfers in flight may finish within this after close()
     size_t transferBufferSize = 256 * 1024;     // per session, taken at its first transfer
     // Event lines (connections, logins, transfers, refusals), called on the server's thread.
