@@ -142,10 +142,18 @@ int32_t CDevice::Open()
         return Refuse("CDevice::Open", QelCam_ErrCameraNotFound);
     if (m_camera->IsOpen() && m_camera->IsConnected())
         return Refuse("CDevice::Open", QelCam_ErrAlreadyOpen);
+    if (m_camera->IsOpen()) {
+        // A camera that lost its link is closed and opened again: the callback threads of its grab end first, as
+        // for a close.
+        const std::lock_guard<std::mutex> control(m_grabControl);
+        if (IsGrabbing())
+            HaltCamera();
+        ReapThreads();
+    }
     // The node calls in flight end before the camera's node maps are replaced; none starts until the open is done.
     const UseGate::Bar bar(m_nodeUse);
     if (m_camera->IsOpen()) {
-        // A camera that lost its link is opened again; its node maps go with the close.
+        // Its node maps go with the close.
         DetachCameraNodeMaps();
         m_camera->Close();
     }
@@ -180,6 +188,11 @@ int32_t CDevice::Close()
         const std::lock_guard<std::mutex> control(m_grabControl);
         if (StopGrabbingHeld() != 0)
             Refuse("CDevice::Close", 0);
+        // A camera that lost its link refuses the stop; its callback threads still end before the camera and its
+        // buffers go, so that no callback of the device runs once the close returned.
+        if (IsGrabbing())
+            HaltCamera();
+        ReapThreads();
         m_grabClosing = true;
     }
     {
@@ -187,6 +200,10 @@ int32_t CDevice::Close()
         const UseGate::Bar bar(m_nodeUse);
         DetachCameraNodeMaps();
         m_camera->Close();
+    }
+    {
+        // An event callback still running on another thread (a loss reported on the producer's thread) ends too.
+        const std::lock_guard<std::recursive_mutex> running(m_eventMutex);
     }
     m_grabClosing = false;
     return 0;

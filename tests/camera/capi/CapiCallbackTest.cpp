@@ -2,7 +2,8 @@
 // loopback of a private namespace. Every kind of callback (a node change on the writing thread and inside the
 // device's own start, stop and close; a frame on the grab and on the notify thread; a device event on the
 // consumer's event thread; a drop event on the grab thread) makes every call on its device: each call answers, and
-// the device is usable afterwards. Also two callbacks whose calls used to wait for each other.
+// the device is usable afterwards. Also two callbacks whose calls used to wait for each other, and a close after
+// the reader's loss while a frame callback still runs.
 
 #include "CapiStack.h"
 
@@ -498,6 +499,130 @@ TEST_F(CapiCallbackStack, AnEventCallbackStopsWhileTheFrameCallbackRegistersItAg
     EXPECT_EQ(QelCam_RegisterPayloadCallBack(handle, nullptr, nullptr, 0), 0);
     EXPECT_EQ(QelCam_CloseDevice(handle), 0);
 }
+
+// ---- a close after the reader's loss --------------------------------------------------------------------------
+
+// A frame callback that is still at work on its frame when the reader is lost, and returns 1.5 s after the loss
+// was reported, reading its payload's pixels last; it also tries to close its own device.
+struct LateReturn {
+    void* handle = nullptr;
+    std::atomic<bool> armed{false};
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool inside = false, lost = false, returned = false;
+    int pixelsCode = -1, closeFromInside = -1;
+    uint64_t frames = 0;
+
+    static void OnEvent(const _QEL_EVENT_INFO_* event, void* user)
+    {
+        auto* self = static_cast<LateReturn*>(user);
+        if (event->eventId != QEL_CAM_EVENT_DEVICE_LOST)
+            return;
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->lost = true;
+        self->cond.notify_all();
+    }
+    static void OnFrame(void* payload, void* user)
+    {
+        auto* self = static_cast<LateReturn*>(user);
+        {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            ++self->frames;
+            self->cond.notify_all();
+        }
+        if (!self->armed.exchange(false))
+            return;
+        {
+            std::unique_lock<std::mutex> lock(self->mutex);
+            self->inside = true;
+            self->cond.notify_all();
+            self->cond.wait_for(lock, kAnswerBound, [&] { return self->lost; });
+        }
+        std::this_thread::sleep_for(1500ms); // the program's own work on the frame
+        unsigned char* pixels = nullptr;
+        uint64_t size = 0;
+        int code = QelCam_Payload_GetImage(payload, &pixels);
+        if (code == 0)
+            code = QelCam_Payload_GetImageSize(payload, &size);
+        if (code == 0 && pixels) {
+            volatile unsigned sum = 0;
+            for (uint64_t i = 0; i < size; ++i)
+                sum = sum + pixels[i];
+        }
+        const int close = QelCam_CloseDevice(self->handle);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->pixelsCode = code;
+        self->closeFromInside = close;
+        self->returned = true;
+        self->cond.notify_all();
+    }
+};
+
+struct LossCase {
+    const char* name;
+    QelCamGrabStrategy strategy;
+    bool stopFirst;
+};
+
+void PrintTo(const LossCase& loss, std::ostream* out)
+{
+    *out << loss.name;
+}
+
+class CapiLostGrab : public CapiCallbackStack, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(CapiLostGrab, ACloseReturnsOnlyOnceTheFrameCallbackHasReturned)
+{
+    LateReturn late;
+    late.handle = handle;
+    ASSERT_EQ(QelCam_SetGrabStrategy(handle, GetParam().strategy), 0);
+    ASSERT_EQ(QelCam_RegisterEventCallback(handle, &LateReturn::OnEvent, &late), 0);
+    ASSERT_EQ(QelCam_RegisterPayloadCallBack(handle, &LateReturn::OnFrame, &late, 1), 0);
+    ASSERT_EQ(QelCam_StartGrabbing(handle), 0);
+    {
+        std::unique_lock<std::mutex> lock(late.mutex);
+        ASSERT_TRUE(late.cond.wait_for(lock, kAnswerBound, [&] { return late.frames > 0; })) << "no frame came";
+    }
+    late.armed = true;
+    {
+        std::unique_lock<std::mutex> lock(late.mutex);
+        ASSERT_TRUE(late.cond.wait_for(lock, kAnswerBound, [&] { return late.inside; }));
+    }
+    reader->setUnplugged(true);
+    {
+        std::unique_lock<std::mutex> lock(late.mutex);
+        ASSERT_TRUE(late.cond.wait_for(lock, kAnswerBound, [&] { return late.lost; })) << "no loss reported";
+    }
+    if (GetParam().stopFirst) {
+        EXPECT_EQ(QelCam_StopGrabbing(handle), QelCam_ErrNotOpen);
+    }
+    EXPECT_EQ(QelCam_CloseDevice(handle), 0);
+    {
+        std::lock_guard<std::mutex> lock(late.mutex);
+        EXPECT_TRUE(late.returned) << "the close returned while the frame callback still ran";
+    }
+    {
+        std::unique_lock<std::mutex> lock(late.mutex);
+        ASSERT_TRUE(late.cond.wait_for(lock, kAnswerBound, [&] { return late.returned; }));
+        EXPECT_EQ(late.pixelsCode, 0) << "the payload was still lent to the callback";
+        EXPECT_EQ(late.closeFromInside, QelCam_ErrCallConflict);
+    }
+    // The reader back: the device opens and reads again.
+    reader->setUnplugged(false);
+    EXPECT_EQ(QelCam_RegisterPayloadCallBack(handle, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(QelCam_RegisterEventCallback(handle, nullptr, nullptr), 0);
+    ASSERT_TRUE(qeltest::waitUntil([&] { return reader->ccp() == 0; }, kAnswerBound, 10ms)) << reader->ccp();
+    ASSERT_EQ(QelCam_OpenDevice(handle), 0);
+    ExpectUsable();
+    EXPECT_EQ(QelCam_CloseDevice(handle), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, CapiLostGrab,
+                         ::testing::Values(LossCase{"OneByOneClose", QelCam_GrabStrategy_OneByOne, false},
+                                           LossCase{"OneByOneStopThenClose", QelCam_GrabStrategy_OneByOne, true},
+                                           LossCase{"LatestClose", QelCam_GrabStrategy_Latest, false},
+                                           LossCase{"LatestStopThenClose", QelCam_GrabStrategy_Latest, true}),
+                         [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 
