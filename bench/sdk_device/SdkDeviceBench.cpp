@@ -1,6 +1,6 @@
 // Cost the device layer adds to each grabbed frame: Grab and FreePayload of the device object beside the
 // consumer's own GetImage and Release, over the mock producer delivering frames as fast as buffers come back,
-// with the SDK log off and at level 7; and the device's part alone over an in-process camera.
+// with the SDK log off and at level 7; and the device's part alone over an in-process camera, also of a node read.
 
 #include "CallTrace.h"
 #include "Device.h"
@@ -176,11 +176,40 @@ void BM_InProcessCameraAlone(benchmark::State& state)
     }
 }
 
+// A node read through the device over the in-process camera's node map, from one thread and from eight at once:
+// the path of every typed getter once the node's description is loaded (the map's registers are in memory, so the
+// time is the device's and the node map's).
+void BM_SdkNodeReadInProcessCamera(benchmark::State& state)
+{
+    static sdktest::FakeCamera* camera = nullptr;
+    static qelsdk::CDevice* device = nullptr;
+    if (state.thread_index() == 0) {
+        camera = new sdktest::FakeCamera;
+        device = new qelsdk::CDevice(sdktest::DeviceRecord(1), nullptr, [](const _QEL_DEVICE_INFO_&, ICameraInfo*) {
+            return static_cast<ICamera*>(camera);
+        });
+        device->Open();
+        _QEL_INT_VALUE_ value{};
+        device->GetIntValue(0, "Width", &value);
+    }
+    for (auto _ : state) {
+        _QEL_INT_VALUE_ value{};
+        if (device->GetIntValue(0, "Width", &value) != 0)
+            state.SkipWithError("read refused");
+        benchmark::DoNotOptimize(value);
+    }
+    if (state.thread_index() == 0) {
+        delete device;
+        delete camera;
+    }
+}
+
 BENCHMARK(BM_ConsumerGetImageRelease)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_SdkGrabFreePayload)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_SdkGrabFreePayloadLogLevel7)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_InProcessCameraAlone)->UseRealTime();
 BENCHMARK(BM_SdkOverheadInProcessCamera)->UseRealTime();
+BENCHMARK(BM_SdkNodeReadInProcessCamera)->Threads(1)->Threads(8)->UseRealTime();
 
 } // namespace
 

@@ -131,7 +131,7 @@ int32_t CCLCamera::OpenAction(int32_t accessMode)
     void* device = nullptr;
     if (producer->IFOpenDevice(iface->Handle(), m_info->m_deviceId.c_str(), flags, &device) != GC_ERR_SUCCESS)
         return -2;
-    m_cardPort = std::make_unique<CCtiPort>(producer, device);
+    ReplacePort(m_cardPort, std::make_unique<CCtiPort>(producer, device));
     // No remote port: the camera's own features come through its serial port.
     if (const int32_t result = OpenFirstStream(producer, device); result != 0)
         return result;

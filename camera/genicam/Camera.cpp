@@ -180,7 +180,7 @@ int32_t CCamera::Close()
     StopGrab();
     std::vector<std::unique_ptr<CEventWorker>> workers;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::lock_guard<std::mutex> lock(m_eventsLock);
         workers = TakeEventWorkers();
     }
     // Joined outside the camera lock: a sink still inside its notification may call into the camera.
@@ -218,11 +218,11 @@ int32_t CCamera::OpenAction(int32_t accessMode)
     void* device = nullptr;
     if (producer->IFOpenDevice(iface->Handle(), m_info->m_deviceId.c_str(), flags, &device) != GC_ERR_SUCCESS)
         return -2;
-    m_cardPort = std::make_unique<CCtiPort>(producer, device);
+    ReplacePort(m_cardPort, std::make_unique<CCtiPort>(producer, device));
     void* remote = nullptr;
     if (producer->DevGetPort(device, &remote) != GC_ERR_SUCCESS)
         return -3;
-    m_cameraPort = std::make_unique<CCtiPort>(producer, remote);
+    ReplacePort(m_cameraPort, std::make_unique<CCtiPort>(producer, remote));
     if (const int32_t result = OpenFirstStream(producer, device); result != 0)
         return result;
     SetOnline(true);
@@ -252,7 +252,7 @@ int32_t CCamera::OpenFirstStream(CCti* producer, void* device)
     void* stream = nullptr;
     if (producer->DevOpenDataStream(device, id, &stream) != GC_ERR_SUCCESS)
         return -7;
-    m_streamPort = std::make_unique<CCtiPort>(producer, stream);
+    ReplacePort(m_streamPort, std::make_unique<CCtiPort>(producer, stream));
     return 0;
 }
 
@@ -264,13 +264,13 @@ void CCamera::CloseAction()
     if (m_streamPort) {
         if (producer)
             producer->DSClose(m_streamPort->Handle());
-        m_streamPort.reset();
+        ReplacePort(m_streamPort, nullptr);
     }
-    m_cameraPort.reset();
+    ReplacePort(m_cameraPort, nullptr);
     if (m_cardPort) {
         if (producer)
             producer->DevClose(m_cardPort->Handle());
-        m_cardPort.reset();
+        ReplacePort(m_cardPort, nullptr);
     }
     SetOnline(false);
 }
@@ -288,32 +288,38 @@ IXml* CCamera::GetIFXml()
 
 IXml* CCamera::GetCardXml()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::shared_lock<std::shared_mutex> ports(m_portLock);
     return m_cardPort.get();
 }
 
 IXml* CCamera::GetCameraXml()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::shared_lock<std::shared_mutex> ports(m_portLock);
     return m_cameraPort.get();
 }
 
 IXml* CCamera::GetDSXml()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::shared_lock<std::shared_mutex> ports(m_portLock);
     return m_streamPort.get();
 }
 
 GenApi::INodeMap* CCamera::RemoteNodeMap()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::shared_lock<std::shared_mutex> ports(m_portLock);
     return m_cameraPort ? m_cameraPort->GetNodeMap() : nullptr;
 }
 
 GenApi::INodeMap* CCamera::StreamNodeMap()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::shared_lock<std::shared_mutex> ports(m_portLock);
     return m_streamPort ? m_streamPort->GetNodeMap() : nullptr;
+}
+
+void CCamera::ReplacePort(std::unique_ptr<CCtiPort>& slot, std::unique_ptr<CCtiPort> port)
+{
+    std::unique_lock<std::shared_mutex> ports(m_portLock);
+    slot.swap(port);
 }
 
 // ---- status notifications ----------------------------------------------------------------------------------------
@@ -408,7 +414,8 @@ bool CCamera::CheckConnected(GenApi::IPort* port)
 
 bool CCamera::IsOnline(GenApi::IPort* port)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    // Not under the camera lock, which the start and stop hold while the node callbacks of their writes run.
+    std::shared_lock<std::shared_mutex> ports(m_portLock);
     if (!port)
         port = m_cameraPort.get();
     if (!port)
@@ -438,7 +445,7 @@ int32_t CCamera::RegisterEvent(uint32_t module, uint32_t eventType, INotify* sin
     std::vector<std::unique_ptr<CEventWorker>> retired;
     int32_t result = -1;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::lock_guard<std::mutex> lock(m_eventsLock);
         // Workers retired on their own thread earlier are joined now, from this one.
         for (auto it = m_retiredWorkers.begin(); it != m_retiredWorkers.end();) {
             if (!(*it)->OnOwnThread()) {
@@ -470,6 +477,7 @@ int32_t CCamera::CreateEventWorker(uint32_t module, uint32_t eventType, INotify*
 {
     if (!sink)
         return -1;
+    std::shared_lock<std::shared_mutex> ports(m_portLock);
     CCtiPort* port = module == EventModule_LocalDevice    ? m_cardPort.get()
                      : module == EventModule_RemoteDevice ? m_cameraPort.get()
                      : module == EventModule_DataStream   ? m_streamPort.get()
@@ -503,7 +511,7 @@ void CCamera::DestroyEventWorker(uint32_t, uint32_t, CEventWorker* worker)
     owned->Stop();
     if (owned->OnOwnThread()) {
         // Asked from the worker's own notification: its thread ends after the sink returns and is joined later.
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::lock_guard<std::mutex> lock(m_eventsLock);
         m_retiredWorkers.push_back(std::move(owned));
     }
 }
@@ -530,7 +538,7 @@ void CCamera::DestroyWorkers(std::vector<std::unique_ptr<CEventWorker>> workers)
     for (auto& worker : workers) {
         worker->Stop();
         if (worker->OnOwnThread()) {
-            std::lock_guard<std::mutex> lock(m_lock);
+            std::lock_guard<std::mutex> lock(m_eventsLock);
             m_retiredWorkers.push_back(std::move(worker));
         }
     }

@@ -70,8 +70,8 @@ int32_t CCamera::StopGrab()
 
 bool CCamera::IsGrabbing()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_grabUsers > 0;
+    // Not under the camera lock: a node callback of the start's or stop's own writes may ask.
+    return m_grabUsers.load() > 0;
 }
 
 int32_t CCamera::GetImage(IImage** image, uint64_t timeoutMs)
@@ -93,7 +93,7 @@ void CCamera::ClearBuffers()
     CCti* producer = nullptr;
     void* stream = nullptr;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::shared_lock<std::shared_mutex> ports(m_portLock);
         if (!m_streamPort)
             return;
         producer = m_streamPort->Producer();

@@ -129,6 +129,10 @@ private:
         QelCamNodesUpdateCallback callback;
         void* user;
     };
+    struct EventRegistration {
+        QelCamEventCallback callback;
+        void* user;
+    };
 
     bool HasCamera() const { return m_camera != nullptr; }
     bool IsOnOwnThread() const;
@@ -163,9 +167,17 @@ private:
     void ReleasePayload(VYKGENICAM::IImage* image);
     bool CollectEnabledChunks();
     void WaitRunningStatus(int64_t wanted);
-    void JoinThreads();
+    // The camera stops grabbing; the callback threads then end by themselves.
+    void HaltCamera();
+    // Joins the grab and notify threads and gives back a payload left in the mailbox; the caller holds
+    // m_grabControl.
+    void ReapThreads();
     // The stop itself; the caller holds m_grabControl.
     int32_t StopGrabbingHeld();
+    // What a start or stop answers where it cannot be made: on the grab and notify threads, and in a node-change
+    // callback.
+    int32_t RefuseStartOrStop(const char* method, bool start);
+    bool StartOrStopRefusedHere() const;
     int32_t LoadBridge(const char* name);
 
     CameraFactory m_factory;
@@ -201,9 +213,9 @@ private:
     std::atomic<int64_t> m_scaler{65536};
     std::atomic<int32_t> m_lp3dGrabType{QelCam_GrabMode_LP3D_None};
     std::atomic<int32_t> m_depthDataType{2};
-    QelCamEventCallback m_eventCallback = nullptr;
-    void* m_eventUser = nullptr;
+    std::shared_ptr<const EventRegistration> m_event; // swapped as one pair (std::atomic_load/store)
     std::atomic<bool> m_eventCallbackSet{false};
+    // Held while the event callback runs; a registration from outside the device's callbacks waits for it.
     std::recursive_mutex m_eventMutex;
     // Serialises the camera's sink registrations; never taken together with m_eventMutex by a registering
     // thread, as a callback running under m_eventMutex may register too.
@@ -212,7 +224,8 @@ private:
     std::shared_mutex m_grabLock;
     // One start or stop of grabbing at a time, the join of the threads included: a second stop waits for the
     // first and then finds the grab stopped, and a start never gives the threads new objects while a stop joins
-    // them. Never taken by the grab and notify threads, which a stop holding it joins.
+    // them. Never taken by the grab and notify threads, which a stop holding it joins, nor by a node-change
+    // callback, whose thread holds the node map's lock that a start or stop holding it takes.
     std::mutex m_grabControl;
     // Set by a close from its stop until the camera is closed, so that no start slips in between.
     std::atomic<bool> m_grabClosing{false};

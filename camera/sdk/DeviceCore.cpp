@@ -53,13 +53,13 @@ CDevice::CDevice(const _QEL_DEVICE_INFO_& info, ICameraInfo* cameraInfo, CameraF
 CDevice::~CDevice()
 {
     if (m_camera) {
-        // The callback is cleared under the event mutex; the camera's sinks are withdrawn outside it, as the
-        // camera waits there for a notification in flight, which itself waits for the event mutex.
+        // The callback is cleared, and one running is waited for under the event mutex; the camera's sinks are
+        // withdrawn outside it, as the camera waits there for a notification in flight, which itself waits for the
+        // event mutex.
+        std::atomic_store(&m_event, std::shared_ptr<const EventRegistration>());
+        m_eventCallbackSet = false;
         {
-            std::lock_guard<std::recursive_mutex> lock(m_eventMutex);
-            m_eventCallback = nullptr;
-            m_eventUser = nullptr;
-            m_eventCallbackSet = false;
+            const std::lock_guard<std::recursive_mutex> running(m_eventMutex);
         }
         RegisterSinks(false);
         Close();
@@ -67,7 +67,7 @@ CDevice::~CDevice()
     // A recording still open is finished, so its file is complete before the plug-in goes.
     if (m_recorder)
         StopRecord();
-    JoinThreads();
+    ReapThreads();
     for (IImage* payload : PayloadRegistry::TakeAll(this))
         payload->Release();
     // The node maps belong to the camera: their callbacks are withdrawn before it goes.
@@ -142,10 +142,18 @@ int32_t CDevice::Open()
         return Refuse("CDevice::Open", QelCam_ErrCameraNotFound);
     if (m_camera->IsOpen() && m_camera->IsConnected())
         return Refuse("CDevice::Open", QelCam_ErrAlreadyOpen);
+    if (m_camera->IsOpen()) {
+        // A camera that lost its link is closed and opened again: the callback threads of its grab end first, as
+        // for a close.
+        const std::lock_guard<std::mutex> control(m_grabControl);
+        if (IsGrabbing())
+            HaltCamera();
+        ReapThreads();
+    }
     // The node calls in flight end before the camera's node maps are replaced; none starts until the open is done.
     const UseGate::Bar bar(m_nodeUse);
     if (m_camera->IsOpen()) {
-        // A camera that lost its link is opened again; its node maps go with the close.
+        // Its node maps go with the close.
         DetachCameraNodeMaps();
         m_camera->Close();
     }
@@ -180,6 +188,11 @@ int32_t CDevice::Close()
         const std::lock_guard<std::mutex> control(m_grabControl);
         if (StopGrabbingHeld() != 0)
             Refuse("CDevice::Close", 0);
+        // A camera that lost its link refuses the stop; its callback threads still end before the camera and its
+        // buffers go, so that no callback of the device runs once the close returned.
+        if (IsGrabbing())
+            HaltCamera();
+        ReapThreads();
         m_grabClosing = true;
     }
     {
@@ -187,6 +200,10 @@ int32_t CDevice::Close()
         const UseGate::Bar bar(m_nodeUse);
         DetachCameraNodeMaps();
         m_camera->Close();
+    }
+    {
+        // An event callback still running on another thread (a loss reported on the producer's thread) ends too.
+        const std::lock_guard<std::recursive_mutex> running(m_eventMutex);
     }
     m_grabClosing = false;
     return 0;
@@ -245,16 +262,21 @@ bool CDevice::CL_IsCamOpen()
 
 int32_t CDevice::RegisterEventCallback(QelCamEventCallback callback, void* user)
 {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_eventMutex);
-        m_eventCallback = callback;
-        m_eventUser = user;
-        m_eventCallbackSet = callback != nullptr;
+    std::atomic_store(&m_event, std::shared_ptr<const EventRegistration>(new EventRegistration{callback, user}));
+    m_eventCallbackSet = callback != nullptr;
+    // From outside the device's callbacks, an event callback running on another thread ends before this returns.
+    // From inside one, or from the grab and notify threads, that wait could be for a thread that waits for this
+    // one (an event callback that stops the grab joins the frame callback's thread), so there is none: the new
+    // registration takes effect at the next event.
+    const bool inside = InOwnCallback() || IsOnOwnThread();
+    if (!inside) {
+        const std::lock_guard<std::recursive_mutex> running(m_eventMutex);
     }
     // Only a change reaches the camera, so re-registering from inside a callback neither waits for that callback
-    // nor takes the registration lock while the event mutex is held.
+    // nor takes the registration lock while the event mutex is held. From inside, the sinks stay: withdrawing them
+    // waits for the camera's notifications in flight; they find no callback to call.
     const bool wanted = callback != nullptr;
-    if (m_camera && m_sinksRegistered.load() != wanted) {
+    if (m_camera && m_sinksRegistered.load() != wanted && (wanted || !inside)) {
         std::lock_guard<std::recursive_mutex> lock(m_sinkMutex);
         if (m_sinksRegistered.load() != wanted)
             RegisterSinks(wanted);
@@ -282,7 +304,7 @@ void CDevice::OnNodeChanged(const NodeChangedEventArgs& args)
 {
     const auto update = std::atomic_load(&m_nodesUpdate);
     if (update && update->callback) {
-        CallbackScope scope(this);
+        CallbackScope scope(this, CallbackKind::NodesUpdate);
         update->callback(args.name.c_str(), args.nodeMapKind, args.interfaceType, update->user);
     }
 }
@@ -362,9 +384,10 @@ void CDevice::RaiseEvent(uint64_t id, uint64_t value1, uint64_t value2)
     } else {
         lock.lock();
     }
-    if (m_eventCallback) {
-        CallbackScope scope(this);
-        m_eventCallback(&event, m_eventUser);
+    const auto registration = std::atomic_load(&m_event);
+    if (registration && registration->callback) {
+        CallbackScope scope(this, CallbackKind::Event);
+        registration->callback(&event, registration->user);
     }
 }
 

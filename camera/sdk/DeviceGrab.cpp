@@ -135,28 +135,60 @@ bool CDevice::CollectEnabledChunks()
     return !m_enabledChunks.empty();
 }
 
-void CDevice::JoinThreads()
+void CDevice::HaltCamera()
+{
+    {
+        std::unique_lock<std::shared_mutex> lock(m_grabLock);
+        m_camera->StopGrab();
+    }
+    std::lock_guard<std::mutex> lock(m_mailboxMutex);
+    m_mailboxCond.notify_all();
+}
+
+void CDevice::ReapThreads()
 {
     if (m_grabThread.joinable())
         m_grabThread.join();
     if (m_notifyThread.joinable())
         m_notifyThread.join();
+    IImage* waiting;
+    {
+        std::lock_guard<std::mutex> lock(m_mailboxMutex);
+        waiting = std::exchange(m_mailbox, nullptr);
+    }
+    if (waiting)
+        ReleasePayload(waiting);
+}
+
+int32_t CDevice::RefuseStartOrStop(const char* method, bool start)
+{
+    if (!IsDeviceOpen() || (start && m_grabClosing.load()))
+        return Refuse(method, QelCam_ErrNotOpen);
+    if (start && IsGrabbing())
+        return Refuse(method, QelCam_ErrGrabbing);
+    if (!start && !IsGrabbing())
+        return Refuse(method, QelCam_ErrNotGrabbing);
+    return Refuse(method, QelCam_ErrCallConflict);
+}
+
+bool CDevice::StartOrStopRefusedHere() const
+{
+    // The callback threads: a stop joins them, and a start from one would join itself among the threads of the grab
+    // that ended. A node-change callback: its thread holds the node map's lock, which a start or stop takes while
+    // it holds the grab control and the camera's own locks (its thread may be the one holding them, inside that
+    // start or stop), and which the frame callback of the grab being stopped may be waiting for.
+    return IsOnOwnThread() || CallbackScope::Inside(this, CallbackKind::NodesUpdate);
 }
 
 int32_t CDevice::StartGrabbing()
 {
-    // A callback thread does not wait for a stop under way, as that stop joins it.
-    const bool ownThread = IsOnOwnThread();
-    std::unique_lock<std::mutex> control(m_grabControl, std::defer_lock);
-    if (!ownThread)
-        control.lock();
+    if (StartOrStopRefusedHere())
+        return RefuseStartOrStop("CDevice::StartGrabbing", true);
+    const std::lock_guard<std::mutex> control(m_grabControl);
     if (!IsDeviceOpen() || m_grabClosing.load())
         return Refuse("CDevice::StartGrabbing", QelCam_ErrNotOpen);
     if (IsGrabbing())
         return Refuse("CDevice::StartGrabbing", QelCam_ErrGrabbing);
-    // It would join itself among the threads of the grab that ended.
-    if (ownThread)
-        return Refuse("CDevice::StartGrabbing", QelCam_ErrCallConflict);
     if (m_info.devType == QelCam_DeviceType_3DLP) {
         _QEL_INT_VALUE_ scaler{};
         if (GetIntValue(QelCam_DeviceXml_Camera, "Scaler", &scaler) == 0)
@@ -179,20 +211,18 @@ int32_t CDevice::StartGrabbing()
     // Threads of an earlier grab that ended by itself (a lost camera) finish before the camera grabs again, so
     // they cannot take up the new acquisition.
     ++m_grabSession;
-    JoinThreads();
-    const int32_t result = m_camera->StartGrab(static_cast<int32_t>(m_grabStrategy.load()), ~uint64_t(0));
+    ReapThreads();
+    // Read once: a node callback of this start's own writes may set another strategy for the next start.
+    const uint32_t strategy = m_grabStrategy.load();
+    const int32_t result = m_camera->StartGrab(static_cast<int32_t>(strategy), ~uint64_t(0));
     if (result == 0 && (m_info.devType == QelCam_DeviceType_3DFP || m_info.devType == QelCam_DeviceType_3DLS))
         WaitRunningStatus(1);
     const int32_t code = MapResultCode(StartGrabResultMap, result, QelCam_ErrStartGrab);
     if (code != 0)
         return Refuse("CDevice::StartGrabbing", code, "Original error code: " + std::to_string(result));
-    {
-        std::lock_guard<std::mutex> lock(m_mailboxMutex);
-        m_mailbox = nullptr;
-    }
     if (!m_payloadCallback.load())
         return 0;
-    m_mailboxMode = m_grabStrategy.load() != QelCam_GrabStrategy_OneByOne;
+    m_mailboxMode = strategy != QelCam_GrabStrategy_OneByOne;
     const uint64_t session = m_grabSession.load();
     m_grabThread = std::thread([this, session] { GrabbingThread(session); });
     if (m_mailboxMode)
@@ -202,14 +232,8 @@ int32_t CDevice::StartGrabbing()
 
 int32_t CDevice::StopGrabbing()
 {
-    // The callback threads cannot join themselves, nor wait for a stop that joins them.
-    if (IsOnOwnThread()) {
-        if (!IsDeviceOpen())
-            return Refuse("CDevice::StopGrabbing", QelCam_ErrNotOpen);
-        if (!IsGrabbing())
-            return Refuse("CDevice::StopGrabbing", QelCam_ErrNotGrabbing);
-        return Refuse("CDevice::StopGrabbing", QelCam_ErrCallConflict);
-    }
+    if (StartOrStopRefusedHere())
+        return RefuseStartOrStop("CDevice::StopGrabbing", false);
     const std::lock_guard<std::mutex> control(m_grabControl);
     return StopGrabbingHeld();
 }
@@ -220,22 +244,8 @@ int32_t CDevice::StopGrabbingHeld()
         return Refuse("CDevice::StopGrabbing", QelCam_ErrNotOpen);
     if (!IsGrabbing())
         return Refuse("CDevice::StopGrabbing", QelCam_ErrNotGrabbing);
-    {
-        std::unique_lock<std::shared_mutex> lock(m_grabLock);
-        m_camera->StopGrab();
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_mailboxMutex);
-        m_mailboxCond.notify_all();
-    }
-    JoinThreads();
-    IImage* waiting;
-    {
-        std::lock_guard<std::mutex> lock(m_mailboxMutex);
-        waiting = std::exchange(m_mailbox, nullptr);
-    }
-    if (waiting)
-        ReleasePayload(waiting);
+    HaltCamera();
+    ReapThreads();
     if (m_info.devType == QelCam_DeviceType_3DFP || m_info.devType == QelCam_DeviceType_3DLS)
         WaitRunningStatus(0);
     return 0;
@@ -335,7 +345,7 @@ void CDevice::Deliver(IImage* image)
     bool called = false;
     const QelCamPayloadCallback callback = m_payloadCallback.load();
     if (IsGrabbing() && callback) {
-        CallbackScope scope(this);
+        CallbackScope scope(this, CallbackKind::Payload);
         callback(image, m_payloadUser.load());
         called = true;
     }

@@ -203,14 +203,26 @@ bool NodeMapAccessor::EnsureDescription(NodeEntry& entry)
             entry.descriptionLoaded = true;
             return true;
         }
-        auto description = std::make_shared<NodeDescription>();
-        {
-            std::lock_guard<std::mutex> entryLock(entry.mutex);
-            entry.description = description;
-        }
-        m_descriptions[entry.node] = std::move(description);
     }
-    if (!RefreshDescription(entry, Part::All))
+    // Filled before any thread can see it: a reader meeting a description half made would take its defaults (no
+    // type, not readable) for the node's. The node is read outside the table's lock, as a node callback holding the
+    // node map's lock may itself be loading a description; two threads loading one node at once both read it. A
+    // whole one replaces what another thread stored meanwhile; one cut short by the node keeps it.
+    auto filled = std::make_shared<NodeDescription>();
+    const bool whole = FillDescription(entry, *filled, Part::All);
+    std::shared_ptr<NodeDescription> stored;
+    {
+        std::lock_guard<std::mutex> lock(m_descriptionsMutex);
+        if (whole)
+            stored = m_descriptions.insert_or_assign(entry.node, std::move(filled)).first->second;
+        else
+            stored = m_descriptions.emplace(entry.node, std::move(filled)).first->second;
+    }
+    {
+        std::lock_guard<std::mutex> entryLock(entry.mutex);
+        entry.description = stored;
+    }
+    if (!whole)
         return false;
     entry.descriptionLoaded = true;
     return true;
@@ -221,27 +233,32 @@ bool NodeMapAccessor::RefreshDescription(NodeEntry& entry, Part part)
     auto description = DescriptionOf(entry);
     if (!entry.node || !description)
         return false;
+    return FillDescription(entry, *description, part);
+}
+
+bool NodeMapAccessor::FillDescription(NodeEntry& entry, NodeDescription& description, Part part)
+{
     try {
         INode* node = entry.node;
         if (part == Part::All || part == Part::InterfaceType)
-            description->interfaceType = node->GetPrincipalInterfaceType();
+            description.interfaceType = node->GetPrincipalInterfaceType();
         if (part == Part::All || part == Part::AccessMode) {
             const int32_t mode = node->GetAccessMode();
-            description->accessMode = mode;
-            description->readable = mode == RO || mode == RW;
-            description->writable = mode == WO || mode == RW;
-            description->readOnly = mode == RO;
+            description.accessMode = mode;
+            description.readable = mode == RO || mode == RW;
+            description.writable = mode == WO || mode == RW;
+            description.readOnly = mode == RO;
         }
         if (part == Part::All || part == Part::Visibility)
-            description->visibility = node->GetVisibility();
+            description.visibility = node->GetVisibility();
         if (part == Part::All || part == Part::NameSpace)
-            description->nameSpace = node->GetNameSpace();
+            description.nameSpace = node->GetNameSpace();
         if (part == Part::All) {
             std::string text = node->GetDescription(), display = node->GetDisplayName(), tip = node->GetToolTip();
-            std::lock_guard<std::mutex> lock(description->textMutex);
-            description->description = std::move(text);
-            description->displayName = std::move(display);
-            description->toolTip = std::move(tip);
+            std::lock_guard<std::mutex> lock(description.textMutex);
+            description.description = std::move(text);
+            description.displayName = std::move(display);
+            description.toolTip = std::move(tip);
         }
     } catch (...) {
         return false;

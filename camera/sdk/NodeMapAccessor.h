@@ -109,6 +109,8 @@ private:
     void AddEntry(int32_t kind, const std::string& name, GenApi::INode* node);
     bool EnsureDescription(NodeEntry& entry);
     bool RefreshDescription(NodeEntry& entry, Part part);
+    // Reads the part of the entry node's properties into a description; false when the node threw.
+    bool FillDescription(NodeEntry& entry, NodeDescription& description, Part part);
     std::shared_ptr<NodeDescription> DescriptionOf(NodeEntry& entry) const;
     int32_t InterfaceTypeOf(NodeEntry& entry) const;
     bool ReadValue(NodeEntry& entry, NodeValue& value);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -106,26 +107,35 @@ protected:
     // Milliseconds of the clock the connection check spaces its probes by.
     virtual int64_t NowMs();
     std::shared_ptr<Acquisition> CurrentAcquisition();
-    // The remote device's node map, or null (read under the camera lock).
+    // The remote device's node map, or null (read under the port lock).
     GenApi::INodeMap* RemoteNodeMap();
     GenApi::INodeMap* StreamNodeMap();
-    // Takes every event worker out of the map; they are destroyed by the caller, outside the camera lock.
+    // Takes every event worker out of the map (under the events lock); the caller destroys them outside it.
     std::vector<std::unique_ptr<CEventWorker>> TakeEventWorkers();
     void DestroyWorkers(std::vector<std::unique_ptr<CEventWorker>> workers);
+    // Puts a port in place of one of the three (the caller holds the camera lock); the old one goes once no reader
+    // off that lock uses it.
+    void ReplacePort(std::unique_ptr<CCtiPort>& slot, std::unique_ptr<CCtiPort> port);
 
     CCameraInfo* m_info;
     std::atomic<CCameraRegistry*> m_registry;
+    // Held by the open, the close, and the start and stop of an acquisition, also while they write the camera's
+    // nodes, whose change callbacks then run under it: what those callbacks may call (the grab state, the
+    // connection check, the node-map sources, the buffer flush, the event registration) does without it.
     std::mutex m_lock;
     std::condition_variable_any m_waitsDone;
+    // The three ports change under the camera lock and this one held exclusively, and are read under either.
+    mutable std::shared_mutex m_portLock;
     std::unique_ptr<CCtiPort> m_cardPort;
     std::unique_ptr<CCtiPort> m_cameraPort;
     std::unique_ptr<CCtiPort> m_streamPort;
     std::shared_ptr<Acquisition> m_acquisition;
-    int32_t m_grabUsers = 0;
-    std::shared_ptr<CGrab> m_grab; // shared with the calls of GetImage in progress
+    std::atomic<int32_t> m_grabUsers{0}; // changed under the camera lock
+    std::shared_ptr<CGrab> m_grab;       // shared with the calls of GetImage in progress
     std::atomic<uint64_t> m_bufferCount{8};
+    // The event workers, and those whose removal was asked on their own thread (joined later from another thread).
+    std::mutex m_eventsLock;
     std::unordered_map<uint64_t, std::unique_ptr<CEventWorker>> m_eventWorkers;
-    // Workers whose removal was asked on their own thread; joined later from another thread.
     std::vector<std::unique_ptr<CEventWorker>> m_retiredWorkers;
 
     std::shared_ptr<DisplayConverter> m_converter = std::make_shared<DisplayConverter>();

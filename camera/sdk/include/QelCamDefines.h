@@ -298,11 +298,13 @@ typedef struct _QEL_EVENT_INFO_ {
     uint64_t value2;
 } _QEL_EVENT_INFO_;
 
-/* Called under the device's event mutex. */
+/* Called under the device's event mutex; a registration from outside the device's callbacks waits for a call in
+ * progress, one from inside a callback does not. */
 typedef void (*QelCamEventCallback)(const _QEL_EVENT_INFO_* event, void* user);
 /* interfaceType is the node's GenApi principal interface type. Called on the thread that changed the node, before
  * that change returns and inside the node map's lock: a callback that waits for another thread using the same
- * device (a GUI thread reading parameters, say) deadlocks; post the news and return. */
+ * device (a GUI thread reading parameters, say) deadlocks; post the news and return. A start or stop of grabbing
+ * from it is refused (100100006 where the state allows it). */
 typedef void (*QelCamNodesUpdateCallback)(const char* nodeName, int nodeMapKind, int interfaceType, void* user);
 typedef void (*QelCamPayloadCallback)(void* payload, void* user);
 

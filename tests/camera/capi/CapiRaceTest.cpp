@@ -194,6 +194,35 @@ TEST_F(CapiRaces, CloseWhileThreadsReadEndsTheirReadsWithAnswers)
     ExpectWorksAgain();
 }
 
+TEST_F(CapiRaces, ReadsFromManyThreadsRightAfterAnOpenAllAnswer)
+{
+    // Right after an open no node has its description yet: the first reads of Width, from eight threads released
+    // together, all meet at loading it.
+    constexpr int kReaders = 8;
+    constexpr int kReadsEach = 20;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("open " + std::to_string(round));
+        ASSERT_EQ(QelCam_OpenDevice(handle), 0);
+        std::mutex mutex;
+        std::vector<std::string> wrong;
+        AllAtOnce(kReaders, [&] {
+            for (int i = 0; i < kReadsEach; ++i) {
+                int64_t width = 0;
+                const int code = ReadWidth(&width);
+                if (code != 0 || width != kWidth) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    wrong.push_back("read " + std::to_string(i) + ": " + std::to_string(code) + ", " +
+                                    std::to_string(width));
+                }
+            }
+            return 0;
+        });
+        EXPECT_TRUE(wrong.empty()) << wrong.size() << " reads went wrong, the first " << wrong.front();
+        ASSERT_EQ(QelCam_CloseDevice(handle), 0);
+    }
+    ExpectWorksAgain();
+}
+
 TEST_F(CapiRaces, CloseWhileAReadWaitsBehindPendingAcknowledgesEndsThatRead)
 {
     ASSERT_EQ(QelCam_OpenDevice(handle), 0);
