@@ -7,7 +7,7 @@
 #include "gev/image_ring.h"
 #include "gev/video_func.h"
 
-#include "qeltest/ChildProcess.h"
+#include "StrayDatagrams.h"
 #include "vykreadersim/GevProtocol.h"
 #include "vykreadersim/VirtualReader.h"
 
@@ -32,34 +32,6 @@ constexpr const char* kReaderIp = "127.0.0.2";
 constexpr uint32_t kWidth = 320, kHeight = 240;
 constexpr uint16_t kSlots = 32;
 constexpr int kFrames = 300;
-
-// The hostile test device's injector: sends the datagrams of its commands from the reader's address (a socket of its
-// own), to the host's stream port. Commands given together go out back to back.
-class Injector {
-public:
-    Injector(const std::string& fromIp, const std::string& toIp, uint16_t toPort)
-        : m_process({"python3", HOSTILE_GEV_SCRIPT, "--ip", fromIp, "--inject", toIp + ":" + std::to_string(toPort)},
-                    {}, qeltest::ChildProcess::Input::Pipe)
-    {
-    }
-    bool ready() { return m_process.waitForOutput("ready", 20s); }
-    // True once every datagram of the commands went out.
-    bool send(const std::vector<std::string>& commands)
-    {
-        std::string lines;
-        for (const std::string& command : commands)
-            lines += command + "\n";
-        if (!m_process.writeInput(lines))
-            return false;
-        m_commands += static_cast<int>(commands.size());
-        return m_process.waitForOutputLine(std::regex("injected " + std::to_string(m_commands) + " [0-9]+"), 20s);
-    }
-    std::string output() { return m_process.output(); }
-
-private:
-    qeltest::ChildProcess m_process;
-    int m_commands = 0;
-};
 
 struct StrayLossCase {
     const char* name;
@@ -96,8 +68,8 @@ protected:
         ASSERT_EQ(GEVWriteRegister(kCamera, m_reader->featureAddress("AcquisitionStart"), 1, &one), GEV_STATUS_SUCCESS);
         namespace reg = vykreadersim::gev::reg;
         const uint16_t port = static_cast<uint16_t>(m_reader->readRegister(reg::Scp0) & 0xFFFF);
-        m_strays =
-            std::make_unique<Injector>(kReaderIp, vykreadersim::formatIp(m_reader->readRegister(reg::Scda0)), port);
+        m_strays = std::make_unique<hostilegev::StrayDatagrams>(
+            HOSTILE_GEV_SCRIPT, kReaderIp, vykreadersim::formatIp(m_reader->readRegister(reg::Scda0)), port);
         ASSERT_TRUE(m_strays->ready()) << m_strays->output();
     }
     void TearDown() override
@@ -145,7 +117,7 @@ protected:
 
     WorkDir m_dir;
     std::unique_ptr<vykreadersim::VirtualReader> m_reader;
-    std::unique_ptr<Injector> m_strays;
+    std::unique_ptr<hostilegev::StrayDatagrams> m_strays;
     std::vector<std::vector<uint8_t>> m_buffers;
     std::thread m_sender;
     std::atomic<bool> m_stop{false};

@@ -40,6 +40,18 @@ public:
         return m_process.waitForOutputLine(std::regex("injected " + std::to_string(m_commands) + " [0-9]+"), timeout);
     }
 
+    // Sends the datagrams of several commands back to back; true once they all went out.
+    bool send(const std::vector<std::string>& commands, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+    {
+        std::string lines;
+        for (const std::string& command : commands)
+            lines += command + "\n";
+        if (!m_process.writeInput(lines))
+            return false;
+        m_commands += static_cast<int>(commands.size());
+        return m_process.waitForOutputLine(std::regex("injected " + std::to_string(m_commands) + " [0-9]+"), timeout);
+    }
+
     std::string output() { return m_process.output(); }
 
 private:
