@@ -238,8 +238,10 @@ bool IDeviceManagerPrivate::sameGigeReader(const _QEL_DEVICE_INFO_& a, const _QE
     if (a.tlType != QelCam_TLType_Gige || b.tlType != QelCam_TLType_Gige || a.devType != b.devType)
         return false;
     const auto &x = a.transport.gige, &y = b.transport.gige;
-    // Without a serial number a record does not say which reader it is: such records stay apart.
-    return x.serialNumber[0] != '\0' && sameText(x.serialNumber, y.serialNumber) &&
+    // Without a serial number a record does not say which reader it is: such records stay apart. A serial number
+    // and a MAC are only what a device claims: one at another address is another device, whatever it claims, and
+    // must not hide the reader it copies.
+    return x.serialNumber[0] != '\0' && x.currentIp == y.currentIp && sameText(x.serialNumber, y.serialNumber) &&
            std::memcmp(x.macAddress, y.macAddress, sizeof(x.macAddress)) == 0;
 }
 
@@ -263,7 +265,8 @@ std::vector<bool> IDeviceManagerPrivate::otherAddressesOfListedReaders(const _QE
     // was opened through, and none of its records, through whatever address, makes another Device. Else a record
     // through an adapter in whose subnet the reader lies wins over one through an adapter it cannot be reached
     // from, and among those the record a Device already stands for, so that the Device and its row stay; else the
-    // first. Two readers that only share an address (on two networks) differ in serial and MAC and stay two.
+    // first. Two readers that only share an address (on two networks) differ in serial and MAC and stay two; two
+    // that only share a serial number and MAC differ in address and stay two.
     std::vector<bool> dropped(count, false);
     for (uint32_t i = 0; i < count; ++i) {
         if (dropped[i])

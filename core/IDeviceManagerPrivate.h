@@ -66,7 +66,7 @@ public:
     // Whether two device-info records stand for the same reader.
     static bool sameReader(const _QEL_DEVICE_INFO_& a, const _QEL_DEVICE_INFO_& b);
     // Whether two GigE records come from one reader, whatever address of the PC its answer came through: the same
-    // serial number (not empty) and MAC.
+    // reader address, serial number (not empty) and MAC.
     static bool sameGigeReader(const _QEL_DEVICE_INFO_& a, const _QEL_DEVICE_INFO_& b);
 
 private:

@@ -321,6 +321,90 @@ TEST_F(DeviceManagerTest, AReaderAnsweringThroughSeveralAddressesOfThePcIsOneDev
     EXPECT_EQ(serialOf(list[3]), "");
 }
 
+namespace {
+
+// One answer as the camera stack lists it: who the device says it is, where it answers, and the PC's address it
+// came through.
+struct Answer {
+    const char* serial;
+    const char* ip;
+    uint8_t macLast;
+    const char* adapter;
+};
+
+// A Device as the list shows it.
+struct Listed {
+    const char* serial;
+    const char* ip;
+    uint8_t macLast;
+};
+
+_QEL_DEVICE_INFO_ recordOf(const Answer& answer)
+{
+    _QEL_DEVICE_INFO_ record = answerThrough(gigeRecord(answer.serial, answer.ip), answer.adapter);
+    record.transport.gige.macAddress[5] = answer.macLast;
+    // A handle of its own for each answer.
+    std::snprintf(record.devId, sizeof(record.devId), "GEV::%s@%s##%s", answer.serial, answer.ip, answer.adapter);
+    return record;
+}
+
+} // namespace
+
+// Only the records of one reader seen through several addresses of the PC are one Device, and those carry the same
+// reader address. A serial number and a MAC are what a device claims: a host at another address that claims an
+// honest reader's was the only Device once it answered first, and the reader's open reached it; readers without
+// a serial number say nothing of who they are. Each keeps a Device of its own with its own address and MAC.
+TEST_F(DeviceManagerTest, OnlyRecordsOfOneReaderAddressAreOneDevice)
+{
+    const struct {
+        const char* name;
+        std::vector<Answer> answers;
+        std::vector<Listed> devices;
+    } cases[] = {
+        {"one reader through two addresses of the PC",
+         {{"MGR-ONE", "10.1.2.80", 0x01, "10.1.2.254"}, {"MGR-ONE", "10.1.2.80", 0x01, "10.1.2.253"}},
+         {{"MGR-ONE", "10.1.2.80", 0x01}}},
+        {"a host at another address claiming the reader's serial number and MAC, answering first",
+         {{"MGR-ONE", "10.1.2.99", 0x01, "10.1.2.254"}, {"MGR-ONE", "10.1.2.80", 0x01, "10.1.2.254"}},
+         {{"MGR-ONE", "10.1.2.99", 0x01}, {"MGR-ONE", "10.1.2.80", 0x01}}},
+        {"the same, both through two addresses of the PC",
+         {{"MGR-ONE", "10.1.2.99", 0x01, "10.1.2.254"},
+          {"MGR-ONE", "10.1.2.99", 0x01, "10.1.2.253"},
+          {"MGR-ONE", "10.1.2.80", 0x01, "10.1.2.254"},
+          {"MGR-ONE", "10.1.2.80", 0x01, "10.1.2.253"}},
+         {{"MGR-ONE", "10.1.2.99", 0x01}, {"MGR-ONE", "10.1.2.80", 0x01}}},
+        {"two readers without a serial number and with one MAC",
+         {{"", "10.1.2.81", 0x00, "10.1.2.254"}, {"", "10.1.2.82", 0x00, "10.1.2.254"}},
+         {{"", "10.1.2.81", 0x00}, {"", "10.1.2.82", 0x00}}},
+        {"two readers without a serial number, each with its own MAC",
+         {{"", "10.1.2.81", 0x81, "10.1.2.254"}, {"", "10.1.2.82", 0x82, "10.1.2.254"}},
+         {{"", "10.1.2.81", 0x81}, {"", "10.1.2.82", 0x82}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        api.cameras.clear();
+        for (const Answer& answer : c.answers)
+            api.addCamera(recordOf(answer));
+        for (int round = 0; round < 2; ++round) {
+            const QList<Device*> list = discover();
+            ASSERT_EQ(list.size(), int(c.devices.size())) << "round " << round;
+            for (int i = 0; i < list.size(); ++i) {
+                const auto& gige = manager()->getDeviceInfo(list[i]).transport.gige;
+                EXPECT_EQ(serialOf(list[i]), c.devices[i].serial) << i;
+                EXPECT_EQ(gige.currentIp, ipv4(c.devices[i].ip)) << i;
+                EXPECT_EQ(gige.macAddress[5], c.devices[i].macLast) << i;
+                // Its handle, and so its open, reaches the device at its own address.
+                ScriptedCamera* camera = api.camera(manager()->getDeviceHandle(list[i]));
+                ASSERT_NE(camera, nullptr) << i;
+                EXPECT_EQ(camera->info.transport.gige.currentIp, gige.currentIp) << i;
+            }
+        }
+        for (auto& camera : api.cameras)
+            camera->present = false;
+        EXPECT_TRUE(discover().isEmpty());
+    }
+}
+
 TEST(DeviceMatching, RecordsOfOneReader)
 {
     const _QEL_DEVICE_INFO_ base = gigeRecord("M-1", "10.0.0.5");

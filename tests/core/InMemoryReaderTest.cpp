@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace LxViewer;
 using qeltest::InMemoryDeviceManager;
 using qeltest::InMemoryReader;
@@ -121,7 +123,22 @@ TEST(InMemoryReader, GrabsFramesAndLossAsTheCoreSignalsThem)
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(decodeDisplayText(received[0]), "0123456789");
 
+    // As the core tells a loss: the reader is no longer open and no list names it while the loss is told, though
+    // its Device is still valid; a list reported before the loss is told first.
+    int listsTaken = 0, listsBefore = -1;
+    QObject::connect(manager(), &IDeviceManager::deviceListUpdate, &receiver, [&] { ++listsTaken; });
+    std::thread([&] { readers.discover(); }).join();
+    QObject::connect(manager(), &IDeviceManager::deviceStatusUpdate, &receiver, [&](IDevice d, int status) {
+        if (d != device || status != 2)
+            return;
+        listsBefore = listsTaken;
+        EXPECT_FALSE(manager()->isOpen(device));
+        EXPECT_TRUE(manager()->getOpenedDevices().isEmpty());
+        EXPECT_TRUE(manager()->isDeviceValid(device));
+        EXPECT_TRUE(readers.discover().isEmpty());
+    });
     reader.unplug();
+    EXPECT_EQ(listsBefore, 1);
     ASSERT_EQ(statuses.count(), 2);
     EXPECT_EQ(statuses[1][1].toInt(), 2);
     EXPECT_EQ(grabs.count(), 2);

@@ -9,6 +9,7 @@
 #include "FeatureDefs.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <arpa/inet.h>
 
@@ -332,6 +333,12 @@ bool InMemoryReader::isOpen() const
     return m_open;
 }
 
+bool InMemoryReader::reportsOpen() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_open && !m_closingAfterLoss;
+}
+
 bool InMemoryReader::isGrabbing() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -342,13 +349,19 @@ void InMemoryReader::unplug()
 {
     bool wasOpen = false;
     {
+        std::lock_guard<std::recursive_mutex> report(m_manager.m_reportMutex);
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         m_online = false;
         m_present = false;
         wasOpen = m_open;
+        m_closingAfterLoss = m_open;
     }
     if (!wasOpen)
         return;
+    // The loss is told on the calling thread, at once: the lists reported before it, waiting in this thread's
+    // queue, come first, as they do where the loss is queued behind them.
+    if (QCoreApplication::instance() && QThread::currentThread() == signalSource()->thread())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     Singleton<ILogger>::getInstance()->error(serial() + QStringLiteral("=>Camera is lost."), true);
     emit signalSource()->deviceStatusUpdate(m_device, 2);
     m_manager.closeReader(*this, false);
@@ -476,6 +489,7 @@ QStringList InMemoryDeviceManager::ipChanges() const
 
 QList<Device*> InMemoryDeviceManager::discoveryDevices(QFlags<QelCamTLType> flags)
 {
+    std::lock_guard<std::recursive_mutex> report(m_reportMutex);
     QList<Device*> list;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -504,7 +518,10 @@ QList<Device*> InMemoryDeviceManager::discoveryDevices(QFlags<QelCamTLType> flag
             added << r->m_device;
         }
         m_list = open + kept + added;
-        list = m_list;
+        // A reader whose loss is being closed keeps its Device, but is no reader to be had.
+        for (Device* d : m_list)
+            if (InMemoryReader* r = reader(d); !r || !r->isOpen() || r->reportsOpen())
+                list << d;
     }
     emit signalSource()->deviceListUpdate(list);
     return list;
@@ -515,7 +532,7 @@ QList<Device*> InMemoryDeviceManager::getOpenedDevices()
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     QList<Device*> open;
     for (Device* d : m_list)
-        if (InMemoryReader* r = reader(d); r && r->isOpen())
+        if (InMemoryReader* r = reader(d); r && r->reportsOpen())
             open << d;
     return open;
 }
@@ -567,6 +584,7 @@ void InMemoryDeviceManager::closeReader(InMemoryReader& r, bool notify)
         wasGrabbing = r.m_grabbing;
         r.m_grabbing = false;
         r.m_open = false;
+        r.m_closingAfterLoss = false;
     }
     Singleton<IParameterManager>::getInstance()->removeDeviceGroup(r.m_device);
     if (wasGrabbing)
@@ -584,7 +602,7 @@ void InMemoryDeviceManager::close(Device* device)
 bool InMemoryDeviceManager::isOpen(Device* device)
 {
     InMemoryReader* r = listed(device);
-    return r && r->isOpen();
+    return r && r->reportsOpen();
 }
 
 bool InMemoryDeviceManager::isOnline(Device* device)

@@ -415,6 +415,19 @@ void DeviceManagerWidget::chooseReaderAgain()
     }
 }
 
+void DeviceManagerWidget::showChoiceInTable()
+{
+    QTableWidget* table = ui->tableWidget;
+    const int row = selectedDevice ? rowOf(selectedDevice) : -1;
+    const QScopedValueRollback<bool> own(programChoice, true);
+    if (row < 0) {
+        table->selectionModel()->clearCurrentIndex();
+        table->clearSelection();
+    } else if (table->currentRow() != row || !table->selectionModel()->isRowSelected(row, QModelIndex())) {
+        table->setCurrentCell(row, IpColumn);
+    }
+}
+
 void DeviceManagerWidget::markChosenRow()
 {
     QTableWidget* table = ui->tableWidget;
@@ -510,8 +523,13 @@ void DeviceManagerWidget::onTableWidgetCellChanged(int currentRow, int, int prev
     QTableWidget* table = ui->tableWidget;
     QPoint position = table->mapFromGlobal(QCursor::pos());
     position.ry() -= table->horizontalHeader()->height();
-    if (!table->indexAt(position).isValid())
+    if (!table->indexAt(position).isValid()) {
+        // No one's choice, and the table moves its highlight all the same: Qt makes the row current whose widget
+        // gets the focus, as when the window gets it back after a notice and hands it on to another reader's row.
+        // The highlight stays with the details, on the reader chosen.
+        showChoiceInTable();
         return;
+    }
     if (currentRow != previousRow) {
         selectedDevice = nullptr;
         if (currentRow < 0) {
@@ -675,12 +693,9 @@ void DeviceManagerWidget::removeRowOf(int row, Device* device)
         // The table puts its current row on a neighbour of a row that goes: that is no one's choice.
         const QScopedValueRollback<bool> own(programChoice, true);
         table->removeRow(row);
-        if (device == selectedDevice) {
-            table->selectionModel()->clearCurrentIndex();
-            table->clearSelection();
-        }
     }
-    if (device == selectedDevice) {
+    const bool wasChosen = device == selectedDevice;
+    if (wasChosen) {
         // The details of a reader whose row has gone go with it: the tools there (time calibration, reboot, the
         // Common settings of the main window) would act on a Device the core may have deleted since, or on the
         // Device a reconnected reader no longer has. The choice stays with the reader, not with the row's place:
@@ -688,8 +703,10 @@ void DeviceManagerWidget::removeRowOf(int row, Device* device)
         selectedDevice = nullptr;
         updateDeviceDetail(nullptr);
         ui->scrollArea->hide();
-        emit deviceChooseChanged(nullptr);
     }
+    showChoiceInTable();
+    if (wasChosen)
+        emit deviceChooseChanged(nullptr);
 }
 
 QList<IDevice> DeviceManagerWidget::getSelectedDevices() const

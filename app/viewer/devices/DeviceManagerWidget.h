@@ -112,6 +112,8 @@ private:
     void chooseReaderAgain();
     // Gives the operation button of the chosen row a plate of its own over the row's selection colour.
     void markChosenRow();
+    // Puts the table's current row and highlight on the row of the reader chosen, or on none.
+    void showChoiceInTable();
     void updateSelectionCount();
     // Fills the details for `device` (null allowed), and its Net Role cell too with `roleCell`. What the
     // discovery record and the core know shows at once; an open reader's features are read on a worker and shown

@@ -267,25 +267,23 @@ TEST_F(MainWindowTest, TheDetailsOfALostReaderGoWithItsRow)
     managerButton()->click();
     EXPECT_TRUE(CommandTool::getInstance()->commonAction->isEnabled());
 
+    // Discoveries around the loss, as the panel's own may come on a busy machine: one reported from a worker just
+    // before it (its list still waits in the queue), and one while the notice is shown. Neither lists the reader.
+    std::thread([this] { readers.discover(); }).join();
     QString lost;
-    answerNotice(&lost);
+    frametest::onNextModal<LxViewer::LxMessageBox>(window.get(), [&](LxViewer::LxMessageBox* box) {
+        lost = frametest::labelTexts(box);
+        readers.discover();
+        box->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    });
     first.unplug();
     ASSERT_TRUE(lxtest::waitUntil([&] { return page(a) == nullptr; }));
+    EXPECT_TRUE(lost.contains(QStringLiteral("Device disconnected."))) << lost.toStdString();
     EXPECT_EQ(rowOf(a), -1);
-    // A discovery that was under way at the loss may still list the reader, with a new Device; then it is that
-    // reader that is chosen again. No other reader is ever chosen in its place.
-    Device* const chosen = panel()->selectedDevice;
-    const auto serialOf = [](Device* device) {
-        const auto& gige = deviceManager->getDeviceInfo(device).transport.gige;
-        return QString::fromLatin1(gige.serialNumber, int(strnlen(gige.serialNumber, sizeof(gige.serialNumber))));
-    };
-    const bool listedAgain = chosen && serialOf(chosen) == first.serial();
-    if (!listedAgain) {
-        EXPECT_EQ(list->currentRow(), -1);
-        EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
-        EXPECT_EQ(chosen, nullptr);
-        EXPECT_FALSE(details->isVisible());
-    }
+    EXPECT_EQ(list->currentRow(), -1);
+    EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(panel()->selectedDevice, nullptr);
+    EXPECT_FALSE(details->isVisible());
     EXPECT_FALSE(CommandTool::getInstance()->commonAction->isEnabled());
 
     first.plugIn();

@@ -31,6 +31,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -236,6 +237,103 @@ TEST_F(MainWindowOverLosses, AReaderLostAgainAndAgainConnectsAtOnceAndDisconnect
     EXPECT_TRUE(waitFor([&] { return tabCount() == 0 && sim->ccp() == 0; }));
     EXPECT_FALSE(deviceManager->isOpen(device));
     EXPECT_FALSE(noticeSaid(QStringLiteral("Device disconnected.")));
+}
+
+// Once the notice of a reader's loss has closed, the desktop gives the window its focus back, and Qt puts it on a
+// widget of another reader's row (the widget that had it went with the lost reader's tab and row). That made the
+// other row current: it was highlighted while the details still showed the reader chosen, or none. Two readers,
+// the chosen one lost twice: by its heartbeat, the notice read until the reader, answering again, is chosen
+// again; and by its cable, the notice closed at once. The highlight and the details stay on one reader, or on none.
+TEST_F(MainWindowOverLosses, TheHighlightAndTheDetailsStayOnOneReaderAfterALoss)
+{
+    vykreadersim::VirtualReader other(qeltest::coreReaderConfig(42, "LOSS42"));
+    std::string error;
+    ASSERT_TRUE(other.start(&error)) << error;
+    const QString lostSerial = QString::fromStdString(sim->config().identity.serial);
+    const auto deviceOfRow = [&](int row) -> Device* {
+        QWidget* holder = row >= 0 && row < table->rowCount() ? table->cellWidget(row, 0) : nullptr;
+        return holder ? holder->property("IDevice").value<IDevice>() : nullptr;
+    };
+    const auto lostRow = [&] {
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (qeltest::serialOf(deviceOfRow(row)) == lostSerial)
+                return row;
+        return -1;
+    };
+    auto* detailTree = panel()->findChild<QTreeWidget*>(QStringLiteral("detailTreeWidget"));
+    const auto detailSerial = [&] {
+        for (int i = 0; i < detailTree->topLevelItemCount(); ++i)
+            if (detailTree->topLevelItem(i)->text(0) == QStringLiteral("Serial Number"))
+                return detailTree->topLevelItem(i)->text(1);
+        return QString();
+    };
+    const auto onOneReader = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QModelIndexList highlighted = table->selectionModel()->selectedRows();
+        Device* chosen = panel()->selectedDevice;
+        EXPECT_EQ(highlighted.isEmpty() ? nullptr : deviceOfRow(highlighted.first().row()), chosen);
+        EXPECT_EQ(details->isVisible(), chosen != nullptr);
+        EXPECT_EQ(detailSerial(), chosen ? qeltest::serialOf(chosen) : QString());
+    };
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 2; }));
+
+    const struct {
+        const char* loss;
+        bool unplug;
+    } rounds[] = {{"heartbeat expired, the notice read until the reader is chosen again", false},
+                  {"cable pulled, the notice closed at once", true}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.loss);
+        ASSERT_TRUE(waitFor([&] {
+            auto* button = qobject_cast<QPushButton*>(table->cellWidget(lostRow(), 7));
+            return button && button->isEnabled() && sim->ccp() == 0;
+        }));
+        const QRect cell = table->visualRect(table->model()->index(lostRow(), 3));
+        lxtest::hover(table->viewport(), cell.center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        auto* connectButton = qobject_cast<QPushButton*>(table->cellWidget(lostRow(), 7));
+        lxtest::hover(connectButton, connectButton->rect().center());
+        QTest::mouseClick(connectButton, Qt::LeftButton, {}, connectButton->rect().center());
+        lxtest::unhover();
+        ASSERT_TRUE(waitFor([&] { return tabCount() == 1; }));
+        Device* device = tabDevice();
+        // Back on the Device Manager page, where the reader is the chosen one.
+        QApplication::setActiveWindow(window.get());
+        window->findChild<QPushButton*>(QStringLiteral("deviceManagerButton"))->click();
+        ASSERT_EQ(panel()->selectedDevice, device);
+        onOneReader("before the loss");
+
+        // The notice is read until the reader is listed and chosen again (after a heartbeat loss it still answers).
+        answering.stop();
+        QTimer reading;
+        reading.setInterval(5);
+        QObject::connect(&reading, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<LxViewer::LxMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || (!round.unplug && lostRow() < 0))
+                return;
+            reading.stop();
+            notices << frametest::labelTexts(box);
+            box->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        });
+        reading.start();
+        notices.clear();
+        if (round.unplug)
+            sim->setUnplugged(true);
+        else
+            sim->dropPrivilege();
+        ASSERT_TRUE(waitFor([&] { return noticeSaid(QStringLiteral("Device disconnected.")) && tabCount() == 0; }));
+        answering.start();
+        // The desktop gives the window its focus back.
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+        onOneReader("the notice closed");
+        if (round.unplug) {
+            ASSERT_TRUE(waitFor([&] { return !deviceManager->isDeviceValid(device); }));
+            sim->setUnplugged(false);
+        }
+        ASSERT_TRUE(waitFor([&] { return lostRow() >= 0 && panel()->selectedDevice == deviceOfRow(lostRow()); }));
+        onOneReader("the reader chosen again");
+    }
 }
 
 TEST_F(MainWindowOverLosses, AReaderThatStopsAnsweringDuringItsOpenGetsNoTab)

@@ -105,6 +105,9 @@ public:
     bool isOpen() const;
     bool isGrabbing() const;
     // The reader is unplugged: an open Device is reported lost (status 2) and closed; discovery no longer lists it.
+    // As with the core, from the loss on the modules see the reader as not open and no list names it while the
+    // loss is told and closed (its Device stays valid meanwhile), and a list reported before the loss reaches them
+    // before the loss does.
     void unplug();
     void plugIn();
     // Whether discovery finds it.
@@ -128,6 +131,8 @@ private:
 
     InMemoryReader(InMemoryDeviceManager& manager, const _QEL_DEVICE_INFO_& info);
     long fail(QMap<QString, Failure>& failures, const QString& name);
+    // Open, and not lost: what the modules are told.
+    bool reportsOpen() const;
     void log(const QString& op, const QString& name, const QVariant& value, long result);
 
     InMemoryDeviceManager& m_manager;
@@ -141,6 +146,7 @@ private:
     long m_openFailure = 0, m_startFailure = 0;
     QList<Call> m_calls;
     bool m_open = false, m_grabbing = false, m_present = true, m_online = true, m_modified = false;
+    bool m_closingAfterLoss = false; // lost while open, until its close has ended
 };
 
 class InMemoryDeviceManager : public LxViewer::DeviceManagerBackend {
@@ -201,6 +207,9 @@ private:
     Device* newDeviceToken();
 
     mutable std::recursive_mutex m_mutex;
+    // Held by a discovery from its look at the readers to its report, and by a loss while it is taken: lists and
+    // losses are told in the order they happened.
+    std::recursive_mutex m_reportMutex;
     std::vector<std::unique_ptr<InMemoryReader>> m_readers;
     QList<Device*> m_list;
     std::vector<std::unique_ptr<char>> m_tokens; // the Device pointers handed out, never reused
