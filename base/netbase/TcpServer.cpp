@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -90,7 +91,7 @@ void CServerClient::OnReadable()
 
 CTcpServer::CTcpServer(ITcpServerListener* listener, bool ownThread)
     : m_listener(listener), m_ownThread(ownThread), m_maxConnections(QelTcpServer::kDefaultMaxConnections),
-      m_maxPerAddress(QelTcpServer::kDefaultMaxPerAddress)
+      m_maxPerAddress(QelTcpServer::kDefaultMaxPerAddress), m_placeFreed(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
 }
 
@@ -124,6 +125,43 @@ void CTcpServer::GetConnectionLimits(int& total, int& perAddress)
     std::lock_guard<std::mutex> table(m_tableMutex);
     total = m_maxConnections;
     perAddress = m_maxPerAddress;
+}
+
+CTcpServer::Judgement CTcpServer::Judge(const std::string& ip, int& refusal)
+{
+    refusal = RefusalFor(ip);
+    if (refusal == 0)
+        return Judgement::Admitted;
+    // Connections whose peers have ended them hold no place, though their threads may not have got to their ends
+    // yet (a busy machine; a peer that reconnects at once).
+    const bool addressFull = refusal == static_cast<int>(QelTcpRefusal::AddressFull);
+    bool lackedRoom = false;
+    if (TakeInEndedPeers(addressFull ? &ip : nullptr, lackedRoom))
+        refusal = RefusalFor(ip);
+    if (refusal == 0)
+        return Judgement::Admitted;
+    // Refused, what the newcomer's peer sent would be thrown away, though its place is only waiting for a close
+    // to be read. Without the means to wait for that it is refused as ever.
+    return lackedRoom && m_placeFreed >= 0 ? Judgement::Held : Judgement::Refused;
+}
+
+void CTcpServer::PlaceFreed()
+{
+    if (!m_holding.load())
+        return;
+    const uint64_t one = 1;
+    // A counter that cannot overflow here: the waiting pass reads it to zero.
+    [[maybe_unused]] const ssize_t written = ::write(m_placeFreed, &one, sizeof one);
+}
+
+int CTcpServer::TakeHeldNewcomer()
+{
+    const int fd = m_heldFd;
+    m_heldFd = -1;
+    m_heldIp.clear();
+    m_heldPort = 0;
+    m_holding.store(false);
+    return fd;
 }
 
 int CTcpServer::RefusalFor(const std::string& ip) const
@@ -175,8 +213,14 @@ void CTcpServer::Refuse(int fd, const std::string& ip, int port, int reason)
 
 CTcpServer::~CTcpServer()
 {
-    std::lock_guard<std::mutex> state(m_handle.stateMutex());
-    m_handle.close();
+    {
+        std::lock_guard<std::mutex> state(m_handle.stateMutex());
+        m_handle.close();
+    }
+    if (m_heldFd >= 0)
+        ::close(m_heldFd);
+    if (m_placeFreed >= 0)
+        ::close(m_placeFreed);
 }
 
 int CTcpServer::Create(int port, const char* ip, bool freePort)
@@ -242,34 +286,57 @@ void CTcpServer::OnReadable()
         const int fd = m_handle.get();
         if (fd < 0)
             return;
-        sockaddr_in peer{};
         int accepted = -1;
-        // A flood of connects that close at once comes faster than connections are reported and given threads,
-        // and fills the queue, where a reader's handshake then loses the bytes it sent. While the queue is crowded,
-        // those whose peers have already gone without a word carry nothing to report and are let go at once.
-        for (;;) {
-            socklen_t len = sizeof peer;
-            accepted = ::accept4(fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
-            if (accepted < 0 || dropped >= kMaxDroppedPerPass || !Crowded(fd) || !GoneWithoutAWord(accepted))
-                break;
-            ::close(accepted);
-            ++dropped;
-        }
-        if (accepted >= 0) {
-            AddressText(&peer, ip, port);
+        if (m_holding.load()) {
+            // A place may have come free for the newcomer that waits.
+            uint64_t signals = 0;
+            if (::read(m_placeFreed, &signals, sizeof signals) < 0 && errno == EAGAIN)
+                return;
             std::lock_guard<std::mutex> table(m_tableMutex);
-            refusal = RefusalFor(ip);
-            // Connections whose peers have ended them hold no place, though their threads may not have got to
-            // their ends yet (a busy machine; a peer that reconnects at once).
-            const bool addressFull = refusal == static_cast<int>(QelTcpRefusal::AddressFull);
-            if (refusal != 0 && TakeInEndedPeers(addressFull ? &ip : nullptr))
-                refusal = RefusalFor(ip);
-            if (refusal != 0) {
-                refused = accepted;
-            } else {
+            ip = m_heldIp;
+            port = m_heldPort;
+            const Judgement judgement = Judge(ip, refusal);
+            if (judgement == Judgement::Held)
+                return;
+            accepted = TakeHeldNewcomer();
+            if (judgement == Judgement::Admitted) {
                 id = m_nextId.fetch_add(1);
                 client = new CServerClient(this, id, accepted, ip, port);
                 m_clients[id] = client;
+            } else {
+                refused = accepted;
+            }
+        } else {
+            sockaddr_in peer{};
+            // A flood of connects that close at once comes faster than connections are reported and given
+            // threads, and fills the queue, where a reader's handshake then loses the bytes it sent. While the
+            // queue is crowded, those whose peers have already gone without a word carry nothing to report and
+            // are let go at once.
+            for (;;) {
+                socklen_t len = sizeof peer;
+                accepted = ::accept4(fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+                if (accepted < 0 || dropped >= kMaxDroppedPerPass || !Crowded(fd) || !GoneWithoutAWord(accepted))
+                    break;
+                ::close(accepted);
+                ++dropped;
+            }
+            if (accepted >= 0) {
+                AddressText(&peer, ip, port);
+                std::lock_guard<std::mutex> table(m_tableMutex);
+                const Judgement judgement = Judge(ip, refusal);
+                if (judgement == Judgement::Held) {
+                    m_heldFd = accepted;
+                    m_heldIp = ip;
+                    m_heldPort = port;
+                    m_holding.store(true);
+                    refusal = 0;
+                } else if (judgement == Judgement::Refused) {
+                    refused = accepted;
+                } else {
+                    id = m_nextId.fetch_add(1);
+                    client = new CServerClient(this, id, accepted, ip, port);
+                    m_clients[id] = client;
+                }
             }
         }
     }
@@ -314,6 +381,7 @@ void CTcpServer::DropUnserved(int clientId)
             return; // closed meanwhile by the program: nothing more is reported
         client = it->second;
         m_clients.erase(it);
+        PlaceFreed();
     }
     const std::string ip = client->Ip();
     const int port = client->Port();
@@ -335,6 +403,8 @@ void CTcpServer::ClientClosed(CServerClient* client, const char*, int)
         std::lock_guard<std::mutex> table(m_tableMutex);
         // One asked to close after reading just as its thread found the end: everything was read before the end.
         wasInTable = m_clients.erase(client->Id()) > 0 || m_closingAfterRead.erase(client->Id()) > 0;
+        if (wasInTable)
+            PlaceFreed();
     }
     if (!wasInTable)
         return; // closed meanwhile by CloseClient or Close: nothing is reported
@@ -347,6 +417,7 @@ void CTcpServer::ClientReadBeforeClose(CServerClient* client)
         std::lock_guard<std::mutex> table(m_tableMutex);
         if (m_closingAfterRead.erase(client->Id()) == 0)
             return; // closed meanwhile by Close: nothing is reported
+        PlaceFreed();
     }
     ReportClosed(client);
 }
@@ -373,6 +444,7 @@ bool CTcpServer::CloseClientAfterRead(int clientId, int maxBytes)
         client = it->second;
         m_clients.erase(it);
         m_closingAfterRead.emplace(clientId, client);
+        PlaceFreed();
     }
     // The connection's own thread reads the rest, after any read under way there, and ends it: bytes reach the
     // listener in the order they came, and nothing here waits for that thread or the peer.
@@ -391,6 +463,7 @@ bool CTcpServer::CloseClient(int clientId)
             return false;
         client = it->second;
         m_clients.erase(it);
+        PlaceFreed();
     }
     EnginePool().RemoveSocket(client);
     client->CloseSocket();
@@ -407,12 +480,16 @@ bool CTcpServer::Close()
         wasListening = m_handle.close();
     }
     std::unordered_map<int, CServerClient*> clients;
+    int held = -1;
     {
         std::lock_guard<std::mutex> table(m_tableMutex);
         clients.swap(m_clients);
         clients.merge(m_closingAfterRead);
         m_closingAfterRead.clear();
+        held = TakeHeldNewcomer(); // as the queue behind it, it goes with the listening socket
     }
+    if (held >= 0)
+        ::close(held);
     for (auto& entry : clients) {
         EnginePool().RemoveSocket(entry.second);
         entry.second->CloseSocket();
@@ -508,12 +585,14 @@ std::set<int> CTcpServer::GetOpenClients()
     return ids;
 }
 
-bool CTcpServer::TakeInEndedPeers(const std::string* ip)
+bool CTcpServer::TakeInEndedPeers(const std::string* ip, bool& lackedRoom)
 {
     bool taken = false;
     for (const int id : EndedPeers(ip)) {
-        if (static_cast<int>(m_closingAfterRead.size()) >= m_maxConnections)
+        if (static_cast<int>(m_closingAfterRead.size()) >= m_maxConnections) {
+            lackedRoom = true;
             break;
+        }
         // All it will ever deliver lies in its socket: its thread reads that and reports the close.
         auto it = m_clients.find(id);
         CServerClient* client = it->second;

@@ -76,7 +76,9 @@ public:
     void GetConnectionLimits(int& total, int& perAddress);
     void SetHalfClosedPeersHoldPlaces(bool hold) { m_halfClosedHoldPlaces.store(hold); }
 
-    int GetSocket() override { return m_handle.get(); }
+    // While a newcomer waits for a place (HoldsNewcomer), the listening socket is left alone and the pass waits for
+    // a place to come free instead.
+    int GetSocket() override { return m_holding.load() ? m_placeFreed : m_handle.get(); }
     void OnReadable() override;
 
     // From a connection's read handler: the peer closed it or it failed.
@@ -93,10 +95,19 @@ private:
     int ListenBacklog();
     // Under m_tableMutex: 0 when one more connection from `ip` fits, else the QelTcpRefusal value.
     int RefusalFor(const std::string& ip) const;
+    enum class Judgement { Admitted, Refused, Held };
+    // Under m_tableMutex: whether a newcomer from `ip` gets a place (else `refusal` tells why not), or has to wait
+    // for one: the places it would take are held by connections whose peers have ended them, and they cannot
+    // leave the table before one of those closing after reading has closed.
+    Judgement Judge(const std::string& ip, int& refusal);
     // Under m_tableMutex, at a bound: the connections (from `ip` alone, when given) whose peers have ended them
     // leave the table and close after reading what their sockets hold; as many may wait so as the bounds let
-    // connections in. True when one left.
-    bool TakeInEndedPeers(const std::string* ip);
+    // connections in. True when one left; `lackedRoom` when one could not leave for that.
+    bool TakeInEndedPeers(const std::string* ip, bool& lackedRoom);
+    // Under m_tableMutex, after a connection left either table: a newcomer waiting for a place is judged again.
+    void PlaceFreed();
+    // Under m_tableMutex: the newcomer waiting for a place, if any, is let go unreported.
+    int TakeHeldNewcomer();
     // Under m_tableMutex: the connections in the table (from `ip` alone, when given) whose peers have ended them
     // (closed them, shut their sending side, or reset them), whether or not their threads have got to the end.
     std::set<int> EndedPeers(const std::string* ip);
@@ -135,6 +146,14 @@ private:
     int m_maxPerAddress;
     std::atomic<int> m_nextId{1};
     std::atomic<bool> m_halfClosedHoldPlaces{false};
+    // A newcomer accepted at a bound whose places only wait for their closes to be read: it waits, with what its
+    // peer sent in its socket, and the queue behind it waits in the kernel, rather than being refused and its
+    // bytes thrown away. Under m_tableMutex but m_holding, which the polling pass reads.
+    std::atomic<bool> m_holding{false};
+    int m_heldFd = -1;
+    std::string m_heldIp;
+    int m_heldPort = 0;
+    const int m_placeFreed;    // an eventfd, readable once a place may have come free while a newcomer waits
     std::mutex m_refusalMutex; // also for the log of connections dropped at a crowded queue
     std::chrono::steady_clock::time_point m_lastRefusalLog{};
     int m_refusedUnlogged = 0;

@@ -52,7 +52,10 @@ public:
 // given its thread. While more of them wait than the bounds let in at once (a flood of connects that close at once),
 // those whose peers have already gone without sending a byte are closed without any listener call and counted in
 // the log: they carry nothing, and taking them fast keeps the queue from dropping the handshakes, and so the bytes,
-// of the readers behind them.
+// of the readers behind them. A newcomer at a bound whose place is held only by connections whose peers have ended
+// them, while as many others wait for their threads to read their ends as the bounds let in, is not refused: it and
+// the queue behind it wait until one of those has closed, and it is then judged again, what it sent still in its
+// socket.
 class QEL_EXPORT QelTcpServer {
 public:
     static constexpr int kDefaultMaxConnections = 512;

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <mutex>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -801,6 +803,81 @@ TEST_F(TcpTest, ConnectionsWhosePeersEndedThemHoldNoPlaceWhileTheirThreadsAreBus
             ASSERT_TRUE(qeltest::waitUntil([&] { return serverEvents.receivedFrom(2) == "held and after"; }, 10s));
             EXPECT_TRUE(peers[1]->echoes("still served"));
         }
+    }
+}
+
+// The connections that wait in the listening socket's queue on `port` to be taken (the kernel's count).
+int acceptQueueLength(int port)
+{
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, ":%04X", port);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues;
+        fields >> slot >> local >> remote >> state >> queues;
+        if (state == "0A" && local.size() > 5 && local.compare(local.size() - 5, 5, wanted) == 0)
+            return static_cast<int>(std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16));
+    }
+    return -1;
+}
+
+TEST_F(TcpTest, ANewcomerWhosePlaceOnlyWaitsForClosesToBeReadIsTakenWithWhatItSent)
+{
+    // Every earlier connection sent, and was reset, while its thread was held before its end: the ones the
+    // bounds let close after reading fill that room, and the newcomer's place is held by one that cannot join them.
+    struct Case {
+        const char* name;
+        int total, perAddress;
+        std::vector<const char*> earlier;
+        const char* newcomer;
+    } cases[] = {
+        {"in all", 1, 8, {"127.0.0.2", "127.0.0.2"}, "127.0.0.2"},
+        {"per address", 2, 1, {"127.0.0.2", "127.0.0.3", "127.0.0.2"}, "127.0.0.2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gate gate;
+        ServerListener serverEvents;
+        serverEvents.onRecv = [&](QelTcpServer*, int, const std::string& text) {
+            if (text == "held")
+                gate.wait();
+        };
+        RefusalRecorder refusals;
+        QelTcpServer server(&serverEvents, true);
+        server.SetConnectionLimits(c.total, c.perAddress);
+        server.SetRefusalListener(&refusals);
+        ASSERT_EQ(server.Create(kPort, nullptr, false), 0);
+        int id = 0;
+        for (const char* from : c.earlier) {
+            RawPeer peer(from);
+            ASSERT_TRUE(peer.send("held"));
+            ASSERT_TRUE(serverEvents.events.waitFor("connect " + std::to_string(++id) + " " + from));
+            ASSERT_TRUE(qeltest::waitUntil([&] { return peer.allTaken(); }, 10s));
+            peer.abort();
+        }
+        ASSERT_TRUE(gate.waiting());
+        RawPeer newcomer(c.newcomer);
+        ASSERT_TRUE(newcomer.send("row"));
+        ASSERT_TRUE(qeltest::waitUntil([&] { return newcomer.allTaken(); }, 10s));
+        newcomer.abort();
+        // Taken from the queue and judged while every earlier thread is still held.
+        ASSERT_TRUE(qeltest::waitUntil([&] { return acceptQueueLength(kPort) == 0; }, 10s));
+        gate.open();
+        const std::string row = std::to_string(id + 1);
+        EXPECT_TRUE(serverEvents.events.waitFor("close " + row));
+        EXPECT_EQ(serverEvents.receivedFrom(id + 1), "row");
+        EXPECT_EQ(refusals.events.all().size(), 0u);
+        for (int i = 1; i <= id; ++i) {
+            EXPECT_TRUE(serverEvents.events.waitFor("close " + std::to_string(i)));
+            EXPECT_EQ(serverEvents.receivedFrom(i), "held");
+        }
+        // Served on as ever once the room is there again.
+        RawPeer later(c.newcomer);
+        ASSERT_TRUE(later.send("after"));
+        EXPECT_TRUE(serverEvents.events.waitFor("recv " + std::to_string(id + 2)));
     }
 }
 
