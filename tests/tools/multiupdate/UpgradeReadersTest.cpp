@@ -310,6 +310,18 @@ protected:
         return package;
     }
 
+    // Watched clients whose every step may take at most stepMs.
+    void useStepOf(int stepMs)
+    {
+        window->setUpgradeClientFactory([this, stepMs](const QString& password) {
+            multiupdate::SshUpgradeClient::Settings settings;
+            settings.password = password;
+            settings.commandTimeoutMs = stepMs;
+            return std::make_unique<WatchedClient>(std::make_unique<multiupdate::SshUpgradeClient>(settings), watch,
+                                                   scratch.path());
+        });
+    }
+
     void tick(int reader) { checkBoxOf(rowOf(*window, kSetups[reader].serial))->setChecked(true); }
     QCheckBox* checkBoxOf(int row) { return table(*window)->cellWidget(row, 0)->findChild<QCheckBox*>(); }
     QString statusOf(int reader)
@@ -535,13 +547,7 @@ TEST_F(UpgradeReadersTest, AReaderFallingSilentMidUploadFailsItsRowWithinTheStep
     if (!SilentReader::usable())
         GTEST_SKIP() << "nft not usable here";
     constexpr int kStepMs = 8000;
-    window->setUpgradeClientFactory([this](const QString& password) {
-        multiupdate::SshUpgradeClient::Settings settings;
-        settings.password = password;
-        settings.commandTimeoutMs = kStepMs;
-        return std::make_unique<WatchedClient>(std::make_unique<multiupdate::SshUpgradeClient>(settings), watch,
-                                               scratch.path());
-    });
+    useStepOf(kStepMs);
     SilentReader silent(kSetups[Silent].ip);
     const QString package = packageCutMidUpload(silent, "2.5.1");
     const uint64_t reboots = readers[0]->stats().reboots;
@@ -626,13 +632,7 @@ TEST_F(UpgradeReadersTest, ClosingTheToolDuringAStalledUploadEndsOnceItsStepHasR
     if (!SilentReader::usable())
         GTEST_SKIP() << "nft not usable here";
     constexpr int kStepMs = 8000;
-    window->setUpgradeClientFactory([this](const QString& password) {
-        multiupdate::SshUpgradeClient::Settings settings;
-        settings.password = password;
-        settings.commandTimeoutMs = kStepMs;
-        return std::make_unique<WatchedClient>(std::make_unique<multiupdate::SshUpgradeClient>(settings), watch,
-                                               scratch.path());
-    });
+    useStepOf(kStepMs);
     SilentReader silent(kSetups[Silent].ip);
     const QString package = packageCutMidUpload(silent, "2.5.2");
     tick(Silent);
