@@ -857,6 +857,8 @@ TEST_F(TcpTest, ANewcomerWhosePlaceOnlyWaitsForClosesToBeReadIsTakenWithWhatItSe
             ASSERT_TRUE(serverEvents.events.waitFor("connect " + std::to_string(++id) + " " + from));
             ASSERT_TRUE(qeltest::waitUntil([&] { return peer.allTaken(); }, 10s));
             peer.abort();
+            // Its reset has reached the server's side.
+            ASSERT_TRUE(qeltest::waitUntil([&] { return server.GetOpenClients().empty(); }, 10s));
         }
         ASSERT_TRUE(gate.waiting());
         RawPeer newcomer(c.newcomer);
