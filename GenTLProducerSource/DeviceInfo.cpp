@@ -76,12 +76,22 @@ void CDeviceInfo::FillFromDiscovery(const GEVDiscoveryParam& record)
     m_iDeviceAccessFlags = 0;
 }
 
+std::string CDeviceInfo::GetPlainID() const
+{
+    return m_strDeviceIDPrefix + "[" + m_strDeviceSerialNumber + "]##" + std::to_string(m_iAdapterIPAddress) + "##";
+}
+
 std::string CDeviceInfo::GetID() const
 {
     DebugOutput("CDeviceInfo:GetID begin");
     std::string id;
-    if (!m_strDeviceIDPrefix.empty() && !m_strDeviceSerialNumber.empty() && m_iAdapterIPAddress != 0) {
-        id = m_strDeviceIDPrefix + "[" + m_strDeviceSerialNumber + "]##" + std::to_string(m_iAdapterIPAddress) + "##";
+    if (!m_strDeviceIDPrefix.empty() && (!m_strDeviceSerialNumber.empty() || m_bIDNamesCameraAddress) &&
+        m_iAdapterIPAddress != 0) {
+        // After the adapter's closing "##", so that a parse that reads the adapter between the first "##" and the
+        // last '#' still finds it.
+        id = GetPlainID();
+        if (m_bIDNamesCameraAddress)
+            id += DottedAddress(m_iDeviceIPAddress);
         id.push_back('\0');
     }
     DebugOutput("CDeviceInfo::GetID ORG m_strDeviceSerialNumber:%s,m_iAdapterIPAddress(x):%x,"
@@ -137,6 +147,14 @@ bool CDeviceInfo::IsDevice(const char* id) const
         uint32_t adapter = 0;
         if (!ParseAdapter(adapterText, adapter) || adapter != m_iAdapterIPAddress) {
             DebugOutput("CDeviceInfo::IsDevice adapter %s != %u", adapterText.c_str(), m_iAdapterIPAddress);
+            return false;
+        }
+        // An identifier that names a camera address names only the camera there: entries alike in everything
+        // else (no serial number, or another's claimed) differ in it.
+        const std::string cameraText = lastHash >= 3 ? tail.substr(lastHash + 1) : std::string();
+        const std::string cameraAddress = DottedAddress(m_iDeviceIPAddress);
+        if (!cameraText.empty() && cameraText != cameraAddress) {
+            DebugOutput("CDeviceInfo::IsDevice camera address %s != %s", cameraText.c_str(), cameraAddress.c_str());
             return false;
         }
         part = part.substr(0, hashes);

@@ -21,13 +21,18 @@ public:
     void FillFromDiscovery(const GEVDiscoveryParam& record);
 
     // model@MM-MM-MM-MM-MM-MM[serial]##<adapter address as an unsigned decimal number>## followed by one NUL
-    // character that belongs to the text; empty without prefix, serial number or adapter address.
+    // character that belongs to the text; empty without prefix, serial number or adapter address. An entry named by
+    // its camera address (m_bIDNamesCameraAddress) has the camera address in dotted form after the last "##", and
+    // an identifier even with an empty serial number.
     std::string GetID() const;
+    // The identifier's visible text before any camera address, whatever the serial number: entries whose plain
+    // identifiers are equal cannot be told apart by it.
+    std::string GetPlainID() const;
     // vendor:model:serial@<camera IP in dotted form>
     std::string GetDisplayName() const;
     uint32_t GetAdapterIPAddress() const { return m_iAdapterIPAddress; }
     // Whether the ID names this camera; also accepts the shortened forms (no adapter part, MAC with ':', model
-    // alone with or without "@").
+    // alone with or without "@"). A camera address after the adapter part must be this camera's.
     bool IsDevice(const char* id) const;
 
     // The discovery record of this entry (the producer's DEVICE_INFO 1001), status = the GenTL access status.
@@ -50,6 +55,10 @@ public:
     uint32_t m_iAdapterSubnetMask = 0;
     std::string m_szAdapterName; // at most 32 characters
     std::string m_strDeviceDisplayName;
+    // Set by the interface for an entry its plain identifier cannot name: one without a serial number, or one that
+    // shares its plain identifier with another listed entry (a host claiming another camera's serial number and
+    // MAC, cameras sharing a MAC).
+    bool m_bIDNamesCameraAddress = false;
 };
 
 // Helpers shared with the interface module.

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace GenTL {
 
@@ -68,6 +69,19 @@ DeviceFactory CurrentDeviceFactory()
 {
     std::lock_guard<std::mutex> lock(g_factoryMutex);
     return g_deviceFactory;
+}
+
+// Marks the entries that their plain identifiers cannot name (see CDeviceInfo::m_bIDNamesCameraAddress).
+void NameByCameraAddressWherePlainIDsFail(std::vector<std::shared_ptr<CDeviceInfo>>& entries)
+{
+    // Whether an entry needs its camera address in its identifier depends only on the entries listed together,
+    // not on their order: which of two alike answered first is up to them (a host claiming another's identity
+    // answers first at will), and the camera a listed identifier opens must not be.
+    std::map<std::string, int> plainIDs;
+    for (const auto& entry : entries)
+        ++plainIDs[entry->GetPlainID()];
+    for (auto& entry : entries)
+        entry->m_bIDNamesCameraAddress = entry->m_strDeviceSerialNumber.empty() || plainIDs[entry->GetPlainID()] > 1;
 }
 
 int32_t MapDiscoveryStatus(uint8_t status, bool& listed)
@@ -354,6 +368,7 @@ void CInterface::UpdateDeviceList(bool8_t* changed, uint64_t timeout)
         lastStatus = static_cast<uint32_t>(accessStatus);
         found.push_back(std::move(info));
     }
+    NameByCameraAddressWherePlainIDsFail(found);
 
     // Entries found before keep their identity (references other modules hold stay valid); new cameras are
     // appended after them, vanished ones dropped. The register hooks read the entries, so the merge runs under
@@ -394,9 +409,11 @@ void CInterface::UpdateDeviceList(bool8_t* changed, uint64_t timeout)
             std::shared_ptr<CDeviceInfo> info = device->GetDeviceInfo();
             if (!info || info->m_iDeviceMACAddress == 0)
                 continue;
+            // The camera itself: another host claiming its MAC must not rename it.
             auto same =
                 std::find_if(m_DeviceList.begin(), m_DeviceList.end(), [&](const std::shared_ptr<CDeviceInfo>& e) {
-                    return e->m_iDeviceMACAddress == info->m_iDeviceMACAddress;
+                    return e->m_iDeviceMACAddress == info->m_iDeviceMACAddress &&
+                           e->m_iDeviceIPAddress == info->m_iDeviceIPAddress;
                 });
             if (same != m_DeviceList.end()) {
                 info->m_strDeviceDisplayName = (*same)->m_strDeviceDisplayName;

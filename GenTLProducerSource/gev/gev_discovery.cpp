@@ -118,6 +118,19 @@ void RunDiscovery(std::vector<DiscoveryAnswer>& answers)
     CollectDiscoveryAnswers(adapters, answers);
 }
 
+bool IsRepeatOfListedCamera(const GEVDiscoveryList& list, const GEVDiscoveryParam& record)
+{
+    // A serial number and a MAC are only what an answer claims: a host at another address claiming a camera's must
+    // not hide that camera, and cameras without a serial number are told apart by their MAC and address. Only the
+    // same camera answering again on the same adapter address is dropped.
+    const int count = std::min<int>(list.count, GEV_MAX_DISCOVERY_RECORDS);
+    return std::any_of(list.records, list.records + count, [&](const GEVDiscoveryParam& known) {
+        return known.AdapterIP == record.AdapterIP && known.IP == record.IP &&
+               std::memcmp(known.MAC, record.MAC, sizeof known.MAC) == 0 &&
+               std::strncmp(known.SN, record.SN, sizeof known.SN) == 0;
+    });
+}
+
 int32_t SearchCamera(GEVDiscoveryList* list)
 {
     if (!list)
@@ -132,15 +145,7 @@ int32_t SearchCamera(GEVDiscoveryList* list)
         BuildDiscoveryRecord(answer.data, answer.adapter.ip, answer.adapter.mask, answer.adapter.name.c_str(), record);
         DiscoveryTrace("IP:%8x", record.IP);
         DiscoveryTrace("AdapterIP:%8x", record.AdapterIP);
-        bool same = false;
-        for (int i = 0; i < list->count; ++i) {
-            const GEVDiscoveryParam& known = list->records[i];
-            if (known.AdapterIP == record.AdapterIP && std::strncmp(known.SN, record.SN, sizeof known.SN) == 0) {
-                same = true;
-                break;
-            }
-        }
-        if (same) {
+        if (IsRepeatOfListedCamera(*list, record)) {
             DiscoveryTrace("SearchCamera find same Serial");
             continue;
         }

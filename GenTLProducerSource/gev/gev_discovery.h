@@ -31,6 +31,9 @@ void RunDiscovery(std::vector<DiscoveryAnswer>& answers);
 void CloseDiscoverySocket(int socket);
 void DiscoveryTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Appends one record per distinct answer (same adapter address and serial number count once) to the caller's
-// list, whose count byte must be 0, and returns the number of records added plus one.
+// Whether the list already holds this camera as seen on this adapter address: the same serial number, MAC and
+// camera address.
+bool IsRepeatOfListedCamera(const GEVDiscoveryList& list, const GEVDiscoveryParam& record);
+// Appends one record per distinct answer (a repeat of a listed camera on the same adapter address counts once) to
+// the caller's list, whose count byte must be 0, and returns the number of records added plus one.
 QEL_C_EXPORT int32_t SearchCamera(GEVDiscoveryList* list);

@@ -48,9 +48,17 @@ void ApplyGevDiscoveryRecord(CCameraInfo* info, const uint8_t* r)
     std::memcpy(&adapter, r + 100, sizeof adapter);
     adapter = le32toh(adapter);
     char id[1024];
-    std::snprintf(id, sizeof id, "%s@%02X-%02X-%02X-%02X-%02X-%02X[%s]##%lu##", model.c_str(), r[108], r[109], r[110],
-                  r[111], r[112], r[113], serial.c_str(), static_cast<unsigned long>(adapter));
-    info->m_deviceId = id;
+    const int length =
+        std::snprintf(id, sizeof id, "%s@%02X-%02X-%02X-%02X-%02X-%02X[%s]##%lu##", model.c_str(), r[108], r[109],
+                      r[110], r[111], r[112], r[113], serial.c_str(), static_cast<unsigned long>(adapter));
+    // A camera that these fields do not tell from another (no serial number, or another host claiming its serial
+    // number and MAC) has an identifier from the producer that names it by more: it begins with this form and
+    // stays, as it is the only one that opens this very camera.
+    const std::string& given = info->m_deviceId;
+    const bool namesMore =
+        length > 0 && given.size() > static_cast<size_t>(length) && given.compare(0, length, id) == 0;
+    if (!namesMore)
+        info->m_deviceId = id;
     info->m_vendorName = field(r, 4, 32);
     info->m_modelName = model;
     info->m_deviceVersion = field(r, 68, 32);

@@ -20,8 +20,8 @@ extern "C" {
 /* Fills list with up to 256 records of the transports in tlMask (an OR of QelCamTLType bits, 0 for all). */
 QEL_CAM_API int QelCam_DiscoveryDevices(_QEL_DEVICE_INFO_LIST_* list, unsigned int tlMask);
 /* Makes (or finds again) the handle for a record of the last discovery that found devices. 100100002 for a null
- * argument or a record without serial or device id; 100100011, with *handle null, when the device is not in that
- * discovery or cannot be made. */
+ * argument, a record without device id, or one without serial that is not a GigE one; 100100011, with *handle
+ * null, when the device is not in that discovery or cannot be made. */
 QEL_CAM_API int QelCam_CreateDevice(void** handle, const _QEL_DEVICE_INFO_* info);
 /* The handle is unknown at once; the call then waits for the calls still running on it and destroys the device,
  * releasing payloads still out. 100100006 from inside one of the device's own callbacks. */

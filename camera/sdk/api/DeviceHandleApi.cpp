@@ -66,7 +66,10 @@ QEL_CAM_BASE_API int QelCam_CreateDevice(void** handle, const _QEL_DEVICE_INFO_*
         int32_t code = QelCam_ErrParameter;
         if (handle)
             *handle = nullptr;
-        if (handle && info && !serial.empty())
+        // A GigE reader without a serial number is named by its record's id alone, which the producer makes name
+        // it by its address; a record of another transport needs its serial number.
+        const bool named = !serial.empty() || (info && info->tlType == QelCam_TLType_Gige);
+        if (handle && info && named)
             *handle = ApiContext::Instance().CreateDevice(*info, code);
         trace.SetResult(code);
         return code;

@@ -29,8 +29,9 @@ extern "C" {
  * QelCam_CreateDevice, also those past the 256th; a discovery that finds nothing keeps the previous set. */
 QEL_CAM_BASE_API int QelCam_DiscoveryDevices(_QEL_DEVICE_INFO_LIST_* list, unsigned int tlMask);
 /* The handle of a record from the last discovery that found devices; the same handle again while it is
- * registered. 100100002 for a null argument, a record without a serial or without a device id; 100100011 (and a
- * null handle) when the device is not in that discovery or cannot be made. */
+ * registered. 100100002 for a null argument, a record without a device id, or one without a serial that is not a
+ * GigE one (a GigE reader without a serial is named by its id); 100100011 (and a null handle) when the device is
+ * not in that discovery or cannot be made. */
 QEL_CAM_BASE_API int QelCam_CreateDevice(void** handle, const _QEL_DEVICE_INFO_* info);
 /* Unregisters at once, waits for calls running on the handle, then closes and destroys the device on the calling
  * thread; payloads still out are released. 100100006 from inside one of the device's own callbacks. */

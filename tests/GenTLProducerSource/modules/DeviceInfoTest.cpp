@@ -74,6 +74,40 @@ TEST(DeviceInfoTest, IsDeviceTable)
     EXPECT_FALSE(info.IsDevice(nullptr));
 }
 
+// An entry that the interface names by its camera address (no serial number, or one another listed entry shares)
+// carries the address after the adapter part, where a parse that reads the adapter between the first "##" and the
+// last '#' still finds the adapter; an identifier with an address names only the camera there.
+TEST(DeviceInfoTest, AnIdentifierWithACameraAddressNamesOnlyTheCameraThere)
+{
+    CDeviceInfo named = Example();
+    named.m_strDeviceSerialNumber.clear();
+    named.m_bIDNamesCameraAddress = true;
+    const std::string bare = "GC-100@00-11-1C-02-A3-4F[]##" + kAdapter + "##";
+    EXPECT_EQ(named.GetID(), bare + "192.168.1.5" + std::string(1, '\0'));
+    CDeviceInfo noAdapter = named;
+    noAdapter.m_iAdapterIPAddress = 0;
+    EXPECT_EQ(noAdapter.GetID(), "");
+
+    const CDeviceInfo plain = Example();
+    const std::string own = "GC-100@00-11-1C-02-A3-4F[SN123]##" + kAdapter + "##";
+    const struct {
+        const CDeviceInfo& entry;
+        std::string id;
+        bool match;
+    } cases[] = {
+        {named, bare + "192.168.1.5", true},
+        {named, bare + "192.168.1.6", false},
+        {named, bare, true}, // without an address, as the plain parse reads it
+        {named, "GC-100##" + kAdapter + "##192.168.1.5", true},
+        {named, "GC-100##" + kAdapter + "##192.168.1.6", false},
+        {plain, own + "192.168.1.5", true},
+        {plain, own + "192.168.1.50", false},
+        {plain, own + "x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.entry.IsDevice(c.id.c_str()), c.match) << c.id;
+}
+
 TEST(DeviceInfoTest, TheIdHandedOutAlwaysNamesItsDevice)
 {
     const struct {

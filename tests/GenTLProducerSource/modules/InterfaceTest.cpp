@@ -267,3 +267,79 @@ TEST_F(InterfaceTest, CloseClosesEveryDeviceAndLeavesTheSystem)
     EXPECT_EQ(engine.closes.size(), 2u);
     EXPECT_TRUE(system->GetOpenInterfaces().empty());
 }
+
+// Every listed camera has an identifier of its own that opens that camera. A camera whose serial number is its own
+// keeps the plain form; one without a serial number, or one whose model, MAC, serial number and adapter another
+// listed camera shares (a host claiming another's identity), is named by its camera address too, all alike, as
+// which of them answered first is up to them.
+TEST_F(InterfaceTest, EveryListedCameraHasAnIdentifierThatOpensItAlone)
+{
+    FakeCamera own = gentltest::TwoCameras()[1]; // M2, S456 at .21
+    FakeCamera bare;
+    bare.serial.clear();
+    FakeCamera otherMac = bare;
+    otherMac.ip = "192.168.1.22";
+    otherMac.mac[5] = 0x57;
+    FakeCamera sameMac = bare;
+    sameMac.ip = "192.168.1.23";
+    FakeCamera claimer; // M1, S123 and the MAC of the default camera at .20
+    claimer.ip = "192.168.1.19";
+    const std::string adapter = std::to_string(NetAddress("192.168.1.10"));
+    const std::string plain = "M1@00-11-22-33-44-55[S123]##" + adapter + "##";
+    const std::string bareID = "M1@00-11-22-33-44-55[]##" + adapter + "##";
+    const struct {
+        const char* name;
+        std::vector<FakeCamera> cameras;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {"serial numbers of their own", {FakeCamera{}, own}, {plain, "M2@00-11-22-33-44-56[S456]##" + adapter + "##"}},
+        {"no serial number, two MACs",
+         {bare, otherMac},
+         {bareID + "192.168.1.20", "M1@00-11-22-33-44-57[]##" + adapter + "##192.168.1.22"}},
+        {"no serial number, one MAC", {bare, sameMac}, {bareID + "192.168.1.20", bareID + "192.168.1.23"}},
+        {"a host claiming a camera's serial number and MAC",
+         {claimer, FakeCamera{}, own},
+         {plain + "192.168.1.19", plain + "192.168.1.20", "M2@00-11-22-33-44-56[S456]##" + adapter + "##"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.cameras = c.cameras;
+        iface->UpdateDeviceList(nullptr, 200);
+        ASSERT_EQ(iface->GetNumDevices(), c.cameras.size());
+        for (size_t i = 0; i < c.cameras.size(); ++i) {
+            const std::string id = IdOf(i);
+            EXPECT_EQ(id, c.ids[i] + std::string(1, '\0'));
+            GEVDiscoveryParam record{};
+            size_t size = sizeof record;
+            INFO_DATATYPE type = 0;
+            iface->GetDeviceInfo(id.c_str(), 1001, &type, &record, &size);
+            EXPECT_EQ(record.IP, NetAddress(c.cameras[i].ip)) << id;
+            std::shared_ptr<CDeviceModule> device = iface->OpenDevice(id.c_str(), DEVICE_ACCESS_CONTROL).lock();
+            ASSERT_TRUE(device) << id;
+            EXPECT_EQ(engine.inits.back().param.IP_CANCam, NetAddress(c.cameras[i].ip)) << id;
+            EXPECT_EQ(device->GetDeviceInfo()->GetID(), id);
+            iface->CloseDevice(device);
+        }
+    }
+}
+
+// The names of an open camera follow its own entry, not that of a host claiming its MAC.
+TEST_F(InterfaceTest, AHostClaimingAnOpenCamerasMacDoesNotRenameIt)
+{
+    FakeCamera camera;
+    camera.userName = "Line A";
+    engine.cameras = {camera};
+    iface->UpdateDeviceList(nullptr, 200);
+    std::shared_ptr<CDeviceModule> device = iface->OpenDevice(IdOf(0).c_str(), DEVICE_ACCESS_CONTROL).lock();
+    ASSERT_TRUE(device);
+
+    FakeCamera claimer = camera;
+    claimer.ip = "192.168.1.19";
+    claimer.userName = "Line B";
+    camera.userName = "Line C";
+    engine.cameras = {claimer, camera};
+    iface->UpdateDeviceList(nullptr, 200);
+    EXPECT_EQ(device->GetDeviceInfo()->m_strDeviceUserID, "Line C");
+    EXPECT_EQ(device->GetDeviceInfo()->m_strDeviceDisplayName, "Line C");
+    iface->CloseDevice(device);
+}

@@ -149,6 +149,32 @@ TEST_F(GevTest, DiscoveryRecordFillsTheInformation)
     EXPECT_EQ(countCalls(mock->calls(), "IFOpenDevice(M1@00-11-22-33-44-55[ABCDEFGHIJKLMNOP]##167880896##"), 1u);
 }
 
+// The producer names a camera that its record's fields do not tell from another (no serial number, or a host
+// claiming another's serial number and MAC) by its address after the extended form: that identifier is the only
+// one that opens this very camera, and it stays; any other is replaced by the extended form as before.
+TEST_F(GevTest, AProducersIdentifierThatNamesTheCameraByMoreThanItsRecordStays)
+{
+    const std::string form = "M1@00-11-22-33-44-55[S9]##167880896##";
+    const struct {
+        std::string producerId, serial, kept;
+    } cases[] = {
+        {"M1@00-11-22-33-44-55[]##167880896##10.1.2.3", "", "M1@00-11-22-33-44-55[]##167880896##10.1.2.3"},
+        {form + "10.1.2.3", "S9", form + "10.1.2.3"},
+        {form, "S9", form},
+        {"M1@00-11-22-33-44-55[S8]##167880896##10.1.2.3", "S9", form}, // not this record's form
+        {"GEVDEV0", "S9", form},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.producerId);
+        Json::Value dev = gevDevice("", c.serial);
+        dev["id"] = c.producerId;
+        open(dev);
+        EXPECT_STREQ(info->GetDeviceIdentifier(), c.kept.c_str());
+        EXPECT_EQ(countCalls(mock->calls(), "IFOpenDevice(" + c.kept), 1u);
+        close();
+    }
+}
+
 TEST_F(GevTest, ProducerWithoutTheRecordKeepsStandardInformation)
 {
     Json::Value dev = device("GEVDEV0", "S1", "GEV");

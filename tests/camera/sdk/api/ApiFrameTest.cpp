@@ -67,7 +67,12 @@ TEST_F(ApiHandles, OneHandlePerIdAndTheRefusals)
     const Refusal refusals[] = {
         {"CoaXPress record", [](_QEL_DEVICE_INFO_& r) { r.tlType = QelCam_TLType_CXP; }, 100100002},
         {"unknown transport", [](_QEL_DEVICE_INFO_& r) { r.tlType = 0x40000; }, 100100002},
-        {"no serial", [](_QEL_DEVICE_INFO_& r) { r.transport.gige.serialNumber[0] = 0; }, 100100002},
+        {"a USB3 record without a serial number",
+         [](_QEL_DEVICE_INFO_& r) {
+             r.tlType = QelCam_TLType_Usb3;
+             std::memset(&r.transport, 0, sizeof r.transport);
+         },
+         100100002},
         {"no id", [](_QEL_DEVICE_INFO_& r) { r.devId[0] = 0; }, 100100002},
         {"id not discovered", [](_QEL_DEVICE_INFO_& r) { std::strcpy(r.devId, "gige-NOPE"); }, 100100011},
     };
@@ -78,6 +83,11 @@ TEST_F(ApiHandles, OneHandlePerIdAndTheRefusals)
         EXPECT_EQ(QelCam_CreateDevice(&handle, &record), r.code) << r.what;
         EXPECT_EQ(handle, nullptr) << r.what;
     }
+    // A GigE reader without a serial number is named by its id alone.
+    _QEL_DEVICE_INFO_ bare = list->devices[0];
+    bare.transport.gige.serialNumber[0] = 0;
+    EXPECT_EQ(Create(bare, &code), h1);
+    EXPECT_EQ(code, 0);
     void* handle = nullptr;
     EXPECT_EQ(QelCam_CreateDevice(nullptr, &list->devices[0]), 100100002);
     EXPECT_EQ(QelCam_CreateDevice(&handle, nullptr), 100100002);
