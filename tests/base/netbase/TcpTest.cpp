@@ -904,7 +904,8 @@ TEST_F(TcpTest, AServerOutOfThreadsRefusesWhatItCannotServeAndServesOn)
     }
     EXPECT_GT(refused, 0) << "the limit was never reached";
     EXPECT_TRUE(server.running()) << server.output();
-    EXPECT_NE(server.output().find("refused 127.0.0.1 3"), std::string::npos) << server.output();
+    // The refused peer sees its close before the server has said why.
+    EXPECT_TRUE(server.waitForOutput("refused 127.0.0.1 3", 20s)) << server.output();
     EXPECT_TRUE(first.echoes("the first is still served"));
 
     // Threads that come back serve new connections again.
